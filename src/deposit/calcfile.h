@@ -1,0 +1,27 @@
+// The calculation file "*.zsr": seven key lines and the sections [Приход] and [Расход].
+#pragma once
+
+#include "deposit/entrylines.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace deposit {
+
+struct CalculationFile {
+    QString interval = QStringLiteral("1");  // Edit1
+    QString period = QStringLiteral("24");   // Edit2
+    CalcSettings settings;
+    QStringList deposits;                    // Memo1 lines as typed
+    QStringList withdrawals;                 // Memo2 lines as typed
+    QString rateText() const;                // field 1 of RateList (Edit3)
+};
+
+// Reading as Open does: a missing or unreadable file reads as the empty calculation.
+CalculationFile ParseCalculationLines(const QStringList &lines);
+CalculationFile ReadCalculationFile(const QString &fileName);
+QStringList CalculationLines(const CalculationFile &file);
+bool WriteCalculationFile(const CalculationFile &file, const QString &fileName);
+QString CalcFileFilter(); // "%s (*.zsr)|*.zsr|Все файлы (*.*)|*.*"
+
+} // namespace deposit

@@ -1,0 +1,48 @@
+// The program's settings file "Программа.ini" beside the program: key=value lines.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace support {
+
+class TIniProgram {
+public:
+    TIniProgram();                                 // f := PathBesideProgram("Программа.ini"), loaded
+    explicit TIniProgram(const QString &fileName); // for tests
+    ~TIniProgram();
+
+    const QString &FileName() const { return f; }
+    const QStringList &Lines() const { return sl; }
+
+    int IndexOf(const QString &Ident, int Default, bool Load);
+    QString ReadString(int &Index, const QString &Ident, const QString &Default, bool Load);
+    QString ReadString(const QString &Ident, const QString &Default, bool Load);
+    qint32 ReadInteger(const QString &Ident, qint32 Default, bool Load);
+    bool ReadBool(const QString &Ident, bool Default, bool Load);
+    double ReadFloat(const QString &Ident, double Default, bool Load);
+    bool ValueExists(const QString &Ident);
+    static QString Strings(const QString &Ident, const QString &Value);
+    void WriteString(const QString &Ident, const QString &Value, bool Save);
+    void WriteInteger(const QString &Ident, qint32 Value, bool Save);
+    void WriteBool(const QString &Ident, bool Value, bool Save);
+    void WriteFloat(const QString &Ident, double Value, bool Save);
+    void TmpAddAppTitle();
+    void TmpAdd(const QString &Ident, const QString &Default);
+    void TmpRev(bool Save);
+
+private:
+    QString f;
+    QStringList sl;
+    QStringList sl_tmp;
+};
+
+// The one store of the program, created by InitSupport() and released at exit without saving.
+TIniProgram &SettingsStore();
+// Start-up of the support unit (random seed, updater list, settings store), in that order.
+void InitSupport();
+// Recreate the store (tests: after SetProgramFileOverride).
+void ResetSettingsStore();
+
+} // namespace support
