@@ -25,4 +25,8 @@ void ShowUpdaterFromMenu(QWidget *parent);                         // N23Click
 // controls found by object name (CheckBox1..4, RadioButton1..2).
 void ShowSettingsHelp(QWidget *form2);
 
+// The application-wide key-sequence watcher (TFotoAutor), installed once at start-up,
+// before any window is created.
+void InstallKeySequenceWatcher();
+
 } // namespace ui

@@ -5,4 +5,5 @@ void ExportRecordList(MainWindowAccess &) {}
 void ShowProgramAboutFromMenu(QWidget *, std::function<void()>) {}
 void ShowUpdaterFromMenu(QWidget *) {}
 void ShowSettingsHelp(QWidget *) {}
+void InstallKeySequenceWatcher() {}
 }
