@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace deposit {
@@ -28,26 +29,29 @@ struct CalcRecord {
     QString summary;
 };
 
-// The result. Explanations are kept as ranges of one shared log, so memory stays linear;
-// explanation(i) rebuilds the exact text of record i.
+// The result. The explanations of all records are ranges of one shared log (the text that was
+// being built, as it grew), so memory stays linear; explanation(i) gives the exact text of record i.
 class CalculationResult {
 public:
     bool noDeposits = true;
     std::vector<CalcRecord> records;
     int todayCount = 0;
 
-    QString explanation(int i) const;
+    QString explanation(int i) const; // null QString for an index outside the list
     int count() const { return int(records.size()); }
 
-    // Engine internals (the log and the per-record ranges).
-    struct Span;
-    std::shared_ptr<const void> log;
-    std::vector<std::pair<int, int>> spans;
+    // The log shared by copies of this result and, per record, its [begin, end) range in it.
+    std::shared_ptr<const QString> log;
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
 };
 
 CalculationResult CalculateDeposit(const CalculationRequest &request);
 
 // Column text of one amount in a summary line (no text: pass a null QString).
 QString AlignAmount(const QString &numberText, int k);
+
+// The accrued amount text of the cutting rule: NumberText with every digit after the second
+// decimal dropped; an exponent form gives "0".
+QString CutAmountText(double interest);
 
 } // namespace deposit

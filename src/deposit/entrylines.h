@@ -4,11 +4,18 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 namespace deposit {
 
 using DayNumber = qint32; // day 0 = 30.12.1899
 using EntryList = QStringList;
+
+inline constexpr DayNumber FirstDayNumber = -693593; // 01.01.0001
+inline constexpr DayNumber LastDayNumber = 2958465;  // 31.12.9999
+
+// Joined lists are read up to their first empty field, at most this many fields.
+inline constexpr int JoinedListFieldLimit = 255;
 
 // The five setting texts of a calculation (file keys Procent, Prolong, Dop, No, Round).
 struct CalcSettings {
@@ -25,10 +32,12 @@ struct ParsedEntry {
     double amount = 0;
 };
 
+// "dd.mm.yyyy amount": the day lowered until the date is valid; no valid day at all gives 0.
 ParsedEntry ParseEntryLine(const QString &line);
 DayNumber EntryLineDate(const QString &line);
 double EntryLineAmount(const QString &line);
-// Bounded to 01.01.0001..31.12.9999; a date with no valid day gives 0.
+// Bounded to 01.01.0001..31.12.9999 (a result beyond either end is held at it);
+// a date outside that range gives 0.
 DayNumber AddMonths(DayNumber date, int months, int dayOfMonth);
 
 struct NextEntryResult {
@@ -37,12 +46,20 @@ struct NextEntryResult {
 };
 NextEntryResult NextEntry(const EntryList &list, int index);
 
+// Searches fields skip+1 .. 255 of a joined list, stopping at the first empty field;
+// the first field of that day wins.
 bool FindDateInList(DayNumber day, int skip, const QString &joined, double &amount);
 bool ListHasDate(DayNumber day, int skip, const QString &joined);
+
+// The fields a search of a joined list reads (skip+1 .. 255, up to the first empty one),
+// each parsed once, in list order.
+std::vector<ParsedEntry> ParseJoinedList(const QString &joined, int skip);
 
 // OptionFlags readers (flags = the OptionFlags text of the current calculation).
 bool SettingFlag(const QString &flags, int position);
 int YearEndChoice(const QString &flags);
 bool IsYearEndAccrualDate(const QString &flags, DayNumber day);
+// The same rule with the flags already read: choice 1 or 2, and whether CheckBox3 is on.
+bool IsYearEndAccrualDate(int yearEndChoice, bool everyYearEnd, DayNumber day);
 
 } // namespace deposit

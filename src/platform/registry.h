@@ -1,5 +1,9 @@
 // Per-user persistent values under "Software\<key>": the registry on Windows, the user's
-// configuration folder elsewhere (QSettings' native format).
+// configuration folder elsewhere (QSettings' native format: on Linux the file
+// $XDG_CONFIG_HOME/Zinsora/registry.conf). The key may contain "\" for sub-keys.
+// Every call opens and closes the store; failures give the default and are otherwise silent.
+// A value keeps its type: reading an integer that was written as a string (or the other way
+// round) gives the default.
 #pragma once
 
 #include <QString>

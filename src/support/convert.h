@@ -38,12 +38,16 @@ void ShowConvertError(const QString &text, const QString &kindEn, const QString 
                       const QString &reason);
 
 QString CleanNumberText(const QString &text, const QString &allowed);
+// Lenient reading of a real: a value beyond the range of a double is a failed conversion (message,
+// result 0); a value too small for a double reads as 0 (or the nearest denormal), without a message.
 double TextToFloat(const QString &text);
 qint64 TextToInt(const QString &text);
 
 // Date-time values count days since 30.12.1899 00:00 (fraction = time of day).
 double NowDateTime();                 // current local date-time on that scale
-QString DateToText(double dateTime);  // "dd.mm.yyyy"
+// "dd.mm.yyyy" of the whole part (toward zero). Values before 01.01.0001 or after 31.12.9999 are
+// written as those days; NaN is written as 30.12.1899.
+QString DateToText(double dateTime);
 bool TextToDate(const QString &text, double &date);
 bool IsDateText(const QString &text);
 quint16 CurrentYear();
@@ -53,6 +57,7 @@ bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 bool IsValidDate(int year, int month, int day);
 qint32 EncodeDayNumber(int year, int month, int day); // the date must be valid
+// Any day number decodes (proleptic Gregorian; years outside 1..9999 beyond the usual range).
 void DecodeDayNumber(qint32 dayNumber, int &year, int &month, int &day);
 
 bool TextIsOneOf(const QString &text, const QStringList &list);
@@ -61,6 +66,7 @@ int PosFrom(const QString &sub, int start, const QString &text);
 QString NumberText(double value);      // 15 significant digits, general form
 QString FormattedNumber(double value); // the "%g" form: exponent with at least three digits
 QString MoneyText(double value);       // exactly two decimals, halves away from zero
+// Infinities and NaN are written "INF", "-INF" and "NAN" by all three renderings.
 
 QChar CharAtOr(const QString &text, int pos, QChar def);
 QString ExtractField(const QString &text, int n, QChar sep);

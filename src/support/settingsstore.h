@@ -19,6 +19,8 @@ public:
     int IndexOf(const QString &Ident, int Default, bool Load);
     QString ReadString(int &Index, const QString &Ident, const QString &Default, bool Load);
     QString ReadString(const QString &Ident, const QString &Default, bool Load);
+    // Decimal with an optional sign in the 32-bit range, or "0x"/"0X" with up to eight hexadecimal
+    // digits (the bit pattern: 0xFFFFFFFF is -1); anything else, blanks included, gives Default.
     qint32 ReadInteger(const QString &Ident, qint32 Default, bool Load);
     bool ReadBool(const QString &Ident, bool Default, bool Load);
     double ReadFloat(const QString &Ident, double Default, bool Load);

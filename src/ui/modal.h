@@ -7,16 +7,27 @@
 #include <QStringList>
 #include <functional>
 
+class QAbstractButton;
 class QDialog;
 class QWidget;
 
 namespace ui {
 
 // Shows the dialog modally and returns QDialog::exec()'s result.
+// While testing, the next queued script runs on the window once it is shown (nested modal
+// windows opened by a script take the scripts queued after it); with nothing queued the window
+// is logged as unexpected and closed with result 0. A window that its script leaves open is
+// logged and closed the same way, so a test never waits for a user.
 int ExecModal(QDialog *dialog);
 // File dialogs (Russian, the toolkit's own). Empty text = cancelled.
+// The filter is given as pairs "description|pattern|description|pattern" (patterns separated
+// by ';'); ConvertFileFilter turns it into the toolkit's form. The save dialog does not ask
+// before an existing file is replaced.
 QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
 QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &filter);
+// "Desc (*.zsr)|*.zsr|Все файлы (*.*)|*.*" -> "Desc (*.zsr);;Все файлы (*)". A text without "|"
+// is returned unchanged. "*.*" becomes "*" (files without an extension are listed too).
+QString ConvertFileFilter(const QString &pipeFilter);
 
 namespace testing {
 // The script runs once the next modal window is shown; it acts on it (fills edits, clicks a button,
@@ -29,10 +40,18 @@ void PushFileName(const QString &fileName);
 void SetTestMode(bool on);
 bool TestMode();
 int PendingScripts();
+int PendingFileNames();
+// Drops queued scripts and file names and clears the unexpected log (call between tests).
+void ResetModalTesting();
 // Captions and texts of windows that appeared with nothing queued; cleared by TakeUnexpected().
+// ClickButton failures and windows left open by their script are logged here too.
 QStringList TakeUnexpected();
 // Helpers for scripts.
+// Clicks the button whose caption (ignoring '&' mnemonics) is text; logs when there is none.
 void ClickButton(QDialog *window, const QString &text);
+QAbstractButton *FindButton(QWidget *window, const QString &text);
+// The texts of the window's labels in creation order, joined by "\n" (message windows: the message).
+QString WindowText(QWidget *window);
 } // namespace testing
 
 } // namespace ui

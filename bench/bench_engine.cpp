@@ -1,0 +1,141 @@
+// CalculateDeposit: a heavy 100-year calculation and the cost of a day without events.
+//
+// Targets: the heavy calculation in at most 50 ms with a peak memory under 64 MB; a day without
+// events in at most 100 ns.
+#include "deposit/engine.h"
+#include "support/convert.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QStringList>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+using deposit::CalculationRequest;
+
+QString Line(deposit::DayNumber day, const QString &amount) {
+    return support::DateToText(day) + u' ' + amount;
+}
+
+// 01.01.2000 .. 01.01.2100, monthly accrual, 10,000 deposits, 10,000 withdrawals and 255 fields in
+// every settings list.
+CalculationRequest HeavyRequest() {
+    const deposit::DayNumber first = support::EncodeDayNumber(2000, 1, 1);
+    const deposit::DayNumber last = support::EncodeDayNumber(2100, 1, 1);
+    const int span = last - first;
+
+    CalculationRequest r;
+    for (int i = 0; i < 10000; ++i) {
+        const deposit::DayNumber day = first + int(qint64(span) * i / 10000);
+        r.deposits << Line(day, QString::number(1000 + i % 997) + QStringLiteral(",25"));
+        r.withdrawals << Line(day + 1, QString::number(200 + i % 331) + QStringLiteral(",5"));
+    }
+    QStringList rates{QStringLiteral("7,5")}, prolongs, extra, excluded;
+    for (int i = 1; i < 255; ++i)
+        rates << Line(first + span * i / 255 + 3, QString::number(4 + i % 9) + QStringLiteral(",75"));
+    for (int i = 0; i < 255; ++i) {
+        prolongs << Line(first + span * i / 255 + 17, QString::number(5 + i % 7));
+        extra << Line(first + span * i / 255 + 40, QStringLiteral("0"));
+        excluded << Line(first + span * i / 255 + 61, QString());
+    }
+    r.settings.RateList = rates.join(u'|');
+    r.settings.ProlongList = prolongs.join(u'|');
+    r.settings.AccrualDateList = extra.join(u'|');
+    r.settings.ExcludedDateList = excluded.join(u'|');
+    r.settings.OptionFlags = QStringLiteral("10011");
+    r.intervalText = QStringLiteral("1");
+    r.yearsText = QStringLiteral("100");
+    r.rateText = QStringLiteral("7,5");
+    r.now = support::EncodeDayNumber(2050, 6, 15);
+    return r;
+}
+
+// One deposit on 01.01.0001 and nothing else up to 31.12.9998: no accruals (a negative interval
+// schedules days already passed); the only events are the year-end splits.
+CalculationRequest QuietRequest() {
+    CalculationRequest r;
+    r.deposits << QStringLiteral("01.01.0001 1000");
+    r.intervalText = QStringLiteral("-1");
+    r.yearsText = QStringLiteral("9998");
+    r.rateText = QStringLiteral("5");
+    r.now = 0;
+    return r;
+}
+
+long PeakRssKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void ResetPeakRss() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void BM_HeavyCalculation(benchmark::State &state) {
+    const CalculationRequest request = HeavyRequest();
+    int records = 0;
+    for (auto _ : state) {
+        const deposit::CalculationResult result = deposit::CalculateDeposit(request);
+        records = result.count();
+        benchmark::DoNotOptimize(records);
+    }
+    state.counters["records"] = records;
+}
+
+void BM_QuietDay(benchmark::State &state) {
+    const CalculationRequest request = QuietRequest();
+    const double days = support::EncodeDayNumber(9999, 1, 1) - support::EncodeDayNumber(1, 1, 1) + 1;
+    for (auto _ : state) {
+        const deposit::CalculationResult result = deposit::CalculateDeposit(request);
+        benchmark::DoNotOptimize(result.records.data());
+    }
+    // Time per day of the walk (the year-end splits are included, so this is an upper bound).
+    // Shown in seconds with an SI prefix ("45n" = 45 ns).
+    state.counters["time_per_day"] = benchmark::Counter(
+        days * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_HeavyCalculation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuietDay)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    support::SetDecimalSeparatorOverride(u',');
+
+    // Peak memory of one heavy run, measured from a reset high-water mark.
+    {
+        const CalculationRequest request = HeavyRequest();
+        const long before = PeakRssKb();
+        ResetPeakRss();
+        const long baseline = PeakRssKb();
+        const deposit::CalculationResult result = deposit::CalculateDeposit(request);
+        const long peak = PeakRssKb();
+        std::printf("Heavy calculation: %d records, %zu log characters\n", result.count(),
+                    size_t(result.log ? result.log->size() : 0));
+        std::printf("Peak RSS around one heavy run: %.1f MB (process before the run: %.1f MB, "
+                    "after reset: %.1f MB; target < 64 MB)\n",
+                    peak / 1024.0, before / 1024.0, baseline / 1024.0);
+    }
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

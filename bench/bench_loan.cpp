@@ -1,0 +1,69 @@
+// A 100-year loan with monthly payments and replayed income and expense lists of 1,000 lines
+// each: the payment schedule, and the schedule with the grid's cell texts (target: 5 ms).
+#include "calculators/loan.h"
+
+#include "support/convert.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+calculators::ScheduleInput CenturyLoan() {
+    calculators::ScheduleInput in;
+    in.texts = {QStringLiteral("9,5"),  QStringLiteral("12"),     QStringLiteral("1200"),
+                QStringLiteral(""),     QStringLiteral("1200"),   QStringLiteral("0"),
+                QStringLiteral("7500,00")};
+    in.replay = true;
+    const qint32 start = support::EncodeDayNumber(2024, 1, 15);
+    // The loan itself, then 999 further draws spread over the century.
+    in.income << QStringLiteral("15.01.2024 1000000");
+    for (int i = 1; i < 1000; ++i)
+        in.income << support::DateToText(start + i * 36) + QStringLiteral(" 2500,50");
+    for (int i = 0; i < 1000; ++i)
+        in.expense << support::DateToText(start + 17 + i * 36) + QStringLiteral(" 1500,25");
+    in.settings.RateList = QStringLiteral("9,5|01.01.2030 10|01.01.2040 8,75|01.01.2060 11");
+    in.settings.ExcludedDateList = QStringLiteral("15.05.2024|15.05.2025");
+    in.settings.AccrualDateList = QStringLiteral("01.07.2050|01.07.2070");
+    in.settings.OptionFlags = QStringLiteral("10011");
+    return in;
+}
+
+void BM_LoanSchedule(benchmark::State &state) {
+    const calculators::ScheduleInput in = CenturyLoan();
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const calculators::ScheduleResult r = calculators::ComputeSchedule(in);
+        rows = r.rows.size();
+        benchmark::DoNotOptimize(r.rows.data());
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_LoanSchedule)->Unit(benchmark::kMillisecond);
+
+void BM_LoanScheduleWithGridTexts(benchmark::State &state) {
+    const calculators::ScheduleInput in = CenturyLoan();
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const calculators::ScheduleResult r = calculators::ComputeSchedule(in);
+        const QList<QStringList> grid = calculators::ScheduleGrid(r.rows);
+        rows = grid.size();
+        benchmark::DoNotOptimize(grid.data());
+    }
+    state.counters["grid_rows"] = double(rows);
+}
+BENCHMARK(BM_LoanScheduleWithGridTexts)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    support::SetDecimalSeparatorOverride(QLatin1Char(','));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,34 @@
+// Start-up of the desktop program, in steps that tests can run one by one.
+#pragma once
+
+#include <QStringList>
+
+class QApplication;
+class QDialog;
+
+namespace ui {
+class TForm1;
+class TForm2;
+} // namespace ui
+
+namespace app {
+
+struct GuiWindows {
+    ui::TForm1 *form1 = nullptr; // the main window; owns the dialogs
+    ui::TForm2 *form2 = nullptr;
+    QDialog *form3 = nullptr;    // null until the formula dialog exists
+    QDialog *form4 = nullptr;    // null until the loan window exists
+};
+
+// The toolkit's own texts (file dialogs, standard buttons) in Russian.
+bool InstallRussianTranslations(QApplication &app);
+// The units' start-up: the support unit (settings store, updater list), the conversion error
+// box and the key-sequence watcher.
+void InitUnits();
+// Creates TForm1 (whose FormCreate opens and computes the calculation), TForm2, TForm3 and TForm4
+// in that order. arguments: the command line without the program itself.
+GuiWindows CreateWindows(const QStringList &arguments);
+// Everything RunGui does before the message loop; the main window is shown.
+GuiWindows StartGui(QApplication &app);
+
+} // namespace app

@@ -1,0 +1,171 @@
+#include "calculators/loan.h"
+
+#include "support/convert.h"
+
+#include <cmath>
+#include <limits>
+
+namespace calculators {
+
+namespace {
+
+// A typed whole number kept in a 32-bit field takes its low 32 bits, as the window's fields always have.
+qint32 ToInt32(qint64 value) { return static_cast<qint32>(value); }
+
+
+} // namespace
+
+long double IntPower(long double base, qint64 exponent) {
+    long double result = 1;
+    quint64 e = exponent < 0 ? quint64(0) - quint64(exponent) : quint64(exponent);
+    if (e == 0)
+        return result;
+    long double x = base;
+    for (;;) {
+        if (e & 1u)
+            result *= x;
+        e >>= 1;
+        if (e == 0)
+            break;
+        x *= x;
+    }
+    if (exponent < 0)
+        result = 1 / result;
+    return result;
+}
+
+QString LoanModel::Read(const LoanTexts &texts) {
+    rate_ = support::TextToFloat(texts.rate);
+    perYear_ = ToInt32(support::TextToInt(texts.perYear));
+    payments_ = ToInt32(support::TextToInt(texts.payments));
+    amount_ = support::TextToFloat(texts.amount);
+    payment_ = support::TextToFloat(texts.payment);
+    if (perYear_ == 0)
+        return QStringLiteral("= ?");
+    K_ = static_cast<double>(static_cast<long double>(rate_) / perYear_ / 100 + 1);
+    return QStringLiteral("= ") + support::NumberText(K_);
+}
+
+double LoanModel::Sigma() const {
+    double s = 1;
+    const qint32 n = payments_;
+    if (n <= 1)
+        return s;
+    const long double k = K_;
+    // Every power of 1 and of −1 is exact: the sums need no loop.
+    if (k == 1)
+        return double(n);
+    if (k == -1)
+        return (n % 2) ? 1.0 : 0.0;
+    const bool shrinking = std::fabs(k) < 1;
+    for (qint32 i = 1; i < n; ++i) {
+        const long double term = IntPower(k, i);
+        s = static_cast<double>(static_cast<long double>(s) + term);
+        if (std::isnan(s))
+            break; // stays NaN
+        if (k > 1 && std::isinf(s))
+            break; // every later term is positive: stays +inf
+        if (shrinking) {
+            // The later terms are smaller still; once a term is far below half a unit of the
+            // sum's last place, no later addition changes the sum.
+            const double ulp = std::nextafter(std::fabs(s), std::numeric_limits<double>::infinity()) -
+                               std::fabs(s);
+            if (std::fabs(term) * 8 < ulp)
+                break;
+        }
+    }
+    return s;
+}
+
+QString LoanModel::LoanFromPayment(const LoanTexts &texts, QString *label4) {
+    const QString label = Read(texts);
+    if (label4)
+        *label4 = label;
+    if (K_ == 0)
+        K_ = 1;
+    const long double loan = static_cast<long double>(Sigma()) * payment_ / IntPower(K_, payments_);
+    return support::MoneyText(static_cast<double>(loan));
+}
+
+QString LoanModel::PaymentFromLoan(const LoanTexts &texts, QString *label4) {
+    const QString label = Read(texts);
+    if (label4)
+        *label4 = label;
+    long double payment;
+    if (K_ == 0 && payments_ < 0) {
+        // Zero to a negative power: with K = 0 nothing of the debt is left after a period, so no
+        // payment is needed, as for every n >= 1.
+        payment = 0;
+    } else {
+        payment = IntPower(K_, payments_) * amount_ / Sigma();
+    }
+    return support::MoneyText(static_cast<double>(payment));
+}
+
+int ClampMonths(qint64 months) {
+    constexpr qint64 limit = 1000000; // far beyond the 119988 months between 0001 and 9999
+    if (months > limit)
+        return int(limit);
+    if (months < -limit)
+        return int(-limit);
+    return int(months);
+}
+
+bool IsWholeMonthsPerPayment(qint32 perYear) {
+    switch (perYear) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 12:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qint64 TermMonths(qint32 payments, qint32 perYear) {
+    if (perYear == 0)
+        return 0;
+    return qint64(payments) * 12 / perYear;
+}
+
+QString TermEndLabel(const QString &startText, const QString &monthsText) {
+    double start = 0;
+    if (!support::TextToDate(startText, start))
+        return QString();
+    const DayNumber end = deposit::AddMonths(static_cast<DayNumber>(start),
+                                             ClampMonths(support::TextToInt(monthsText)), 0);
+    return QStringLiteral("до ") + support::DateToText(double(end));
+}
+
+QStringList ScheduleHeadings() {
+    return {QStringLiteral("Дата"), QStringLiteral("К оплате"), QStringLiteral("Основной долг"),
+            QStringLiteral("Проценты"), QStringLiteral("Остаток долга")};
+}
+
+QList<QStringList> ScheduleGrid(const QList<PaymentRow> &rows) {
+    QList<QStringList> grid;
+    grid.reserve(rows.size() + 2);
+    grid.append(ScheduleHeadings());
+    double sumPayment = 0, sumPrincipal = 0, sumInterest = 0;
+    for (const PaymentRow &r : rows) {
+        grid.append({support::DateToText(double(r.day)), support::MoneyText(r.payment),
+                     support::MoneyText(r.principal), support::MoneyText(r.interest),
+                     support::MoneyText(r.debt)});
+        sumPayment += r.payment;
+        sumPrincipal += r.principal;
+        sumInterest += r.interest;
+    }
+    grid.append({QStringLiteral("Итого:"), support::MoneyText(sumPayment),
+                 support::MoneyText(sumPrincipal), support::MoneyText(sumInterest), QString()});
+    return grid;
+}
+
+QString NoPaymentsMessage() {
+    return QStringLiteral("Количество платежей равно нулю: график платежей не составлен. "
+                          "Укажите количество платежей n больше нуля.");
+}
+
+} // namespace calculators

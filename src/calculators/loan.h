@@ -1,0 +1,115 @@
+// Loan annuity: the rate coefficient K, the payment П for a loan С (and С for a payment П) over
+// n equal payments, and the dated payment schedule computed day by day with the deposit's
+// interest rules. Everything works on the texts typed into the loan window, so the window and
+// the command line compute exactly the same values and cell texts.
+#pragma once
+
+#include "deposit/entrylines.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace calculators {
+
+using deposit::DayNumber;
+
+// base^exponent by repeated squaring in extended precision (a negative exponent gives the
+// reciprocal of the positive power, 0^0 = 1).
+long double IntPower(long double base, qint64 exponent);
+
+// The loan window's edit texts, as typed.
+struct LoanTexts {
+    QString rate;     // Edit1: annual rate, %
+    QString perYear;  // Edit2: payments per year m
+    QString payments; // Edit3: number of payments n
+    QString start;    // MaskEdit1: start date dd.mm.yyyy
+    QString months;   // Edit4: term in months
+    QString amount;   // Edit5: loan amount С
+    QString payment;  // Edit6: payment П
+};
+
+// The calculation values kept between the window's handler calls. All start at 0; K keeps its
+// last value while the payments per year read as 0.
+class LoanModel {
+public:
+    // Read: rereads rate, m, n, С and П from the texts, refreshes K when m != 0, and returns
+    // the text of the label after the coefficient formula ("= 1,01", or "= ?" when m is 0).
+    QString Read(const LoanTexts &texts);
+    // Σ K^i for i = 0 … n−1 (1 for n <= 1).
+    double Sigma() const;
+    // Button1Click: Read, then С = Σ × П ÷ K^n. Returns the new text of Edit5; label4 receives
+    // Read's text.
+    QString LoanFromPayment(const LoanTexts &texts, QString *label4 = nullptr);
+    // Button2Click: Read, then П = K^n × С ÷ Σ. Returns the new text of Edit6.
+    QString PaymentFromLoan(const LoanTexts &texts, QString *label4 = nullptr);
+
+    double rate() const { return rate_; }
+    qint32 perYear() const { return perYear_; }
+    qint32 payments() const { return payments_; }
+    double amount() const { return amount_; }
+    double payment() const { return payment_; }
+    double K() const { return K_; }
+
+private:
+    double rate_ = 0;
+    qint32 perYear_ = 0;
+    qint32 payments_ = 0;
+    double amount_ = 0;
+    double payment_ = 0;
+    double K_ = 0;
+};
+
+// Months for AddMonths taken from a typed number: beyond this range every date leaves the
+// calendar (and AddMonths bounds it), so larger values are clamped to it.
+int ClampMonths(qint64 months);
+
+// Whether typed payments per year m fill the term from n (Edit4 := n × 12 ÷ m).
+bool IsWholeMonthsPerPayment(qint32 perYear);
+// The term in months for n payments of m per year: n × 12 ÷ m, the whole quotient.
+qint64 TermMonths(qint32 payments, qint32 perYear);
+// "до dd.mm.yyyy" for a start text and a term text; empty when the start is not a valid date.
+QString TermEndLabel(const QString &startText, const QString &monthsText);
+
+// One payment of the schedule (PaymentTable row).
+struct PaymentRow {
+    DayNumber day = 0;
+    double payment = 0;   // К оплате
+    double principal = 0; // Основной долг
+    double interest = 0;  // Проценты
+    double debt = 0;      // Остаток долга
+};
+
+struct ScheduleInput {
+    LoanTexts texts;            // rate, payments, start, months, amount and payment are used
+    bool replay = false;        // CheckBox1 "Вычислить с учетом данных "Приход" и "Расход""
+    deposit::EntryList income;  // main window's Memo1 ("Приход")
+    deposit::EntryList expense; // main window's Memo2 ("Расход")
+    deposit::CalcSettings settings;
+};
+
+struct ScheduleResult {
+    enum class Status {
+        Ok,
+        InvalidDates, // a replayed list failed the date check; message says which line
+        NoPayments,   // the number of payments is 0: no schedule
+    };
+    Status status = Status::Ok;
+    QString message;
+    QList<PaymentRow> rows;
+    bool ok() const { return status == Status::Ok; }
+};
+
+// Button3Click's computation: the payment rows of the schedule.
+ScheduleResult ComputeSchedule(const ScheduleInput &input);
+
+// The grid headings "Дата", "К оплате", "Основной долг", "Проценты", "Остаток долга".
+QStringList ScheduleHeadings();
+inline constexpr int ScheduleColumns = 5;
+// The grid as shown: the heading row, one row per payment (date, then money texts) and the
+// totals row ("Итого:", the column sums, an empty last cell).
+QList<QStringList> ScheduleGrid(const QList<PaymentRow> &rows);
+// The message for a schedule asked for with 0 payments.
+QString NoPaymentsMessage();
+
+} // namespace calculators

@@ -1,0 +1,350 @@
+// The dated payment schedule of a loan (Button3Click of the loan window).
+//
+// The run walks the calendar from the start day to the end of the term. A day on which nothing
+// can happen (no scheduled payment, no year-end split, no line of a replayed list) changes
+// nothing, so the walk jumps from one such event day to the next: a 100-year loan costs what
+// its payments cost, not what its days cost.
+#include "calculators/loan.h"
+
+#include "deposit/validation.h"
+#include "support/convert.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace calculators {
+
+namespace {
+
+// The next unconsumed line of a replayed list: what NextEntry gives (index, day; −1 and 0 at
+// the end) together with the line's amount, each line parsed once.
+struct ListCursor {
+    int index = -1;
+    DayNumber day = 0;
+    double amount = 0;
+};
+
+ListCursor NextLine(const deposit::EntryList &list, int index) {
+    ListCursor c;
+    if (index + 1 >= 0 && index + 1 < list.size()) {
+        const deposit::ParsedEntry e = deposit::ParseEntryLine(list.at(index + 1));
+        c.index = index + 1;
+        c.day = e.day;
+        c.amount = e.amount;
+    }
+    return c;
+}
+
+constexpr DayNumber NoDay = std::numeric_limits<DayNumber>::max();
+
+// A JoinedList searched by day as FindDateInList / ListHasDate search it (the fields that
+// ParseJoinedList reads; the first field of a day wins), parsed once per schedule.
+class JoinedDayIndex {
+public:
+    JoinedDayIndex(const QString &joined, int skip) {
+        for (const deposit::ParsedEntry &e : deposit::ParseJoinedList(joined, skip)) {
+            if (!amounts_.contains(e.day)) {
+                amounts_.insert(e.day, e.amount);
+                days_.push_back(e.day);
+            }
+        }
+        std::sort(days_.begin(), days_.end());
+    }
+    bool find(DayNumber day, double &amount) const {
+        const auto it = amounts_.constFind(day);
+        if (it == amounts_.constEnd())
+            return false;
+        amount = it.value();
+        return true;
+    }
+    bool has(DayNumber day) const { return amounts_.contains(day); }
+    const std::vector<DayNumber> &days() const { return days_; }
+
+private:
+    QHash<DayNumber, double> amounts_;
+    std::vector<DayNumber> days_;
+};
+
+// The value of a number text written by NumberText / MoneyText (the user's separator).
+double NumberTextValue(QString text) {
+    const QChar sep = support::LocaleDecimalSeparator();
+    if (sep != QLatin1Char('.'))
+        text.replace(sep, QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text, &ok);
+    return ok ? v : 0.0;
+}
+
+class ScheduleRun {
+public:
+    explicit ScheduleRun(const ScheduleInput &in)
+        : in_(in), flags_(in.settings.OptionFlags), replay_(in.replay),
+          excluded_(in.settings.ExcludedDateList, 0), prolong_(in.settings.ProlongList, 0),
+          accrual_(in.settings.AccrualDateList, 0), rates_(in.settings.RateList, 1) {}
+
+    ScheduleResult run();
+
+private:
+    void ScheduleNextPayment();
+    void ComputeLoanInterest(bool yearEnd, bool roundCents);
+    void AddPaymentRow();
+    void processDay();
+    DayNumber nextEventDay() const;
+    DayNumber nextYearEndCandidate(DayNumber from) const;
+
+    bool incomeDue() const { return nextIncome_.index >= 0 && day_ == nextIncome_.day; }
+    bool expenseDue() const { return nextExpense_.index >= 0 && day_ == nextExpense_.day; }
+
+    const ScheduleInput &in_;
+    const QString flags_;
+    const bool replay_;
+    const JoinedDayIndex excluded_, prolong_, accrual_, rates_;
+    std::vector<DayNumber> listDays_; // days of the replayed settings lists, ascending
+    size_t listPos_ = 0;
+    bool mathRounding_ = false;
+    bool zeroing_ = false;
+    bool roundAtYearEnd_ = false;
+    int yearEndChoice_ = 1;
+    bool everyYearEnd_ = false;
+
+    // Run state.
+    DayNumber day_ = 0;
+    DayNumber end_ = 0;
+    double debt_ = 0;
+    double rate_ = 0;
+    qint32 interval_ = 0;
+    int paymentDay_ = 1;
+    DayNumber nextPayment_ = 0;
+    DayNumber periodStart_ = 0;
+    double interest_ = 0;
+    bool paidToday_ = false;
+    ListCursor nextIncome_;
+    ListCursor nextExpense_;
+    double payment_ = 0;
+    QList<PaymentRow> table_;
+};
+
+void ScheduleRun::ScheduleNextPayment() {
+    // A payment month outside the calendar (before 0001 or after 9999) is never met.
+    int y = 0, m = 0, d = 0;
+    support::DecodeDayNumber(day_, y, m, d);
+    const qint64 month = qint64(y) * 12 + (m - 1) + interval_;
+    if (month < 12 || month > 9999 * 12 + 11)
+        nextPayment_ = NoDay;
+    else
+        nextPayment_ = deposit::AddMonths(day_, interval_, paymentDay_);
+}
+
+void ScheduleRun::ComputeLoanInterest(bool yearEnd, bool roundCents) {
+    int y = 0, m = 0, d = 0;
+    support::DecodeDayNumber(yearEnd ? day_ - 1 : day_, y, m, d);
+    const int yearLength = support::IsLeapYear(y) ? 366 : 365;
+    const long double amount = (static_cast<long double>(day_ - periodStart_) / yearLength) *
+                               debt_ * rate_ / 100;
+    interest_ += static_cast<double>(amount);
+    if (roundCents)
+        interest_ = static_cast<double>(std::nearbyint(static_cast<long double>(interest_) * 100)) / 100.0;
+    periodStart_ = day_;
+}
+
+void ScheduleRun::AddPaymentRow() {
+    ComputeLoanInterest(false, false);
+    double p;
+    if (mathRounding_) {
+        p = NumberTextValue(support::MoneyText(interest_));
+    } else {
+        QString t = support::NumberText(interest_);
+        if (t.contains(QLatin1Char('E'))) {
+            p = 0;
+        } else {
+            const int sep = t.indexOf(support::LocaleDecimalSeparator());
+            if (sep >= 0 && t.size() > sep + 3)
+                t.truncate(sep + 3);
+            p = NumberTextValue(t);
+        }
+    }
+    double payment = payment_;
+    if (payment > debt_ + p)
+        payment = debt_ + p;
+    if (replay_ && incomeDue()) {
+        payment = -nextIncome_.amount;
+        nextIncome_ = NextLine(in_.income, nextIncome_.index);
+    } else if (replay_ && expenseDue()) {
+        payment = nextExpense_.amount;
+        nextExpense_ = NextLine(in_.expense, nextExpense_.index);
+    }
+    const double principal = payment - p;
+    debt_ = debt_ - principal;
+    table_.append(PaymentRow{day_, payment, principal, p, debt_});
+    if (zeroing_)
+        interest_ = 0;
+    else
+        interest_ = interest_ - p;
+    paidToday_ = true;
+}
+
+void ScheduleRun::processDay() {
+    paidToday_ = false;
+    if (deposit::IsYearEndAccrualDate(yearEndChoice_, everyYearEnd_, day_))
+        ComputeLoanInterest(true, roundAtYearEnd_);
+    if (day_ == nextPayment_) {
+        if (!excluded_.has(day_))
+            AddPaymentRow();
+        ScheduleNextPayment();
+    }
+    if (!replay_)
+        return;
+    double r = 0;
+    if (prolong_.find(day_, r)) {
+        if (excluded_.has(day_))
+            ComputeLoanInterest(false, false);
+        else if (!paidToday_)
+            AddPaymentRow();
+        int y = 0, m = 0, d = 0;
+        support::DecodeDayNumber(day_, y, m, d);
+        paymentDay_ = d;
+        rate_ = r;
+        ScheduleNextPayment();
+    }
+    if (accrual_.has(day_) && !paidToday_)
+        AddPaymentRow();
+    if (rates_.find(day_, r)) {
+        ComputeLoanInterest(false, false);
+        rate_ = r;
+    }
+    // Each row made here consumes the line it is made for, so these loops end.
+    while (incomeDue())
+        AddPaymentRow();
+    while (expenseDue())
+        AddPaymentRow();
+}
+
+DayNumber ScheduleRun::nextYearEndCandidate(DayNumber from) const {
+    // The split falls on 31 December or 1 January; only those days need asking.
+    int y = 0, m = 0, d = 0;
+    support::DecodeDayNumber(from, y, m, d);
+    if (m == 1 && d == 1)
+        return from;
+    if (y > 9999)
+        return NoDay;
+    const DayNumber dec31 = support::EncodeDayNumber(y, 12, 31);
+    return from <= dec31 ? dec31 : dec31 + 1; // dec31 + 1 is the next 1 January
+}
+
+DayNumber ScheduleRun::nextEventDay() const {
+    DayNumber next = nextYearEndCandidate(day_);
+    if (nextPayment_ >= day_)
+        next = std::min(next, nextPayment_);
+    if (replay_) {
+        if (nextIncome_.index >= 0 && nextIncome_.day >= day_)
+            next = std::min(next, nextIncome_.day);
+        if (nextExpense_.index >= 0 && nextExpense_.day >= day_)
+            next = std::min(next, nextExpense_.day);
+        if (listPos_ < listDays_.size())
+            next = std::min(next, listDays_[listPos_]);
+    }
+    return next;
+}
+
+ScheduleResult ScheduleRun::run() {
+    ScheduleResult result;
+    const LoanTexts &t = in_.texts;
+
+    if (replay_) {
+        QString message;
+        const auto report = [&message](const QString &m) {
+            if (message.isEmpty())
+                message = m;
+        };
+        if (!deposit::ValidateEntryDates(in_.income, QStringLiteral("Приход"), false, report) ||
+            !deposit::ValidateEntryDates(in_.expense, QStringLiteral("Расход"), false, report)) {
+            result.status = ScheduleResult::Status::InvalidDates;
+            result.message = message;
+            return result;
+        }
+    }
+    const qint64 payments = support::TextToInt(t.payments);
+    if (payments == 0) {
+        result.status = ScheduleResult::Status::NoPayments;
+        result.message = NoPaymentsMessage();
+        return result;
+    }
+
+    mathRounding_ = deposit::SettingFlag(flags_, 1);
+    zeroing_ = deposit::SettingFlag(flags_, 2);
+    roundAtYearEnd_ = deposit::SettingFlag(flags_, 4);
+    yearEndChoice_ = deposit::YearEndChoice(flags_);
+    everyYearEnd_ = deposit::SettingFlag(flags_, 3);
+
+    nextIncome_ = NextLine(in_.income, -1);
+    nextExpense_ = NextLine(in_.expense, -1);
+    DayNumber start;
+    if (replay_) {
+        start = nextIncome_.index >= 0 ? nextIncome_.day : 0;
+    } else {
+        start = deposit::EntryLineDate(t.start);
+        nextExpense_.day = 0;
+    }
+    {
+        int y = 0, m = 0, d = 0;
+        support::DecodeDayNumber(start, y, m, d);
+        paymentDay_ = d;
+    }
+    day_ = start;
+    const qint64 termMonths = support::TextToInt(t.months);
+    end_ = deposit::AddMonths(start, ClampMonths(termMonths), 0);
+    debt_ = support::TextToFloat(t.amount);
+    if (replay_ && !in_.income.isEmpty()) {
+        debt_ = nextIncome_.amount;
+        nextIncome_ = NextLine(in_.income, 0);
+    }
+    interest_ = 0;
+    periodStart_ = day_;
+    rate_ = support::TextToFloat(t.rate);
+    // The term divided by the number of payments, cut toward zero (−2^63 ÷ −1 is the only
+    // quotient beyond 64 bits; it is clamped like every other huge interval).
+    const qint64 quotient = (payments == -1) ? (termMonths == std::numeric_limits<qint64>::min()
+                                                    ? std::numeric_limits<qint64>::max()
+                                                    : -termMonths)
+                                             : termMonths / payments;
+    interval_ = ClampMonths(quotient);
+    // The payment is read once: the field cannot change while the schedule is computed.
+    payment_ = support::TextToFloat(t.payment);
+
+    if (replay_) {
+        for (const JoinedDayIndex *list : {&prolong_, &accrual_, &rates_})
+            listDays_.insert(listDays_.end(), list->days().begin(), list->days().end());
+        std::sort(listDays_.begin(), listDays_.end());
+        listDays_.erase(std::unique(listDays_.begin(), listDays_.end()), listDays_.end());
+    }
+
+    ScheduleNextPayment();
+    for (;;) {
+        processDay();
+        ++day_;
+        if (day_ > end_ || !(debt_ > 0))
+            break;
+        while (listPos_ < listDays_.size() && listDays_[listPos_] < day_)
+            ++listPos_;
+        const DayNumber next = nextEventDay();
+        if (next > end_)
+            break;
+        day_ = next;
+    }
+    result.rows = std::move(table_);
+    return result;
+}
+
+} // namespace
+
+ScheduleResult ComputeSchedule(const ScheduleInput &input) {
+    ScheduleRun run(input);
+    return run.run();
+}
+
+} // namespace calculators

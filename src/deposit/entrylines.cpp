@@ -1,0 +1,185 @@
+// Entry lines, joined lists and the option flags of a calculation.
+#include "deposit/entrylines.h"
+
+#include "support/convert.h"
+
+#include <QStringView>
+
+#include <algorithm>
+#include <limits>
+
+namespace deposit {
+
+namespace {
+
+// The day number of the first valid date at or below the given day of month, 0 when there is none.
+DayNumber LoweredDate(qint64 year, qint64 month, qint64 day) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return 0;
+    const int y = int(year), m = int(month);
+    const int last = support::DaysInMonth(y, m);
+    const int d = day > last ? last : int(day);
+    return support::EncodeDayNumber(y, m, d);
+}
+
+} // namespace
+
+ParsedEntry ParseEntryLine(const QString &line) {
+    ParsedEntry result;
+    const QStringView text(line);
+    qsizetype p = text.indexOf(u'.');
+    if (p <= 0)
+        return result;
+    const qint64 day = support::TextToInt(text.left(p).toString());
+    QStringView rest = text.mid(p + 1);
+
+    p = rest.indexOf(u'.');
+    if (p <= 0)
+        return result;
+    const qint64 month = support::TextToInt(rest.left(p).toString());
+    rest = rest.mid(p + 1);
+
+    p = rest.indexOf(u' ');
+    if (p < 0)
+        p = rest.size();
+    const qint64 year = support::TextToInt(rest.left(p).toString());
+    rest = p < rest.size() ? rest.mid(p + 1) : QStringView();
+
+    result.amount = support::TextToFloat(rest.toString());
+    result.day = LoweredDate(year, month, day);
+    return result;
+}
+
+DayNumber EntryLineDate(const QString &line) {
+    return ParseEntryLine(line).day;
+}
+
+double EntryLineAmount(const QString &line) {
+    return ParseEntryLine(line).amount;
+}
+
+DayNumber AddMonths(DayNumber date, int months, int dayOfMonth) {
+    if (date < FirstDayNumber || date > LastDayNumber)
+        return 0;
+    int y0 = 0, m0 = 0, d0 = 0;
+    support::DecodeDayNumber(date, y0, m0, d0);
+    qint64 year = y0, month = m0;
+    if (months >= 0) {
+        month += months;
+        year += month / 12;
+        month %= 12;
+    } else {
+        const qint64 t = month + months;
+        if (t > 0) {
+            year += t / 12;
+            month = t % 12;
+        } else {
+            year = year - (-t) / 12 - 1;
+            month = 12 - (-t) % 12;
+        }
+    }
+    if (month == 0) {
+        month = 12;
+        year -= 1;
+    }
+    if (year > 9999)
+        return LastDayNumber;
+    if (year < 1)
+        return FirstDayNumber;
+    const qint64 day = dayOfMonth > 0 ? dayOfMonth : d0;
+    return LoweredDate(year, month, day);
+}
+
+NextEntryResult NextEntry(const EntryList &list, int index) {
+    NextEntryResult r;
+    if (index < -1 || index >= list.size() - 1)
+        return r;
+    r.index = index + 1;
+    r.day = EntryLineDate(list.at(r.index));
+    return r;
+}
+
+namespace {
+
+// Calls visit(field) for fields skip+1 .. 255 up to the first empty one; visit returns true to stop.
+template <typename Visit>
+void ForEachField(const QString &joined, int skip, Visit visit) {
+    if (skip < 0)
+        skip = 0;
+    const QStringView text(joined);
+    qsizetype start = 0;
+    for (int n = 1; n <= JoinedListFieldLimit; ++n) {
+        if (start > text.size())
+            return; // fewer separators than fields: the field is empty
+        qsizetype bar = text.indexOf(u'|', start);
+        if (bar < 0)
+            bar = text.size();
+        const QStringView field = text.mid(start, bar - start);
+        start = bar + 1;
+        if (n <= skip)
+            continue;
+        if (field.isEmpty())
+            return;
+        if (visit(field.toString()))
+            return;
+    }
+}
+
+} // namespace
+
+bool FindDateInList(DayNumber day, int skip, const QString &joined, double &amount) {
+    bool found = false;
+    ForEachField(joined, skip, [&](const QString &field) {
+        const ParsedEntry e = ParseEntryLine(field);
+        if (e.day != day)
+            return false;
+        amount = e.amount;
+        found = true;
+        return true;
+    });
+    return found;
+}
+
+bool ListHasDate(DayNumber day, int skip, const QString &joined) {
+    double unused = 0;
+    return FindDateInList(day, skip, joined, unused);
+}
+
+std::vector<ParsedEntry> ParseJoinedList(const QString &joined, int skip) {
+    std::vector<ParsedEntry> entries;
+    ForEachField(joined, skip, [&](const QString &field) {
+        entries.push_back(ParseEntryLine(field));
+        return false;
+    });
+    return entries;
+}
+
+bool SettingFlag(const QString &flags, int position) {
+    return support::CharAtOr(flags, position, u'0') == u'1';
+}
+
+int YearEndChoice(const QString &flags) {
+    const QChar c = support::CharAtOr(flags, 5, u'1');
+    const quint8 value = quint8(support::TextToInt(QString(c)));
+    if (value < 1)
+        return 1;
+    if (value > 2)
+        return 2;
+    return value;
+}
+
+bool IsYearEndAccrualDate(int yearEndChoice, bool everyYearEnd, DayNumber day) {
+    int y = 0, m = 0, d = 0;
+    support::DecodeDayNumber(day, y, m, d);
+    if (yearEndChoice == 2)
+        return d == 1 && m == 1 &&
+               (everyYearEnd || support::IsLeapYear(y - 1) || support::IsLeapYear(y));
+    return d == 31 && m == 12 &&
+           (everyYearEnd || support::IsLeapYear(y) || support::IsLeapYear(y + 1));
+}
+
+bool IsYearEndAccrualDate(const QString &flags, DayNumber day) {
+    return IsYearEndAccrualDate(YearEndChoice(flags), SettingFlag(flags, 3), day);
+}
+
+} // namespace deposit

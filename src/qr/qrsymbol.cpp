@@ -1,0 +1,427 @@
+// QR symbol construction: function patterns, codeword placement, data masking with the penalty
+// rules, format and version information (ISO/IEC 18004, 6.3 and 7.7 to 7.10).
+#include "qr/qrcodes.h"
+#include "qr/qrpenalty.h"
+#include "qr/qrstate.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qr {
+
+namespace {
+
+// Function patterns as bit rows: bit i of row j is the module (x0 + i, y0 + j).
+// Top-left finder with its separators, the format area and the two timing modules beside it
+// (383 = the finder's bottom edge and the dark timing module (8, 6); 64 = timing module (6, 8)).
+constexpr std::int32_t TopLeftRows[9] = {127, 65, 93, 93, 93, 65, 383, 0, 64};
+// Bottom-left finder with its separator, the format area and the dark module (256 = (8, s-8)).
+constexpr std::int32_t BottomLeftRows[8] = {256, 127, 65, 93, 93, 93, 65, 127};
+// Top-right finder with its separator and the format area.
+constexpr std::int32_t TopRightRows[9] = {254, 130, 186, 186, 186, 130, 254, 0, 0};
+// Alignment pattern, 5 x 5 (6.3.6).
+constexpr std::int32_t AlignmentRows[5] = {31, 17, 21, 17, 31};
+
+// BCH codes of the format and version information (annex C and D).
+constexpr std::int32_t VersionGenerator = 7973; // 0x1F25 = x^12+x^11+x^10+x^9+x^8+x^5+x^2+1
+constexpr std::int32_t FormatGenerator = 1335;  // 0x537 = x^10+x^8+x^5+x^4+x^2+x+1
+constexpr std::int32_t FormatXorMask = 21522;   // 0x5412 = 101010000010010
+
+QString Plural(int n, const char *one, const char *few, const char *many) {
+    const int d100 = n % 100, d10 = n % 10;
+    const char *w = (d100 >= 11 && d100 <= 14) ? many : d10 == 1 ? one : (d10 >= 2 && d10 <= 4) ? few : many;
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(w);
+}
+
+int EffectiveMode(int minMode, int detected) {
+    const int mode = std::max(minMode, detected);
+    // Only the numeric, alphanumeric and byte modes are written; any other request is met by the
+    // byte mode, which holds every text.
+    return (mode == QRModeNumeric || mode == QRModeAlphanumeric) ? mode : QRModeByte;
+}
+
+} // namespace
+
+const TQRSymbolRecord &LastQRSymbol() { return detail::State().symbol; }
+
+TMatrix MakeQRMatrix(const QString &text, int encodingKind, int minMode, int level,
+                     int minVersion, int mask) {
+    BuildGF256Tables();
+    level = std::clamp(level, QRLevelL, QRLevelH);
+    minVersion = std::clamp(minVersion, QRMinVersion, QRMaxVersion);
+
+    TQRSymbolRecord &sym = detail::State().symbol;
+    sym.Text = text;
+    sym.Bytes = TextToQRBytes(text, encodingKind);
+    sym.DetectedMode = DetectQRMode(text);
+    sym.Mode = EffectiveMode(minMode, sym.DetectedMode);
+    sym.Level = level;
+    sym.Version = ChooseQRVersion(static_cast<int>(sym.Bytes.size()), sym.Mode, level, minVersion);
+    sym.MaskSetting = mask;
+    if (sym.Version == 0) {
+        // Longer than version 40 holds at this level: no symbol.
+        sym.DataCodewords.clear();
+        sym.Codewords.clear();
+        sym.Unmasked.clear();
+        sym.Finished.clear();
+        return {};
+    }
+
+    const int capacity = DataBitCapacity(sym.Version, level) / 8;
+    sym.DataCodewords = EncodeDataCodewords(sym.Version, sym.Mode, text, sym.Bytes, capacity);
+    return BuildSymbol(sym.DataCodewords, sym.Version, level);
+}
+
+TMatrix BuildSymbol(const TArray &data, int version, int level) {
+    version = std::clamp(version, QRMinVersion, QRMaxVersion);
+    level = std::clamp(level, QRLevelL, QRLevelH);
+    TQRSymbolRecord &sym = detail::State().symbol;
+
+    const int e = QRErrorCodewordsPerBlock(version, level);
+    const int n = QRBlockCount(version, level);
+    sym.Codewords = SplitAndInterleave(data, n, GF256_GENPOLY()[e]);
+
+    TMatrix M;
+    TReserved R;
+    BuildFunctionPatterns(version, M, R);
+    PlaceDataBits(M, R, sym.Codewords);
+    sym.Unmasked = M;
+
+    const int mask = ChooseMask(M, R, level);
+    ApplyMask(M, R, mask);
+    DrawFormatInfo(M, level, mask);
+    sym.ChosenMask = mask;
+    sym.Finished = M;
+    return M;
+}
+
+void DrawBitRows(TMatrix &M, TReserved &R, int x0, int y0, int width, int height,
+                 const std::int32_t *rows) {
+    for (int i = 0; i < width; ++i)
+        for (int j = 0; j < height; ++j) {
+            M[x0 + i][y0 + j] = (rows[j] >> i) & 1;
+            R[x0 + i][y0 + j] = 1;
+        }
+}
+
+std::int32_t BCHCode(std::int32_t value, int n, std::int32_t generator, int degree) {
+    // Polynomial division of value * x^degree by the generator; d keeps the remainder.
+    std::int32_t d = value << degree;
+    for (int t = n - 1; t >= 0; --t)
+        if ((d >> (degree + t)) & 1)
+            d ^= generator << t;
+    return (value << degree) | d;
+}
+
+void BuildFunctionPatterns(int version, TMatrix &M, TReserved &R) {
+    const int v = std::clamp(version, QRMinVersion, QRMaxVersion);
+    const int s = QRSymbolSize(v);
+    M.assign(s, TArray(s, 0));
+    R.assign(s, std::vector<std::uint8_t>(s, 0));
+
+    // Finder patterns with separators and the format areas (6.3.3, 6.3.4, 7.9.1), dark module.
+    DrawBitRows(M, R, 0, 0, 9, 9, TopLeftRows);
+    DrawBitRows(M, R, 0, s - 8, 9, 8, BottomLeftRows);
+    DrawBitRows(M, R, s - 8, 0, 8, 9, TopRightRows);
+
+    // Timing patterns along row 6 and column 6 (6.3.5), dark on even places. The range reaches
+    // into the far separator and finder edge, whose modules have these values already.
+    for (int p = 9; p <= s - 7; ++p) {
+        const int dark = p % 2 == 0 ? 1 : 0;
+        M[p][6] = dark;
+        M[6][p] = dark;
+        R[p][6] = 1;
+        R[6][p] = 1;
+    }
+
+    // Alignment patterns (6.3.6) at every pair of coordinates, except the three that fall on
+    // the finder patterns.
+    const TArray c = QRAlignmentCoordinates(v);
+    const int m = static_cast<int>(c.size());
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) {
+            if ((i == 0 && j == 0) || (i == 0 && j == m - 1) || (i == m - 1 && j == 0))
+                continue;
+            DrawBitRows(M, R, c[i], c[j], 5, 5, AlignmentRows);
+        }
+
+    // Version information (7.10), versions 7 and up: 6 bits of version and 12 BCH bits, in a
+    // 6 x 3 block above the bottom-left finder and its mirror left of the top-right finder.
+    if (v >= 7) {
+        const std::int32_t w = BCHCode(v, 6, VersionGenerator, 12);
+        for (int k = 0; k < 18; ++k) {
+            const int bit = (w >> k) & 1;
+            const int a = k / 3, b = s - 11 + k % 3;
+            M[a][b] = bit;
+            R[a][b] = 1;
+            M[b][a] = bit;
+            R[b][a] = 1;
+        }
+    }
+}
+
+void PlaceDataBits(TMatrix &M, const TReserved &R, const TArray &codewords) {
+    // Codeword placement in two-module columns, alternately upwards and downwards, skipping the
+    // function patterns and the vertical timing pattern (7.7.3). Bits past the last codeword are
+    // the remainder bits, 0.
+    const int s = static_cast<int>(M.size());
+    const std::size_t bitCount = codewords.size() * 8;
+    std::size_t b = 0;
+    bool upwards = true;
+    for (int right = s - 1; right >= 1; right -= 2) {
+        if (right == 6)
+            right = 5;
+        for (int k = 0; k < s; ++k) {
+            const int y = upwards ? s - 1 - k : k;
+            for (int x = right; x >= right - 1; --x) {
+                if (R[x][y])
+                    continue;
+                M[x][y] = b < bitCount ? (codewords[b / 8] >> (7 - b % 8)) & 1 : 0;
+                ++b;
+            }
+        }
+        upwards = !upwards;
+    }
+}
+
+namespace {
+
+// Data mask pattern conditions (7.8.2, table 10): i is the row, j the column.
+template <int Mask>
+inline bool Condition(int x, int y) {
+    const int i = y, j = x;
+    if constexpr (Mask == 0) return (i + j) % 2 == 0;
+    if constexpr (Mask == 1) return i % 2 == 0;
+    if constexpr (Mask == 2) return j % 3 == 0;
+    if constexpr (Mask == 3) return (i + j) % 3 == 0;
+    if constexpr (Mask == 4) return (i / 2 + j / 3) % 2 == 0;
+    if constexpr (Mask == 5) return (i * j) % 2 + (i * j) % 3 == 0;
+    if constexpr (Mask == 6) return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    if constexpr (Mask == 7) return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    return false;
+}
+
+template <int Mask>
+void ApplyMaskWith(TMatrix &M, const TReserved &R) {
+    const int s = static_cast<int>(M.size());
+    for (int x = 0; x < s; ++x) {
+        std::int32_t *column = M[x].data();
+        const std::uint8_t *reserved = R[x].data();
+        for (int y = 0; y < s; ++y)
+            if (!reserved[y] && Condition<Mask>(x, y))
+                column[y] ^= 1;
+    }
+}
+
+} // namespace
+
+bool MaskCondition(int mask, int x, int y) {
+    switch (mask) {
+    case 0: return Condition<0>(x, y);
+    case 1: return Condition<1>(x, y);
+    case 2: return Condition<2>(x, y);
+    case 3: return Condition<3>(x, y);
+    case 4: return Condition<4>(x, y);
+    case 5: return Condition<5>(x, y);
+    case 6: return Condition<6>(x, y);
+    case 7: return Condition<7>(x, y);
+    default: return false;
+    }
+}
+
+void ApplyMask(TMatrix &M, const TReserved &R, int mask) {
+    switch (mask) {
+    case 0: ApplyMaskWith<0>(M, R); break;
+    case 1: ApplyMaskWith<1>(M, R); break;
+    case 2: ApplyMaskWith<2>(M, R); break;
+    case 3: ApplyMaskWith<3>(M, R); break;
+    case 4: ApplyMaskWith<4>(M, R); break;
+    case 5: ApplyMaskWith<5>(M, R); break;
+    case 6: ApplyMaskWith<6>(M, R); break;
+    case 7: ApplyMaskWith<7>(M, R); break;
+    default: break; // no such mask: nothing is inverted
+    }
+}
+
+std::int32_t QRFormatBits(int level, int mask) {
+    // Level indicators L 01, M 00, Q 11, H 10 (table 12) are level XOR 1.
+    const std::int32_t data = ((std::clamp(level, 0, 3) ^ 1) << 3) | (mask & 7);
+    return BCHCode(data, 5, FormatGenerator, 10) ^ FormatXorMask;
+}
+
+void DrawFormatInfo(TMatrix &M, int level, int mask) {
+    // The two copies of the format information (7.9.1): one in column 8, one in row 8.
+    const int s = static_cast<int>(M.size());
+    const std::int32_t f = QRFormatBits(level, mask);
+    const int A[15] = {0, 1, 2, 3, 4, 5, 7, 8, s - 7, s - 6, s - 5, s - 4, s - 3, s - 2, s - 1};
+    const int B[15] = {s - 1, s - 2, s - 3, s - 4, s - 5, s - 6, s - 7, s - 8, 7, 5, 4, 3, 2, 1, 0};
+    for (int k = 0; k < 15; ++k) {
+        const int bit = (f >> k) & 1;
+        M[8][A[k]] = bit;
+        M[B[k]][8] = bit;
+    }
+}
+
+void TQRMaskEvaluate::Clear() {
+    group5.clear();
+    two2.clear();
+    like.clear();
+    nblacks = 0;
+    Result = 0;
+}
+
+int ScoreLineRuns(const std::int32_t *runs, int count, int direction, int lineIndex,
+                  TQRMaskEvaluate *record) {
+    auto runRecord = [&](int start, int length) {
+        TQRRunRecord r;
+        r.Pos = direction ? TQRPoint{start, lineIndex} : TQRPoint{lineIndex, start};
+        r.Length = static_cast<std::uint8_t>(length);
+        r.Direction = static_cast<std::uint8_t>(direction ? 1 : 0);
+        return r;
+    };
+    int penalty = 0;
+
+    // Rule N1: every run of five or more modules of one colour.
+    int start = 0;
+    for (int t = 0; t < count; ++t) {
+        const int r = runs[t];
+        if (r >= PenaltyN1RunLength) {
+            penalty += PenaltyN1 + (r - PenaltyN1RunLength);
+            if (record)
+                record->group5.push_back(runRecord(start, r));
+        }
+        start += r;
+    }
+
+    // Rule N3: dark, light, dark, light, dark runs in the proportion 1:1:3:1:1 (r_t is dark for
+    // odd t), with a light run of at least four units before or after it. The symbol's edge is
+    // not light; the empty r_0 stands before the line.
+    int start5 = 0; // start of run t - 5
+    for (int t = 5; t < count; t += 2) {
+        const int u = runs[t];
+        if (runs[t - 4] == u && runs[t - 3] == u && runs[t - 2] == 3 * u && runs[t - 1] == u) {
+            const bool before = runs[t - 5] >= 4 * u;
+            const bool after = runs[t + 1] >= 4 * u;
+            if (before || after) {
+                penalty += PenaltyN3;
+                if (record) {
+                    const int at = before ? start5 : start5 + runs[t - 5];
+                    const int length = 7 * u + (before ? runs[t - 5] : 0) + (after ? runs[t + 1] : 0);
+                    record->like.push_back(runRecord(at, length));
+                }
+            }
+        }
+        start5 += runs[t - 5] + runs[t - 4];
+    }
+    return penalty;
+}
+
+int PenaltyN4(int dark, int total) {
+    // 10 points for each full 5 % by which the dark share departs from one half:
+    // floor(|dark / total - 0.5| / 0.05) = floor(|20 dark - 10 total| / total), in integers.
+    return PenaltyN4Step * (std::abs(20 * dark - 10 * total) / total);
+}
+
+int EvaluateMask(const TMatrix &M, int mask) {
+    // The plain evaluation, module by module.
+    TQRMaskEvaluate &rec = detail::State().symbol.MaskEvaluate[mask & 7];
+    rec.Clear();
+    const int s = static_cast<int>(M.size());
+    std::vector<std::int32_t> runs;
+    runs.reserve(s + 3);
+
+    // Run list of one line: r_0 = 0, then dark and light runs alternately from a dark one.
+    auto lineRuns = [&](auto module) {
+        runs.assign(1, 0);
+        int colour = 1; // the colour of the run being counted
+        int length = 0;
+        for (int p = 0; p < s; ++p) {
+            if (module(p) != colour) {
+                runs.push_back(length);
+                colour = module(p);
+                length = 0;
+            }
+            ++length;
+        }
+        runs.push_back(length);
+        if (colour == 1)
+            runs.push_back(0); // the line ends dark: an empty light run closes it
+    };
+
+    int total = 0, dark = 0;
+    for (int i = 0; i < s; ++i) {
+        lineRuns([&](int p) { return M[p][i]; });
+        total += ScoreLineRuns(runs.data(), static_cast<int>(runs.size()), 1, i, &rec);
+        lineRuns([&](int p) { return M[i][p]; });
+        total += ScoreLineRuns(runs.data(), static_cast<int>(runs.size()), 0, i, &rec);
+        // Rule N2: each 2 x 2 block of one colour; overlapping blocks each count.
+        if (i < s - 1)
+            for (int x = 1; x < s; ++x) {
+                const int c = M[x - 1][i];
+                if (M[x][i] == c && M[x - 1][i + 1] == c && M[x][i + 1] == c) {
+                    total += PenaltyN2;
+                    rec.two2.push_back({x, i});
+                }
+            }
+        for (int x = 0; x < s; ++x)
+            dark += M[x][i];
+    }
+    total += PenaltyN4(dark, s * s);
+    rec.nblacks = dark;
+    rec.Result = total;
+    return total;
+}
+
+int ChooseMask(TMatrix &M, const TReserved &R, int level) {
+    // Each mask is evaluated on the symbol with its own format information (7.8.3). The fast
+    // evaluation leaves M untouched; it gives the same scores and records as applying the mask,
+    // drawing the format information and calling EvaluateMask.
+    int scores[8];
+    detail::EvaluateAllMasks(M, R, level, scores);
+
+    const int s = static_cast<int>(M.size());
+    int best = s * s; // a mask must score below the number of modules to be chosen
+    int bestMask = 0;
+    for (int m = 0; m < 8; ++m)
+        if (scores[m] < best) { // ties keep the lower-numbered mask
+            best = scores[m];
+            bestMask = m;
+        }
+
+    TQRSymbolRecord &sym = detail::State().symbol;
+    if (sym.MaskSetting >= 0 && sym.MaskSetting <= 7)
+        return sym.MaskSetting;
+    sym.MaskSetting = bestMask;
+    return bestMask;
+}
+
+bool QRTextFits(const QString &text, int encodingKind, int level) {
+    const int n = static_cast<int>(TextToQRBytes(text, encodingKind).size());
+    return ChooseQRVersion(n, DetectQRMode(text), level, QRMinVersion) != 0;
+}
+
+QString QRTooLongMessage(const QString &text, int encodingKind, int level) {
+    level = std::clamp(level, QRLevelL, QRLevelH);
+    const int mode = DetectQRMode(text);
+    const int n = static_cast<int>(TextToQRBytes(text, encodingKind).size());
+    const int limit = CharCapacity(QRMaxVersion, mode, level);
+    const char *one, *few, *many;
+    QString what;
+    if (mode == QRModeNumeric) {
+        one = "цифра"; few = "цифры"; many = "цифр";
+    } else if (mode == QRModeAlphanumeric) {
+        one = "символ"; few = "символа"; many = "символов";
+    } else {
+        one = "байт"; few = "байта"; many = "байт";
+        if (encodingKind == QREncodingUtf8)
+            what = QStringLiteral(" в кодировке UTF-8");
+        else if (encodingKind == QREncodingAnsi)
+            what = QStringLiteral(" в кодировке Windows-1251");
+    }
+    return QStringLiteral("Текст слишком длинный для QR-кода: %1%2, а самый большой QR-код "
+                          "(версия 40, уровень коррекции %3) вмещает не более %4.")
+        .arg(Plural(n, one, few, many), what, QString(QLatin1Char("LMQH"[level])),
+             Plural(limit, one, few, many));
+}
+
+} // namespace qr

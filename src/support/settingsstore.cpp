@@ -1,0 +1,157 @@
+// The program's settings file "Программа.ini".
+#include "support/settingsstore.h"
+
+#include "support/convert.h"
+#include "support/textlist.h"
+#include "support/updaterlist.h"
+
+#include <charconv>
+
+namespace support {
+
+namespace {
+
+std::unique_ptr<TIniProgram> &StoreSlot() {
+    static std::unique_ptr<TIniProgram> store;
+    return store;
+}
+
+// Decimal with an optional sign, or "0x"/"0X" and up to eight hexadecimal digits (the 32-bit
+// pattern, so 0xFFFFFFFF reads as -1). Anything else, the empty text included, does not convert.
+bool ParseInt32(const QString &s, qint32 &value) {
+    if (s.isEmpty())
+        return false;
+    const QByteArray ascii = s.toLatin1();
+    if (ascii.size() != s.size()) // characters beyond Latin-1
+        return false;
+    const char *first = ascii.constData();
+    const char *last = first + ascii.size();
+    if (s.size() > 2 && s.at(0) == u'0' && (s.at(1) == u'x' || s.at(1) == u'X')) {
+        first += 2;
+        quint64 bits = 0;
+        const auto r = std::from_chars(first, last, bits, 16);
+        if (r.ec != std::errc() || r.ptr != last || bits > 0xFFFFFFFFull)
+            return false;
+        value = static_cast<qint32>(static_cast<quint32>(bits));
+        return true;
+    }
+    if (*first == '+')
+        ++first;
+    if (first == last || (*first == '-' && first != ascii.constData()))
+        return false;
+    qint32 v = 0;
+    const auto r = std::from_chars(first, last, v, 10);
+    if (r.ec != std::errc() || r.ptr != last)
+        return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+TIniProgram::TIniProgram() : TIniProgram(PathBesideProgram(QStringLiteral("Программа.ini"))) {}
+
+TIniProgram::TIniProgram(const QString &fileName) : f(fileName) {
+    LoadListFile(sl, f);
+}
+
+TIniProgram::~TIniProgram() = default;
+
+int TIniProgram::IndexOf(const QString &Ident, int Default, bool Load) {
+    if (Load)
+        LoadListFile(sl, f);
+    if (sl.size() < Default)
+        Default = static_cast<int>(sl.size());
+    for (qsizetype i = 0; i < sl.size(); ++i) {
+        if (LineHasKey(sl.at(i), Ident))
+            return static_cast<int>(i);
+    }
+    return Default;
+}
+
+QString TIniProgram::ReadString(int &Index, const QString &Ident, const QString &Default, bool Load) {
+    Index = IndexOf(Ident, -1, Load);
+    if (Index >= 0 && Index < sl.size())
+        return sl.at(Index).mid(Ident.size() + 1);
+    return Default;
+}
+
+QString TIniProgram::ReadString(const QString &Ident, const QString &Default, bool Load) {
+    int index = -1;
+    return ReadString(index, Ident, Default, Load);
+}
+
+qint32 TIniProgram::ReadInteger(const QString &Ident, qint32 Default, bool Load) {
+    const QString s = ReadString(Ident, QString::number(Default), Load);
+    qint32 value = 0;
+    return ParseInt32(s, value) ? value : Default;
+}
+
+bool TIniProgram::ReadBool(const QString &Ident, bool Default, bool Load) {
+    return ReadInteger(Ident, Default ? 1 : 0, Load) != 0;
+}
+
+double TIniProgram::ReadFloat(const QString &Ident, double Default, bool Load) {
+    return TextToFloat(ReadString(Ident, NumberText(Default), Load));
+}
+
+bool TIniProgram::ValueExists(const QString &Ident) {
+    return IndexOf(Ident, -1, false) >= 0;
+}
+
+QString TIniProgram::Strings(const QString &Ident, const QString &Value) {
+    return Ident + u'=' + Value;
+}
+
+void TIniProgram::WriteString(const QString &Ident, const QString &Value, bool Save) {
+    const int a = IndexOf(Ident, static_cast<int>(sl.size()), false);
+    SetListLine(sl, a, Strings(Ident, Value));
+    if (Save)
+        SaveListFile(sl, f);
+}
+
+void TIniProgram::WriteInteger(const QString &Ident, qint32 Value, bool Save) {
+    WriteString(Ident, QString::number(Value), Save);
+}
+
+void TIniProgram::WriteBool(const QString &Ident, bool Value, bool Save) {
+    WriteString(Ident, Value ? QStringLiteral("1") : QStringLiteral("0"), Save);
+}
+
+void TIniProgram::WriteFloat(const QString &Ident, double Value, bool Save) {
+    WriteString(Ident, NumberText(Value), Save);
+}
+
+void TIniProgram::TmpAddAppTitle() {
+    sl_tmp.clear();
+    sl_tmp.append(QStringLiteral("[Программа: %1]").arg(AppTitle()));
+}
+
+void TIniProgram::TmpAdd(const QString &Ident, const QString &Default) {
+    sl_tmp.append(Strings(Ident, ReadString(Ident, Default, false)));
+}
+
+void TIniProgram::TmpRev(bool Save) {
+    sl = sl_tmp;
+    if (Save)
+        SaveListFile(sl, f);
+}
+
+TIniProgram &SettingsStore() {
+    std::unique_ptr<TIniProgram> &store = StoreSlot();
+    if (!store)
+        store = std::make_unique<TIniProgram>();
+    return *store;
+}
+
+void ResetSettingsStore() {
+    StoreSlot() = std::make_unique<TIniProgram>();
+}
+
+void InitSupport() {
+    SeedRandom();
+    LoadUpdaterList();
+    ResetSettingsStore();
+}
+
+} // namespace support

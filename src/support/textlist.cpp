@@ -1,0 +1,512 @@
+// Texts, paths, line lists and list files.
+#include "support/textlist.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <thread>
+
+namespace support {
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+SplitText SplitAtRange(const QString &text, int from, int to) {
+    const qsizetype len = text.size();
+    qsizetype a = from < 1 ? 1 : from;
+    qsizetype b = (to < 1 || to > len) ? len : to;
+    // The three parts always join back to the text: a range that starts beyond its end is empty.
+    a = std::min(a, len + 1);
+    b = std::max(b, a - 1);
+    SplitText s;
+    s.before = text.left(a - 1);
+    s.range = text.mid(a - 1, b - a + 1);
+    s.after = text.mid(b);
+    return s;
+}
+
+QString LowerCaseRange(const QString &text, int from, int to) {
+    const SplitText s = SplitAtRange(text, from, to);
+    return s.before + s.range.toLower() + s.after;
+}
+
+QString ReplaceAll(const QString &text, const QString &find, const QString &replacement) {
+    if (find.isEmpty())
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (QStringView(text).mid(i).startsWith(find, Qt::CaseSensitive)) {
+            out.append(replacement);
+            i += find.size();
+        } else {
+            out.append(text.at(i));
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString ReverseText(const QString &text) {
+    // Characters outside the basic plane stay whole (their two code units keep their order).
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = text.size();
+    while (i > 0) {
+        if (i >= 2 && text.at(i - 1).isLowSurrogate() && text.at(i - 2).isHighSurrogate()) {
+            out.append(text.at(i - 2));
+            out.append(text.at(i - 1));
+            i -= 2;
+        } else {
+            out.append(text.at(i - 1));
+            --i;
+        }
+    }
+    return out;
+}
+
+QString CountWithNoun(qint64 n, const QString &one, const QString &few, const QString &many) {
+    const qint64 r10 = n % 10;
+    const qint64 r100 = n % 100;
+    const QString *form = &many;
+    if (r10 == 1)
+        form = &one;
+    if (r10 >= 2 && r10 <= 4)
+        form = &few;
+    if (r100 >= 11 && r100 <= 14)
+        form = &many;
+    return QString::number(n) + u' ' + *form;
+}
+
+int MaxOfInts(std::initializer_list<int> values) {
+    if (values.size() == 0)
+        return 0;
+    return std::max(values);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths
+
+namespace {
+
+QMutex g_programMutex;
+QString g_programOverride;
+
+bool IsAnySeparator(QChar c) {
+    return c == u'/' || c == u':' || c == u'\\';
+}
+
+bool IsSlash(QChar c) {
+    return c == u'/' || c == u'\\';
+}
+
+// Position (1-based) of the last character of the text that satisfies pred, 0 when none.
+template <typename Pred>
+qsizetype LastPos(const QString &text, Pred pred) {
+    for (qsizetype i = text.size(); i > 0; --i) {
+        if (pred(text.at(i - 1)))
+            return i;
+    }
+    return 0;
+}
+
+bool HasDrivePrefix(const QString &name) {
+    return name.size() >= 3 && name.at(1) == u':' && name.at(2) == u'\\';
+}
+
+// The separator that ResolveRelativePath writes.
+#ifdef Q_OS_WIN
+constexpr QChar kNativeSeparator = u'\\';
+#else
+constexpr QChar kNativeSeparator = u'/';
+#endif
+
+QString RealProgramFile() {
+    if (QCoreApplication::instance() != nullptr) {
+        const QString path = QCoreApplication::applicationFilePath();
+        if (!path.isEmpty())
+            return path;
+    }
+    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+}
+
+} // namespace
+
+void SetProgramFileOverride(const QString &path) {
+    QMutexLocker lock(&g_programMutex);
+    g_programOverride = path;
+}
+
+QString ProgramFileName(bool whole) {
+    QString path;
+    {
+        QMutexLocker lock(&g_programMutex);
+        path = g_programOverride;
+    }
+    if (path.isEmpty())
+        path = RealProgramFile();
+    return whole ? path : FileNameOf(path, true);
+}
+
+QString ProgramFolder(bool whole) {
+    return FolderOf(ProgramFileName(true), whole);
+}
+
+QString PathBesideProgram(const QString &name) {
+    if (name.isEmpty())
+        return QString();
+    if (HasDrivePrefix(name) || name.startsWith(u'/'))
+        return name;
+    return ProgramFolder(true) + name;
+}
+
+QString FolderOf(const QString &path, bool whole) {
+    QString s = path;
+    qsizetype p = LastPos(s, IsAnySeparator);
+    while (p > 0 && p == s.size()) {
+        s.chop(1);
+        p = LastPos(s, IsAnySeparator);
+    }
+    QString result = s.left(p);
+    if (!whole && !result.isEmpty()) {
+        const QChar last = result.at(result.size() - 1);
+        result.chop(1);
+        result = result.mid(LastPos(result, IsSlash));
+        result.append(last);
+    }
+    return result;
+}
+
+QString FileNameOf(const QString &path, bool withExtension) {
+    QString name = path.mid(LastPos(path, IsAnySeparator));
+    if (!withExtension) {
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot >= 0)
+            name.truncate(dot);
+    }
+    return name;
+}
+
+QString FileExtOf(const QString &path, bool withDot) {
+    const qsizetype dot = LastPos(path, [](QChar c) { return c == u'.'; });
+    const qsizetype sep = LastPos(path, IsAnySeparator);
+    if (dot == 0 || dot < sep)
+        return QString();
+    return path.mid(withDot ? dot - 1 : dot);
+}
+
+QString EnsureExtension(const QString &name, const QString &ext) {
+    if (name.right(ext.size()).toLower() != ext.toLower())
+        return name + u'.' + ext;
+    return name;
+}
+
+void EnsureTrailingChar(QString &text, QChar c, bool add) {
+    if (text.isEmpty())
+        return;
+    const QChar last = text.at(text.size() - 1);
+    if (add) {
+        if (last != c)
+            text.append(c);
+    } else if (IsSlash(last)) {
+        text.chop(1);
+    }
+}
+
+bool ForceFolders(const QString &path) {
+    QString p = path;
+    if (!p.isEmpty() && IsSlash(p.at(p.size() - 1)))
+        p.chop(1);
+    if (p.isEmpty())
+        return false;
+    QDir dir;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        if (IsSlash(p.at(i)) && i > 0)
+            dir.mkdir(p.left(i));
+    }
+    return dir.mkdir(p);
+}
+
+qint64 FileSizeOf(const QString &path) {
+    if (path.isEmpty())
+        return -1;
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return -1;
+    return info.size();
+}
+
+QString ResolveDrivePath(const QString &path) {
+    QString s = path;
+    if (s.isEmpty())
+        return s;
+    if (s.startsWith(u'\\'))
+        s.prepend(u'.');
+    if (s.startsWith(u'.'))
+        return ResolveRelativePath(s, QString());
+    if (HasDrivePrefix(s)) {
+        const char16_t first = s.at(0).unicode();
+        if ((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z'))
+            return s;
+        s.remove(0, 1);
+    }
+    for (char16_t letter = u'C'; letter <= u'Z'; ++letter) {
+        const QString candidate = QChar(letter) + s;
+        const QFileInfo info(candidate);
+        if (info.exists() && !info.isDir())
+            return candidate;
+    }
+    return path;
+}
+
+QString ResolveRelativePath(const QString &rel, const QString &base) {
+    if (rel.isEmpty())
+        return QString();
+    QString b = base.isEmpty() ? ProgramFolder(true) : base;
+    QString r = rel;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        if (IsSlash(r.at(i)))
+            r[i] = kNativeSeparator;
+    }
+    while (r.startsWith(kNativeSeparator))
+        r.remove(0, 1);
+    b = FolderOf(b + u' ', true);
+    while (r.startsWith(u'.')) {
+        // The first segment, up to and including its separator (a last segment has none).
+        const qsizetype sep = r.indexOf(kNativeSeparator);
+        const QString segment = sep < 0 ? r : r.left(sep);
+        r = sep < 0 ? QString() : r.mid(sep + 1);
+        if (segment == QStringLiteral("..")) {
+            b = FolderOf(b, true);
+            if (b.isEmpty())
+                return QString();
+        }
+        // "." and any other segment beginning with "." are skipped.
+    }
+    return b + r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line lists
+
+QString ListText(const QStringList &list) {
+    qsizetype total = 0;
+    for (const QString &line : list)
+        total += line.size() + 2;
+    QString text;
+    text.reserve(total);
+    for (const QString &line : list) {
+        text.append(line);
+        text.append(QLatin1String("\r\n"));
+    }
+    return text;
+}
+
+QStringList SplitListText(const QString &text) {
+    QStringList list;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            list.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+            ++i;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n)
+        list.append(text.mid(start));
+    return list;
+}
+
+namespace {
+
+// Windows-1251, bytes 0x80..0xFF (0x98 has no character; it maps to U+0098 both ways).
+constexpr char16_t kCp1251High[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, //
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, //
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, //
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, //
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, //
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, //
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, //
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, //
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, //
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, //
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, //
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, //
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, //
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, //
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, //
+};
+
+char EncodeCp1251Char(char16_t u) {
+    if (u < 0x80)
+        return static_cast<char>(u);
+    if (u >= 0x0410 && u <= 0x044F)
+        return static_cast<char>(0xC0 + (u - 0x0410));
+    for (int i = 0; i < 64; ++i) {
+        if (kCp1251High[i] == u)
+            return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+QMutex g_randomMutex;
+QRandomGenerator g_random(1u);
+
+void RandomRetryWait() {
+    int ms = 0;
+    {
+        QMutexLocker lock(&g_randomMutex);
+        ms = static_cast<int>(g_random.bounded(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+constexpr int kFileTries = 300;
+
+} // namespace
+
+void SeedRandom() {
+    QMutexLocker lock(&g_randomMutex);
+    g_random.seed(QRandomGenerator::system()->generate());
+}
+
+QByteArray EncodeCp1251(const QString &text) {
+    QByteArray out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        // A character outside the basic plane is one character: one replacement mark.
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out.append('?');
+            ++i;
+            continue;
+        }
+        out.append(EncodeCp1251Char(c.unicode()));
+    }
+    return out;
+}
+
+QString DecodeCp1251(const QByteArray &bytes) {
+    static constexpr auto table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = b < 0x80 ? char16_t(b) : kCp1251High[b - 0x80];
+        return t;
+    }();
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    const auto *src = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i)
+        dst[i] = table[src[i]];
+    return out;
+}
+
+bool LoadListFile(QStringList &list, const QString &fileName) {
+    list.clear();
+    if (fileName.isEmpty())
+        return false;
+    const QFileInfo info(fileName);
+    if (!info.exists() || info.isDir())
+        return false;
+    QFile file(fileName);
+    bool opened = false;
+    for (int attempt = 0; attempt < kFileTries; ++attempt) {
+        if (file.open(QIODevice::ReadOnly)) {
+            opened = true;
+            break;
+        }
+        if (!QFileInfo::exists(fileName))
+            return false;
+        RandomRetryWait();
+    }
+    if (!opened)
+        return false;
+    QByteArray bytes = file.readAll();
+    const bool failed = file.error() != QFileDevice::NoError;
+    file.close();
+    if (failed)
+        return false;
+    QString text = DecodeCp1251(bytes);
+    bytes = QByteArray(); // the bytes are not needed while the lines are cut
+    list = SplitListText(text);
+    return true;
+}
+
+bool SaveListFile(const QStringList &list, const QString &fileName) {
+    if (fileName.isEmpty())
+        return false;
+    if (QFileInfo(fileName).isDir())
+        return false; // a folder of that name can never be replaced by the file
+    const QByteArray bytes = EncodeCp1251(ListText(list));
+    for (int attempt = 0; attempt < kFileTries; ++attempt) {
+        if (attempt > 0)
+            RandomRetryWait();
+        // The new content goes to a temporary file beside the target and replaces it only when
+        // complete: a failure at any point leaves the old file as it was.
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            continue;
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return false; // a write error (a full disk, for one) does not go away by retrying
+        }
+        if (file.commit())
+            return true;
+    }
+    return false;
+}
+
+QString ListLine(const QStringList &list, int index) {
+    if (index < 0 || index >= list.size())
+        return QString();
+    return list.at(index);
+}
+
+void SetListLine(QStringList &list, int index, const QString &text) {
+    if (index < 0)
+        return;
+    while (list.size() <= index)
+        list.append(QString());
+    list[index] = text;
+}
+
+bool LineHasKey(const QString &line, const QString &key) {
+    const qsizetype k = key.size();
+    if (line.size() <= k || line.at(k) != u'=')
+        return false;
+    for (qsizetype i = 0; i < k; ++i) {
+        if (line.at(i) != key.at(i) && line.at(i).toLower() != key.at(i).toLower())
+            return false;
+    }
+    return true;
+}
+
+QString ListValue(const QStringList &list, const QString &key, const QString &def) {
+    for (const QString &line : list) {
+        if (LineHasKey(line, key))
+            return line.mid(key.size() + 1);
+    }
+    return def;
+}
+
+} // namespace support

@@ -1,0 +1,55 @@
+// The updater's line list "vetronet.ini".
+#include "support/updaterlist.h"
+
+#include "buildinfo.h"
+#include "support/convert.h"
+#include "support/textlist.h"
+
+namespace support {
+
+QString UpdaterFileName() {
+    return QStringLiteral("vetrolink.exe");
+}
+
+QString UpdaterExePath() {
+    return PathBesideProgram(UpdaterFileName());
+}
+
+QString UpdaterListFile() {
+    return PathBesideProgram(QStringLiteral("vetronet.ini"));
+}
+
+QString UpdaterBaseUrl() {
+    return QString::fromUtf8(buildinfo::UpdaterBaseUrl);
+}
+
+QString ProgramPageUrl() {
+    return QString::fromUtf8(buildinfo::ProgramPageUrl);
+}
+
+QString ProgramFileLine() {
+    return QStringLiteral("<file name='%1' caption='%2' size='4498432' data='20240524'>")
+        .arg(ProgramFileName(false), AppTitle());
+}
+
+QStringList &UpdaterList() {
+    static QStringList list;
+    return list;
+}
+
+void LoadUpdaterList() {
+    LoadListFile(UpdaterList(), UpdaterListFile());
+    SetUpdaterLine(0, UpdaterBaseUrl(), false, false);
+}
+
+void SetUpdaterLine(int index, const QString &line, bool overwrite, bool save) {
+    if (index < 0)
+        return;
+    QStringList &list = UpdaterList();
+    if (overwrite || ListLine(list, index).isEmpty())
+        SetListLine(list, index, line);
+    if (save)
+        SaveListFile(list, UpdaterListFile());
+}
+
+} // namespace support

@@ -1,0 +1,824 @@
+// TForm1: the main window, its start-up (FormCreate), the calculation file commands and the report.
+#include "ui/form1.h"
+
+#include "deposit/calcfile.h"
+#include "deposit/engine.h"
+#include "deposit/validation.h"
+#include "platform/process.h"
+#include "support/convert.h"
+#include "support/settingsstore.h"
+#include "support/textlist.h"
+#include "support/updaterlist.h"
+#include "ui/dialogs.h"
+#include "ui/form2.h"
+#include "ui/forms.h"
+#include "ui/modal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
+#include <algorithm>
+#include <functional>
+
+namespace ui {
+
+namespace {
+
+// The window's design metrics (13-pixel lines and items) are those of an 8-point font.
+constexpr qreal kDesignPointSize = 8.0;
+constexpr int kClientWidth = 977;
+constexpr int kClientHeight = 475;
+constexpr int kRowGap = 4; // between a label and the edit in its gap
+
+const QString &KeyFile() {
+    static const QString k = QStringLiteral("Файл");
+    return k;
+}
+
+const QString &KeyUpdate() {
+    static const QString k = QStringLiteral("Обновление");
+    return k;
+}
+
+QFont NarrowFontToFit(const QFont &base, const std::function<int(const QFontMetrics &)> &measure,
+                      int maxWidth) {
+    if (measure(QFontMetrics(base)) <= maxWidth)
+        return base;
+    QFont f = base;
+    for (int stretch = 98; stretch >= 70; stretch -= 2) {
+        f.setStretch(stretch);
+        if (measure(QFontMetrics(f)) <= maxWidth)
+            return f;
+    }
+    const qreal points = f.pointSizeF();
+    const int pixels = f.pixelSize();
+    for (int step = 1; step <= 12; ++step) {
+        if (points > 0) {
+            if (points - 0.5 * step < 5)
+                break;
+            f.setPointSizeF(points - 0.5 * step);
+        } else {
+            if (pixels - step < 7)
+                break;
+            f.setPixelSize(pixels - step);
+        }
+        if (measure(QFontMetrics(f)) <= maxWidth)
+            break;
+    }
+    return f;
+}
+
+int WidestText(const QFontMetrics &fm, const QStringList &texts) {
+    int w = 0;
+    for (const QString &t : texts)
+        w = std::max(w, fm.horizontalAdvance(t));
+    return w;
+}
+
+QPlainTextEdit *NewMemo(const QString &name, const QRect &r, QWidget *parent) {
+    auto *memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setGeometry(r);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
+
+QLineEdit *NewEdit(const QString &name, const QRect &r, QWidget *parent) {
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(r);
+    return edit;
+}
+
+QPushButton *NewButton(const QString &name, const QString &caption, const QRect &r,
+                       QWidget *parent) {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(r);
+    // The caption must fit the designed width whatever the font.
+    const int chrome = std::max(0, b->sizeHint().width() - b->fontMetrics().horizontalAdvance(caption));
+    if (b->sizeHint().width() > r.width())
+        FitFontToWidth(b, {caption}, r.width() - chrome);
+    return b;
+}
+
+} // namespace
+
+// ---- helpers shared with the settings dialog ----
+
+QStringList MemoLines(const QPlainTextEdit *memo) {
+    const QString text = memo->toPlainText();
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void SetMemoLines(QPlainTextEdit *memo, const QStringList &lines) {
+    QString text = lines.join(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        text += u'\n'; // keeps a last empty line as a line
+    memo->setPlainText(text);
+}
+
+int FitFontToWidth(QWidget *widget, const QStringList &texts, int maxWidth) {
+    const QFont f = NarrowFontToFit(
+        widget->font(), [&](const QFontMetrics &fm) { return WidestText(fm, texts); }, maxWidth);
+    if (!(f == widget->font()))
+        widget->setFont(f);
+    return WidestText(QFontMetrics(f), texts);
+}
+
+void CenterOnScreen(QWidget *w) {
+    QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = w->frameGeometry().size().expandedTo(w->size());
+    w->move(area.x() + (area.width() - size.width()) / 2,
+            area.y() + (area.height() - size.height()) / 2);
+}
+
+// ---- TLabelRow ----
+
+TLabelRow::TLabelRow(const QString &name, const QString &text, const QStringList &parts,
+                     QWidget *parent)
+    : QWidget(parent), m_text(text) {
+    setObjectName(name);
+    setAccessibleName(text.simplified());
+    for (int i = 0; i < parts.size(); ++i) {
+        auto *l = new QLabel(parts.at(i), this);
+        l->setObjectName(name + QStringLiteral("_") + QString::number(i + 1));
+        l->setTextFormat(Qt::PlainText);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_parts << l;
+    }
+}
+
+// ---- TRecordListBox ----
+
+TRecordListBox::TRecordListBox(QWidget *parent) : QListWidget(parent) {
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+int TRecordListBox::itemHeight() const {
+    if (count() > 0) {
+        const int h = sizeHintForRow(0);
+        if (h > 0)
+            m_itemHeight = h;
+    }
+    if (m_itemHeight <= 0) {
+        // Measure a sample item in a list with the same font and style.
+        QListWidget probe;
+        probe.setFont(font());
+        probe.setStyle(style());
+        probe.addItem(QStringLiteral("0"));
+        m_itemHeight = std::max(1, probe.sizeHintForRow(0));
+    }
+    return m_itemHeight;
+}
+
+int TRecordListBox::rowsFor(int widestLine, int lineCount) const {
+    const int h = itemHeight();
+    const QRect r = contentsRect();
+    int vw = r.width();
+    int vh = r.height();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    bool vbar = qint64(lineCount) * h > vh;
+    if (vbar)
+        vw -= bar;
+    if (widestLine + margin > vw) {
+        vh -= bar;
+        if (!vbar && qint64(lineCount) * h > vh)
+            vbar = true;
+    }
+    return std::max(0, vh / h);
+}
+
+int TRecordListBox::visibleRows() const {
+    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent))
+        return std::max(0, viewport()->height() / itemHeight());
+    int widest = 0;
+    const QFontMetrics fm = fontMetrics();
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, fm.horizontalAdvance(item(i)->text()));
+    return rowsFor(widest, count());
+}
+
+int TRecordListBox::topIndex() const {
+    if (m_pendingTop >= 0)
+        return m_pendingTop;
+    return verticalScrollBar()->value();
+}
+
+void TRecordListBox::setTopIndex(int index) {
+    m_pendingTop = std::max(0, index);
+    applyTopIndex();
+}
+
+void TRecordListBox::applyTopIndex() {
+    if (m_pendingTop < 0)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(m_pendingTop);
+    // Until the list has been laid out on screen its scroll range is not known; keep the wish.
+    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent)
+        && (bar->value() == m_pendingTop || bar->maximum() > 0 || count() <= visibleRows()))
+        m_pendingTop = -1;
+}
+
+void TRecordListBox::updateGeometries() {
+    QListWidget::updateGeometries();
+    applyTopIndex();
+}
+
+void TRecordListBox::showEvent(QShowEvent *event) {
+    QListWidget::showEvent(event);
+    applyTopIndex();
+}
+
+// ---- TForm1 ----
+
+TForm1::TForm1(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent), m_arguments(arguments) {
+    setObjectName(QStringLiteral("Form1"));
+    SetMainWindow(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    QFont f = font();
+    if (f.pointSizeF() > kDesignPointSize)
+        f.setPointSizeF(kDesignPointSize);
+    setFont(f);
+
+    createControls();
+    createMenu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowTitle(support::AppTitle());
+
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    if (MainWindow() == this)
+        SetMainWindow(nullptr);
+}
+
+void TForm1::SetDialogs(TForm2 *form2, QDialog *form3, QDialog *form4) {
+    m_form2 = form2;
+    m_form3 = form3;
+    m_form4 = form4;
+}
+
+void TForm1::createControls() {
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("Client"));
+    m_client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(m_client);
+
+    Label1 = new TLabelRow(QStringLiteral("Label1"),
+                           QStringLiteral("Приход:") + QString(35, u' ') + QStringLiteral("Расход:"),
+                           {QStringLiteral("Приход:"), QStringLiteral("Расход:")}, m_client);
+    Label2 = new TLabelRow(QStringLiteral("Label2"),
+                           QStringLiteral("Начислять каждые") + QString(14, u' ')
+                               + QStringLiteral("месяцев. Вычислить на") + QString(14, u' ')
+                               + QStringLiteral("лет. Ставка -") + QString(16, u' ')
+                               + QStringLiteral("% годовых."),
+                           {QStringLiteral("Начислять каждые"), QStringLiteral("месяцев. Вычислить на"),
+                            QStringLiteral("лет. Ставка -"), QStringLiteral("% годовых.")},
+                           m_client);
+
+    Memo1 = NewMemo(QStringLiteral("Memo1"), QRect(8, 24, 145, 425), m_client);
+    Memo2 = NewMemo(QStringLiteral("Memo2"), QRect(152, 24, 145, 425), m_client);
+    Edit1 = NewEdit(QStringLiteral("Edit1"), QRect(416, 8, 33, 21), m_client);
+    Edit2 = NewEdit(QStringLiteral("Edit2"), QRect(576, 8, 33, 21), m_client);
+    Edit3 = NewEdit(QStringLiteral("Edit3"), QRect(684, 8, 40, 21), m_client);
+    Button1 = NewButton(QStringLiteral("Button1"), QStringLiteral("Настроить..."),
+                        QRect(800, 8, 81, 25), m_client);
+    Button2 = NewButton(QStringLiteral("Button2"), QStringLiteral("Вычислить"),
+                        QRect(888, 8, 83, 25), m_client);
+    Button2->setDefault(true);
+
+    ListBox1 = new TRecordListBox(m_client);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(304, 40, 337, 409);
+    Memo3 = NewMemo(QStringLiteral("Memo3"), QRect(648, 40, 321, 409), m_client);
+
+    StatusBar1 = new QStatusBar(m_client);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    if (StatusBar1->layout())
+        StatusBar1->layout()->setContentsMargins(0, 0, 0, 0);
+    const int widths[4] = {130, 200, 140, 50};
+    for (int i = 0; i < 4; ++i) {
+        auto *panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setTextFormat(Qt::PlainText);
+        panel->setIndent(2);
+        panel->setFixedWidth(widths[i]);
+        StatusBar1->addWidget(panel);
+        m_panels[size_t(i)] = panel;
+    }
+    // Panel 3 is too narrow for its own text ("На будущий период: " and a count); it is as wide as
+    // a three-digit count needs. Every panel widens further when a text would not fit.
+    {
+        QLabel *p3 = m_panels[3];
+        const int need = p3->fontMetrics().horizontalAdvance(QStringLiteral("На будущий период: 000"))
+                         + 2 * p3->frameWidth() + 2 * p3->indent() + 4;
+        p3->setFixedWidth(std::max(p3->width(), need));
+    }
+    StatusBar1->setGeometry(0, kClientHeight - 19, kClientWidth, 19);
+    if (StatusBar1->height() > 19) // a taller status bar keeps its bottom at the window's edge
+        StatusBar1->move(0, kClientHeight - StatusBar1->height());
+
+    arrangeLabelRows();
+
+    setTabOrder(Memo1, Memo2);
+    setTabOrder(Memo2, Edit1);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Edit3);
+    setTabOrder(Edit3, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, ListBox1);
+    setTabOrder(ListBox1, Memo3);
+
+    connect(Edit3, &QLineEdit::textChanged, this, [this] { Edit3Change(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
+    connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+}
+
+// The labels in front of the lists and around the three edits read as sentences whatever the font:
+// each piece of text sits before its edit, the edits keep their designed places while the text
+// fits, move right when it does not, and the text narrows when the whole row would run into the
+// buttons.
+void TForm1::arrangeLabelRows() {
+    // "Приход:" over the deposits, "Расход:" over the withdrawals.
+    {
+        QLabel *a = Label1->part(0);
+        QLabel *b = Label1->part(1);
+        const int limitB = 304 - 152; // up to the record list
+        FitFontToWidth(a, {a->text()}, 152 - 8 - kRowGap);
+        FitFontToWidth(b, {b->text()}, limitB - kRowGap);
+        const int wa = a->fontMetrics().horizontalAdvance(a->text());
+        const int wb = b->fontMetrics().horizontalAdvance(b->text());
+        const int h = std::max({13, a->fontMetrics().height(), b->fontMetrics().height()});
+        const int xb = std::max(152, 8 + wa + kRowGap) - 8;
+        a->setGeometry(0, 0, wa + 2, h);
+        b->setGeometry(xb, 0, wb + 2, h);
+        Label1->setGeometry(8, 8, xb + wb + 2, std::min(h, 24 - 8));
+        a->setFixedHeight(Label1->height());
+        b->setFixedHeight(Label1->height());
+    }
+
+    // "Начислять каждые [Edit1] месяцев. Вычислить на [Edit2] лет. Ставка - [Edit3] % годовых."
+    const int left = 312;
+    const int limit = Button1->x() - 6;
+    QLineEdit *edits[3] = {Edit1, Edit2, Edit3};
+    const int designX[3] = {416, 576, 684};
+    QStringList texts;
+    for (int i = 0; i < Label2->partCount(); ++i)
+        texts << Label2->part(i)->text();
+    int editsWidth = 0;
+    for (QLineEdit *e : edits)
+        editsWidth += e->width();
+    const int gaps = 2 * 3 * kRowGap;
+    const auto sum = [&](const QFontMetrics &fm) {
+        int w = 0;
+        for (const QString &t : texts)
+            w += fm.horizontalAdvance(t) + 1;
+        return w;
+    };
+    const QFont rowFont = NarrowFontToFit(Label2->font(), sum, limit - left - editsWidth - gaps);
+    Label2->setFont(rowFont);
+    const QFontMetrics fm(rowFont);
+
+    int widths[4];
+    for (int i = 0; i < 4; ++i)
+        widths[i] = fm.horizontalAdvance(texts.at(i)) + 1;
+    const auto place = [&](bool keepDesign, int *partX, int *editX) {
+        int x = left;
+        for (int i = 0; i < 4; ++i) {
+            partX[i] = x;
+            x += widths[i];
+            if (i < 3) {
+                int ex = x + kRowGap;
+                if (keepDesign)
+                    ex = std::max(ex, designX[i]);
+                editX[i] = ex;
+                x = ex + edits[i]->width() + kRowGap;
+            }
+        }
+        return x;
+    };
+    int partX[4], editX[3];
+    if (place(true, partX, editX) > limit)
+        place(false, partX, editX);
+
+    const int rowHeight = Edit1->height();
+    const int end = partX[3] + widths[3];
+    Label2->setGeometry(left, 8, end - left, rowHeight);
+    for (int i = 0; i < 4; ++i)
+        Label2->part(i)->setGeometry(partX[i] - left, 0, widths[i], rowHeight);
+    for (int i = 0; i < 3; ++i)
+        edits[i]->move(editX[i], edits[i]->y());
+}
+
+void TForm1::createMenu() {
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    const auto add = [this](QMenu *menu, const QString &name, const QString &caption,
+                            const QKeySequence &key, void (TForm1::*handler)()) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(name);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        addAction(a); // the shortcut works while the menu is closed
+        return a;
+    };
+
+    QMenu *n1 = bar->addMenu(QStringLiteral("Файл"));
+    n1->setObjectName(QStringLiteral("N1"));
+    N2 = add(n1, QStringLiteral("N2"), QStringLiteral("Создать"), QKeySequence(Qt::CTRL | Qt::Key_N),
+             &TForm1::N2Click);
+    N3 = add(n1, QStringLiteral("N3"), QStringLiteral("Открыть..."),
+             QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::N3Click);
+    N4 = add(n1, QStringLiteral("N4"), QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S),
+             &TForm1::N4Click);
+    N5 = add(n1, QStringLiteral("N5"), QStringLiteral("Сохранить как..."), QKeySequence(Qt::Key_F12),
+             &TForm1::N5Click);
+    N6 = add(n1, QStringLiteral("N6"), QStringLiteral("Экспорт в файл *.txt..."),
+             QKeySequence(Qt::Key_F11), &TForm1::N6Click);
+    n1->addSeparator()->setObjectName(QStringLiteral("N7"));
+    N8 = add(n1, QStringLiteral("N8"), QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_F4),
+             &TForm1::N8Click);
+
+    QMenu *n11 = bar->addMenu(QStringLiteral("Расчеты"));
+    n11->setObjectName(QStringLiteral("N11"));
+    N12 = add(n11, QStringLiteral("N12"), QStringLiteral("Формула для вычисления процентов..."),
+              QKeySequence(), &TForm1::N12Click);
+    N13 = add(n11, QStringLiteral("N13"), QStringLiteral("Вычисление кредитного потенциала..."),
+              QKeySequence(), &TForm1::N13Click);
+
+    QMenu *n21 = bar->addMenu(QStringLiteral("Справка"));
+    n21->setObjectName(QStringLiteral("N21"));
+    N22 = add(n21, QStringLiteral("N22"), QStringLiteral("О программе..."), QKeySequence(Qt::Key_F1),
+              &TForm1::N22Click);
+    N23 = add(n21, QStringLiteral("N23"), QStringLiteral("Обновление программы..."), QKeySequence(),
+              &TForm1::N23Click);
+}
+
+// ---- start-up ----
+
+void TForm1::FormCreate() {
+    support::TIniProgram &store = support::SettingsStore();
+    store.TmpAddAppTitle();
+    store.TmpAdd(KeyUpdate(), QStringLiteral("0"));
+    store.TmpAdd(KeyFile(), QString());
+    store.TmpRev(true);
+
+    CalcFileName = store.ReadString(KeyFile(), QString(), false);
+    if (!m_arguments.isEmpty()) {
+        // A name typed in a shell means the shell's current folder.
+        const QString arg = m_arguments.first();
+        CalcFileName = arg.isEmpty() || QDir::isAbsolutePath(arg)
+                           ? arg
+                           : QDir::cleanPath(QDir::current().absoluteFilePath(arg));
+    }
+
+    Open();
+
+    support::SetUpdaterLine(2, support::ProgramPageUrl(), false, false);
+    support::SetUpdaterLine(3, support::ProgramFileLine(), true, true);
+
+    if (store.ReadBool(KeyUpdate(), false, false)) {
+        const QString updater = support::UpdaterExePath();
+        if (QFileInfo(updater).isFile())
+            platform::RunCommandLine(u'"' + updater + QStringLiteral("\" /hide"));
+    }
+}
+
+// ---- calculation file ----
+
+void TForm1::Open() {
+    Memo1->clear();
+    Memo2->clear();
+    Memo3->clear();
+    {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->clear();
+    }
+
+    if (!CalcFileName.isEmpty() && !QDir::isAbsolutePath(CalcFileName))
+        CalcFileName = support::PathBesideProgram(CalcFileName);
+    const deposit::CalculationFile file = deposit::ReadCalculationFile(CalcFileName);
+    UpdateMainCaption();
+
+    Edit1->setText(file.interval);
+    Edit2->setText(file.period);
+    CalcSettings = file.settings;
+    Edit3->setText(support::ExtractField(CalcSettings.RateList, 1, u'|'));
+    Edit3Change(); // also when the box already showed this text
+
+    SetMemoLines(Memo1, file.deposits);
+    SetMemoLines(Memo2, file.withdrawals);
+
+    Button2Click();
+}
+
+void TForm1::RememberLastFile() {
+    support::SettingsStore().WriteString(KeyFile(), CalcFileName, true);
+}
+
+void TForm1::N2Click() {
+    CalcFileName.clear();
+    RememberLastFile();
+    Open();
+}
+
+void TForm1::N3Click() {
+    const QString name = GetOpenFileName(this, QString(), deposit::CalcFileFilter());
+    if (name.isEmpty())
+        return;
+    CalcFileName = name;
+    RememberLastFile();
+    Open();
+}
+
+void TForm1::N4Click() {
+    if (CalcFileName.isEmpty()) {
+        N5Click();
+        return;
+    }
+    deposit::CalculationFile file;
+    file.interval = Edit1->text();
+    file.period = Edit2->text();
+    file.settings = CalcSettings;
+    file.deposits = incomeLines();
+    file.withdrawals = expenseLines();
+    if (!deposit::WriteCalculationFile(file, CalcFileName))
+        ShowError(QString(), QStringLiteral("Не удалось сохранить файл \"%1\".")
+                                 .arg(QDir::toNativeSeparators(CalcFileName)));
+}
+
+void TForm1::N5Click() {
+    QString name = GetSaveFileName(this, QString(), deposit::CalcFileFilter());
+    if (name.isEmpty())
+        return;
+    name = support::EnsureExtension(name, QStringLiteral("zsr"));
+    CalcFileName = name;
+    N4Click();
+    RememberLastFile();
+    UpdateMainCaption();
+}
+
+void TForm1::UpdateMainCaption() {
+    const QString name = support::FileNameOf(CalcFileName, true);
+    if (name.isEmpty())
+        setWindowTitle(support::AppTitle());
+    else
+        setWindowTitle(name + QStringLiteral(" - ") + support::AppTitle());
+}
+
+// ---- calculation and report ----
+
+void TForm1::Edit3Change() {
+    const qsizetype bar = CalcSettings.RateList.indexOf(u'|');
+    CalcSettings.RateList = Edit3->text() + (bar >= 0 ? CalcSettings.RateList.mid(bar) : QString());
+}
+
+void TForm1::Button1Click() {
+    if (m_form2)
+        ExecModal(m_form2);
+    Edit3->setText(support::ExtractField(CalcSettings.RateList, 1, u'|'));
+    Edit3Change();
+}
+
+void TForm1::Button2Click() {
+    const deposit::ValidationReporter report = [](const QString &message) {
+        ShowError(QString(), message);
+    };
+    const QStringList income = incomeLines();
+    if (!deposit::ValidateEntryDates(income, QStringLiteral("Приход"), false, report))
+        return;
+    const QStringList expense = expenseLines();
+    if (!deposit::ValidateEntryDates(expense, QStringLiteral("Расход"), false, report))
+        return;
+
+    {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->clear();
+    }
+
+    deposit::CalculationRequest request;
+    request.deposits = income;
+    request.withdrawals = expense;
+    request.intervalText = Edit1->text();
+    request.yearsText = Edit2->text();
+    request.rateText = Edit3->text();
+    request.settings = CalcSettings;
+    request.now = support::NowDateTime();
+    ShowCalculationResult(deposit::CalculateDeposit(request));
+}
+
+int TForm1::estimateVisibleRows(const deposit::CalculationResult &result) const {
+    const QFontMetrics fm = ListBox1->fontMetrics();
+    int widest = 0;
+    for (const deposit::CalcRecord &r : result.records)
+        widest = std::max(widest, fm.horizontalAdvance(r.summary));
+    return ListBox1->rowsFor(widest, result.count());
+}
+
+void TForm1::ShowCalculationResult(const deposit::CalculationResult &result) {
+    const deposit::ReportView view = deposit::BuildReport(result, estimateVisibleRows(result));
+    if (!view.changed) {
+        for (int i = 0; i < 4; ++i)
+            setPanelText(i, view.status[size_t(i)]);
+        return;
+    }
+    {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->clear();
+        ListBox1->addItems(view.items);
+        m_explanations = view.explanations;
+        if (view.selected >= 0)
+            ListBox1->setCurrentRow(view.selected);
+    }
+    for (int i = 1; i < 4; ++i)
+        setPanelText(i, view.status[size_t(i)]);
+    ListBox1->setTopIndex(view.topIndex);
+    ListBox1Click();
+}
+
+void TForm1::ListBox1Click() {
+    const int i = ListBox1->currentRow();
+    if (i >= 0) {
+        const QString text = m_explanations.value(i);
+        if (!text.isNull())
+            Memo3->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    setPanelText(0, deposit::CurrentRecordStatus(i));
+}
+
+void TForm1::setPanelText(int panel, const QString &text) {
+    QLabel *p = m_panels[size_t(panel)];
+    p->setText(text);
+    const int need = p->fontMetrics().horizontalAdvance(text) + 2 * p->frameWidth()
+                     + 2 * std::max(0, p->indent()) + 4;
+    if (need > p->width())
+        p->setFixedWidth(need);
+}
+
+QString TForm1::statusText(int panel) const {
+    if (panel < 0 || panel > 3)
+        return {};
+    return m_panels[size_t(panel)]->text();
+}
+
+int TForm1::topRecord() const {
+    return ListBox1->topIndex();
+}
+
+int TForm1::visibleRecordRows() const {
+    return ListBox1->visibleRows();
+}
+
+// ---- the other menu commands ----
+
+void TForm1::N6Click() {
+    ExportRecordList(*this);
+}
+
+void TForm1::N8Click() {
+    close();
+}
+
+void TForm1::N12Click() {
+    if (m_form3)
+        ExecModal(m_form3);
+}
+
+void TForm1::N13Click() {
+    if (m_form4)
+        ExecModal(m_form4);
+}
+
+void TForm1::N22Click() {
+    ShowProgramAboutFromMenu(this, [this] { N22QRClick(); });
+}
+
+void TForm1::N22QRClick() {
+    ShowContactQR(this);
+}
+
+void TForm1::N23Click() {
+    ShowUpdaterFromMenu(this);
+}
+
+// ---- keyboard ----
+
+// Enter presses the default button "Вычислить" (a focused button presses itself); the lists
+// keep Enter for their line breaks.
+void TForm1::keyPressEvent(QKeyEvent *event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+            button && button->window() == this)
+            button->click();
+        else
+            Button2->click();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent *event) {
+    if (!m_centered && !event->spontaneous()) {
+        m_centered = true;
+        CenterOnScreen(this);
+    }
+    QMainWindow::showEvent(event);
+}
+
+// ---- MainWindowAccess ----
+
+QString TForm1::intervalText() const {
+    return Edit1->text();
+}
+
+QString TForm1::yearsText() const {
+    return Edit2->text();
+}
+
+QString TForm1::rateText() const {
+    return Edit3->text();
+}
+
+QStringList TForm1::incomeLines() const {
+    return MemoLines(Memo1);
+}
+
+QStringList TForm1::expenseLines() const {
+    return MemoLines(Memo2);
+}
+
+void TForm1::setExpenseLines(const QStringList &lines) {
+    SetMemoLines(Memo2, lines);
+}
+
+deposit::CalcSettings TForm1::calcSettings() const {
+    return CalcSettings;
+}
+
+QStringList TForm1::recordItems() const {
+    QStringList items;
+    items.reserve(ListBox1->count());
+    for (int i = 0; i < ListBox1->count(); ++i)
+        items << ListBox1->item(i)->text();
+    return items;
+}
+
+int TForm1::selectedRecord() const {
+    return ListBox1->currentRow();
+}
+
+QString TForm1::recordExplanation(int index) const {
+    return m_explanations.value(index);
+}
+
+QWidget *TForm1::window() {
+    return this;
+}
+
+} // namespace ui

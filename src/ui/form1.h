@@ -1,0 +1,173 @@
+// TForm1: the main window of the deposit calculation.
+#pragma once
+
+#include "deposit/entrylines.h"
+#include "deposit/report.h"
+#include "ui/mainaccess.h"
+
+#include <QListWidget>
+#include <QMainWindow>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+
+class QAction;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace ui {
+
+class TForm2;
+
+// The lines of a multi-line box as the program reads them: split at line breaks, one final
+// empty line (the caret's line after a last line break) not counted. An empty box has no lines.
+QStringList MemoLines(const QPlainTextEdit *memo);
+void SetMemoLines(QPlainTextEdit *memo, const QStringList &lines);
+
+// Fits texts into a width: when the widest of the texts is wider than maxWidth in the widget's
+// font, the font is narrowed (horizontal stretch, then size) until it fits. Returns the widest
+// text's width in the font finally set.
+int FitFontToWidth(QWidget *widget, const QStringList &texts, int maxWidth);
+// Moves a window to the middle of its screen's free area.
+void CenterOnScreen(QWidget *window);
+
+// A sentence with edits in its gaps ("Начислять каждые [ ] месяцев. ..."), built as a row of
+// labels. The container bears the sentence as it reads with blanks in place of the edits.
+class TLabelRow : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text)
+public:
+    TLabelRow(const QString &name, const QString &text, const QStringList &parts, QWidget *parent);
+    QString text() const { return m_text; }
+    QLabel *part(int i) const { return m_parts.value(i); }
+    int partCount() const { return int(m_parts.size()); }
+
+private:
+    QString m_text;
+    QList<QLabel *> m_parts;
+};
+
+// ListBox1: the record list. Items have one height; the first visible item can be set before the
+// list has been laid out (it is applied once the list knows its size).
+class TRecordListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TRecordListBox(QWidget *parent);
+    int itemHeight() const;
+    int visibleRows() const; // whole items that fit in the list's height
+    // The rows that would fit with lineCount lines, the widest widestLine pixels wide (a horizontal
+    // scroll bar takes its height when a line is wider than the list).
+    int rowsFor(int widestLine, int lineCount) const;
+    int topIndex() const;
+    void setTopIndex(int index);
+
+protected:
+    void updateGeometries() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void applyTopIndex();
+    int m_pendingTop = -1;
+    mutable int m_itemHeight = 0;
+};
+
+class TForm1 : public QMainWindow, public MainWindowAccess {
+    Q_OBJECT
+public:
+    // arguments: the program's command-line arguments without the program itself.
+    // FormCreate runs here: the settings file is rebuilt and the calculation opened and computed.
+    explicit TForm1(const QStringList &arguments, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The dialogs created after the main window (the settings dialog, the formula dialog and the
+    // loan window); null ones are skipped by their commands.
+    void SetDialogs(TForm2 *form2, QDialog *form3, QDialog *form4);
+    TForm2 *Form2() const { return m_form2; }
+
+    // Module state.
+    QString CalcFileName;
+    deposit::CalcSettings CalcSettings;
+
+    // Handlers.
+    void FormCreate();
+    void Open();
+    void Button1Click();
+    void Button2Click();
+    void Edit3Change();
+    void ListBox1Click();
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void N5Click();
+    void N6Click();
+    void N8Click();
+    void N12Click();
+    void N13Click();
+    void N22Click();
+    void N22QRClick();
+    void N23Click();
+    void UpdateMainCaption();
+    void RememberLastFile();
+    void ShowCalculationResult(const deposit::CalculationResult &result);
+
+    // Status panel texts (0..3) and the first visible record, for tests and other windows.
+    QString statusText(int panel) const;
+    int topRecord() const;
+    int visibleRecordRows() const;
+
+    // MainWindowAccess.
+    QString intervalText() const override;
+    QString yearsText() const override;
+    QString rateText() const override;
+    QStringList incomeLines() const override;
+    QStringList expenseLines() const override;
+    void setExpenseLines(const QStringList &lines) override;
+    deposit::CalcSettings calcSettings() const override;
+    QStringList recordItems() const override;
+    int selectedRecord() const override;
+    QString recordExplanation(int index) const override;
+    QWidget *window() override;
+
+    // Controls (named as in the window's design).
+    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *Memo2 = nullptr;
+    QPlainTextEdit *Memo3 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QLineEdit *Edit3 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    TRecordListBox *ListBox1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    TLabelRow *Label1 = nullptr;
+    TLabelRow *Label2 = nullptr;
+    QAction *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr,
+            *N8 = nullptr, *N12 = nullptr, *N13 = nullptr, *N22 = nullptr, *N23 = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void arrangeLabelRows();
+    void setPanelText(int panel, const QString &text);
+    int recordItemHeight() const;
+    int estimateVisibleRows(const deposit::CalculationResult &result) const;
+
+    QStringList m_arguments;
+    QWidget *m_client = nullptr;
+    std::array<QLabel *, 4> m_panels{};
+    deposit::RecordExplanations m_explanations;
+    bool m_centered = false;
+    TForm2 *m_form2 = nullptr;
+    QDialog *m_form3 = nullptr;
+    QDialog *m_form4 = nullptr;
+};
+
+} // namespace ui

@@ -1,0 +1,295 @@
+#include "ui/form3.h"
+
+#include "deposit/entrylines.h"
+#include "support/convert.h"
+#include "ui/forms.h"
+#include "ui/mainaccess.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// The date fields: dd.mm.yyyy with '.' as separator whatever the regional settings, so that
+// what they hold is always a date the program can read.
+constexpr const char *DateMask = "99.99.9999;_";
+
+QFont FormulaFont() {
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(19);
+    return f;
+}
+
+QFrame *FractionBar(QWidget *parent) {
+    auto *bar = new QFrame(parent);
+    bar->setFrameShape(QFrame::HLine);
+    bar->setFrameShadow(QFrame::Plain);
+    bar->setLineWidth(2);
+    bar->setFixedHeight(2);
+    bar->setStyleSheet(QStringLiteral("color: black; background: black;"));
+    return bar;
+}
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(align);
+    return l;
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const char *name, int width) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setFixedWidth(width);
+    e->setAlignment(Qt::AlignCenter);
+    return e;
+}
+
+qint32 ToInt32(qint64 v) { return static_cast<qint32>(v); }
+
+} // namespace
+
+TForm3::TForm3(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Формула для вычисления процентов"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(FormulaFont());
+
+    // Row 1: end date − start date = days.
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("Разность дат:"));
+    MaskEdit1 = MakeEdit(this, "MaskEdit1", 120);
+    MaskEdit1->setInputMask(QLatin1String(DateMask));
+    MaskEdit1->setText(QStringLiteral("01.01.2100"));
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("−"), Qt::AlignCenter);
+    MaskEdit2 = MakeEdit(this, "MaskEdit2", 120);
+    MaskEdit2->setInputMask(QLatin1String(DateMask));
+    MaskEdit2->setText(QStringLiteral("01.01.2099"));
+    Label2b = MakeLabel(this, "Label2b", QStringLiteral("="), Qt::AlignCenter);
+    Label3 = MakeLabel(this, "Label3", QString());
+    Label3->setMinimumWidth(70);
+
+    RadioButton1 = new QRadioButton(QStringLiteral("Вычислить сумму процентов"), this);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton1->setChecked(true);
+    RadioButton2 = new QRadioButton(QStringLiteral("Вычислить процентную ставку"), this);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+
+    // Row 2: days ⁄ year length × amount × rate% ⁄ 100% = interest.
+    Edit1 = MakeEdit(this, "Edit1", 80);
+    Edit2 = MakeEdit(this, "Edit2", 80);
+    Label4a = MakeLabel(this, "Label4a", QStringLiteral("×"), Qt::AlignCenter);
+    Edit3 = MakeEdit(this, "Edit3", 150);
+    Label4b = MakeLabel(this, "Label4b", QStringLiteral("×"), Qt::AlignCenter);
+    Edit4 = MakeEdit(this, "Edit4", 150);
+    Label6 = MakeLabel(this, "Label6", QStringLiteral("%"));
+    Label5 = MakeLabel(this, "Label5", QString(), Qt::AlignCenter);
+    Label5->setStyleSheet(QStringLiteral("color: blue;"));
+    Label5->setMinimumWidth(170);
+    Label5->setVisible(false);
+    Label7 = MakeLabel(this, "Label7", QStringLiteral("100%"), Qt::AlignCenter);
+    Label4c = MakeLabel(this, "Label4c", QStringLiteral("="), Qt::AlignCenter);
+    Label8 = MakeLabel(this, "Label8", QString());
+    Label8->setStyleSheet(QStringLiteral("color: blue;"));
+    Label8->setMinimumWidth(170);
+    Edit5 = MakeEdit(this, "Edit5", 170);
+    Edit5->setVisible(false);
+
+    // Row 3: amount + interest = total.
+    Label9 = MakeLabel(this, "Label9", QString());
+    Label10 = MakeLabel(this, "Label10", QString());
+    Label10->setStyleSheet(QStringLiteral("color: green;"));
+
+    auto *datesRow = new QHBoxLayout;
+    datesRow->setSpacing(6);
+    datesRow->addWidget(Label1);
+    datesRow->addWidget(MaskEdit1);
+    datesRow->addWidget(Label2);
+    datesRow->addWidget(MaskEdit2);
+    datesRow->addWidget(Label2b);
+    datesRow->addWidget(Label3);
+    datesRow->addStretch(1);
+
+    auto *modes = new QVBoxLayout;
+    modes->setSpacing(2);
+    modes->addWidget(RadioButton1);
+    modes->addWidget(RadioButton2);
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(datesRow, 1);
+    top->addSpacing(16);
+    top->addLayout(modes);
+
+    // The formula: each fraction is numerator, bar, denominator; the operators sit on the bars.
+    auto *formula = new QGridLayout;
+    formula->setHorizontalSpacing(8);
+    formula->setVerticalSpacing(3);
+    formula->addWidget(Edit1, 0, 0, Qt::AlignHCenter);
+    formula->addWidget(FractionBar(this), 1, 0);
+    formula->addWidget(Edit2, 2, 0, Qt::AlignHCenter);
+    formula->addWidget(Label4a, 0, 1, 3, 1);
+    formula->addWidget(Edit3, 0, 2, 3, 1, Qt::AlignVCenter);
+    formula->addWidget(Label4b, 0, 3, 3, 1);
+    auto *rateCell = new QHBoxLayout;
+    rateCell->setSpacing(4);
+    rateCell->addStretch(1);
+    rateCell->addWidget(Edit4);
+    rateCell->addWidget(Label6);
+    rateCell->addWidget(Label5);
+    rateCell->addStretch(1);
+    formula->addLayout(rateCell, 0, 4);
+    formula->addWidget(FractionBar(this), 1, 4);
+    formula->addWidget(Label7, 2, 4);
+    formula->addWidget(Label4c, 0, 5, 3, 1);
+    auto *resultCell = new QHBoxLayout;
+    resultCell->addWidget(Label8);
+    resultCell->addWidget(Edit5);
+    formula->addLayout(resultCell, 0, 6, 3, 1);
+    formula->setColumnStretch(7, 1);
+
+    // Label10 follows Label9 directly, whatever Label9's width.
+    auto *total = new QHBoxLayout;
+    total->setSpacing(0);
+    total->addWidget(Label9);
+    total->addWidget(Label10);
+    total->addStretch(1);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(12, 10, 12, 12);
+    root->setSpacing(12);
+    root->addLayout(top);
+    root->addLayout(formula);
+    root->addLayout(total);
+
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5})
+        connect(e, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+    for (QLineEdit *e : {MaskEdit1, MaskEdit2})
+        connect(e, &QLineEdit::textChanged, this, [this] { MaskEdit1Change(); });
+    for (QRadioButton *r : {RadioButton1, RadioButton2})
+        connect(r, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TForm3::showEvent(QShowEvent *event) {
+    if (!event->spontaneous()) {
+        FormShow();
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            adjustSize();
+            QRect r = frameGeometry();
+            r.moveCenter(screen->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void TForm3::Edit1Change() {
+    const qint32 days = ToInt32(support::TextToInt(Edit1->text()));
+    const qint32 yearLength = ToInt32(support::TextToInt(Edit2->text()));
+    const double amount = support::TextToFloat(Edit3->text());
+    double rate = support::TextToFloat(Edit4->text());
+    double interest = support::TextToFloat(Edit5->text());
+    if (RadioButton1->isChecked()) {
+        if (yearLength == 0)
+            return;
+        interest = static_cast<double>(static_cast<long double>(days) / yearLength * amount * rate / 100);
+        Edit5->setText(support::NumberText(interest));
+    } else {
+        if (days == 0 || amount == 0)
+            return;
+        rate = static_cast<double>(static_cast<long double>(yearLength) * interest / days / amount * 100);
+        Edit4->setText(support::NumberText(rate));
+    }
+    Label5->setText(support::NumberText(rate) + QStringLiteral(" %"));
+    Label8->setText(support::NumberText(interest));
+    Label9->setText(support::MoneyText(amount) + QStringLiteral(" + ") + support::MoneyText(interest) +
+                    QStringLiteral(" = "));
+    Label10->setText(support::MoneyText(amount + interest) + QStringLiteral(" руб."));
+}
+
+void TForm3::MaskEdit1Change() {
+    double end = 0, start = 0;
+    if (!support::TextToDate(MaskEdit1->text(), end) || !support::TextToDate(MaskEdit2->text(), start))
+        return;
+    const qint32 days = static_cast<qint32>(std::trunc(end - start));
+    Label3->setText(QString::number(days));
+    Edit1->setText(QString::number(days));
+}
+
+void TForm3::RadioButton1Click() {
+    const bool c = RadioButton1->isChecked();
+    Label5->setVisible(!c);
+    Label6->setVisible(c);
+    Label8->setVisible(c);
+    Edit4->setVisible(c);
+    Edit5->setVisible(!c);
+}
+
+void TForm3::FormShow() {
+    MainWindowAccess *main = MainWindow();
+    // 1. The source text and the end date.
+    QString source;
+    double endDate = 0;
+    const int selected = main ? main->selectedRecord() : -1;
+    const QStringList items = main ? main->recordItems() : QStringList();
+    const QString explanation =
+        (main && selected >= 0 && selected < items.size()) ? main->recordExplanation(selected) : QString();
+    if (!explanation.isNull()) {
+        source = explanation;
+        endDate = deposit::EntryLineDate(items.at(selected));
+    } else {
+        const QStringList income = main ? main->incomeLines() : QStringList();
+        const double amount = income.isEmpty() ? 1000000.0 : deposit::EntryLineAmount(income.first());
+        const int yearLength = support::IsLeapYear(support::CurrentYear()) ? 366 : 365;
+        source = QStringLiteral("30/%1 * %2 * %3/100\r")
+                     .arg(QString::number(yearLength), support::FormattedNumber(amount),
+                          main ? main->rateText() : QString());
+        endDate = std::floor(support::NowDateTime()) + 30;
+    }
+    // 2. The formula line: up to the last CR, after the last LF before it.
+    QString line = source;
+    const qsizetype cr = line.lastIndexOf(QLatin1Char('\r'));
+    if (cr >= 0)
+        line.truncate(cr);
+    const qsizetype lf = line.lastIndexOf(QLatin1Char('\n'));
+    if (lf >= 0)
+        line.remove(0, lf + 1);
+    // 3. Its pieces, without spaces and line breaks.
+    const auto clean = [](QString s) {
+        s.remove(QLatin1Char(' '));
+        s.remove(QLatin1Char('\r'));
+        s.remove(QLatin1Char('\n'));
+        return s;
+    };
+    const QString first = support::ExtractField(line, 1, QLatin1Char('*'));
+    const QString dayText = clean(support::ExtractField(first, 1, QLatin1Char('/')));
+    const QString yearText = clean(support::ExtractField(first, 2, QLatin1Char('/')));
+    const QString amountText = clean(support::ExtractField(line, 2, QLatin1Char('*')));
+    const QString rateText =
+        clean(support::ExtractField(support::ExtractField(line, 3, QLatin1Char('*')), 1, QLatin1Char('/')));
+    // 4.–6. The dates fill the day count; the other fields are taken as cut.
+    MaskEdit1->setText(support::DateToText(endDate));
+    MaskEdit2->setText(support::DateToText(endDate - double(support::TextToInt(dayText))));
+    Edit2->setText(yearText);
+    Edit3->setText(amountText);
+    Edit4->setText(rateText);
+}
+
+QDialog *CreateForm3(QWidget *parent) { return new TForm3(parent); }
+
+} // namespace ui

@@ -1,0 +1,35 @@
+// TForm3 "Формула для вычисления процентов": the simple-interest formula of one accrual period,
+// worked in either direction (the interest from the rate, or the rate from the interest).
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace ui {
+
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm3(QWidget *parent = nullptr);
+
+    // Handlers (public so that the window can be driven and checked as the user would).
+    void FormShow();        // reloads the fields from the main window
+    void Edit1Change();     // recomputes the interest (or the rate)
+    void MaskEdit1Change(); // the day count from the two dates
+    void RadioButton1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QLabel *Label1, *Label2, *Label2b, *Label3, *Label4a, *Label4b, *Label4c, *Label5, *Label6,
+        *Label7, *Label8, *Label9, *Label10;
+    QLineEdit *MaskEdit1, *MaskEdit2;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;
+    QRadioButton *RadioButton1, *RadioButton2;
+};
+
+} // namespace ui

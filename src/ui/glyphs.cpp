@@ -1,0 +1,50 @@
+#include "platform/glyphs.h"
+
+#include <QAbstractButton>
+#include <QStyle>
+
+namespace platform {
+
+namespace {
+
+struct Glyph {
+    QStyle::StandardPixmap picture;
+    const char *themeName;            // the desktop icon theme's name for it
+    QStyle::StandardPixmap fallback;  // styles without the first picture have this one
+};
+
+} // namespace
+
+void SetStandardGlyph(QAbstractButton *button, int kind) {
+    if (!button)
+        return;
+    if (kind == 0) {
+        button->setIcon(QIcon());
+        return;
+    }
+    static const Glyph glyphs[] = {
+        {QStyle::SP_DialogOkButton, "dialog-ok", QStyle::SP_DialogApplyButton},
+        {QStyle::SP_DialogCancelButton, "dialog-cancel", QStyle::SP_DialogCloseButton},
+        {QStyle::SP_DialogHelpButton, "help-contents", QStyle::SP_MessageBoxQuestion},
+        {QStyle::SP_DialogYesButton, "dialog-ok", QStyle::SP_DialogApplyButton},
+        {QStyle::SP_DialogNoButton, "dialog-cancel", QStyle::SP_DialogCancelButton},
+        {QStyle::SP_DialogCloseButton, "window-close", QStyle::SP_DialogCancelButton},
+        {QStyle::SP_DialogAbortButton, "process-stop", QStyle::SP_BrowserStop},
+        {QStyle::SP_DialogRetryButton, "view-refresh", QStyle::SP_BrowserReload},
+        {QStyle::SP_DialogIgnoreButton, "go-next", QStyle::SP_MediaSkipForward},
+        {QStyle::SP_DialogYesToAllButton, "edit-select-all", QStyle::SP_DialogApplyButton},
+    };
+    if (kind < 1 || kind > 10)
+        return;
+    const Glyph &g = glyphs[kind - 1];
+    QStyle *style = button->style();
+    QIcon icon = style->standardIcon(g.picture, nullptr, button);
+    if (icon.isNull())
+        icon = QIcon::fromTheme(QString::fromLatin1(g.themeName));
+    if (icon.isNull())
+        icon = style->standardIcon(g.fallback, nullptr, button);
+    // QIcon derives the disabled look from the same picture.
+    button->setIcon(icon);
+}
+
+} // namespace platform

@@ -1,0 +1,18 @@
+// The one main window that the other windows read from and write to.
+#include "ui/mainaccess.h"
+
+namespace ui {
+
+namespace {
+MainWindowAccess *g_mainWindow = nullptr;
+} // namespace
+
+MainWindowAccess *MainWindow() {
+    return g_mainWindow;
+}
+
+void SetMainWindow(MainWindowAccess *main) {
+    g_mainWindow = main;
+}
+
+} // namespace ui

@@ -1,0 +1,148 @@
+// The main menu's commands that hand over to the support windows, the settings dialog's help
+// button and the installation of the key-sequence watcher.
+#include "ui/menucommands.h"
+
+#include "platform/process.h"
+#include "support/textlist.h"
+#include "ui/about.h"
+#include "ui/forms.h"
+#include "ui/mainaccess.h"
+#include "ui/notepad.h"
+#include "ui/updaterwindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+// A control's caption as the user reads it: "&" marks a mnemonic, "&&" stands for "&".
+QString Caption(QWidget *form, const char *name) {
+    if (!form)
+        return {};
+    const auto *button = form->findChild<QAbstractButton *>(QString::fromLatin1(name));
+    if (!button)
+        return {};
+    const QString text = button->text();
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'&') {
+                out += u'&';
+                ++i;
+            }
+            continue;
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+} // namespace
+
+QString ExportFileName(const QDateTime &moment) {
+    return QStringLiteral("%1Вычисления по состоянию на %2.txt")
+        .arg(support::ProgramFolder(true), moment.toString(QStringLiteral("yyyy.MM.dd hh.mm.ss")));
+}
+
+// N6Click: the record list beside the program, then in the user's text editor.
+void ExportRecordList(MainWindowAccess &main) {
+    const QStringList lines = main.recordItems();
+    const QString path = ExportFileName(QDateTime::currentDateTime());
+    // A file that cannot be written is given up silently; the editor is started all the same.
+    support::SaveListFile(lines, path);
+#ifdef Q_OS_WIN
+    platform::RunCommandLine(QStringLiteral("notepad.exe \"%1\"").arg(QDir::toNativeSeparators(path)));
+#else
+    platform::OpenInTextEditor(path);
+#endif
+}
+
+// N22Click
+void ShowProgramAboutFromMenu(QWidget *, std::function<void()> qrClick) {
+    ShowProgramAbout(QString(), QStringLiteral("15.10.2014"), QStringLiteral("24.05.2024"), qrClick);
+}
+
+// N23Click
+void ShowUpdaterFromMenu(QWidget *) {
+    ShowUpdaterWindow(QString());
+}
+
+QStringList SettingsHelpLines(const QString &checkBox1, const QString &checkBox2, const QString &checkBox4,
+                              const QString &radioButton1, const QString &radioButton2) {
+    const QString t = QStringLiteral("Начислять проценты каждое %1").arg(radioButton1);
+    const auto flag = [](const QString &caption) { return QStringLiteral("Флажок \"%1\":").arg(caption); };
+    return {
+        QStringLiteral("Справочная информация по округлению процентов при начислении"),
+        QString(),
+        QStringLiteral("К текущему дню проценты начислились в размере 98,7654321 руб."),
+        QString(),
+        flag(checkBox1),
+        QStringLiteral("- установлен: проценты начислятся в размере 98,77 руб."),
+        QStringLiteral("- снят: проценты начислятся в размере 98,76 руб."),
+        QString(),
+        QStringLiteral("Допустим, что они начислились в размере 98,77 руб."),
+        QString(),
+        flag(checkBox2),
+        QStringLiteral("- установлен: остаток процентов обнулится и составит 0,00 руб."),
+        QStringLiteral("- снят: остаток процентов сохранится и составит -0,0045679 (98,7654321 — 98,77) руб., "
+                       "который учтется при следующем начислении."),
+        QString(),
+        QString(),
+        QStringLiteral("Следующие флажки \"%1\" и \"%2\" позволяют учитывать особенности при вычислении "
+                       "процентов с учетом високосного года.")
+            .arg(t, checkBox4),
+        QString(),
+        QStringLiteral("Период с 22 декабря 2002 года по 22 января 2003 года."),
+        QStringLiteral("Процентная ставка - 6% годовых"),
+        QStringLiteral("Сумма вклада (кредита) - 10000 руб."),
+        QString(),
+        flag(t),
+        QStringLiteral("- установлен: проценты начислятся частями (см. ниже)."),
+        QStringLiteral("- снят: проценты начислятся в размере 50,96 (31/365 * 10000 * 0,06) руб. Примечание: с "
+                       "учетом високосного года эта опция не работает: проценты начислятся частями (см. ниже)."),
+        QString(),
+        QStringLiteral("Начисление процентов частями:"),
+        QStringLiteral("- период с 22 декабря 2002 года по 31 декабря 2002 года (9 дней) - 14,7945205479452 "
+                       "(9/365 * 10000 * 0,06) руб."),
+        QStringLiteral("- период с 31 декабря 2002 года по 22 января 2003 года (22 дня) - 36,1643835616438 "
+                       "(22/365 * 10000 * 0,06) руб."),
+        QString(),
+        flag(checkBox4),
+        QStringLiteral("- установлен: за период с 22 декабря 2002 года по 31 декабря 2002 года проценты "
+                       "начислятся в размере 14,79 руб., а за период с 31 декабря 2002 года по 22 января 2003 "
+                       "года - 36,16 руб., всего - 50,95 руб."),
+        QStringLiteral("- снят: за период с 22 декабря 2002 года по 31 декабря 2002 года проценты начислятся в "
+                       "размере 14,7945205479452 руб., а за период с 31 декабря 2002 года по 22 января 2003 года "
+                       "- 36,1643835616438 руб., всего - 50,96 (50,9589041095888) руб."),
+        QStringLiteral("Переключатель \"%1\" позволяет начилять проценты %1: с 22 декабря 2002 года (9 дней) по "
+                       "31 декабря 2002 года и с 31 декабря 2002 года по 22 января 2003 года (22 дня).")
+            .arg(radioButton1),
+        QStringLiteral("Переключатель \"%1\" позволяет начилять проценты %1: с 22 декабря 2002 года по 01 января "
+                       "2003 года (10 дней) и с 01 января 2003 года по 22 января 2003 года (21 день).")
+            .arg(radioButton2),
+    };
+}
+
+QStringList SettingsHelpLines(QWidget *form2) {
+    return SettingsHelpLines(Caption(form2, "CheckBox1"), Caption(form2, "CheckBox2"), Caption(form2, "CheckBox4"),
+                             Caption(form2, "RadioButton1"), Caption(form2, "RadioButton2"));
+}
+
+// BitBtn1Click of the settings dialog: a new, non-modal notepad window with the help text.
+void ShowSettingsHelp(QWidget *form2) {
+    QStringList lines = SettingsHelpLines(form2);
+    ShowNotepad(QStringLiteral("Справочная информация"), lines, QString(), false);
+}
+
+void InstallKeySequenceWatcher() {
+    if (!QCoreApplication::instance() || TFotoAutor::Instance())
+        return;
+    new TFotoAutor(QCoreApplication::instance());
+}
+
+} // namespace ui

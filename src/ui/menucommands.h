@@ -1,0 +1,23 @@
+// Pieces of the main menu's commands and of the settings dialog's help button that tests and
+// other windows use on their own (the commands themselves are declared in ui/forms.h).
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace ui {
+
+// "<program folder>Вычисления по состоянию на yyyy.mm.dd hh.nn.ss.txt"
+QString ExportFileName(const QDateTime &moment);
+
+// The settings help text, with the captions of the settings dialog's check boxes
+// (CheckBox1..CheckBox4) and radio buttons (RadioButton1, RadioButton2) found by object name.
+QStringList SettingsHelpLines(QWidget *form2);
+// The same text for given captions.
+QStringList SettingsHelpLines(const QString &checkBox1, const QString &checkBox2, const QString &checkBox4,
+                              const QString &radioButton1, const QString &radioButton2);
+
+} // namespace ui

@@ -1,0 +1,262 @@
+#include "ui/notepad.h"
+
+#include "platform/registry.h"
+#include "support/convert.h"
+#include "support/textlist.h"
+#include "ui/about.h"
+#include "ui/dialogs.h"
+#include "ui/modal.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+const QString kWidth = QStringLiteral("Width");
+const QString kHeight = QStringLiteral("Height");
+const QString kSize = QStringLiteral("Size");
+const QString kScrollBars = QStringLiteral("ScrollBars");
+const QString kVertical = QStringLiteral("Vertical");
+const QString kBoth = QStringLiteral("Both");
+const QString kOtherSize = QStringLiteral("Другой...");
+
+bool ValidFontSize(qint64 size) {
+    return size > 0 && size <= TNotepadForm::MaxFontSize;
+}
+
+} // namespace
+
+QString NotepadKey() {
+    return support::FileNameOf(support::ProgramFileName(false), false) + QStringLiteral("\\NotePad");
+}
+
+QString TNotepadForm::OpenFilter() {
+    return QStringLiteral("Текстовые документы (*.txt)|*.txt|Все файлы (*.*)|*.*");
+}
+
+QString TNotepadForm::SaveFilter() {
+    return QStringLiteral("Текстовые документы (*.txt)|*.txt");
+}
+
+TNotepadForm::TNotepadForm(QWidget *parent) : TFormN(parent) {
+    setObjectName(QStringLiteral("Notepad"));
+    // A sizeable window with the system menu and the maximize button, no minimize button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(DialogCaption(QStringLiteral("Блокнот")));
+    setMinimumSize(160, 120);
+    const QString key = NotepadKey();
+    const int width = platform::RegReadInteger(key, kWidth, DefaultWidth);
+    const int height = platform::RegReadInteger(key, kHeight, DefaultHeight);
+    resize(width > 0 ? width : DefaultWidth, height > 0 ? height : DefaultHeight);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *menuBar = new QMenuBar(this);
+    layout->setMenuBar(menuBar);
+
+    QMenu *file = menuBar->addMenu(QStringLiteral("Файл"));
+    connect(file->addAction(QStringLiteral("Создать")), &QAction::triggered, this, [this] { NewClick(); });
+    connect(file->addAction(QStringLiteral("Открыть...")), &QAction::triggered, this, [this] { OpenClick(); });
+    connect(file->addAction(QStringLiteral("Сохранить")), &QAction::triggered, this, [this] { SaveClick(); });
+    connect(file->addAction(QStringLiteral("Сохранить как...")), &QAction::triggered, this,
+            [this] { SaveAsClick(); });
+    file->addSeparator();
+    connect(file->addAction(QStringLiteral("Выход")), &QAction::triggered, this, [this] { close(); });
+
+    QMenu *format = menuBar->addMenu(QStringLiteral("Формат"));
+    QMenu *sizes = format->addMenu(QStringLiteral("Размер"));
+    const QStringList captions = {QStringLiteral("8 пт"),  QStringLiteral("10 пт"), QStringLiteral("12 пт"),
+                                  QStringLiteral("14 пт"), QStringLiteral("18 пт"), QStringLiteral("20 пт"),
+                                  kOtherSize};
+    for (const QString &caption : captions)
+        connect(sizes->addAction(caption), &QAction::triggered, this,
+                [this, caption] { FontSizeClick(caption); });
+    wrapAction_ = format->addAction(QStringLiteral("Перенос по словам"));
+    wrapAction_->setCheckable(true);
+    connect(wrapAction_, &QAction::triggered, this, [this] { WordWrapClick(); });
+
+    QMenu *help = menuBar->addMenu(QStringLiteral("Справка"));
+    connect(help->addAction(QStringLiteral("О программе...")), &QAction::triggered, this,
+            [this] { AboutClick(); });
+
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName(QStringLiteral("Memo"));
+    layout->addWidget(memo_, 1);
+
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("StatusBar"));
+    statusPanel_ = new QLabel(statusBar_);
+    statusPanel_->setObjectName(QStringLiteral("StatusPanel"));
+    statusPanel_->setTextFormat(Qt::PlainText);
+    statusBar_->addWidget(statusPanel_, 1);
+    layout->addWidget(statusBar_);
+
+    const bool wrap = platform::RegReadString(key, kScrollBars, kVertical) == kVertical;
+    wrapAction_->setChecked(wrap);
+    ApplyWordWrap(wrap);
+
+    const int size = platform::RegReadInteger(key, kSize, DefaultFontSize);
+    QFont font = memo_->font();
+    font.setPointSize(ValidFontSize(size) ? size : DefaultFontSize);
+    memo_->setFont(font);
+}
+
+QStringList TNotepadForm::Lines() const {
+    return support::SplitListText(memo_->toPlainText());
+}
+
+void TNotepadForm::SetLines(const QStringList &lines) {
+    QString text = support::ListText(lines);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    memo_->setPlainText(text);
+}
+
+QString TNotepadForm::StatusText() const {
+    return statusPanel_->text();
+}
+
+void TNotepadForm::SetStatusText(const QString &text) {
+    statusPanel_->setText(text);
+}
+
+int TNotepadForm::FontSize() const {
+    return memo_->font().pointSize();
+}
+
+bool TNotepadForm::WordWrap() const {
+    return memo_->lineWrapMode() != QPlainTextEdit::NoWrap;
+}
+
+QAction *TNotepadForm::Action(const QString &caption) const {
+    for (QAction *a : findChildren<QAction *>())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+void TNotepadForm::NewClick() {
+    memo_->clear();
+    SetStatusText(QString());
+}
+
+void TNotepadForm::OpenClick() {
+    const QString name = GetOpenFileName(this, QStringLiteral("Открыть"), OpenFilter());
+    if (name.isEmpty())
+        return;
+    QStringList lines;
+    support::LoadListFile(lines, name);
+    SetLines(lines);
+    SetStatusText(name);
+}
+
+void TNotepadForm::SaveClick() {
+    const QString name = StatusText();
+    if (name.isEmpty()) {
+        SaveAsClick();
+        return;
+    }
+    support::SaveListFile(Lines(), name);
+}
+
+void TNotepadForm::SaveAsClick() {
+    QString name = GetSaveFileName(this, QStringLiteral("Сохранить как"), SaveFilter());
+    if (name.isEmpty())
+        return;
+    name = support::EnsureExtension(name, QStringLiteral("txt"));
+    support::SaveListFile(Lines(), name);
+    SetStatusText(name);
+}
+
+void TNotepadForm::FontSizeClick(const QString &caption) {
+    qint64 size = 0;
+    const qsizetype blank = caption.indexOf(u' ');
+    if (blank >= 0)
+        size = support::TextToInt(caption.left(blank));
+    else
+        size = InputNumber(QStringLiteral("Блокнот"), QStringLiteral("Пожалуйста, введите размер шрифта:"),
+                           FontSize());
+    if (size <= 0)
+        return;
+    // A size beyond what any text editor offers would only exhaust memory drawing the glyphs.
+    if (!ValidFontSize(size))
+        return;
+    SetFontSize(int(size));
+}
+
+void TNotepadForm::SetFontSize(int size) {
+    QFont font = memo_->font();
+    font.setPointSize(size);
+    memo_->setFont(font);
+    platform::RegWriteInteger(NotepadKey(), kSize, size);
+}
+
+void TNotepadForm::WordWrapClick() {
+    // The action has already flipped its tick.
+    const bool wrap = wrapAction_->isChecked();
+    ApplyWordWrap(wrap);
+    platform::RegWriteString(NotepadKey(), kScrollBars, wrap ? kVertical : kBoth);
+}
+
+void TNotepadForm::ApplyWordWrap(bool wrap) {
+    memo_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    memo_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    memo_->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void TNotepadForm::AboutClick() {
+    ShowAboutBox(QStringLiteral("Блокнот"), QStringLiteral("Это подпрограмма, входящая в компект основных программ"),
+                 QStringLiteral("2.1"), QStringLiteral("14.07.2015"), QStringLiteral("21.04.2024"), {});
+}
+
+void TNotepadForm::StoreWindowSize() {
+    const QString key = NotepadKey();
+    // The size of the window as the user left it (restored, not maximized).
+    const QSize size = isMaximized() ? normalGeometry().size() : this->size();
+    if (size.width() > 0 && size.height() > 0) {
+        platform::RegWriteInteger(key, kWidth, size.width());
+        platform::RegWriteInteger(key, kHeight, size.height());
+    }
+}
+
+void TNotepadForm::closeEvent(QCloseEvent *event) {
+    StoreWindowSize();
+    event->accept();
+    TFormN::closeEvent(event);
+}
+
+void TNotepadForm::done(int result) {
+    if (isVisible())
+        StoreWindowSize();
+    TFormN::done(result);
+}
+
+QDialog *ShowNotepad(const QString &heading, QStringList &lines, const QString &statusText, bool modal) {
+    auto *form = new TNotepadForm();
+    form->setAccessibleName(heading);
+    form->SetLines(lines);
+    form->SetStatusText(statusText);
+    if (modal) {
+        ExecModal(form);
+        lines = form->Lines();
+        delete form;
+        return nullptr;
+    }
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    lines = form->Lines();
+    return form;
+}
+
+} // namespace ui

@@ -1,0 +1,241 @@
+#include "ui/updaterwindow.h"
+
+#include "platform/download.h"
+#include "platform/process.h"
+#include "support/convert.h"
+#include "support/settingsstore.h"
+#include "support/textlist.h"
+#include "support/updaterlist.h"
+#include "ui/dialogs.h"
+#include "ui/modal.h"
+#include "ui/tformn.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+namespace ui {
+
+namespace {
+
+// The client width of a window 600 pixels wide from frame to frame.
+constexpr int kClientWidth = 584;
+const QString kUpdateKey = QStringLiteral("Обновление");
+
+void SetTextColor(QWidget *w, const QColor &color) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, color);
+    w->setPalette(pal);
+}
+
+QLabel *WrappedLabel(QWidget *parent, const QString &text, const QFont &font, const QColor &color, int y) {
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    label->setText(text);
+    SetTextColor(label, color);
+    const int width = kClientWidth - 16;
+    label->setGeometry(8, y, width, label->heightForWidth(width));
+    return label;
+}
+
+QPushButton *Button(QWidget *parent, const QString &text, int minWidth) {
+    auto *b = new QPushButton(text, parent);
+    const QSize hint = b->sizeHint();
+    b->resize(qMax(minWidth, hint.width()), qMax(25, hint.height()));
+    return b;
+}
+
+// An address box with its "<- Авто" button at the right; returns the y below them.
+int AddressRow(QLineEdit *edit, QPushButton *autoButton, const QFont &font, int y) {
+    edit->setFont(font);
+    const int editHeight = qMax(25, edit->sizeHint().height());
+    edit->setGeometry(8, y, kClientWidth - 95, editHeight);
+    autoButton->move(kClientWidth - autoButton->width() - 8, y);
+    return y + qMax(editHeight, autoButton->height()) + 4;
+}
+
+const QString kDownloadFailed = QStringLiteral("К сожалению, программу обновлений не удалось обновить.");
+
+// The button "Загрузить ...".
+void DownloadClick(QLabel *status, const QString &folder) {
+    const QString exe = support::UpdaterExePath();
+    const bool present = ShowUpdaterPresence(status);
+    // The present updater is moved aside rather than deleted at once: when the download fails,
+    // it is put back, so a failed attempt never leaves the user without the updater they had.
+    const QString backup = exe + QStringLiteral(".old");
+    bool movedAside = false;
+    if (present) {
+        if (AskYesNo(QStringLiteral("Уточнение..."),
+                     QStringLiteral("Программа обновлений уже загружена на Ваш компьютер.\r\n"
+                                    "Вы действительно ее хотите скачать еще раз?"))
+            != 1)
+            return;
+        QFile::remove(backup);
+        movedAside = QFile::rename(exe, backup);
+    }
+    if (QFileInfo::exists(exe)) {
+        ShowError(QStringLiteral("Ошибка загрузки!"),
+                  QStringLiteral("Программу обновлений не удалось обновить.\r\n\r\n"
+                                 "Возможные причины:\r\n"
+                                 "1) программа обновлений запущена;\r\n"
+                                 "2) существует запрет на изменение файлов в папке.\r\n\r\n"
+                                 "Таким образом, не получилось удалить старую версию программы. "
+                                 "Повторите попытку позднее."));
+        return;
+    }
+
+    // The window does not respond while the download runs: show the state now.
+    status->setText(QStringLiteral("Началась загрузка программы обновлений..."));
+    status->repaint();
+
+    const bool downloaded = platform::DownloadUpdater(folder, QString(), QString());
+    const qint64 size = support::FileSizeOf(exe);
+    if (downloaded && size > 0) {
+        if (movedAside)
+            QFile::remove(backup);
+        ShowNotice(QStringLiteral("Загрузка завершена!"),
+                   QStringLiteral("Размер файла: %1")
+                       .arg(support::CountWithNoun(size, QStringLiteral("байт"), QStringLiteral("байта"),
+                                                   QStringLiteral("байт"))));
+    } else {
+        if (downloaded)
+            QFile::remove(exe); // an empty file is no updater
+        if (movedAside && !QFileInfo::exists(exe))
+            QFile::rename(backup, exe);
+        ShowError(QStringLiteral("Ошибка загрузки!"), kDownloadFailed);
+    }
+    ShowUpdaterPresence(status);
+}
+
+} // namespace
+
+bool ShowUpdaterPresence(QLabel *label) {
+    const bool present = QFileInfo(support::UpdaterExePath()).isFile();
+    if (label) {
+        if (present) {
+            label->setText(QStringLiteral("Программа обновлений уже загружена!"));
+            SetTextColor(label, QColor(0x00, 0x00, 0xFF));
+        } else {
+            label->setText(QStringLiteral("НЕТ программы обновления! Пожалуйста, загрузите..."));
+            SetTextColor(label, QColor(0xFF, 0x00, 0xFF));
+        }
+    }
+    return present;
+}
+
+void ShowUpdaterWindow(const QString &programPage) {
+    auto form = std::make_unique<TFormN>();
+    TFormN *f = form.get();
+    f->setObjectName(QStringLiteral("UpdaterWindow"));
+    f->setWindowTitle(QStringLiteral("Обновление программ"));
+    f->s1 = programPage;
+
+    QFont bold12 = f->font();
+    bold12.setPointSize(12);
+    bold12.setBold(true);
+    QFont regular12 = f->font();
+    regular12.setPointSize(12);
+    const QString updater = support::UpdaterFileName();
+
+    auto *check = new QCheckBox(QStringLiteral("Обновлять программу и ее элементы (файлы)"), f);
+    check->setObjectName(QStringLiteral("CheckBox"));
+    check->setFont(bold12);
+    check->setChecked(support::SettingsStore().ReadBool(kUpdateKey, false, false));
+    check->setGeometry(8, 8, qMax(450, check->sizeHint().width()), qMax(17, check->sizeHint().height()));
+    int y = check->y() + check->height() + 8;
+
+    QLabel *intro = WrappedLabel(
+        f, QStringLiteral("Для начала необходима программа обновлений \"%1\", которая выпускается отдельно.").arg(updater),
+        bold12, QColor(0x00, 0x80, 0x00), y);
+    intro->setToolTip(QStringLiteral("Программа обновлений позволяет обновлять компоненты программы \"%1\".\r\n"
+                                     "Обновляемая программа должна быть закрыта (не запущена), тогда \"%2\" "
+                                     "сможет ее обновить.")
+                          .arg(support::AppTitle(), updater));
+    y = intro->y() + intro->height() + 8;
+
+    auto *status = new QLabel(f);
+    status->setObjectName(QStringLiteral("Label1"));
+    status->setTextFormat(Qt::PlainText);
+    status->setFont(bold12);
+    ShowUpdaterPresence(status);
+    status->setGeometry(8, y, kClientWidth - 16, status->sizeHint().height());
+    y = status->y() + status->height() + 8;
+
+    QLabel *updaterPrompt = WrappedLabel(
+        f, QStringLiteral("Введите Интернет-адрес программы обновлений \"%1\" (указать папку):").arg(updater),
+        bold12, QColor(0xFF, 0x00, 0x00), y);
+    y = updaterPrompt->y() + updaterPrompt->height() + 4;
+
+    auto *edit1 = new QLineEdit(f);
+    edit1->setObjectName(QStringLiteral("Edit1"));
+    const QString line0 = support::ListLine(support::UpdaterList(), 0);
+    edit1->setText(line0.isEmpty() ? support::UpdaterBaseUrl() : line0);
+    QPushButton *auto1 = Button(f, QStringLiteral("<- Авто"), 75);
+    auto1->setObjectName(QStringLiteral("Auto1"));
+    QObject::connect(auto1, &QPushButton::clicked, f, [edit1] { edit1->setText(support::UpdaterBaseUrl()); });
+    y = AddressRow(edit1, auto1, regular12, y);
+
+    QPushButton *download = Button(f, QStringLiteral("Загрузить \"%1\"").arg(updater), 170);
+    download->setObjectName(QStringLiteral("DownloadButton"));
+    download->move(8, y);
+    QObject::connect(download, &QPushButton::clicked, f, [status, edit1] { DownloadClick(status, edit1->text()); });
+    QPushButton *run = Button(f, QStringLiteral("Запустить \"%1\"").arg(updater), 170);
+    run->setObjectName(QStringLiteral("RunButton"));
+    run->move(qMax(185, download->x() + download->width() + 7), y);
+    QObject::connect(run, &QPushButton::clicked, f, [] {
+        platform::RunCommandLine(QStringLiteral("\"%1\"").arg(support::UpdaterExePath()));
+    });
+    y = qMax(download->y() + download->height(), run->y() + run->height()) + 8;
+
+    QLabel *programPrompt = WrappedLabel(
+        f,
+        QStringLiteral("Введите Интернет-адрес используемой программы \"%1\", которую необходимо обновить "
+                       "(указать папку):")
+            .arg(support::AppTitle()),
+        bold12, QColor(0xFF, 0x00, 0x00), y);
+    y = programPrompt->y() + programPrompt->height() + 4;
+
+    auto *edit2 = new QLineEdit(f);
+    edit2->setObjectName(QStringLiteral("Edit2"));
+    edit2->setText(support::ListLine(support::UpdaterList(), 2));
+    QPushButton *auto2 = Button(f, QStringLiteral("<- Авто"), 75);
+    auto2->setObjectName(QStringLiteral("Auto2"));
+    QObject::connect(auto2, &QPushButton::clicked, f, [f, edit2] {
+        edit2->setText(f->s1.isEmpty() ? support::ListLine(support::UpdaterList(), 2) : f->s1);
+    });
+    y = AddressRow(edit2, auto2, regular12, y);
+
+    QPushButton *save = Button(f, QStringLiteral("Сохранить и закрыть это окно"), 170);
+    save->setObjectName(QStringLiteral("SaveButton"));
+    save->setDefault(true);
+    save->move(kClientWidth - save->width() - 8, y);
+    QObject::connect(save, &QPushButton::clicked, f, [f, check, edit1, edit2] {
+        support::SettingsStore().WriteBool(kUpdateKey, check->isChecked(), true);
+        QStringList &list = support::UpdaterList();
+        support::SetListLine(list, 0, edit1->text());
+        support::SetListLine(list, 2, edit2->text());
+        support::SaveListFile(list, support::UpdaterListFile());
+        f->accept();
+    });
+
+    // The address of this program comes first in the tab order.
+    QWidget::setTabOrder(edit2, auto2);
+    QWidget::setTabOrder(auto2, save);
+    QWidget::setTabOrder(save, check);
+    QWidget::setTabOrder(check, edit1);
+    QWidget::setTabOrder(edit1, auto1);
+    QWidget::setTabOrder(auto1, download);
+    QWidget::setTabOrder(download, run);
+    edit2->setFocus();
+
+    f->SetClientSize(kClientWidth, save->y() + save->height() + 8);
+    ExecModal(f);
+}
+
+} // namespace ui

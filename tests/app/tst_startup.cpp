@@ -1,0 +1,98 @@
+// The desktop program's start-up: the windows in their order, the first calculation before the
+// main window shows (its messages included), the files beside the program, Russian dialogs.
+#include "../ui/tst_form1_fixture.h"
+
+#include "app/gui_main.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace fixture;
+
+class TstStartup : public QObject {
+    Q_OBJECT
+    MainWindowFixture fx;
+    app::GuiWindows windows;
+
+    void startProgram(const QStringList &arguments) {
+        app::InitUnits();
+        windows = app::CreateWindows(arguments);
+        fx.form.reset(windows.form1);
+    }
+
+private slots:
+    void init() {
+        fx.setUp();
+        windows = {};
+    }
+    void cleanup() {
+        fx.tearDown();
+        QCOMPARE(ui::testing::PendingScripts(), 0);
+        QCOMPARE(ui::testing::TakeUnexpected(), QStringList());
+    }
+
+    void russianDialogs() {
+        QVERIFY(app::InstallRussianTranslations(*qApp));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Cancel"), QStringLiteral("Отмена"));
+    }
+
+    // The sample calculation opens computed, with the windows created in their order and the
+    // dialogs hidden until asked for.
+    void opensSampleCalculation() {
+        const QString sample = QFINDTESTDATA("../../examples/sample.zsr");
+        QVERIFY(!sample.isEmpty());
+        const QString copy = fx.path(QStringLiteral("sample.zsr"));
+        QVERIFY(QFile::copy(sample, copy));
+        startProgram({copy});
+        ui::TForm1 *f = windows.form1;
+        QVERIFY(f);
+        QCOMPARE(ui::MainWindow(), static_cast<ui::MainWindowAccess *>(f));
+        QVERIFY(windows.form2 && windows.form2->parent() == f && windows.form2->isHidden());
+        QCOMPARE(f->Form2(), windows.form2);
+        QCOMPARE(f->windowTitle(), QStringLiteral("sample.zsr - ") + Title());
+        QCOMPARE(f->Edit3->text(), QStringLiteral("11,25"));
+        QCOMPARE(f->CalcSettings.RateList, QStringLiteral("11,25|01.07.2025 12|01.03.2026 10,5"));
+        QCOMPARE(f->incomeLines().size(), 3);
+        QCOMPARE(f->expenseLines().size(), 1);
+        QVERIFY(f->ListBox1->count() >= 36);
+        QVERIFY(f->statusText(1).startsWith(QStringLiteral("Общее количество записей: ")));
+        QVERIFY(QFile::exists(fx.path(QStringLiteral("Программа.ini"))));
+        QCOMPARE(fx.updaterLines().value(3), support::ProgramFileLine());
+    }
+
+    // A bad line is reported while the calculation is opened, before the main window shows.
+    void reportsBadLineBeforeShowing() {
+        const QString file = fx.writeCalc(QStringLiteral("bad.zsr"), QStringLiteral("1"),
+                                          QStringLiteral("1"), QStringLiteral("5"), QString(),
+                                          {QStringLiteral("01.01.2024 100"), QStringLiteral("32.01.2024 1")});
+        bool mainVisible = true;
+        ui::testing::PushModalScript([&](QDialog *w) {
+            fx.messages << ui::testing::WindowText(w);
+            mainVisible = ui::MainWindow() && ui::MainWindow()->window()->isVisible();
+            w->reject();
+        });
+        startProgram({file});
+        QVERIFY(!mainVisible);
+        QCOMPARE(fx.messages, QStringList{QStringLiteral("В текстовом поле \"Приход\" 2-я строка "
+                                                         "содержит неверную дату: 32.01.2024 1")});
+        QCOMPARE(windows.form1->ListBox1->count(), 0);
+        QCOMPARE(windows.form1->incomeLines().size(), 2); // the lines are kept as they were read
+    }
+
+    // A missing file: an empty calculation under its name, nothing written for it.
+    void missingFile() {
+        const QString file = fx.path(QStringLiteral("нет.zsr"));
+        startProgram({file});
+        QCOMPARE(windows.form1->windowTitle(), QStringLiteral("нет.zsr - ") + Title());
+        QCOMPARE(windows.form1->Edit2->text(), QStringLiteral("24"));
+        QVERIFY(!QFile::exists(file));
+        windows.form1->N4Click(); // "Сохранить" creates it
+        QVERIFY(QFile::exists(file));
+    }
+};
+
+QTEST_MAIN(TstStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,210 @@
+// The settings file "Программа.ini" and the updater list "vetronet.ini".
+#include "support/settingsstore.h"
+
+#include "buildinfo.h"
+#include "support/convert.h"
+#include "support/textlist.h"
+#include "support/updaterlist.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace support;
+
+namespace {
+
+QString U(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+// The "program" lives in a temporary folder, so its settings file and updater list land there.
+class ProgramFolderFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + u'/';
+        SetProgramFileOverride(folder + U("zinsora"));
+        ini = folder + U("Программа.ini");
+        SetDecimalSeparatorOverride(u',');
+        SetConvertErrorHandler([this](const QString &m) { messages.append(m); });
+    }
+    void TearDown() override {
+        SetConvertErrorHandler({});
+        SetDecimalSeparatorOverride(QChar());
+        SetProgramFileOverride(QString());
+    }
+    void WriteIni(const QStringList &lines) {
+        ASSERT_TRUE(SaveListFile(lines, ini));
+    }
+    QStringList ReadIni() const {
+        QStringList lines;
+        LoadListFile(lines, ini);
+        return lines;
+    }
+    QByteArray IniBytes() const {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir;
+    QString folder, ini;
+    QStringList messages;
+};
+
+using SettingsTest = ProgramFolderFixture;
+using UpdaterTest = ProgramFolderFixture;
+
+} // namespace
+
+TEST_F(SettingsTest, KeysMatchWithoutCaseAndOnlyBeforeTheirEqualsSign) {
+    WriteIni({U("Файлы=x"), U("файл=C:\\a.zsr"), U("ФАЙЛ=second"), U("Другое=a=b"), U("[Программа: t]")});
+    TIniProgram store;
+    EXPECT_EQ(store.FileName(), ini);
+    EXPECT_EQ(store.ReadString(U("Файл"), U("def"), false), U("C:\\a.zsr"));
+    int index = 99;
+    EXPECT_EQ(store.ReadString(index, U("Файл"), U("def"), false), U("C:\\a.zsr"));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(store.ReadString(index, U("Нет"), U("def"), false), U("def"));
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(store.ReadString(U("другое"), QString(), false), U("a=b"));
+    EXPECT_EQ(store.ReadString(U("Файлы"), QString(), false), U("x"));
+    EXPECT_TRUE(store.ValueExists(U("ФаЙл")));
+    EXPECT_FALSE(store.ValueExists(U("Фай")));
+    EXPECT_EQ(store.IndexOf(U("Нет"), 100, false), 5); // the default is at most the line count
+    EXPECT_EQ(store.IndexOf(U("Нет"), 2, false), 2);
+
+    // Writes replace the first line of the key, in the caller's letter case; the duplicate stays.
+    store.WriteString(U("Файл"), U("D:\\b.zsr"), true);
+    EXPECT_EQ(ReadIni(), QStringList({U("Файлы=x"), U("Файл=D:\\b.zsr"), U("ФАЙЛ=second"),
+                                      U("Другое=a=b"), U("[Программа: t]")}));
+    EXPECT_EQ(store.ReadString(U("файл"), QString(), true), U("D:\\b.zsr"));
+}
+
+TEST_F(SettingsTest, TypedReadsAndWrites) {
+    WriteIni({U("a=0x1F"), U("b=12abc"), U("c=0x"), U("d=-5"), U("e=+7"), U("f=2147483648"),
+              U("g=-2147483648"), U("h=0xFFFFFFFF"), U("i=0x100000000"), U("j="), U("k= 5"),
+              U("l=0X10"), U("m=yes"), U("n=0"), U("o=12,5"), U("p=1.5e3"), U("q=abc")});
+    TIniProgram store(ini);
+    struct IntCase {
+        const char *key;
+        qint32 value;
+    };
+    const IntCase ints[] = {{"a", 31}, {"b", -9},  {"c", -9},  {"d", -5},
+                            {"e", 7},  {"f", -9},  {"g", std::numeric_limits<qint32>::min()},
+                            {"h", -1}, {"i", -9},  {"j", -9},  {"k", -9},
+                            {"l", 16}, {"m", -9},  {"n", 0},   {"missing", -9}};
+    for (const IntCase &c : ints)
+        EXPECT_EQ(store.ReadInteger(U(c.key), -9, false), c.value) << c.key;
+
+    EXPECT_TRUE(store.ReadBool(U("a"), false, false));
+    EXPECT_TRUE(store.ReadBool(U("d"), false, false));
+    EXPECT_FALSE(store.ReadBool(U("n"), true, false));
+    EXPECT_FALSE(store.ReadBool(U("j"), false, false)); // an empty value gives the default
+    EXPECT_TRUE(store.ReadBool(U("j"), true, false));
+    EXPECT_TRUE(store.ReadBool(U("m"), true, false));
+
+    EXPECT_EQ(store.ReadFloat(U("o"), 1, false), 12.5);
+    EXPECT_EQ(store.ReadFloat(U("p"), 1, false), 1500.0);
+    EXPECT_EQ(store.ReadFloat(U("q"), 1, false), 0.0); // lenient: nothing numeric reads as 0
+    EXPECT_EQ(store.ReadFloat(U("missing"), 2.25, false), 2.25);
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A new key is appended as the last line; without saving the file keeps its old content.
+    const QByteArray before = IniBytes();
+    store.WriteInteger(U("Новый"), -42, false);
+    store.WriteBool(U("Флаг"), true, false);
+    store.WriteFloat(U("Ставка"), 0.1, false);
+    EXPECT_EQ(IniBytes(), before);
+    EXPECT_EQ(store.Lines().mid(17), QStringList({U("Новый=-42"), U("Флаг=1"), U("Ставка=0,1")}));
+    store.WriteBool(U("Флаг"), false, true);
+    EXPECT_EQ(ReadIni().mid(17), QStringList({U("Новый=-42"), U("Флаг=0"), U("Ставка=0,1")}));
+    EXPECT_EQ(store.ReadFloat(U("Ставка"), 5, true), 0.1);
+}
+
+TEST_F(SettingsTest, MissingFileIsAnEmptyStoreUntilTheFirstSave) {
+    TIniProgram store;
+    EXPECT_TRUE(store.Lines().isEmpty());
+    EXPECT_EQ(store.ReadString(U("Файл"), U("x"), true), U("x"));
+    EXPECT_FALSE(store.ReadBool(U("Обновление"), false, false));
+    EXPECT_FALSE(QFile::exists(ini));
+    store.WriteString(U("Файл"), U("/home/u/вклад.zsr"), true);
+    EXPECT_EQ(IniBytes(), EncodeCp1251(U("Файл=/home/u/вклад.zsr\r\n")));
+}
+
+TEST_F(SettingsTest, StartUpRebuildKeepsOnlyTheKnownKeysInOrder) {
+    WriteIni({U("мусор"), U("Обновление=1"), U("Другое=5"), U("обновление=0")});
+    TIniProgram store;
+    store.TmpAddAppTitle();
+    store.TmpAdd(U("Обновление"), U("0"));
+    store.TmpAdd(U("Файл"), QString());
+    store.TmpRev(true);
+    const QStringList expected{U("[Программа: ") + AppTitle() + u']', U("Обновление=1"), U("Файл=")};
+    EXPECT_EQ(store.Lines(), expected);
+    EXPECT_EQ(IniBytes(), EncodeCp1251(ListText(expected)));
+    EXPECT_TRUE(store.ReadBool(U("Обновление"), false, true));
+    // The header never matches a key.
+    EXPECT_FALSE(store.ValueExists(U("[Программа: ") + AppTitle() + u']'));
+}
+
+TEST_F(SettingsTest, GlobalStoreIsCreatedBesideTheProgram) {
+    WriteIni({U("Обновление=1")});
+    InitSupport();
+    EXPECT_EQ(SettingsStore().FileName(), ini);
+    EXPECT_TRUE(SettingsStore().ReadBool(U("Обновление"), false, false));
+    EXPECT_EQ(UpdaterList().value(0), UpdaterBaseUrl());
+    WriteIni({U("Обновление=0")});
+    ResetSettingsStore();
+    EXPECT_FALSE(SettingsStore().ReadBool(U("Обновление"), true, false));
+}
+
+TEST_F(UpdaterTest, NamesAndTheProgramFileLine) {
+    EXPECT_EQ(UpdaterFileName(), U("vetrolink.exe"));
+    EXPECT_EQ(UpdaterExePath(), folder + U("vetrolink.exe"));
+    EXPECT_EQ(UpdaterListFile(), folder + U("vetronet.ini"));
+    EXPECT_TRUE(UpdaterBaseUrl().endsWith(U("/my_program/vetrolink")));
+    EXPECT_TRUE(ProgramPageUrl().endsWith(U("/my_program/zinsora")));
+    EXPECT_EQ(UpdaterBaseUrl(), QString::fromUtf8(buildinfo::UpdaterBaseUrl));
+    EXPECT_EQ(ProgramFileLine(), U("<file name='zinsora' caption='") + AppTitle() +
+                                     U("' size='4498432' data='20240524'>"));
+    SetProgramFileOverride(folder + U("calc %1.exe"));
+    EXPECT_EQ(ProgramFileLine(), U("<file name='calc %1.exe' caption='") + AppTitle() +
+                                     U("' size='4498432' data='20240524'>"));
+}
+
+TEST_F(UpdaterTest, StartUpLinesAndSaves) {
+    const QString list = folder + U("vetronet.ini");
+    ASSERT_TRUE(SaveListFile({QString(), U("x"), U("http://my.host/p/"), U("изменено")}, list));
+    const QByteArray before = [&] {
+        QFile f(list);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    LoadUpdaterList(); // line 0 filled in memory only
+    EXPECT_EQ(UpdaterList().value(0), UpdaterBaseUrl());
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+
+    // The main window's start: line 2 only when empty, line 3 always, then saved.
+    SetUpdaterLine(2, ProgramPageUrl(), false, false);
+    SetUpdaterLine(3, ProgramFileLine(), true, true);
+    SetUpdaterLine(-1, U("ignored"), true, true);
+    const QStringList expected{UpdaterBaseUrl(), U("x"), U("http://my.host/p/"), ProgramFileLine()};
+    EXPECT_EQ(UpdaterList(), expected);
+    QStringList saved;
+    ASSERT_TRUE(LoadListFile(saved, list));
+    EXPECT_EQ(saved, expected);
+
+    // No file: line 0 from the build, missing lines added empty.
+    ASSERT_TRUE(QFile::remove(list));
+    LoadUpdaterList();
+    EXPECT_EQ(UpdaterList(), QStringList({UpdaterBaseUrl()}));
+    SetUpdaterLine(2, ProgramPageUrl(), false, false);
+    SetUpdaterLine(3, ProgramFileLine(), true, true);
+    ASSERT_TRUE(LoadListFile(saved, list));
+    EXPECT_EQ(saved, QStringList({UpdaterBaseUrl(), QString(), ProgramPageUrl(), ProgramFileLine()}));
+}

@@ -1,0 +1,290 @@
+// Texts, paths, line lists and list files of the support library.
+#include "support/textlist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace support;
+
+namespace {
+
+QByteArray ReadBytes(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QString U(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+} // namespace
+
+TEST(TextListTexts, RangesReplacementsAndNouns) {
+    EXPECT_EQ(LowerCaseRange(U("Автор этой программы:"), 1, 1), U("автор этой программы:"));
+    EXPECT_EQ(LowerCaseRange(U("ABCD"), 2, 3), U("AbcD"));
+    EXPECT_EQ(LowerCaseRange(U("ABCD"), 0, 0), U("abcd")); // to below 1 means the end
+    EXPECT_EQ(LowerCaseRange(U("ABCD"), 3, 99), U("ABcd"));
+    EXPECT_EQ(LowerCaseRange(U("ABC"), 5, 2), U("ABC")); // an empty range never repeats text
+    const SplitText s = SplitAtRange(U("abcdef"), 2, 4);
+    EXPECT_EQ(s.before, U("a"));
+    EXPECT_EQ(s.range, U("bcd"));
+    EXPECT_EQ(s.after, U("ef"));
+
+    EXPECT_EQ(ReplaceAll(U("a/b//c"), U("/"), U("\\")), U("a\\b\\\\c"));
+    EXPECT_EQ(ReplaceAll(U("aaa"), U("a"), U("aa")), U("aaaaaa"));
+    EXPECT_EQ(ReplaceAll(U("abc"), QString(), U("x")), U("abc"));
+    EXPECT_EQ(ReplaceAll(U("aaaa"), U("aa"), U("b")), U("bb"));
+    EXPECT_EQ(ReplaceAll(U("Abc"), U("a"), U("x")), U("Abc"));
+
+    EXPECT_EQ(ReverseText(U("абв")), U("вба"));
+    EXPECT_EQ(ReverseText(U("a😀b")), U("b😀a"));
+    EXPECT_EQ(ReverseText(QString()), QString());
+
+    struct Noun {
+        qint64 n;
+        const char *text;
+    };
+    const Noun nouns[] = {{0, "0 байт"},     {1, "1 байтик"},     {2, "2 байта"},   {3, "3 байта"},
+                          {4, "4 байта"},    {5, "5 байт"},     {11, "11 байт"},  {12, "12 байт"},
+                          {14, "14 байт"},   {21, "21 байтик"}, {22, "22 байта"}, {105, "105 байт"},
+                          {111, "111 байт"}, {112, "112 байт"}, {114, "114 байт"}, {121, "121 байтик"},
+                          {-1, "-1 байт"},   {-2, "-2 байт"}};
+    for (const Noun &c : nouns)
+        EXPECT_EQ(CountWithNoun(c.n, U("байтик"), U("байта"), U("байт")), U(c.text));
+
+    EXPECT_EQ(MaxOfInts({3, -1, 7, 2}), 7);
+    EXPECT_EQ(MaxOfInts({-5}), -5);
+}
+
+TEST(TextListPaths, PartsOfWindowsAndUnixPaths) {
+    struct Folder {
+        const char *path, *whole, *own;
+    };
+    const Folder folders[] = {
+        {"C:\\a\\b\\f.txt", "C:\\a\\b\\", "b\\"},
+        {"C:\\a\\b\\", "C:\\a\\", "a\\"},
+        {"C:\\a\\b\\\\", "C:\\a\\", "a\\"},
+        {"C:\\", "", ""},
+        {"f.txt", "", ""},
+        {"", "", ""},
+        {"C:f.txt", "C:", "C:"},
+        {"/home/u/prog", "/home/u/", "u/"},
+        {"/home/u/dir/", "/home/u/", "u/"},
+        {"/prog", "/", "/"},
+        {"/", "", ""},
+    };
+    for (const Folder &c : folders) {
+        EXPECT_EQ(FolderOf(U(c.path), true), U(c.whole)) << c.path;
+        EXPECT_EQ(FolderOf(U(c.path), false), U(c.own)) << c.path;
+    }
+
+    EXPECT_EQ(FileNameOf(U("C:\\a\\f.tar.gz"), true), U("f.tar.gz"));
+    EXPECT_EQ(FileNameOf(U("C:\\a\\f.tar.gz"), false), U("f.tar"));
+    EXPECT_EQ(FileNameOf(U("/a.b/noext"), false), U("noext"));
+    EXPECT_EQ(FileNameOf(U("C:x.zsr"), true), U("x.zsr"));
+    EXPECT_EQ(FileExtOf(U("C:\\a\\f.tar.gz"), true), U(".gz"));
+    EXPECT_EQ(FileExtOf(U("C:\\a\\f.tar.gz"), false), U("gz"));
+    EXPECT_EQ(FileExtOf(U("C:\\a.b\\f"), true), QString());
+    EXPECT_EQ(FileExtOf(U("/home/a.b/f"), true), QString());
+
+    EXPECT_EQ(EnsureExtension(U("a.TXT"), U("txt")), U("a.TXT"));
+    EXPECT_EQ(EnsureExtension(U("atxt"), U("txt")), U("atxt"));
+    EXPECT_EQ(EnsureExtension(U("a"), U("txt")), U("a.txt"));
+    EXPECT_EQ(EnsureExtension(U("Расчёт.ZSR"), U("zsr")), U("Расчёт.ZSR"));
+
+    QString t = U("a/b");
+    EnsureTrailingChar(t, u'/', true);
+    EXPECT_EQ(t, U("a/b/"));
+    EnsureTrailingChar(t, u'/', true);
+    EXPECT_EQ(t, U("a/b/"));
+    EnsureTrailingChar(t, u'x', false);
+    EXPECT_EQ(t, U("a/b"));
+    EnsureTrailingChar(t, u'x', false);
+    EXPECT_EQ(t, U("a/b"));
+    QString empty;
+    EnsureTrailingChar(empty, u'/', true);
+    EXPECT_EQ(empty, QString());
+}
+
+TEST(TextListPaths, BesideTheProgramAndRelativePaths) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + u'/';
+    SetProgramFileOverride(folder + U("zinsora"));
+    EXPECT_EQ(ProgramFileName(true), folder + U("zinsora"));
+    EXPECT_EQ(ProgramFileName(false), U("zinsora"));
+    EXPECT_EQ(ProgramFolder(true), folder);
+    EXPECT_EQ(PathBesideProgram(U("x.ini")), folder + U("x.ini"));
+    EXPECT_EQ(PathBesideProgram(U("D:\\data\\x.zsr")), U("D:\\data\\x.zsr"));
+    EXPECT_EQ(PathBesideProgram(U("/abs/x.zsr")), U("/abs/x.zsr"));
+    EXPECT_EQ(PathBesideProgram(QString()), QString());
+
+    EXPECT_EQ(ResolveRelativePath(U("..\\x.txt"), U("C:\\a\\b\\")), U("C:\\a\\x.txt"));
+    EXPECT_EQ(ResolveRelativePath(U(".\\x.txt"), U("C:\\a\\")), U("C:\\a\\x.txt"));
+    EXPECT_EQ(ResolveRelativePath(U("../../x.txt"), U("/a/b/c/")), U("/a/x.txt"));
+    EXPECT_EQ(ResolveRelativePath(U("./y/x.txt"), U("/a/b/f.zsr")), U("/a/b/y/x.txt"));
+    EXPECT_EQ(ResolveRelativePath(U(".."), U("/a/b/")), U("/a/"));         // a last ".." segment
+    EXPECT_EQ(ResolveRelativePath(U("../../../../x"), U("/a/")), QString()); // above the root
+    EXPECT_EQ(ResolveRelativePath(U("x.txt"), QString()), folder + U("x.txt"));
+    EXPECT_EQ(ResolveRelativePath(QString(), U("/a/")), QString());
+
+    EXPECT_EQ(ResolveDrivePath(QString()), QString());
+    EXPECT_EQ(ResolveDrivePath(U("C:\\WINDOWS\\x.wav")), U("C:\\WINDOWS\\x.wav"));
+    EXPECT_EQ(ResolveDrivePath(U("?:\\no\\such\\file.wav")), U("?:\\no\\such\\file.wav"));
+    EXPECT_EQ(ResolveDrivePath(U(".\\x.wav")), folder + U("x.wav"));
+
+    SetProgramFileOverride(QString());
+    EXPECT_FALSE(ProgramFileName(true).isEmpty());
+}
+
+TEST(TextListPaths, FoldersAndSizes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString deep = dir.path() + U("/один/два/три/");
+    EXPECT_TRUE(ForceFolders(deep));
+    EXPECT_TRUE(QFileInfo(deep).isDir());
+    EXPECT_FALSE(ForceFolders(deep)); // already there
+
+    EXPECT_EQ(FileSizeOf(dir.path() + U("/missing")), -1);
+    EXPECT_EQ(FileSizeOf(dir.path()), -1);
+    WriteBytes(dir.path() + U("/f.bin"), QByteArray(1234, 'x'));
+    EXPECT_EQ(FileSizeOf(dir.path() + U("/f.bin")), 1234);
+}
+
+TEST(TextListLines, WholeTextAndLineAccess) {
+    struct Split {
+        const char *text;
+        QStringList lines;
+    };
+    const Split cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"\r\n", {""}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        {"a\n\rb", {"a", "", "b"}},
+    };
+    for (const Split &c : cases)
+        EXPECT_EQ(SplitListText(U(c.text)), c.lines) << c.text;
+    EXPECT_EQ(ListText({"a", "", "b"}), U("a\r\n\r\nb\r\n"));
+    EXPECT_EQ(ListText({}), QString());
+
+    QStringList list{"old"};
+    SetListLine(list, 3, U("x"));
+    EXPECT_EQ(list, QStringList({"old", "", "", "x"}));
+    SetListLine(list, -1, U("y"));
+    EXPECT_EQ(list.size(), 4);
+    EXPECT_EQ(ListLine(list, 3), U("x"));
+    EXPECT_EQ(ListLine(list, 4), QString());
+    EXPECT_EQ(ListLine(list, -1), QString());
+
+    const QStringList values{"Interval=1", "Period=24", "Period=36", "ФАЙЛ=a=b"};
+    EXPECT_EQ(ListValue(values, U("period"), U("d")), U("24"));
+    EXPECT_EQ(ListValue(values, U("Perio"), U("d")), U("d"));
+    EXPECT_EQ(ListValue(values, U("файл"), U("d")), U("a=b"));
+    EXPECT_EQ(ListValue(values, U("Dop"), U("d")), U("d"));
+}
+
+TEST(TextListFiles, Cp1251CoversAllBytesAndReplacesTheRest) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    EXPECT_EQ(EncodeCp1251(DecodeCp1251(all)), all);
+    EXPECT_EQ(EncodeCp1251(U("Прoграмма Ёё №€")),
+              QByteArray("\xCF\xF0o\xE3\xF0\xE0\xEC\xEC\xE0 \xA8\xB8 \xB9\x88"));
+    EXPECT_EQ(DecodeCp1251("\xC0\xFF\xA8"), U("АяЁ"));
+    EXPECT_EQ(EncodeCp1251(U("a中😀b")), QByteArray("a??b"));
+}
+
+TEST(TextListFiles, SaveAndLoadRoundTrip) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.path() + U("/Программа.ini");
+    QStringList list{"a", "b"};
+    EXPECT_FALSE(LoadListFile(list, name));
+    EXPECT_TRUE(list.isEmpty());
+
+    ASSERT_TRUE(SaveListFile({}, name));
+    EXPECT_EQ(ReadBytes(name), QByteArray());
+    EXPECT_TRUE(LoadListFile(list, name));
+    EXPECT_TRUE(list.isEmpty());
+
+    ASSERT_TRUE(SaveListFile({"a", "b"}, name));
+    EXPECT_EQ(ReadBytes(name), QByteArray("a\r\nb\r\n"));
+
+    const QStringList lines{U("[Программа: Тест]"), U("Файл=/дом/вклад.zsr"), QString(), U("Ёж=1")};
+    ASSERT_TRUE(SaveListFile(lines, name));
+    const QByteArray bytes = ReadBytes(name);
+    EXPECT_EQ(bytes, EncodeCp1251(ListText(lines)));
+    EXPECT_TRUE(bytes.endsWith("\xA8\xE6=1\r\n"));
+    EXPECT_TRUE(LoadListFile(list, name));
+    EXPECT_EQ(list, lines);
+    ASSERT_TRUE(SaveListFile(list, name));
+    EXPECT_EQ(ReadBytes(name), bytes); // byte for byte
+
+    WriteBytes(name, "x\ry\nz");
+    EXPECT_TRUE(LoadListFile(list, name));
+    EXPECT_EQ(list, QStringList({"x", "y", "z"}));
+    EXPECT_FALSE(LoadListFile(list, dir.path())); // a folder is no list file
+    EXPECT_TRUE(list.isEmpty());
+}
+
+TEST(TextListFiles, LargeFileLoadsWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.path() + U("/big.txt");
+    QByteArray line("01.02.2024 1234567,89 \xCF\xF0\xE8\xF5\xEE\xE4\r\n");
+    QByteArray big;
+    big.reserve(50 * 1024 * 1024);
+    while (big.size() + line.size() <= 50 * 1024 * 1024)
+        big.append(line);
+    WriteBytes(name, big);
+    QStringList list;
+    ASSERT_TRUE(LoadListFile(list, name));
+    EXPECT_EQ(list.size(), big.size() / line.size());
+    EXPECT_EQ(list.last(), U("01.02.2024 1234567,89 Приход"));
+}
+
+TEST(TextListFiles, FailedSaveKeepsTheOldFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A folder in the way of the file: nothing is written and the folder stays.
+    const QString folder = dir.path() + U("/busy");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    WriteBytes(folder + U("/inside.txt"), "keep");
+    EXPECT_FALSE(SaveListFile({"new"}, folder));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(ReadBytes(folder + U("/inside.txt")), QByteArray("keep"));
+
+    // A file whose folder cannot be created in (a file in the folder's place).
+    WriteBytes(dir.path() + U("/plain"), "x");
+    EXPECT_FALSE(SaveListFile({"new"}, dir.path() + U("/plain/list.ini")));
+
+    // A read-only folder (not for the superuser, who may write anywhere).
+    if (::geteuid() != 0) {
+        const QString ro = dir.path() + U("/ro");
+        ASSERT_TRUE(QDir().mkdir(ro));
+        const QString name = ro + U("/list.ini");
+        ASSERT_TRUE(SaveListFile({"old"}, name));
+        QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_FALSE(SaveListFile({"new"}, name));
+        QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(ReadBytes(name), QByteArray("old\r\n"));
+    }
+    // No temporary files are left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList({"plain"}));
+}

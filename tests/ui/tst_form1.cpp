@@ -1,0 +1,525 @@
+// The main window: start-up (settings rebuild, last file or argument, updater list and automatic
+// start), the caption, the rate box, "Вычислить", the record selection and the file commands.
+#include "tst_form1_fixture.h"
+
+#include "deposit/calcfile.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStatusBar>
+
+using namespace fixture;
+
+class TstForm1 : public QObject {
+    Q_OBJECT
+    MainWindowFixture fx;
+
+    QStringList statusTexts() const {
+        QStringList s;
+        for (int i = 0; i < 4; ++i)
+            s << fx.form->statusText(i);
+        return s;
+    }
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup() {
+        fx.tearDown();
+        QCOMPARE(ui::testing::PendingScripts(), 0);
+        QCOMPARE(ui::testing::PendingFileNames(), 0);
+        QCOMPARE(ui::testing::TakeUnexpected(), QStringList());
+    }
+
+    void startsEmptyWithoutFile() {
+        ui::TForm1 *f = fx.start();
+        QCOMPARE(f->Edit1->text(), QStringLiteral("1"));
+        QCOMPARE(f->Edit2->text(), QStringLiteral("24"));
+        QCOMPARE(f->Edit3->text(), QString());
+        QVERIFY(f->Memo1->toPlainText().isEmpty());
+        QVERIFY(f->Memo2->toPlainText().isEmpty());
+        QVERIFY(f->Memo3->toPlainText().isEmpty());
+        QCOMPARE(f->ListBox1->count(), 0);
+        QCOMPARE(statusTexts(), QStringList(4, QString()));
+        QCOMPARE(f->windowTitle(), Title());
+        QCOMPARE(f->CalcSettings, deposit::CalcSettings());
+        QCOMPARE(fx.settingsLines(),
+                 QStringList({QStringLiteral("[Программа: %1]").arg(Title()),
+                              QStringLiteral("Обновление=0"), QStringLiteral("Файл=")}));
+        QCOMPARE(ui::MainWindow(), static_cast<ui::MainWindowAccess *>(f));
+    }
+
+    // The argument wins over the remembered file; a relative argument names a file in the current
+    // folder; a missing file opens as an empty calculation under its name. The argument is not
+    // remembered.
+    void startsWithArgument_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("expectedFile");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("absolute") << QStringLiteral("arg.zsr") << QStringLiteral("arg.zsr") << true;
+        QTest::newRow("relative to the current folder") << QStringLiteral("./arg.zsr")
+                                                        << QStringLiteral("arg.zsr") << true;
+        QTest::newRow("missing") << QStringLiteral("нет такого.zsr")
+                                 << QStringLiteral("нет такого.zsr") << false;
+    }
+    void startsWithArgument() {
+        QFETCH(QString, argument);
+        QFETCH(QString, expectedFile);
+        QFETCH(bool, exists);
+        const QString remembered = fx.writeCalc(QStringLiteral("prev.zsr"), QStringLiteral("3"),
+                                                QStringLiteral("5"), QStringLiteral("7"), QString(),
+                                                {QStringLiteral("01.01.2020 500")});
+        fx.writeLines(fx.path(QStringLiteral("Программа.ini")),
+                      {QStringLiteral("Файл=") + remembered});
+        support::InitSupport();
+        if (exists)
+            fx.writeCalc(QStringLiteral("arg.zsr"), QStringLiteral("6"), QStringLiteral("2"),
+                         QStringLiteral("11,25|01.06.2020 12"), QStringLiteral("11011"),
+                         {QStringLiteral("15.01.2020 100000")}, {QStringLiteral("20.11.2020 3000")});
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(fx.dir->path());
+        const QString arg = argument.startsWith(QStringLiteral("./")) || !exists
+                                ? argument
+                                : fx.path(argument);
+        ui::TForm1 *f = fx.start({arg});
+        QDir::setCurrent(cwd);
+
+        QCOMPARE(f->CalcFileName, fx.path(expectedFile));
+        QCOMPARE(f->windowTitle(), expectedFile + QStringLiteral(" - ") + Title());
+        if (exists) {
+            QCOMPARE(f->Edit1->text(), QStringLiteral("6"));
+            QCOMPARE(f->Edit3->text(), QStringLiteral("11,25"));
+            QCOMPARE(f->CalcSettings.RateList, QStringLiteral("11,25|01.06.2020 12"));
+            QCOMPARE(f->CalcSettings.OptionFlags, QStringLiteral("11011"));
+            QCOMPARE(f->incomeLines(), QStringList{QStringLiteral("15.01.2020 100000")});
+            QCOMPARE(f->expenseLines(), QStringList{QStringLiteral("20.11.2020 3000")});
+            QVERIFY(f->ListBox1->count() > 2);
+        } else {
+            QCOMPARE(f->Edit1->text(), QStringLiteral("1"));
+            QCOMPARE(f->Edit2->text(), QStringLiteral("24"));
+            QCOMPARE(f->ListBox1->count(), 0);
+            QVERIFY(!QFileInfo::exists(f->CalcFileName)); // opening creates nothing
+        }
+        QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=") + remembered));
+    }
+
+    void startsWithRememberedFile_data() {
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("absolute") << false;
+        QTest::newRow("beside the program") << true;
+    }
+    void startsWithRememberedFile() {
+        QFETCH(bool, relative);
+        const QString file = fx.writeCalc(QStringLiteral("last.zsr"), QStringLiteral("12"),
+                                          QStringLiteral("1"), QStringLiteral("10"), QString(),
+                                          {QStringLiteral("01.01.2020 1000")});
+        fx.writeLines(fx.path(QStringLiteral("Программа.ini")),
+                      {QStringLiteral("Файл=") + (relative ? QStringLiteral("last.zsr") : file)});
+        support::InitSupport();
+        ui::TForm1 *f = fx.start();
+        QCOMPARE(f->CalcFileName, file);
+        QCOMPARE(f->windowTitle(), QStringLiteral("last.zsr - ") + Title());
+        QCOMPARE(f->ListBox1->count(), 2); // the deposit and the accrual a year later
+    }
+
+    // The settings file keeps exactly its two keys under the header, values carried over; the
+    // updater list gets the program's page (only into an empty line) and its file line (always).
+    void rebuildsSettingsAndUpdaterList_data() {
+        QTest::addColumn<QStringList>("ini");
+        QTest::addColumn<QStringList>("updater");
+        QTest::addColumn<QStringList>("expectedIni");
+        QTest::addColumn<QString>("expectedLine2");
+        const QString header = QStringLiteral("[Программа: %1]").arg(Title());
+        QTest::newRow("no files") << QStringList() << QStringList()
+                                  << QStringList{header, QStringLiteral("Обновление=0"),
+                                                 QStringLiteral("Файл=")}
+                                  << support::ProgramPageUrl();
+        QTest::newRow("stray lines and duplicates")
+            << QStringList{QStringLiteral("мусор"), QStringLiteral("обновление=1"),
+                           QStringLiteral("Другое=5"), QStringLiteral("Обновление=0"),
+                           QStringLiteral("[Программа: старое]")}
+            << QStringList{QStringLiteral("https://u/"), QString(), QStringLiteral("https://mine/"),
+                           QStringLiteral("старая строка"), QStringLiteral("x")}
+            << QStringList{header, QStringLiteral("Обновление=1"), QStringLiteral("Файл=")}
+            << QStringLiteral("https://mine/");
+    }
+    void rebuildsSettingsAndUpdaterList() {
+        QFETCH(QStringList, ini);
+        QFETCH(QStringList, updater);
+        QFETCH(QStringList, expectedIni);
+        QFETCH(QString, expectedLine2);
+        if (!ini.isEmpty())
+            fx.writeLines(fx.path(QStringLiteral("Программа.ini")), ini);
+        if (!updater.isEmpty())
+            fx.writeLines(fx.path(QStringLiteral("vetronet.ini")), updater);
+        support::InitSupport();
+        fx.start();
+        QCOMPARE(fx.settingsLines(), expectedIni);
+        const QStringList lines = fx.updaterLines();
+        QVERIFY(lines.size() >= 4);
+        QCOMPARE(lines.at(0), updater.isEmpty() ? support::UpdaterBaseUrl() : updater.at(0));
+        QCOMPARE(lines.at(2), expectedLine2);
+        QCOMPARE(lines.at(3), QStringLiteral("<file name='zinsora' caption='%1' size='4498432' "
+                                             "data='20240524'>").arg(Title()));
+        if (updater.size() > 4)
+            QCOMPARE(lines.at(4), updater.at(4));
+    }
+
+    void startsUpdater_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("updaterPresent");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("on, present") << QStringLiteral("1") << true << true;
+        QTest::newRow("on, missing") << QStringLiteral("1") << false << false;
+        QTest::newRow("off, present") << QStringLiteral("0") << true << false;
+        QTest::newRow("unreadable value") << QStringLiteral("да") << true << false;
+    }
+    void startsUpdater() {
+        QFETCH(QString, setting);
+        QFETCH(bool, updaterPresent);
+        QFETCH(bool, started);
+        fx.writeLines(fx.path(QStringLiteral("Программа.ini")),
+                      {QStringLiteral("Обновление=") + setting});
+        if (updaterPresent)
+            fx.writeLines(fx.path(QStringLiteral("vetrolink.exe")), {QStringLiteral("x")});
+        support::InitSupport();
+        fx.start();
+        QCOMPARE(fx.started.size(), started ? 1 : 0);
+        if (started) {
+            QCOMPARE(fx.started.first().program, fx.path(QStringLiteral("vetrolink.exe")));
+            QCOMPARE(fx.started.first().args, QStringList{QStringLiteral("/hide")});
+        }
+    }
+
+    void caption_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("new") << QString() << Title();
+        QTest::newRow("unix path") << QStringLiteral("/a/b/вклад.zsr")
+                                   << QStringLiteral("вклад.zsr - ") + Title();
+        QTest::newRow("drive path") << QStringLiteral("C:\\a\\b.c.zsr")
+                                    << QStringLiteral("b.c.zsr - ") + Title();
+    }
+    void caption() {
+        QFETCH(QString, file);
+        QFETCH(QString, caption);
+        ui::TForm1 *f = fx.start();
+        f->CalcFileName = file;
+        f->UpdateMainCaption();
+        QCOMPARE(f->windowTitle(), caption);
+    }
+
+    void rateBoxKeepsRateChanges_data() {
+        QTest::addColumn<QString>("rateList");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("with changes") << QStringLiteral("11,25|01.03.2024 13") << QStringLiteral("12")
+                                      << QStringLiteral("12|01.03.2024 13");
+        QTest::newRow("rate only") << QStringLiteral("11,25") << QStringLiteral("12")
+                                   << QStringLiteral("12");
+        QTest::newRow("empty box") << QStringLiteral("11,25||x") << QString()
+                                   << QStringLiteral("||x");
+        QTest::newRow("new calculation") << QString() << QStringLiteral("7") << QStringLiteral("7");
+    }
+    void rateBoxKeepsRateChanges() {
+        QFETCH(QString, rateList);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        ui::TForm1 *f = fx.start();
+        f->Edit3->setText(QStringLiteral("прежняя"));
+        f->CalcSettings.RateList = rateList;
+        f->Edit3->setText(typed);
+        QCOMPARE(f->CalcSettings.RateList, expected);
+    }
+
+    // A bad line gives one message (the first bad line of the first bad list) and changes nothing.
+    void calculateWithBadLine_data() {
+        QTest::addColumn<QStringList>("income");
+        QTest::addColumn<QStringList>("expense");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("deposits first") << QStringList{QStringLiteral("01.01.2020 1000"),
+                                                       QStringLiteral("1.1.2020 100"),
+                                                       QStringLiteral("31.02.2020 5")}
+                                        << QStringList{QStringLiteral("bad")}
+                                        << QStringLiteral("В текстовом поле \"Приход\" 2-я строка "
+                                                          "содержит неверную дату: 1.1.2020 100");
+        QTest::newRow("withdrawals") << QStringList{QStringLiteral("01.01.2020 1000")}
+                                     << QStringList{QStringLiteral("01.02.2020 5"), QString()}
+                                     << QStringLiteral("В текстовом поле \"Расход\" 2-я строка "
+                                                       "содержит неверную дату: ");
+    }
+    void calculateWithBadLine() {
+        QFETCH(QStringList, income);
+        QFETCH(QStringList, expense);
+        QFETCH(QString, message);
+        const QString file = fx.writeCalc(QStringLiteral("c.zsr"), QStringLiteral("1"),
+                                          QStringLiteral("1"), QStringLiteral("10"), QString(),
+                                          {QStringLiteral("01.01.2020 1000")});
+        ui::TForm1 *f = fx.start({file});
+        f->ListBox1->setCurrentRow(0);
+        const QStringList items = f->recordItems();
+        const QString memo3 = f->Memo3->toPlainText();
+        const QStringList status = statusTexts();
+        ui::SetMemoLines(f->Memo1, income);
+        ui::SetMemoLines(f->Memo2, expense);
+        fx.expectMessages(1);
+        QTest::mouseClick(f->Button2, Qt::LeftButton);
+        QCOMPARE(fx.messages, QStringList{message});
+        QCOMPARE(f->recordItems(), items);
+        QCOMPARE(f->Memo3->toPlainText(), memo3);
+        QCOMPARE(statusTexts(), status);
+        QCOMPARE(f->selectedRecord(), 0);
+    }
+
+    // Records up to today: the last of them is selected and explained; all in the future: nothing
+    // is selected, the list starts at its top and the explanation box keeps its text.
+    void selectsRecordOfToday_data() {
+        QTest::addColumn<QString>("deposit");
+        QTest::addColumn<QString>("years");
+        QTest::addColumn<bool>("past");
+        QTest::newRow("past") << QStringLiteral("01.01.2020 1000") << QStringLiteral("1") << true;
+        QTest::newRow("future") << QStringLiteral("01.01.2099 1000") << QStringLiteral("1") << false;
+    }
+    void selectsRecordOfToday() {
+        QFETCH(QString, deposit);
+        QFETCH(QString, years);
+        QFETCH(bool, past);
+        ui::TForm1 *f = fx.start();
+        f->Edit1->setText(QStringLiteral("1"));
+        f->Edit2->setText(years);
+        f->Edit3->setText(QStringLiteral("10"));
+        ui::SetMemoLines(f->Memo1, {deposit});
+        f->Memo3->setPlainText(QStringLiteral("прежний текст"));
+        f->Button2Click();
+        const int n = f->ListBox1->count();
+        QCOMPARE(n, 13);
+        QCOMPARE(f->statusText(1), QStringLiteral("Общее количество записей: 13"));
+        if (past) {
+            QCOMPARE(f->selectedRecord(), n - 1);
+            QCOMPARE(f->Memo3->toPlainText(),
+                     f->recordExplanation(n - 1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            QVERIFY(f->Memo3->toPlainText().contains(QStringLiteral("Итого")));
+            QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 13"));
+            QCOMPARE(f->statusText(2), QStringLiteral("Из них на сегодня: 13"));
+            QCOMPARE(f->statusText(3), QStringLiteral("На будущий период: 0"));
+        } else {
+            QCOMPARE(f->selectedRecord(), -1);
+            QCOMPARE(f->Memo3->toPlainText(), QStringLiteral("прежний текст"));
+            QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 0"));
+            QCOMPARE(f->statusText(2), QStringLiteral("Из них на сегодня: 0"));
+            QCOMPARE(f->statusText(3), QStringLiteral("На будущий период: 13"));
+            QCOMPARE(f->topRecord(), 0);
+        }
+    }
+
+    // Today in the middle of a long list: the record of today is selected and the list is
+    // scrolled so that it stands in the middle, also once the window is on screen.
+    void scrollsSelectedRecordToMiddle() {
+        ui::TForm1 *f = fx.start();
+        f->Edit1->setText(QStringLiteral("1"));
+        f->Edit2->setText(QStringLiteral("80"));
+        f->Edit3->setText(QStringLiteral("5"));
+        ui::SetMemoLines(f->Memo1, {QStringLiteral("01.01.1990 1000")});
+        f->Button2Click();
+        const int t = f->selectedRecord() + 1;
+        QVERIFY(t > 100 && t < f->ListBox1->count() - 100);
+        const int rows = f->visibleRecordRows();
+        QVERIFY(rows > 10);
+        QCOMPARE(f->topRecord(), t - rows / 2);
+
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QTRY_COMPARE(f->ListBox1->verticalScrollBar()->value(), t - f->visibleRecordRows() / 2);
+        const QRect selected = f->ListBox1->visualItemRect(f->ListBox1->item(t - 1));
+        QVERIFY(f->ListBox1->viewport()->rect().contains(selected));
+        // Clicking another record explains it.
+        QTest::mouseClick(f->ListBox1->viewport(), Qt::LeftButton, {},
+                          f->ListBox1->visualItemRect(f->ListBox1->item(t)).center());
+        QCOMPARE(f->selectedRecord(), t);
+        QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: %1").arg(t + 1));
+        QCOMPARE(f->Memo3->toPlainText(),
+                 f->recordExplanation(t).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+
+    // "Создать" empties everything and forgets the file; "Открыть..." opens and remembers;
+    // cancelling changes nothing.
+    void createAndOpen() {
+        const QString file = fx.writeCalc(QStringLiteral("a.zsr"), QStringLiteral("3"),
+                                          QStringLiteral("2"), QStringLiteral("8|01.02.2021 9"),
+                                          QStringLiteral("10012"), {QStringLiteral("01.01.2021 100")});
+        ui::TForm1 *f = fx.start({file});
+        f->N2Click();
+        QCOMPARE(f->CalcFileName, QString());
+        QCOMPARE(f->windowTitle(), Title());
+        QCOMPARE(f->Edit1->text(), QStringLiteral("1"));
+        QCOMPARE(f->Edit2->text(), QStringLiteral("24"));
+        QCOMPARE(f->Edit3->text(), QString());
+        QCOMPARE(f->CalcSettings, deposit::CalcSettings());
+        QCOMPARE(f->ListBox1->count(), 0);
+        QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=")));
+
+        ui::testing::PushFileName(QString());
+        f->N3Click();
+        QCOMPARE(f->CalcFileName, QString());
+
+        ui::testing::PushFileName(file);
+        f->N3Click();
+        QCOMPARE(f->CalcFileName, file);
+        QCOMPARE(f->windowTitle(), QStringLiteral("a.zsr - ") + Title());
+        QCOMPARE(f->Edit3->text(), QStringLiteral("8"));
+        QCOMPARE(f->CalcSettings.OptionFlags, QStringLiteral("10012"));
+        QVERIFY(f->ListBox1->count() > 0);
+        QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=") + file));
+
+        // After "Создать", "Сохранить" asks for a name.
+        f->N2Click();
+        ui::testing::PushFileName(QString());
+        f->N4Click();
+        QCOMPARE(ui::testing::PendingFileNames(), 0);
+        QCOMPARE(f->CalcFileName, QString());
+    }
+
+    void saveAsAddsExtension_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << QStringLiteral("расчёт") << QStringLiteral("расчёт.zsr");
+        QTest::newRow("upper case") << QStringLiteral("расчёт.ZSR") << QStringLiteral("расчёт.ZSR");
+        QTest::newRow("other extension") << QStringLiteral("старый.txt")
+                                         << QStringLiteral("старый.txt.zsr");
+    }
+    void saveAsAddsExtension() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        ui::TForm1 *f = fx.start();
+        ui::testing::PushFileName(fx.path(typed));
+        f->N5Click();
+        QCOMPARE(f->CalcFileName, fx.path(written));
+        QVERIFY(QFileInfo::exists(fx.path(written)));
+        QCOMPARE(f->windowTitle(), written + QStringLiteral(" - ") + Title());
+        QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=") + fx.path(written)));
+        QCOMPARE(fx.readLines(fx.path(written)),
+                 QStringList({QStringLiteral("Interval=1"), QStringLiteral("Period=24"),
+                              QStringLiteral("Procent="), QStringLiteral("Prolong="),
+                              QStringLiteral("Dop="), QStringLiteral("No="), QStringLiteral("Round="),
+                              QStringLiteral("[Приход]"), QStringLiteral("[Расход]")}));
+    }
+
+    // Everything typed comes back after saving and opening again, with the same records.
+    void saveAndOpenRoundTrip() {
+        ui::TForm1 *f = fx.start();
+        f->Edit1->setText(QStringLiteral("3"));
+        f->Edit2->setText(QStringLiteral("2"));
+        f->Edit3->setText(QStringLiteral("11,25"));
+        f->CalcSettings.RateList = QStringLiteral("11,25|01.06.2024 12");
+        f->CalcSettings.ProlongList = QStringLiteral("15.01.2025 10");
+        f->CalcSettings.AccrualDateList = QStringLiteral("31.12.2024");
+        f->CalcSettings.ExcludedDateList = QStringLiteral("01.05.2024|09.05.2024");
+        f->CalcSettings.OptionFlags = QStringLiteral("11011");
+        ui::SetMemoLines(f->Memo1, {QStringLiteral("15.01.2024 100000"), QStringLiteral("01.03.2024 5000")});
+        ui::SetMemoLines(f->Memo2, {QStringLiteral("10.10.2024 2000")});
+        f->Button2Click();
+        const QStringList items = f->recordItems();
+        QVERIFY(items.size() > 5);
+        const deposit::CalcSettings settings = f->CalcSettings;
+
+        ui::testing::PushFileName(fx.path(QStringLiteral("вклад")));
+        f->N5Click();
+        const QString file = fx.path(QStringLiteral("вклад.zsr"));
+        QCOMPARE(fx.readLines(file).mid(0, 3),
+                 QStringList({QStringLiteral("Interval=3"), QStringLiteral("Period=2"),
+                              QStringLiteral("Procent=11,25|01.06.2024 12")}));
+        f->N2Click();
+        ui::testing::PushFileName(file);
+        f->N3Click();
+        QCOMPARE(f->Edit1->text(), QStringLiteral("3"));
+        QCOMPARE(f->Edit2->text(), QStringLiteral("2"));
+        QCOMPARE(f->Edit3->text(), QStringLiteral("11,25"));
+        QCOMPARE(f->CalcSettings, settings);
+        QCOMPARE(f->incomeLines(), QStringList({QStringLiteral("15.01.2024 100000"),
+                                                QStringLiteral("01.03.2024 5000")}));
+        QCOMPARE(f->expenseLines(), QStringList{QStringLiteral("10.10.2024 2000")});
+        QCOMPARE(f->recordItems(), items);
+
+        // "Сохранить" writes under the same name without asking; caption and memory stay.
+        ui::SetMemoLines(f->Memo2, {});
+        f->N4Click();
+        QCOMPARE(fx.readLines(file).last(), QStringLiteral("[Расход]"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("вклад.zsr - ") + Title());
+    }
+
+    // A file that cannot be written is reported with its name; nothing else changes.
+    void saveFailureIsReported() {
+        ui::TForm1 *f = fx.start();
+        fx.writeLines(fx.path(QStringLiteral("файл")), {QStringLiteral("x")});
+        const QString target = fx.path(QStringLiteral("файл/расчёт.zsr")); // under a plain file
+        f->CalcFileName = target;
+        fx.expectMessages(1);
+        f->N4Click();
+        QCOMPARE(fx.messages,
+                 QStringList{QStringLiteral("Не удалось сохранить файл \"%1\".").arg(target)});
+        QCOMPARE(f->CalcFileName, target);
+    }
+
+    // Menu items, captions and shortcuts.
+    void menu_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::newRow("N2") << "N2" << "Создать" << "Ctrl+N";
+        QTest::newRow("N3") << "N3" << "Открыть..." << "Ctrl+O";
+        QTest::newRow("N4") << "N4" << "Сохранить" << "Ctrl+S";
+        QTest::newRow("N5") << "N5" << "Сохранить как..." << "F12";
+        QTest::newRow("N6") << "N6" << "Экспорт в файл *.txt..." << "F11";
+        QTest::newRow("N8") << "N8" << "Выход" << "Alt+F4";
+        QTest::newRow("N12") << "N12" << "Формула для вычисления процентов..." << "";
+        QTest::newRow("N13") << "N13" << "Вычисление кредитного потенциала..." << "";
+        QTest::newRow("N22") << "N22" << "О программе..." << "F1";
+        QTest::newRow("N23") << "N23" << "Обновление программы..." << "";
+    }
+    void menu() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        ui::TForm1 *f = fx.start();
+        auto *a = f->findChild<QAction *>(name);
+        QVERIFY(a);
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
+    }
+
+    // The designed client area, with the edits in the gaps of the sentence and no text clipped.
+    void layoutKeepsTextsWhole() {
+        ui::TForm1 *f = fx.start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(f->centralWidget()->size(), QSize(977, 475));
+        QCOMPARE(f->ListBox1->geometry(), QRect(304, 40, 337, 409));
+        const QList<QWidget *> row{f->Label2->part(0), f->Edit1, f->Label2->part(1), f->Edit2,
+                                   f->Label2->part(2), f->Edit3, f->Label2->part(3)};
+        int right = 0;
+        for (QWidget *w : row) {
+            const QRect g(w->mapTo(f->centralWidget(), QPoint(0, 0)), w->size());
+            QVERIFY2(g.left() >= right, qPrintable(w->objectName()));
+            right = g.right() + 1;
+            if (auto *l = qobject_cast<QLabel *>(w))
+                QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
+                         qPrintable(l->text()));
+        }
+        QVERIFY(right <= f->Button1->x());
+        f->Edit2->setText(QStringLiteral("80"));
+        f->Edit3->setText(QStringLiteral("5"));
+        ui::SetMemoLines(f->Memo1, {QStringLiteral("01.01.1990 1000")});
+        f->Button2Click();
+        for (int i = 0; i < 4; ++i) {
+            auto *panel = f->StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
+            QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) < panel->contentsRect().width());
+        }
+        QCOMPARE(f->Label1->property("text").toString(),
+                 QStringLiteral("Приход:") + QString(35, u' ') + QStringLiteral("Расход:"));
+    }
+};
+
+QTEST_MAIN(TstForm1)
+#include "tst_form1.moc"

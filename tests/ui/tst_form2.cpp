@@ -1,0 +1,255 @@
+// The settings dialog: filling on every showing, "OK" with its checks and the stored texts,
+// closing without storing, the year-end caption, and "Настроить..." of the main window.
+#include "../ui/tst_form1_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace fixture;
+
+namespace {
+
+struct DialogState {
+    QString edit1;
+    QStringList memos[4];
+    bool checks[4] = {};
+    bool radio1 = false;
+    QString checkBox3Caption;
+};
+
+DialogState ReadDialog(ui::TForm2 *d) {
+    DialogState s;
+    s.edit1 = d->Edit1->text();
+    QPlainTextEdit *memos[4] = {d->Memo1, d->Memo2, d->Memo3, d->Memo4};
+    for (int i = 0; i < 4; ++i)
+        s.memos[i] = ui::MemoLines(memos[i]);
+    QCheckBox *boxes[4] = {d->CheckBox1, d->CheckBox2, d->CheckBox3, d->CheckBox4};
+    for (int i = 0; i < 4; ++i)
+        s.checks[i] = boxes[i]->isChecked();
+    s.radio1 = d->RadioButton1->isChecked();
+    s.checkBox3Caption = d->CheckBox3->text();
+    return s;
+}
+
+} // namespace
+
+class TstForm2 : public QObject {
+    Q_OBJECT
+    MainWindowFixture fx;
+
+    ui::TForm2 *dialog() { return fx.form->Form2(); }
+
+    // Shows the dialog through "Настроить..." and runs the script on it.
+    void runDialog(std::function<void(ui::TForm2 *)> script) {
+        ui::testing::PushModalScript([script](QDialog *w) { script(qobject_cast<ui::TForm2 *>(w)); });
+        fx.form->Button1Click();
+    }
+
+private slots:
+    void init() {
+        fx.setUp();
+        fx.start();
+    }
+    void cleanup() {
+        fx.tearDown();
+        QCOMPARE(ui::testing::PendingScripts(), 0);
+        QCOMPARE(ui::testing::TakeUnexpected(), QStringList());
+    }
+
+    void fillsControlsOnEveryShowing() {
+        deposit::CalcSettings &s = fx.form->CalcSettings;
+        s.RateList = QStringLiteral("11,25|01.02.2024 12|01.03.2024 13||01.04.2024 14");
+        s.ProlongList = QStringLiteral("01.05.2024 9");
+        s.AccrualDateList = QStringLiteral("31.12.2024|30.06.2025");
+        s.ExcludedDateList = QString();
+        s.OptionFlags = QStringLiteral("10112");
+        DialogState first, second, empty;
+        runDialog([&](ui::TForm2 *d) {
+            first = ReadDialog(d);
+            d->Edit1->setText(QStringLiteral("99")); // not confirmed: lost
+            d->CheckBox2->setChecked(true);
+            d->close();
+        });
+        QCOMPARE(first.edit1, QStringLiteral("11,25"));
+        QCOMPARE(first.memos[0], QStringList({QStringLiteral("01.02.2024 12"), QStringLiteral("01.03.2024 13")}));
+        QCOMPARE(first.memos[1], QStringList{QStringLiteral("01.05.2024 9")});
+        QCOMPARE(first.memos[2], QStringList({QStringLiteral("31.12.2024"), QStringLiteral("30.06.2025")}));
+        QCOMPARE(first.memos[3], QStringList());
+        QCOMPARE(QList<bool>({first.checks[0], first.checks[1], first.checks[2], first.checks[3]}),
+                 QList<bool>({true, false, true, true}));
+        QVERIFY(!first.radio1);
+        QCOMPARE(first.checkBox3Caption, QStringLiteral("Начислять проценты каждое 01 января"));
+
+        runDialog([&](ui::TForm2 *d) {
+            second = ReadDialog(d);
+            d->close();
+        });
+        QCOMPARE(second.edit1, QStringLiteral("11,25"));
+        QVERIFY(!second.checks[1]);
+
+        // A new calculation: everything empty and cleared, 31 December.
+        fx.form->N2Click();
+        runDialog([&](ui::TForm2 *d) {
+            empty = ReadDialog(d);
+            d->close();
+        });
+        QCOMPARE(empty.edit1, QString());
+        for (const QStringList &m : empty.memos)
+            QCOMPARE(m, QStringList());
+        QCOMPARE(QList<bool>({empty.checks[0], empty.checks[1], empty.checks[2], empty.checks[3]}),
+                 QList<bool>({false, false, false, false}));
+        QVERIFY(empty.radio1);
+        QCOMPARE(empty.checkBox3Caption, QStringLiteral("Начислять проценты каждое 31 декабря"));
+        QVERIFY(dialog()->isHidden());
+    }
+
+    void okStoresTexts_data() {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QList<bool>>("checks");
+        QTest::addColumn<bool>("radio1");
+        QTest::addColumn<QString>("rateList");
+        QTest::addColumn<QString>("flags");
+        QTest::newRow("rate only") << QStringLiteral("12") << QStringList() << QList<bool>{true, false, false, true}
+                                   << true << QStringLiteral("12|") << QStringLiteral("10011");
+        QTest::newRow("1 January") << QStringLiteral("7,5") << QStringList{QStringLiteral("01.02.2024 8")}
+                                   << QList<bool>{false, false, false, false} << false
+                                   << QStringLiteral("7,5|01.02.2024 8") << QStringLiteral("00002");
+        QTest::newRow("all on, typed as is")
+            << QStringLiteral(" abc ")
+            << QStringList{QStringLiteral("01.02.2024 8"), QStringLiteral("01.03.2024 9")}
+            << QList<bool>{true, true, true, true} << true
+            << QStringLiteral(" abc |01.02.2024 8|01.03.2024 9") << QStringLiteral("11111");
+    }
+    void okStoresTexts() {
+        QFETCH(QString, rate);
+        QFETCH(QStringList, changes);
+        QFETCH(QList<bool>, checks);
+        QFETCH(bool, radio1);
+        QFETCH(QString, rateList);
+        QFETCH(QString, flags);
+        runDialog([&](ui::TForm2 *d) {
+            d->Edit1->setText(rate);
+            ui::SetMemoLines(d->Memo1, changes);
+            ui::SetMemoLines(d->Memo2, {QStringLiteral("01.05.2024 9")});
+            ui::SetMemoLines(d->Memo3, {QStringLiteral("31.12.2024"), QStringLiteral("30.06.2025")});
+            ui::SetMemoLines(d->Memo4, {QStringLiteral("09.05.2024")});
+            QCheckBox *boxes[4] = {d->CheckBox1, d->CheckBox2, d->CheckBox3, d->CheckBox4};
+            for (int i = 0; i < 4; ++i)
+                boxes[i]->setChecked(checks.at(i));
+            (radio1 ? d->RadioButton1 : d->RadioButton2)->setChecked(true);
+            QTest::mouseClick(d->Button1, Qt::LeftButton);
+        });
+        const deposit::CalcSettings &s = fx.form->CalcSettings;
+        QCOMPARE(s.RateList, rateList);
+        QCOMPARE(s.ProlongList, QStringLiteral("01.05.2024 9"));
+        QCOMPARE(s.AccrualDateList, QStringLiteral("31.12.2024|30.06.2025"));
+        QCOMPARE(s.ExcludedDateList, QStringLiteral("09.05.2024"));
+        QCOMPARE(s.OptionFlags, flags);
+        QCOMPARE(fx.form->Edit3->text(), rate); // the rate box follows
+    }
+
+    // The title-bar close stores nothing; the rate box shows field 1 of the unchanged list.
+    void closingStoresNothing() {
+        deposit::CalcSettings &s = fx.form->CalcSettings;
+        s.RateList = QStringLiteral("11,25|01.03.2024 13");
+        s.OptionFlags = QStringLiteral("00001");
+        const deposit::CalcSettings before = s;
+        fx.form->Edit3->setText(QStringLiteral("3"));
+        s = before;
+        runDialog([](ui::TForm2 *d) {
+            d->Edit1->setText(QStringLiteral("9,5"));
+            d->CheckBox1->setChecked(true);
+            ui::SetMemoLines(d->Memo2, {QStringLiteral("01.01.2025 1")});
+            d->close();
+        });
+        QCOMPARE(fx.form->CalcSettings, before);
+        QCOMPARE(fx.form->Edit3->text(), QStringLiteral("11,25"));
+    }
+
+    // Every bad line of every list is reported, in order; the dialog stays open and stores nothing.
+    void reportsEveryBadLine() {
+        const deposit::CalcSettings before = fx.form->CalcSettings;
+        bool stillOpen = false;
+        runDialog([&](ui::TForm2 *d) {
+            ui::SetMemoLines(d->Memo1, {QStringLiteral("01.02.2024 8"), QStringLiteral("1.1.2020 5")});
+            ui::SetMemoLines(d->Memo2, {QStringLiteral("29.02.2024 1")});
+            ui::SetMemoLines(d->Memo3, {QStringLiteral("31.02.2024"), QStringLiteral("x")});
+            ui::SetMemoLines(d->Memo4, {QString(), QStringLiteral("01.01.2024")});
+            fx.expectMessages(4);
+            QTest::mouseClick(d->Button1, Qt::LeftButton);
+            stillOpen = d->isVisible();
+            d->close();
+        });
+        QVERIFY(stillOpen);
+        const QString f = QStringLiteral("В текстовом поле \"%1\" %2-я строка содержит неверную дату: %3");
+        QCOMPARE(fx.messages,
+                 QStringList({f.arg(QStringLiteral("Изменение процентов")).arg(2).arg(QStringLiteral("1.1.2020 5")),
+                              f.arg(QStringLiteral("Даты начисления процентов")).arg(1).arg(QStringLiteral("31.02.2024")),
+                              f.arg(QStringLiteral("Даты начисления процентов")).arg(2).arg(QStringLiteral("x")),
+                              f.arg(QStringLiteral("НЕ начислять проценты (даты)")).arg(1).arg(QString())}));
+        QCOMPARE(fx.form->CalcSettings, before);
+    }
+
+    void radioButtonsSetCaption() {
+        QString afterSecond, afterFirst;
+        runDialog([&](ui::TForm2 *d) {
+            QTest::mouseClick(d->RadioButton2, Qt::LeftButton);
+            afterSecond = d->CheckBox3->text();
+            QTest::mouseClick(d->RadioButton1, Qt::LeftButton);
+            afterFirst = d->CheckBox3->text();
+            QTest::mouseClick(d->RadioButton2, Qt::LeftButton);
+            d->Button1->click();
+        });
+        QCOMPARE(afterSecond, QStringLiteral("Начислять проценты каждое 01 января"));
+        QCOMPARE(afterFirst, QStringLiteral("Начислять проценты каждое 31 декабря"));
+        QCOMPARE(fx.form->CalcSettings.OptionFlags, QStringLiteral("00002"));
+    }
+
+    void listHelpers() {
+        QCOMPARE(ui::TForm2::JoinMemoLines({}), QString());
+        QCOMPARE(ui::TForm2::JoinMemoLines({QStringLiteral("a"), QString(), QStringLiteral("b")}),
+                 QStringLiteral("a||b"));
+        QPlainTextEdit memo;
+        memo.setPlainText(QStringLiteral("x"));
+        ui::TForm2::FillMemoFromList(1, QStringLiteral("r|a|b||c"), &memo);
+        QCOMPARE(ui::MemoLines(&memo), QStringList({QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b")}));
+        QStringList many;
+        for (int i = 1; i <= 300; ++i)
+            many << QString::number(i);
+        memo.clear();
+        ui::TForm2::FillMemoFromList(0, many.join(u'|'), &memo);
+        QCOMPARE(ui::MemoLines(&memo), many.mid(0, 255));
+    }
+
+    // The designed client area; captions whole and controls side by side without overlapping.
+    void layout() {
+        QSize size;
+        QStringList overlaps;
+        runDialog([&](ui::TForm2 *d) {
+            size = d->size();
+            QList<QWidget *> controls;
+            for (QWidget *w : d->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (!w->objectName().isEmpty() && w->isVisible())
+                    controls << w;
+            for (int i = 0; i < controls.size(); ++i)
+                for (int j = i + 1; j < controls.size(); ++j)
+                    if (controls[i]->geometry().adjusted(0, 0, 0, -1).intersects(controls[j]->geometry().adjusted(0, 0, 0, -1))
+                        && !(controls[i]->objectName().startsWith(QStringLiteral("Memo"))
+                             && controls[j]->objectName().startsWith(QStringLiteral("Memo"))))
+                        overlaps << controls[i]->objectName() + QStringLiteral("/") + controls[j]->objectName();
+            for (QCheckBox *b : d->findChildren<QCheckBox *>())
+                if (b->sizeHint().width() > b->width())
+                    overlaps << b->objectName() + QStringLiteral(" clipped");
+            d->close();
+        });
+        QCOMPARE(size, QSize(656, 303));
+        QCOMPARE(overlaps, QStringList());
+    }
+};
+
+QTEST_MAIN(TstForm2)
+#include "tst_form2.moc"

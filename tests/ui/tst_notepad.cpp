@@ -1,0 +1,242 @@
+// The notepad window: stored defaults, file commands, font size and word wrap.
+#include "platform/registry.h"
+#include "support/textlist.h"
+#include "ui/modal.h"
+#include "ui/notepad.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ui;
+
+class TestNotepad : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    int run_ = 0;
+
+    static QByteArray ReadBytes(const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // A notepad that is not modal; the test closes it.
+    static TNotepadForm *Open(const QStringList &text = {}) {
+        QStringList lines = text;
+        auto *form = qobject_cast<TNotepadForm *>(ShowNotepad(QStringLiteral("Справка"), lines, QString(), false));
+        return form;
+    }
+
+    static void CloseAndWait(TNotepadForm *form) {
+        QPointer<TNotepadForm> guard(form);
+        form->close();
+        QTRY_VERIFY(guard.isNull());
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        qputenv("HOME", dir_.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
+        testing::SetTestMode(true);
+    }
+
+    // Every test starts as a program of its own name, so its notepad has no stored values yet.
+    void init() {
+        testing::ResetModalTesting();
+        support::SetProgramFileOverride(dir_.path() + QStringLiteral("/prog%1").arg(++run_));
+    }
+
+    void cleanup() {
+        QCOMPARE(testing::TakeUnexpected(), QStringList());
+        QCOMPARE(testing::PendingScripts(), 0);
+        QCOMPARE(testing::PendingFileNames(), 0);
+    }
+
+    void firstUseDefaultsAndStoredSize() {
+        QCOMPARE(NotepadKey(), QStringLiteral("prog%1\\NotePad").arg(run_));
+        const QStringList text{QStringLiteral("первая строка"), QString(), QStringLiteral("третья")};
+        QStringList lines = text;
+        QPointer<QDialog> dialog = ShowNotepad(QStringLiteral("Справка"), lines, QStringLiteral("файл.txt"), false);
+        auto *form = qobject_cast<TNotepadForm *>(dialog.data());
+        QVERIFY(form);
+        QVERIFY(form->isVisible());
+        QCOMPARE(lines, text); // a call that is not modal leaves the list as it was
+        QCOMPARE(form->windowTitle(), QStringLiteral("Блокнот"));
+        QCOMPARE(form->size(), QSize(600, 400));
+        QCOMPARE(form->FontSize(), 8);
+        QVERIFY(form->WordWrap());
+        QVERIFY(form->Action(QStringLiteral("Перенос по словам"))->isChecked());
+        QCOMPARE(form->Lines(), text);
+        QCOMPARE(form->StatusText(), QStringLiteral("файл.txt"));
+
+        form->resize(640, 480);
+        CloseAndWait(form);
+        QCOMPARE(platform::RegReadInteger(NotepadKey(), "Width", -1), 640);
+        QCOMPARE(platform::RegReadInteger(NotepadKey(), "Height", -1), 480);
+
+        TNotepadForm *again = Open();
+        QCOMPARE(again->size(), QSize(640, 480));
+        CloseAndWait(again);
+    }
+
+    void modalCallReturnsEditedText() {
+        testing::PushModalScript([](QDialog *w) {
+            auto *form = qobject_cast<TNotepadForm *>(w);
+            QVERIFY(form);
+            QCOMPARE(form->Lines(), QStringList{QStringLiteral("было")});
+            form->Memo()->setPlainText(QStringLiteral("стало\nдве строки"));
+            form->close();
+        });
+        QStringList lines{QStringLiteral("было")};
+        QCOMPARE(ShowNotepad(QString(), lines, QString(), true), nullptr);
+        QCOMPARE(lines, (QStringList{QStringLiteral("стало"), QStringLiteral("две строки")}));
+        QCOMPARE(platform::RegReadInteger(NotepadKey(), "Width", -1), 600);
+    }
+
+    // "Сохранить" without a file behaves as "Сохранить как...", which adds ".txt" only when the
+    // name does not end with it (in any letter case).
+    void saveWithoutFile_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "notes" << "notes.txt";
+        QTest::newRow("upper-case extension kept") << "notes.TXT" << "notes.TXT";
+        QTest::newRow("other extension") << "заметки.ini" << "заметки.ini.txt";
+    }
+    void saveWithoutFile() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        TNotepadForm *form = Open({QStringLiteral("Приход"), QStringLiteral("Расход")});
+        testing::PushFileName(dir_.path() + u'/' + typed);
+        form->Action(QStringLiteral("Сохранить"))->trigger();
+        const QString path = dir_.path() + u'/' + written;
+        QCOMPARE(form->StatusText(), path);
+        QCOMPARE(ReadBytes(path), support::EncodeCp1251(QStringLiteral("Приход\r\nРасход\r\n")));
+
+        // With a file named in the status panel no dialog is asked for.
+        form->Memo()->setPlainText(QStringLiteral("Итог"));
+        form->Action(QStringLiteral("Сохранить"))->trigger();
+        QCOMPARE(ReadBytes(path), support::EncodeCp1251(QStringLiteral("Итог\r\n")));
+        QFile::remove(path);
+        CloseAndWait(form);
+    }
+
+    void openNewAndCancelledDialogs() {
+        const QString path = dir_.path() + QStringLiteral("/открыть.txt");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(support::EncodeCp1251(QStringLiteral("один\r\nдва\r\n")));
+        }
+        TNotepadForm *form = Open({QStringLiteral("старый текст")});
+        testing::PushFileName(QString()); // cancelled: nothing changes
+        form->Action(QStringLiteral("Открыть..."))->trigger();
+        QCOMPARE(form->Lines(), QStringList{QStringLiteral("старый текст")});
+        QCOMPARE(form->StatusText(), QString());
+
+        testing::PushFileName(path);
+        form->Action(QStringLiteral("Открыть..."))->trigger();
+        QCOMPARE(form->Lines(), (QStringList{QStringLiteral("один"), QStringLiteral("два")}));
+        QCOMPARE(form->StatusText(), path);
+
+        testing::PushFileName(QString());
+        form->Action(QStringLiteral("Сохранить как..."))->trigger();
+        QCOMPARE(form->StatusText(), path);
+
+        // A file that cannot be read leaves the editor empty and is named all the same.
+        const QString missing = dir_.path() + QStringLiteral("/нет.txt");
+        testing::PushFileName(missing);
+        form->Action(QStringLiteral("Открыть..."))->trigger();
+        QCOMPARE(form->Lines(), QStringList());
+        QCOMPARE(form->StatusText(), missing);
+
+        form->Action(QStringLiteral("Создать"))->trigger();
+        QCOMPARE(form->Memo()->toPlainText(), QString());
+        QCOMPARE(form->StatusText(), QString());
+        CloseAndWait(form);
+    }
+
+    // "Другой..." asks for the size; a cancelled or non-positive answer changes nothing.
+    void otherFontSize_data() {
+        QTest::addColumn<QString>("answer"); // empty: "Отмена"
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("cancelled") << QString() << 8 << -1;
+        QTest::newRow("zero") << "0" << 8 << -1;
+        QTest::newRow("negative") << "-3" << 8 << -1;
+        QTest::newRow("absurdly large") << "100000" << 8 << -1;
+        QTest::newRow("fourteen") << "14" << 14 << 14;
+    }
+    void otherFontSize() {
+        QFETCH(QString, answer);
+        QFETCH(int, size);
+        QFETCH(int, stored);
+        TNotepadForm *form = Open();
+        testing::PushModalScript([answer](QDialog *w) {
+            auto *edit = w->findChild<QLineEdit *>(QStringLiteral("FormMaskEdit1"));
+            QVERIFY(edit);
+            QCOMPARE(edit->text(), QStringLiteral("8")); // the current size is offered
+            if (answer.isEmpty()) {
+                testing::ClickButton(w, QStringLiteral("Отмена"));
+                return;
+            }
+            edit->setText(answer);
+            testing::ClickButton(w, QStringLiteral("OK"));
+        });
+        form->Action(QStringLiteral("Другой..."))->trigger();
+        QCOMPARE(form->FontSize(), size);
+        QCOMPARE(platform::RegReadInteger(NotepadKey(), "Size", -1), stored);
+        CloseAndWait(form);
+    }
+
+    void fixedFontSizeIsStoredAndReused() {
+        TNotepadForm *form = Open();
+        form->Action(QStringLiteral("12 пт"))->trigger();
+        QCOMPARE(form->FontSize(), 12);
+        QCOMPARE(platform::RegReadInteger(NotepadKey(), "Size", -1), 12);
+        CloseAndWait(form);
+        TNotepadForm *again = Open();
+        QCOMPARE(again->FontSize(), 12);
+        CloseAndWait(again);
+    }
+
+    void storedBothTurnsWrapOff() {
+        platform::RegWriteString(NotepadKey(), "ScrollBars", "Both");
+        TNotepadForm *form = Open();
+        QAction *wrap = form->Action(QStringLiteral("Перенос по словам"));
+        QVERIFY(!wrap->isChecked());
+        QVERIFY(!form->WordWrap());
+        QCOMPARE(form->Memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+
+        wrap->trigger();
+        QVERIFY(wrap->isChecked());
+        QVERIFY(form->WordWrap());
+        QCOMPARE(form->Memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(platform::RegReadString(NotepadKey(), "ScrollBars", "?"), QStringLiteral("Vertical"));
+
+        wrap->trigger();
+        QVERIFY(!form->WordWrap());
+        QCOMPARE(platform::RegReadString(NotepadKey(), "ScrollBars", "?"), QStringLiteral("Both"));
+        CloseAndWait(form);
+    }
+
+    void aboutBoxOfTheNotepad() {
+        TNotepadForm *form = Open();
+        QString caption;
+        testing::PushModalScript([&caption](QDialog *w) {
+            caption = w->windowTitle();
+            testing::ClickButton(w, QStringLiteral("OK"));
+        });
+        form->Action(QStringLiteral("О программе..."))->trigger();
+        QCOMPARE(caption, QStringLiteral("О программе \"Блокнот\""));
+        CloseAndWait(form);
+    }
+};
+
+QTEST_MAIN(TestNotepad)
+#include "tst_notepad.moc"
