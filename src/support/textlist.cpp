@@ -10,6 +10,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <iconv.h>
 #include <array>
 #include <chrono>
 #include <thread>
@@ -335,37 +337,38 @@ QStringList SplitListText(const QString &text) {
 
 namespace {
 
-// Windows-1251, bytes 0x80..0xFF (0x98 has no character; it maps to U+0098 both ways).
-constexpr char16_t kCp1251High[128] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, //
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, //
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, //
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, //
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, //
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, //
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, //
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, //
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, //
-    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, //
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, //
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, //
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, //
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, //
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, //
-};
-
-char EncodeCp1251Char(char16_t u) {
-    if (u < 0x80)
-        return static_cast<char>(u);
-    if (u >= 0x0410 && u <= 0x044F)
-        return static_cast<char>(0xC0 + (u - 0x0410));
-    for (int i = 0; i < 64; ++i) {
-        if (kCp1251High[i] == u)
-            return static_cast<char>(0x80 + i);
+// Windows-1251 through the C library's iconv. Byte 0x98 has no character in the code page: it
+// reads as U+0098 and is written back as 0x98, so no byte of an old file is lost.
+class Iconv {
+public:
+    Iconv(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
+    ~Iconv() {
+        if (valid())
+            iconv_close(cd_);
     }
-    return '?';
-}
+    Iconv(const Iconv &) = delete;
+    Iconv &operator=(const Iconv &) = delete;
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    // Converts as much as it can; returns false at a sequence it cannot convert (in/out advanced).
+    bool convert(const char *&in, size_t &inLeft, QByteArray &out) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        while (inLeft > 0) {
+            char buffer[16384];
+            char *dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            char *src = const_cast<char *>(in);
+            const size_t rc = iconv(cd_, &src, &inLeft, &dst, &dstLeft);
+            in = src;
+            out.append(buffer, qsizetype(sizeof buffer - dstLeft));
+            if (rc == size_t(-1) && errno != E2BIG)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
 
 QMutex g_randomMutex;
 QRandomGenerator g_random(1u);
@@ -389,36 +392,43 @@ void SeedRandom() {
 }
 
 QByteArray EncodeCp1251(const QString &text) {
+    thread_local Iconv conv("WINDOWS-1251", "UTF-8");
+    const QByteArray utf8 = text.toUtf8();
     QByteArray out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        // A character outside the basic plane is one character: one replacement mark.
-        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-            out.append('?');
-            ++i;
-            continue;
-        }
-        out.append(EncodeCp1251Char(c.unicode()));
+    out.reserve(utf8.size());
+    const char *in = utf8.constData();
+    size_t left = size_t(utf8.size());
+    while (left > 0) {
+        if (conv.valid() && conv.convert(in, left, out))
+            break;
+        // A character the code page lacks (one UTF-8 sequence) becomes one replacement mark.
+        const auto lead = static_cast<unsigned char>(*in);
+        const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const bool c1_98 = len == 2 && lead == 0xC2 && left >= 2 && static_cast<unsigned char>(in[1]) == 0x98;
+        out.append(c1_98 ? char(0x98) : '?');
+        const size_t step = std::min(len, left);
+        in += step;
+        left -= step;
     }
     return out;
 }
 
 QString DecodeCp1251(const QByteArray &bytes) {
-    static constexpr auto table = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b)
-            t[b] = b < 0x80 ? char16_t(b) : kCp1251High[b - 0x80];
-        return t;
-    }();
-    QString out(bytes.size(), Qt::Uninitialized);
-    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
-    const auto *src = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i)
-        dst[i] = table[src[i]];
-    return out;
+    thread_local Iconv conv("UTF-8", "WINDOWS-1251");
+    QByteArray utf8;
+    utf8.reserve(bytes.size() * 2);
+    const char *in = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        if (conv.valid() && conv.convert(in, left, utf8))
+            break;
+        // The one undefined byte (0x98) keeps its value as U+0098.
+        utf8.append("\xC2", 1);
+        utf8.append(*in);
+        ++in;
+        --left;
+    }
+    return QString::fromUtf8(utf8);
 }
 
 bool LoadListFile(QStringList &list, const QString &fileName) {
