@@ -82,14 +82,15 @@ bool SameSymbols(int version) {
 }
 #endif
 
-// Keeps each run's time per iteration by name, for the ratios.
+// Keeps each run's processor time per iteration by name, for the ratios (both encoders run on
+// one thread; processor time is steadier than wall time on a busy machine).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                times[run.benchmark_name()] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -109,7 +110,7 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
 #ifdef ZINSORA_HAVE_QRENCODE
-    std::printf("\nMakeQRMatrix / libqrencode (level L, byte mode, automatic mask; target <= 0.50)\n");
+    std::printf("\nMakeQRMatrix / libqrencode, processor time (level L, byte mode, automatic mask; target <= 0.50)\n");
     bool allMet = true;
     for (int v : Versions) {
         const std::string arg = "/" + std::to_string(v);

@@ -68,8 +68,31 @@ const char16_t *KindName(deposit::RecordKind kind) {
     return u"accrual";
 }
 
-QString JsonReport(const deposit::CalculationResult &result, const deposit::ReportView &view) {
-    QString out;
+// Output goes out in pieces: the explanations of a long run can add up to far more text than
+// is worth holding in memory at once.
+class Output {
+public:
+    explicit Output(std::FILE *stream) : stream_(stream) {}
+    ~Output() { flush(); }
+    QString &text() { return buffer_; }
+    void spill() {
+        if (buffer_.size() >= 1 << 16)
+            flush();
+    }
+    void flush() {
+        Write(stream_, buffer_);
+        buffer_.clear();
+        std::fflush(stream_);
+    }
+
+private:
+    std::FILE *stream_;
+    QString buffer_;
+};
+
+void WriteJsonReport(const deposit::CalculationResult &result, const deposit::ReportView &view) {
+    Output output(stdout);
+    QString &out = output.text();
     out += u"{\"records\":[";
     for (int i = 0; i < result.count(); ++i) {
         const deposit::CalcRecord &record = result.records[size_t(i)];
@@ -84,6 +107,7 @@ QString JsonReport(const deposit::CalculationResult &result, const deposit::Repo
         out += u",\"explanation\":";
         AppendJsonString(out, result.explanation(i));
         out += u'}';
+        output.spill();
     }
     out += u"],\"today_count\":";
     out += QString::number(result.noDeposits ? 0 : result.todayCount);
@@ -94,21 +118,21 @@ QString JsonReport(const deposit::CalculationResult &result, const deposit::Repo
         AppendJsonString(out, view.status[i]);
     }
     out += u"]}\n";
-    return out;
 }
 
-QString TextReport(const deposit::ReportView &view) {
-    QString out;
+void WriteTextReport(const deposit::ReportView &view) {
+    Output output(stdout);
+    QString &out = output.text();
     for (const QString &item : view.items) {
         out += item;
         out += u'\n';
+        output.spill();
     }
     out += u'\n';
     for (const QString &status : view.status) {
         out += status;
         out += u'\n';
     }
-    return out;
 }
 
 } // namespace
@@ -168,8 +192,10 @@ int RunReportCli(const QStringList &args) {
     const deposit::CalculationResult result = deposit::CalculateDeposit(request);
     const deposit::ReportView view = deposit::BuildReport(result, 0);
 
-    Write(stdout, json ? JsonReport(result, view) : TextReport(view));
-    std::fflush(stdout);
+    if (json)
+        WriteJsonReport(result, view);
+    else
+        WriteTextReport(view);
     return 0;
 }
 

@@ -79,6 +79,13 @@ double AmountTextValue(const QString &text) {
     return r.ec == std::errc() ? value : 0.0;
 }
 
+// A whole number in plain decimal.
+void AppendNumber(QString &out, qint64 value) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out += QLatin1StringView(buf, r.ptr - buf);
+}
+
 int ClampToInt(qint64 v) {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
@@ -181,9 +188,9 @@ void Run::computeInterest(bool yearEnd, bool roundCents) {
     const double amount = static_cast<double>(exact);
 
     QString &log = *log_;
-    log += QString::number(days);
+    AppendNumber(log, days);
     log += u'/';
-    log += QString::number(yearLength);
+    AppendNumber(log, yearLength);
     log += u" * ";
     log += balanceText_.of(balance_);
     log += u" * ";
@@ -400,14 +407,18 @@ QString AlignAmount(const QString &numberText, int k) {
     if (numberText.isNull()) {
         s = QString(28, u' ');
     } else {
-        s = support::MoneyText(support::TextToFloat(numberText));
-        if (s.size() < 14)
-            s.prepend(QString(2 * (14 - s.size()), u' '));
+        const QString money = support::MoneyText(support::TextToFloat(numberText));
+        // Two spaces for every character short of 14.
+        const qsizetype pad = money.size() < 14 ? 2 * (14 - money.size()) : 0;
+        s.reserve(pad + money.size());
+        s.fill(u' ', pad);
+        s += money;
     }
     qsizetype drop = 0;
     while (drop < k && drop < s.size() && s.at(drop) == u' ')
         ++drop;
-    s.remove(0, drop);
+    if (drop > 0)
+        s.remove(0, drop);
     return s;
 }
 

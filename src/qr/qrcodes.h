@@ -266,5 +266,8 @@ struct TQRSymbolRecord {
 };
 
 const TQRSymbolRecord &LastQRSymbol();
+// The unit's mask setting that BuildSymbol and ChooseMask follow (MakeQRMatrix sets it from its
+// mask argument): 0..7 forces that mask, 8 or more chooses one.
+void SetQRMaskSetting(int mask);
 
 } // namespace qr

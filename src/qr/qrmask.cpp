@@ -135,8 +135,10 @@ inline int OnesBefore(const Line<W> &l, int p) {
 template <int W>
 Line<W> FirstBits(int n) {
     Line<W> l{};
-    for (int p = 0; p < n; ++p)
-        SetBit(l, p, 1);
+    for (int w = 0; w < W; ++w) {
+        const int k = n - 64 * w; // bits of this word
+        l[w] = k >= 64 ? ~std::uint64_t{0} : k > 0 ? (std::uint64_t{1} << k) - 1 : 0;
+    }
     return l;
 }
 
@@ -205,7 +207,7 @@ struct LineScorer {
     }
 
     // Rules N1 and N3 of one line.
-    int Score(const Line<W> &dark, int direction, int line) {
+    [[gnu::always_inline]] inline int Score(const Line<W> &dark, int direction, int line) {
         Line<W> light;
         for (int w = 0; w < W; ++w)
             light[w] = ~dark[w] & valid[w];
@@ -390,6 +392,16 @@ void EvaluateAll(const TMatrix &M, const TReserved &R, int level, int scores[8])
 }
 
 } // namespace
+
+void ApplyMaskInOrder(TMatrix &M, const std::vector<std::uint16_t> &order, int mask) {
+    if (mask < 0 || mask > 7)
+        return;
+    const Line<MaxWords> *cols = Patterns().cols[mask];
+    for (const std::uint16_t xy : order) {
+        const int x = xy >> 8, y = xy & 255;
+        M[x][y] ^= static_cast<std::int32_t>(GetBit(cols[x], y));
+    }
+}
 
 void EvaluateAllMasks(const TMatrix &M, const TReserved &R, int level, int scores[8]) {
     const int s = static_cast<int>(M.size());

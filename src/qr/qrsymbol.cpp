@@ -44,6 +44,8 @@ int EffectiveMode(int minMode, int detected) {
 
 const TQRSymbolRecord &LastQRSymbol() { return detail::State().symbol; }
 
+void SetQRMaskSetting(int mask) { detail::State().symbol.MaskSetting = mask; }
+
 TMatrix MakeQRMatrix(const QString &text, int encodingKind, int minMode, int level,
                      int minVersion, int mask) {
     BuildGF256Tables();
@@ -81,14 +83,20 @@ TMatrix BuildSymbol(const TArray &data, int version, int level) {
     const int n = QRBlockCount(version, level);
     sym.Codewords = SplitAndInterleave(data, n, GF256_GENPOLY()[e]);
 
-    TMatrix M;
-    TReserved R;
-    BuildFunctionPatterns(version, M, R);
-    PlaceDataBits(M, R, sym.Codewords);
+    // The function patterns and the placement order depend on the version only; they are kept
+    // for the next symbol of the same version.
+    detail::QRLayout &layout = detail::State().layout;
+    if (layout.version != version) {
+        BuildFunctionPatterns(version, layout.M, layout.R);
+        layout.order = detail::PlacementOrder(layout.R);
+        layout.version = version;
+    }
+    TMatrix M = layout.M;
+    detail::PlaceInOrder(M, layout.order, sym.Codewords);
     sym.Unmasked = M;
 
-    const int mask = ChooseMask(M, R, level);
-    ApplyMask(M, R, mask);
+    const int mask = ChooseMask(M, layout.R, level);
+    detail::ApplyMaskInOrder(M, layout.order, mask);
     DrawFormatInfo(M, level, mask);
     sym.ChosenMask = mask;
     sym.Finished = M;
@@ -160,28 +168,42 @@ void BuildFunctionPatterns(int version, TMatrix &M, TReserved &R) {
     }
 }
 
-void PlaceDataBits(TMatrix &M, const TReserved &R, const TArray &codewords) {
-    // Codeword placement in two-module columns, alternately upwards and downwards, skipping the
-    // function patterns and the vertical timing pattern (7.7.3). Bits past the last codeword are
-    // the remainder bits, 0.
-    const int s = static_cast<int>(M.size());
-    const std::size_t bitCount = codewords.size() * 8;
-    std::size_t b = 0;
+namespace detail {
+
+std::vector<std::uint16_t> PlacementOrder(const TReserved &R) {
+    // Two-module columns from the right, alternately upwards and downwards, the right module of
+    // a pair before the left one; the vertical timing pattern is skipped (7.7.3).
+    const int s = static_cast<int>(R.size());
+    std::vector<std::uint16_t> order;
+    order.reserve(static_cast<std::size_t>(s) * s);
     bool upwards = true;
     for (int right = s - 1; right >= 1; right -= 2) {
         if (right == 6)
             right = 5;
         for (int k = 0; k < s; ++k) {
             const int y = upwards ? s - 1 - k : k;
-            for (int x = right; x >= right - 1; --x) {
-                if (R[x][y])
-                    continue;
-                M[x][y] = b < bitCount ? (codewords[b / 8] >> (7 - b % 8)) & 1 : 0;
-                ++b;
-            }
+            for (int x = right; x >= right - 1; --x)
+                if (!R[x][y])
+                    order.push_back(static_cast<std::uint16_t>(x << 8 | y));
         }
         upwards = !upwards;
     }
+    return order;
+}
+
+void PlaceInOrder(TMatrix &M, const std::vector<std::uint16_t> &order, const TArray &codewords) {
+    const std::size_t bitCount = std::min(codewords.size() * 8, order.size());
+    for (std::size_t b = 0; b < bitCount; ++b)
+        M[order[b] >> 8][order[b] & 255] = (codewords[b / 8] >> (7 - b % 8)) & 1;
+    // The remainder bits after the last codeword are 0.
+    for (std::size_t b = bitCount; b < order.size(); ++b)
+        M[order[b] >> 8][order[b] & 255] = 0;
+}
+
+} // namespace detail
+
+void PlaceDataBits(TMatrix &M, const TReserved &R, const TArray &codewords) {
+    detail::PlaceInOrder(M, detail::PlacementOrder(R), codewords);
 }
 
 namespace {
@@ -419,7 +441,7 @@ QString QRTooLongMessage(const QString &text, int encodingKind, int level) {
             what = QStringLiteral(" в кодировке Windows-1251");
     }
     return QStringLiteral("Текст слишком длинный для QR-кода: %1%2, а самый большой QR-код "
-                          "(версия 40, уровень коррекции %3) вмещает не более %4.")
+                          "(версия 40, уровень коррекции %3) вмещает %4.")
         .arg(Plural(n, one, few, many), what, QString(QLatin1Char("LMQH"[level])),
              Plural(limit, one, few, many));
 }

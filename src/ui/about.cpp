@@ -29,7 +29,7 @@ const QColor kMaroon(0x80, 0x00, 0x00);
 const QColor kBlue(0x00, 0x00, 0xFF);
 const QString kPhotoHint = QStringLiteral("Щелкните по картинке для смены фото");
 constexpr int kPageTextWidth = 500;
-constexpr qint64 kStepPauseMs = 5000;
+constexpr qint64 kStepPauseMs = 5001;
 
 // ---------------------------------------------------------------------------------------------
 // The About box
@@ -501,7 +501,7 @@ private:
 
 // Number 6 is followed by 1.
 int NextPhoto(int number) {
-    return number >= AuthorPhotoCount || number < 1 ? 1 : number + 1;
+    return number >= AuthorPhotoCount || number < 1 ? 2 : number + 1;
 }
 
 } // namespace

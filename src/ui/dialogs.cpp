@@ -71,7 +71,7 @@ QSize ButtonSize(const QPushButton *b) {
     return {std::max(kMinButtonWidth, hint.width()), std::max(kMinButtonHeight, hint.height())};
 }
 
-// Delphi-style edit mask ("!99/99/9999;1;_") to the toolkit's input mask ("00.00.0000;_").
+// Classic masked-edit mask ("!99/99/9999;1;_") to the toolkit's input mask ("00.00.0000;_").
 // Required/optional digits and letters, case conversion and escaped literals are translated;
 // '/' stands for the date separator ('.' in the program's one date format) and ':' for the time
 // separator. The edit's text always keeps the literals.
@@ -234,7 +234,8 @@ DialogResult ShowDialog(const QString &caption, const QString &text, const QStri
     int x = (clientWidth - sizes.at(0).width()) / 2;
     for (int i = 1; i < buttons.size(); ++i)
         x -= sizes.at(0).width() / 2 + 4;
-    x = std::max(x, 8);
+    // Only captions wider than the standard button can push the row past the right edge.
+    x = std::max(std::min(x, clientWidth - 8 - rowWidth), 8);
     buttons.at(0)->setGeometry(QRect(QPoint(x, y), sizes.at(0)));
     buttons.at(0)->setDefault(true);
     x += sizes.at(0).width() + 8;

@@ -329,6 +329,21 @@ void TForm1::createControls() {
     ListBox1 = new TRecordListBox(m_client);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(304, 40, 337, 409);
+    {
+        // The summary lines have a fixed layout (two spaces for a missing digit); the list's text is
+        // narrowed so that a line of ordinary amounts fits beside the scroll bar.
+        const QString deposit = QStringLiteral("22.12.2002") + deposit::AlignAmount(QStringLiteral("10000"), 0)
+                                + deposit::AlignAmount(QString(), 0)
+                                + deposit::AlignAmount(QStringLiteral("10000"), 0);
+        const QString accrual = QStringLiteral("22.01.2003") + deposit::AlignAmount(QStringLiteral("50"), 2)
+                                + u'%' + deposit::AlignAmount(QString(), 1)
+                                + deposit::AlignAmount(QStringLiteral("10050"), 0);
+        const QStyle *st = ListBox1->style();
+        const int room = ListBox1->contentsRect().width()
+                         - st->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListBox1)
+                         - 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListBox1) + 1) - 2;
+        FitFontToWidth(ListBox1, {deposit, accrual}, room);
+    }
     Memo3 = NewMemo(QStringLiteral("Memo3"), QRect(648, 40, 321, 409), m_client);
 
     StatusBar1 = new QStatusBar(m_client);

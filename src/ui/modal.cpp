@@ -52,7 +52,12 @@ QString Describe(QWidget *window) {
 // Closes a window that nobody will close in a test.
 void CloseUnattended(QDialog *dialog, const QString &why) {
     State().unexpected << why + QStringLiteral(" ") + Describe(dialog);
+    QPointer<QDialog> guard(dialog);
     dialog->done(QDialog::Rejected);
+    // A window whose own done() refuses to close (it asked a question nobody answered) is
+    // closed without it, so the test does not wait for ever.
+    if (guard && guard->isVisible())
+        guard->QDialog::done(QDialog::Rejected);
 }
 
 // Turns one pattern list "*.txt;*.ini" into the toolkit's "*.txt *.ini".

@@ -36,7 +36,8 @@ private slots:
 
     void russianDialogs() {
         QVERIFY(app::InstallRussianTranslations(*qApp));
-        QCOMPARE(QCoreApplication::translate("QFileDialog", "Cancel"), QStringLiteral("Отмена"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Сохранить как"));
     }
 
     // The sample calculation opens computed, with the windows created in their order and the

@@ -170,6 +170,13 @@ private slots:
         const MessageLayout word1 = Layout(QString(400, u'ж'), "OK", "", "", 1);
         QVERIFY(word1.label.width() <= 600);
         QCOMPARE(word1.client.width(), 48 + word1.label.width() + 8);
+
+        // Long button captions widen the window rather than leaving it.
+        const QString longCaption = QStringLiteral("Сохранить изменения и продолжить");
+        const MessageLayout buttons = Layout(QStringLiteral("?"), QStringLiteral("Да"), longCaption, longCaption, 3);
+        QCOMPARE(buttons.buttons.size(), 3);
+        QVERIFY(buttons.buttons[0].left() >= 8);
+        QVERIFY(buttons.buttons[2].right() + 1 <= buttons.client.width() - 8);
     }
 
     void buttonRow_data() {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -333,7 +334,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QTRY_COMPARE(f->ListBox1->verticalScrollBar()->value(), t - f->visibleRecordRows() / 2);
         const QRect selected = f->ListBox1->visualItemRect(f->ListBox1->item(t - 1));
-        QVERIFY(f->ListBox1->viewport()->rect().contains(selected));
+        QVERIFY2(selected.top() >= 0 && selected.bottom() < f->ListBox1->viewport()->height(),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6, top %7, t %8, rows %9")
+                                .arg(selected.x()).arg(selected.y()).arg(selected.width())
+                                .arg(selected.height()).arg(f->ListBox1->viewport()->width())
+                                .arg(f->ListBox1->viewport()->height())
+                                .arg(f->ListBox1->verticalScrollBar()->value()).arg(t).arg(rows)));
         // Clicking another record explains it.
         QTest::mouseClick(f->ListBox1->viewport(), Qt::LeftButton, {},
                           f->ListBox1->visualItemRect(f->ListBox1->item(t)).center());
@@ -512,6 +518,7 @@ private slots:
         f->Edit3->setText(QStringLiteral("5"));
         ui::SetMemoLines(f->Memo1, {QStringLiteral("01.01.1990 1000")});
         f->Button2Click();
+        QVERIFY(!f->ListBox1->horizontalScrollBar()->isVisible()); // the record lines fit
         for (int i = 0; i < 4; ++i) {
             auto *panel = f->StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
             QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) < panel->contentsRect().width());

@@ -23,6 +23,13 @@ QDialog *MakeWindow(const QString &caption, const QString &text, QWidget *parent
     return d;
 }
 
+// A window that refuses to close through its own done() (as one asking "save changes?" might).
+class Stubborn : public QDialog {
+public:
+    void done(int) override { ++refusals; }
+    int refusals = 0;
+};
+
 } // namespace
 
 class TstModal : public QObject {
@@ -45,6 +52,15 @@ private slots:
         QVERIFY(log.first().contains(QStringLiteral("Окно")));
         QVERIFY(log.first().contains(QStringLiteral("Текст окна")));
         QVERIFY(testing::TakeUnexpected().isEmpty());
+    }
+
+    void windowRefusingToCloseIsClosedAnyway() {
+        Stubborn d;
+        d.setWindowTitle(QStringLiteral("Упрямое"));
+        QCOMPARE(ExecModal(&d), int(QDialog::Rejected));
+        QCOMPARE(d.refusals, 1);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(testing::TakeUnexpected().size(), 1);
     }
 
     void scriptsRunInOrderWithNestedWindows() {

@@ -1,0 +1,123 @@
+// zinsora --loan: the schedule grid as text and as JSON, the payment computed or given, and the
+// failures (usage, a bad list line with --replay, no payments).
+#include "app/cli.h"
+#include "deposit/calcfile.h"
+#include "support/convert.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+struct CliRun {
+    int status = 0;
+    QString out, err;
+};
+
+class LoanCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        support::SetDecimalSeparatorOverride(u',');
+        ASSERT_TRUE(dir.isValid());
+        deposit::CalculationFile file;
+        file.settings.RateList = "12";
+        file.deposits = {"15.01.2024 100000", "01.03.2024 5000"};
+        file.withdrawals = {"15.02.2024 20000"};
+        ASSERT_TRUE(deposit::WriteCalculationFile(file, dir.filePath("loan.zsr")));
+    }
+    void TearDown() override { support::SetDecimalSeparatorOverride(QChar()); }
+
+    CliRun run(const QStringList &options) {
+        QStringList args{"--loan", dir.filePath("loan.zsr")};
+        args << options;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        CliRun r;
+        r.status = app::RunLoanCli(args);
+        r.out = QString::fromStdString(::testing::internal::GetCapturedStdout());
+        r.err = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        return r;
+    }
+
+    QTemporaryDir dir;
+    const QStringList example{"--rate", "12", "--per-year", "12", "--payments", "12",
+                              "--start", "15.01.2024", "--months", "12", "--amount", "100000"};
+};
+
+} // namespace
+
+TEST_F(LoanCliTest, TextGridWithTheComputedPayment) {
+    const CliRun r = run(example);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const QStringList lines = r.out.split('\n');
+    ASSERT_EQ(lines.size(), 15); // heading, 12 payments, totals, and the empty rest after the last "\n"
+    EXPECT_EQ(lines[0], "Дата\tК оплате\tОсновной долг\tПроценты\tОстаток долга");
+    EXPECT_EQ(lines[1], "15.02.2024\t8884,88\t7868,49\t1016,39\t92131,51");
+    EXPECT_EQ(lines[12], "15.01.2025\t8869,61\t8780,25\t89,36\t0,00");
+    EXPECT_EQ(lines[13], "Итого:\t106603,29\t100000,00\t6603,29\t");
+    EXPECT_EQ(lines[14], "");
+}
+
+TEST_F(LoanCliTest, JsonWithReplayAndAGivenPayment) {
+    const CliRun r = run(QStringList(example) << "--payment" << "8884,88" << "--replay" << "--json");
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    ASSERT_TRUE(r.out.endsWith("]]}\n"));
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o["k_label"].toString(), "= 1,01");
+    EXPECT_EQ(o["payment"].toString(), "8884,88");
+    const QJsonArray grid = o["grid"].toArray();
+    ASSERT_GE(grid.size(), 5);
+    EXPECT_EQ(grid[0].toArray()[0].toString(), "Дата");
+    EXPECT_EQ(grid[1].toArray().toVariantList(),
+              QVariantList({"15.02.2024", "20000,00", "18983,61", "1016,39", "81016,39"}));
+    EXPECT_EQ(grid[2].toArray().toVariantList(),
+              QVariantList({"01.03.2024", "-5000,00", "-5398,44", "398,44", "86414,83"}));
+    EXPECT_EQ(grid.last().toArray()[0].toString(), "Итого:");
+    EXPECT_EQ(grid.last().toArray()[4].toString(), "");
+}
+
+TEST_F(LoanCliTest, RelativeFileAndUnknownPerYear) {
+    const QString old = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    QStringList args{"--loan", "loan.zsr"};
+    args << example;
+    args[5] = "0"; // --per-year 0: K unknown, the schedule does not need it
+    ::testing::internal::CaptureStdout();
+    const int status = app::RunLoanCli(args);
+    const QString out = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    QDir::setCurrent(old);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(out.startsWith("Дата\t"));
+}
+
+TEST_F(LoanCliTest, Failures) {
+    deposit::CalculationFile bad;
+    bad.deposits = {"15.01.2024 100000", "1.3.2024 5000"};
+    ASSERT_TRUE(deposit::WriteCalculationFile(bad, dir.filePath("loan.zsr")));
+    CliRun r = run(QStringList(example) << "--replay");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "В текстовом поле \"Приход\" 2-я строка содержит неверную дату: 1.3.2024 5000\n");
+
+    r = run(QStringList(example) << "--payments" << "0"); // the later value counts
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("Количество платежей равно нулю"));
+
+    r = run(example.mid(0, 10)); // no --amount
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("--loan"));
+    r = run(QStringList(example) << "--bogus");
+    EXPECT_EQ(r.status, 2);
+    r = run(QStringList(example) << "--payment"); // an option without its value
+    EXPECT_EQ(r.status, 2);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(app::RunLoanCli(QStringList{"--loan", dir.filePath("missing.zsr")} << example), 1);
+    EXPECT_TRUE(QString::fromStdString(::testing::internal::GetCapturedStderr()).contains("missing.zsr"));
+}

@@ -1,0 +1,206 @@
+// zinsora --report: the built program run as a script would run it.
+#include "support/convert.h"
+#include "support/textlist.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+struct Output {
+    int exitCode = -1;
+    QString out, err;
+    QByteArray rawOut;
+};
+
+class CliReportTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test_cli_report";
+        static char *argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    static void TearDownTestSuite() { app.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        program = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/zinsora"))
+                      .absoluteFilePath();
+        ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    }
+
+    QString writeFile(const QString &name, const QString &text) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(support::EncodeCp1251(text));
+        return path;
+    }
+
+    Output run(const QStringList &args, const QString &locale = QStringLiteral("ru_RU.UTF-8"),
+               const QString &workDir = QString()) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LC_NUMERIC"));
+        env.remove(QStringLiteral("LANG"));
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        if (!workDir.isEmpty())
+            p.setWorkingDirectory(workDir);
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        Output o;
+        o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        o.rawOut = p.readAllStandardOutput();
+        o.out = QString::fromUtf8(o.rawOut);
+        o.err = QString::fromUtf8(p.readAllStandardError());
+        return o;
+    }
+
+    // The worked example: 10000 at 6 % from 22.12.2002, monthly, one year, every option on.
+    QString example() {
+        return writeFile(QStringLiteral("пример.zsr"),
+                         QStringLiteral("Interval=1\r\nPeriod=1\r\nProcent=6\r\nProlong=\r\nDop=\r\nNo=\r\n"
+                                        "Round=11111\r\n[Приход]\r\n22.12.2002 10000\r\n[Расход]\r\n"));
+    }
+
+    static std::unique_ptr<QCoreApplication> app;
+    QTemporaryDir dir;
+    QString program;
+};
+
+std::unique_ptr<QCoreApplication> CliReportTest::app;
+
+QString Spaces(int n) {
+    return QString(n, u' ');
+}
+
+} // namespace
+
+TEST_F(CliReportTest, TextReportInBothSeparators) {
+    const QString file = example();
+    Output o = run({QStringLiteral("--report"), file, QStringLiteral("--now"), QStringLiteral("01.01.2003")});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();
+    QStringList lines = o.out.split(u'\n');
+    ASSERT_EQ(lines.size(), 13 + 1 + 4 + 1); // the last "\n" ends the output
+    EXPECT_EQ(lines[0], QStringLiteral("22.12.2002") + Spaces(12) + "10000,00" + Spaces(40) + "10000,00");
+    EXPECT_EQ(lines[1], QStringLiteral("22.01.2003") + Spaces(16) + "50,95%" + Spaces(27 + 12) + "10050,95");
+    EXPECT_EQ(lines[13], QString());
+    EXPECT_EQ(lines.mid(14), QStringList({QStringLiteral("Текущая запись: 1"),
+                                          QStringLiteral("Общее количество записей: 13"),
+                                          QStringLiteral("Из них на сегодня: 1"),
+                                          QStringLiteral("На будущий период: 12"), QString()}));
+
+    o = run({QStringLiteral("--report"), file, QStringLiteral("--now"), QStringLiteral("01.01.2003")},
+            QStringLiteral("C"));
+    ASSERT_EQ(o.exitCode, 0);
+    lines = o.out.split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1], QStringLiteral("22.01.2003") + Spaces(16) + "50.95%" + Spaces(27 + 12) + "10050.95");
+
+    // A relative name is taken from the working folder.
+    o = run({QStringLiteral("--report"), QFileInfo(file).fileName(), QStringLiteral("--now"),
+             QStringLiteral("1.1.2003")},
+            QStringLiteral("ru_RU.UTF-8"), dir.path());
+    ASSERT_EQ(o.exitCode, 0);
+    EXPECT_TRUE(o.out.startsWith(QStringLiteral("22.12.2002")));
+}
+
+TEST_F(CliReportTest, JsonReport) {
+    const Output o = run({QStringLiteral("--report"), example(), QStringLiteral("--json"),
+                          QStringLiteral("--now"), QStringLiteral("22.01.2003")});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.rawOut.contains("\\r\\n"));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(o.rawOut, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << o.out.toStdString();
+    const QJsonObject root = doc.object();
+    EXPECT_EQ(root.keys(), QStringList({QStringLiteral("records"), QStringLiteral("status"),
+                                        QStringLiteral("today_count")}));
+    const QJsonArray records = root.value(QStringLiteral("records")).toArray();
+    ASSERT_EQ(records.size(), 13);
+    const QJsonObject first = records[0].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("date")).toString(), QStringLiteral("22.12.2002"));
+    EXPECT_EQ(first.value(QStringLiteral("kind")).toString(), QStringLiteral("deposit"));
+    EXPECT_EQ(first.value(QStringLiteral("explanation")).toString(), QStringLiteral("0/365 * 0 * 6/100 = 0\r\n"));
+    const QJsonObject second = records[1].toObject();
+    EXPECT_EQ(second.value(QStringLiteral("date")).toString(), QStringLiteral("22.01.2003"));
+    EXPECT_EQ(second.value(QStringLiteral("kind")).toString(), QStringLiteral("accrual"));
+    EXPECT_EQ(second.value(QStringLiteral("summary")).toString(),
+              QStringLiteral("22.01.2003") + Spaces(16) + "50,95%" + Spaces(27 + 12) + "10050,95");
+    EXPECT_EQ(second.value(QStringLiteral("explanation")).toString(),
+              QStringLiteral("0/365 * 0 * 6/100 = 0\r\n"
+                             "9/365 * 10000 * 6/100 = 14,7945205479452\r\n"
+                             "Округление - 14,79 (14,7945205479452)\r\n"
+                             "22/365 * 10000 * 6/100 = 36,1643835616438\r\n"
+                             "Итого: 50,9543835616438"));
+    EXPECT_EQ(root.value(QStringLiteral("today_count")).toInt(), 2);
+    const QJsonArray status = root.value(QStringLiteral("status")).toArray();
+    ASSERT_EQ(status.size(), 4);
+    EXPECT_EQ(status[0].toString(), QStringLiteral("Текущая запись: 2"));
+    EXPECT_EQ(status[3].toString(), QStringLiteral("На будущий период: 11"));
+}
+
+TEST_F(CliReportTest, FailuresAndUsage) {
+    // The first bad line of "Приход" is reported before any line of "Расход".
+    const QString bad = writeFile(QStringLiteral("bad.zsr"),
+                                  QStringLiteral("[Приход]\r\n01.01.2024 1\r\n31.02.2024 10\r\n1.1.2024 5\r\n"
+                                                 "[Расход]\r\nxx\r\n"));
+    Output o = run({QStringLiteral("--report"), bad});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(o.out.isEmpty());
+    EXPECT_EQ(o.err, QStringLiteral("В текстовом поле \"Приход\" 2-я строка содержит неверную дату: 31.02.2024 10\n"));
+    o = run({QStringLiteral("--report"),
+             writeFile(QStringLiteral("bad2.zsr"), QStringLiteral("[Приход]\r\n01.01.2024 1\r\n[Расход]\r\n\t\r\n"))});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err, QStringLiteral("В текстовом поле \"Расход\" 1-я строка содержит неверную дату: \t\n"));
+
+    // An unreadable number: its message, and the run goes on with 0.
+    o = run({QStringLiteral("--report"),
+             writeFile(QStringLiteral("rate.zsr"),
+                       QStringLiteral("Procent=1e999\r\nPeriod=0\r\n[Приход]\r\n01.01.2024 1\r\n")),
+             QStringLiteral("--json")});
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_TRUE(o.err.contains(QStringLiteral("' is not a valid floating point value.")));
+    EXPECT_TRUE(o.out.startsWith(QStringLiteral("{\"records\":[{\"date\":\"01.01.2024\",\"kind\":\"deposit\"")));
+
+    // A missing file is an empty calculation: no records, four empty status texts.
+    o = run({QStringLiteral("--report"), dir.filePath(QStringLiteral("нет.zsr"))});
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.out, QStringLiteral("\n\n\n\n\n"));
+    o = run({QStringLiteral("--report"), dir.filePath(QStringLiteral("нет.zsr")), QStringLiteral("--json")});
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.out, QStringLiteral("{\"records\":[],\"today_count\":0,\"status\":[\"\",\"\",\"\",\"\"]}\n"));
+
+    const QList<QStringList> usage = {
+        {QStringLiteral("--report")},
+        {QStringLiteral("--report"), QStringLiteral("--json")},
+        {QStringLiteral("--report"), bad, QStringLiteral("--verbose")},
+        {QStringLiteral("--report"), bad, QStringLiteral("--now")},
+        {QStringLiteral("--report"), bad, QStringLiteral("--now"), QStringLiteral("31.02.2024")},
+        {QStringLiteral("--report"), bad, bad},
+    };
+    for (const QStringList &args : usage) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        o = run(args);
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_TRUE(o.out.isEmpty());
+        EXPECT_TRUE(o.err.contains(QStringLiteral("--report")));
+    }
+}

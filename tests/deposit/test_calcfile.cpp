@@ -1,0 +1,184 @@
+// The calculation file: writing and reading back, the reader's rules, and files of any content.
+#include "deposit/calcfile.h"
+#include "deposit/engine.h"
+#include "support/convert.h"
+#include "support/textlist.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+using namespace deposit;
+
+namespace {
+
+QByteArray ReadBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+CalculationResult Compute(const CalculationFile &f) {
+    CalculationRequest r;
+    r.deposits = f.deposits;
+    r.withdrawals = f.withdrawals;
+    r.intervalText = f.interval;
+    r.yearsText = f.period;
+    r.rateText = f.rateText();
+    r.settings = f.settings;
+    r.now = support::EncodeDayNumber(2025, 1, 1);
+    return CalculateDeposit(r);
+}
+
+class CalcFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        support::SetDecimalSeparatorOverride(u',');
+    }
+    void TearDown() override { support::SetDecimalSeparatorOverride(QChar()); }
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(CalcFileTest, WriteAndReadBack) {
+    CalculationFile f;
+    f.interval = QStringLiteral("3");
+    f.period = QStringLiteral("12");
+    f.settings.RateList = QStringLiteral("11,25|01.06.2024 12");
+    f.settings.ProlongList = QStringLiteral("15.07.2024 10");
+    f.settings.AccrualDateList = QStringLiteral("20.05.2024");
+    f.settings.ExcludedDateList = QStringLiteral("15.04.2024|15.10.2024");
+    f.settings.OptionFlags = QStringLiteral("11011");
+    f.deposits = {QStringLiteral("15.01.2024 100000"), QStringLiteral("01.03.2024 5000 руб.")};
+    f.withdrawals = {QStringLiteral("01.09.2024 2000")};
+
+    const QString name = path("расчёт.zsr");
+    ASSERT_TRUE(WriteCalculationFile(f, name));
+    const QByteArray expected = support::EncodeCp1251(QStringLiteral(
+        "Interval=3\r\nPeriod=12\r\nProcent=11,25|01.06.2024 12\r\nProlong=15.07.2024 10\r\n"
+        "Dop=20.05.2024\r\nNo=15.04.2024|15.10.2024\r\nRound=11011\r\n[Приход]\r\n"
+        "15.01.2024 100000\r\n01.03.2024 5000 руб.\r\n[Расход]\r\n01.09.2024 2000\r\n"));
+    EXPECT_EQ(ReadBytes(name), expected);
+    EXPECT_TRUE(ReadBytes(name).contains("\xf0\xf3\xe1.")); // "руб." in Windows-1251
+
+    const CalculationFile back = ReadCalculationFile(name);
+    EXPECT_EQ(back.interval, f.interval);
+    EXPECT_EQ(back.period, f.period);
+    EXPECT_EQ(back.settings, f.settings);
+    EXPECT_EQ(back.deposits, f.deposits);
+    EXPECT_EQ(back.withdrawals, f.withdrawals);
+    EXPECT_EQ(back.rateText(), QStringLiteral("11,25"));
+
+    const CalculationResult a = Compute(f), b = Compute(back);
+    ASSERT_EQ(a.count(), b.count());
+    ASSERT_GT(a.count(), 3);
+    for (int i = 0; i < a.count(); ++i) {
+        EXPECT_EQ(a.records[size_t(i)].summary, b.records[size_t(i)].summary);
+        EXPECT_EQ(a.explanation(i), b.explanation(i));
+    }
+
+    // An empty calculation writes every key and both sections.
+    ASSERT_TRUE(WriteCalculationFile(CalculationFile(), name));
+    EXPECT_EQ(ReadBytes(name), QByteArray("Interval=1\r\nPeriod=24\r\nProcent=\r\nProlong=\r\nDop=\r\n"
+                                          "No=\r\nRound=\r\n") +
+                                   support::EncodeCp1251(QStringLiteral("[Приход]\r\n[Расход]\r\n")));
+}
+
+TEST_F(CalcFileTest, ReaderRules) {
+    // Only a deposits section: defaults everywhere else.
+    CalculationFile f = ParseCalculationLines({QStringLiteral("[Приход]"), QStringLiteral("01.01.2024 1000")});
+    EXPECT_EQ(f.interval, QStringLiteral("1"));
+    EXPECT_EQ(f.period, QStringLiteral("24"));
+    EXPECT_EQ(f.settings, CalcSettings());
+    EXPECT_EQ(f.rateText(), QString());
+    EXPECT_EQ(f.deposits, QStringList{QStringLiteral("01.01.2024 1000")});
+    EXPECT_TRUE(f.withdrawals.isEmpty());
+
+    // Keys in any letter case and position (the first match wins, list lines included); any
+    // other section line switches to the deposits; empty lines are skipped.
+    f = ParseCalculationLines({
+        QStringLiteral("Period=5"),
+        QStringLiteral("[Расход]"),
+        QStringLiteral("procent=7,5|01.02.2024 8"),
+        QStringLiteral(""),
+        QStringLiteral("01.02.2024 10"),
+        QStringLiteral("[Прочее]"),
+        QStringLiteral("01.01.2024 100"),
+        QStringLiteral("[расход]"),
+        QStringLiteral("02.01.2024 1"),
+        QStringLiteral("PERIOD=9"),
+        QStringLiteral("INTERVAL=6"),
+    });
+    EXPECT_EQ(f.interval, QStringLiteral("6"));
+    EXPECT_EQ(f.period, QStringLiteral("5"));
+    EXPECT_EQ(f.settings.RateList, QStringLiteral("7,5|01.02.2024 8"));
+    EXPECT_EQ(f.rateText(), QStringLiteral("7,5"));
+    EXPECT_EQ(f.withdrawals, QStringList({QStringLiteral("procent=7,5|01.02.2024 8"),
+                                          QStringLiteral("01.02.2024 10")}));
+    EXPECT_EQ(f.deposits, QStringList({QStringLiteral("01.01.2024 100"), QStringLiteral("02.01.2024 1"),
+                                       QStringLiteral("PERIOD=9"), QStringLiteral("INTERVAL=6")}));
+
+    // A missing file is the empty calculation.
+    f = ReadCalculationFile(path("нет такого.zsr"));
+    EXPECT_EQ(f.interval, QStringLiteral("1"));
+    EXPECT_EQ(f.period, QStringLiteral("24"));
+    EXPECT_TRUE(f.deposits.isEmpty());
+    EXPECT_TRUE(ReadCalculationFile(QString()).deposits.isEmpty());
+
+    EXPECT_EQ(CalcFileFilter(), support::AppTitle() + QStringLiteral(" (*.zsr)|*.zsr|Все файлы (*.*)|*.*"));
+}
+
+// Random bytes, a 50 MB file and a line of a megabyte are read whole, quickly and without harm.
+TEST_F(CalcFileTest, FilesOfAnyContent) {
+    QRandomGenerator rng(20240524);
+    QByteArray random(1 << 20, Qt::Uninitialized);
+    rng.fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+
+    QByteArray longLine = "Procent=";
+    longLine += QByteArray(1 << 20, '7');
+    longLine += "\r\n[\xcf\xf0\xe8\xf5\xee\xe4]\r\n01.01.2024 " + QByteArray(1 << 20, '1') + "\r\n";
+
+    QByteArray big;
+    big.reserve(50 << 20);
+    while (big.size() < (50 << 20))
+        big += random;
+
+    struct Case {
+        const char *name;
+        const QByteArray *bytes;
+    } cases[] = {{"random.zsr", &random}, {"long.zsr", &longLine}, {"big.zsr", &big}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = path(c.name);
+        WriteBytes(name, *c.bytes);
+        QElapsedTimer timer;
+        timer.start();
+        const CalculationFile f = ReadCalculationFile(name);
+        EXPECT_LT(timer.elapsed(), 20000);
+        if (c.bytes == &longLine) {
+            EXPECT_EQ(f.settings.RateList.size(), (1 << 20));
+            ASSERT_EQ(f.deposits.size(), 1);
+            EXPECT_EQ(f.deposits[0].size(), 11 + (1 << 20));
+        }
+    }
+
+    // The long line computes too (its amount cannot be read: a message and 0).
+    QStringList messages;
+    support::SetConvertErrorHandler([&](const QString &m) { messages << m; });
+    const CalculationFile f = ReadCalculationFile(path("long.zsr"));
+    const CalculationResult r = Compute(f);
+    support::SetConvertErrorHandler({});
+    EXPECT_EQ(messages.size(), 2); // the rate and the amount
+    EXPECT_EQ(r.count(), 1 + 24 * 12); // the deposit and the monthly accruals of 24 years
+}

@@ -1,0 +1,669 @@
+// The QR encoder against the vectors of ISO/IEC 18004 and its own rules.
+#include "qr/qrcodes.h"
+#include "qr/qrstate.h"
+#include "qr/qrtext.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+using namespace qr;
+
+namespace {
+
+TArray Concat(TArray a, const TArray &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TArray Pads(int n) {
+    TArray p;
+    for (int i = 0; i < n; ++i)
+        p.push_back(i % 2 == 0 ? 236 : 17);
+    return p;
+}
+
+// Value of a GF(256) polynomial (coefficients highest power first, as field elements) at x.
+int PolyAt(const TArray &coefficients, int x) {
+    int acc = 0;
+    for (int c : coefficients) {
+        int product = 0; // acc * x
+        for (int bit = 7; bit >= 0; --bit) {
+            product = (product << 1) ^ ((product & 0x80) ? 0x11D : 0);
+            product &= 0x1FF;
+            if ((x >> bit) & 1)
+                product ^= acc;
+        }
+        acc = (product & 0xFF) ^ c;
+    }
+    return acc;
+}
+
+// Bits of a format or version word read back from the matrix, bit 0 first.
+int FormatFromColumn8(const TMatrix &M) {
+    const int s = static_cast<int>(M.size());
+    const int A[15] = {0, 1, 2, 3, 4, 5, 7, 8, s - 7, s - 6, s - 5, s - 4, s - 3, s - 2, s - 1};
+    int f = 0;
+    for (int k = 0; k < 15; ++k)
+        f |= M[8][A[k]] << k;
+    return f;
+}
+
+int FormatFromRow8(const TMatrix &M) {
+    const int s = static_cast<int>(M.size());
+    const int B[15] = {s - 1, s - 2, s - 3, s - 4, s - 5, s - 6, s - 7, s - 8, 7, 5, 4, 3, 2, 1, 0};
+    int f = 0;
+    for (int k = 0; k < 15; ++k)
+        f |= M[B[k]][8] << k;
+    return f;
+}
+
+QString Bits(int value, int n) { return QString::number(value, 2).rightJustified(n, QLatin1Char('0')); }
+
+// Alignment centres by the rule of ISO/IEC 18004, annex E: 6, then evenly spaced up to s - 7.
+std::vector<int> AlignmentCentres(int v) {
+    if (v == 1)
+        return {};
+    const int num = v / 7 + 2;
+    const int step = v == 32 ? 26 : (v * 4 + num * 2 + 1) / (num * 2 - 2) * 2;
+    std::vector<int> c(num);
+    c[0] = 6;
+    for (int i = num - 1, pos = QRSymbolSize(v) - 7; i >= 1; --i, pos -= step)
+        c[i] = pos;
+    return c;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// GF(256) and Reed-Solomon
+// ---------------------------------------------------------------------------------------------
+
+TEST(QrGf256, TablesAreTheFieldOfPolynomial285) {
+    const TArray &map = GF256_MAP();
+    const TArray &inv = GF256_INVMAP();
+    ASSERT_EQ(map.size(), 255u);
+    ASSERT_EQ(inv.size(), 256u);
+    EXPECT_EQ(TArray(map.begin(), map.begin() + 10), (TArray{1, 2, 4, 8, 16, 32, 64, 128, 29, 58}));
+    EXPECT_EQ(map[254], 142);
+    EXPECT_EQ(inv[0], -1);
+    EXPECT_EQ(inv[1], 0);
+    EXPECT_EQ(inv[2], 1);
+    EXPECT_EQ(inv[3], 25);
+    EXPECT_EQ(inv[4], 2);
+    for (int i = 0; i < 255; ++i)
+        EXPECT_EQ(inv[map[i]], i);
+}
+
+TEST(QrGf256, GeneratorPolynomials) {
+    const TMatrix &g = GF256_GENPOLY();
+    ASSERT_EQ(g.size(), 31u);
+    EXPECT_TRUE(g[0].empty());
+    EXPECT_EQ(g[1], (TArray{0}));
+    EXPECT_EQ(g[2], (TArray{25, 1}));
+    EXPECT_EQ(g[7], (TArray{87, 229, 146, 149, 238, 102, 21}));
+    EXPECT_EQ(g[10], (TArray{251, 67, 46, 61, 118, 70, 64, 94, 32, 45}));
+    // Each g_d vanishes at a^0 .. a^(d-1), checked with bitwise field arithmetic.
+    for (int d = 1; d <= 30; ++d) {
+        ASSERT_EQ(g[d].size(), static_cast<std::size_t>(d));
+        TArray coefficients{1};
+        for (int e : g[d]) {
+            ASSERT_GE(e, 0);
+            coefficients.push_back(GF256_MAP()[e]);
+        }
+        for (int i = 0; i < d; ++i)
+            EXPECT_EQ(PolyAt(coefficients, GF256_MAP()[i]), 0) << "degree " << d << " root " << i;
+    }
+}
+
+TEST(QrReedSolomon, WorkedExampleZerosAndZeroSteps) {
+    const TArray data{16, 32, 12, 86, 97, 128, 236, 17, 236, 17, 236, 17, 236, 17, 236, 17};
+    EXPECT_EQ(RSRemainder(data, GF256_GENPOLY()[10], 0),
+              (TArray{165, 36, 212, 193, 237, 54, 199, 135, 44, 85}));
+    EXPECT_EQ(RSRemainder(TArray(12, 0), GF256_GENPOLY()[22], 0), TArray(22, 0));
+
+    // A step whose leading register value is 0 leaves the register as it was and has no terms.
+    // The register at step 2 is the data codeword less what the steps before added: choose the
+    // codeword that cancels it.
+    TArray withZero{16, 32, 0, 86, 97};
+    RSRemainder(withZero, GF256_GENPOLY()[7], 2);
+    withZero[2] = LastQRSymbol().Eccs.block[2].RegisterBefore(2)[2];
+    const TArray ec = RSRemainder(withZero, GF256_GENPOLY()[7], 2);
+    const TQRBlockRecord &rec = LastQRSymbol().Eccs.block[2];
+    EXPECT_EQ(rec.Remainder, ec);
+    EXPECT_EQ(rec.Steps[2].Lead, 0);
+    EXPECT_EQ(rec.Steps[2].Log, -1);
+    EXPECT_EQ(rec.Steps[2].TermCount, 0);
+    EXPECT_EQ(rec.RegisterBefore(2), rec.RegisterAfter(2));
+    EXPECT_NE(rec.RegisterBefore(1), rec.RegisterAfter(1));
+    EXPECT_EQ(rec.Steps[1].TermCount, 7);
+    EXPECT_EQ(rec.RegisterStart, Concat(withZero, TArray(7, 0)));
+    EXPECT_EQ(rec.RegisterAfter(4), rec.RegisterEnd);
+    // The codeword with its remainder is a multiple of the generator: it vanishes at its roots.
+    TArray codeword = Concat(withZero, ec);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(PolyAt(codeword, GF256_MAP()[i]), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data encoding
+// ---------------------------------------------------------------------------------------------
+
+TEST(QrData, BytesOfTheThreeEncodingKinds) {
+    const QString cyr = QStringLiteral("Привет");
+    EXPECT_EQ(TextToQRBytes(cyr, QREncodingUtf8).size(), 12u);
+    EXPECT_EQ(TextToQRBytes(cyr, QREncodingAnsi), (TArray{0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2}));
+    EXPECT_EQ(TextToQRBytes(QStringLiteral("Ёё№€"), QREncodingAnsi), (TArray{0xA8, 0xB8, 0xB9, 0x88}));
+    EXPECT_EQ(TextToQRBytes(QStringLiteral("中"), QREncodingAnsi), (TArray{'?'}));
+    EXPECT_EQ(TextToQRBytes(QStringLiteral("ЯA"), QREncodingUnits), (TArray{4, 47, 65}));
+    EXPECT_EQ(TextToQRBytes(QStringLiteral("Я"), 7), (TArray{4, 47}));
+
+    EXPECT_EQ(DetectQRMode(QString()), QRModeNumeric);
+    EXPECT_EQ(DetectQRMode(QStringLiteral("0123")), QRModeNumeric);
+    EXPECT_EQ(DetectQRMode(QStringLiteral("AC-42")), QRModeAlphanumeric);
+    EXPECT_EQ(DetectQRMode(QStringLiteral("HTTP://X.RU/$%*+")), QRModeAlphanumeric);
+    EXPECT_EQ(DetectQRMode(QStringLiteral("abc")), QRModeByte);
+    EXPECT_EQ(DetectQRMode(QStringLiteral("A,B")), QRModeByte);
+    EXPECT_EQ(DetectQRMode(QStringLiteral("12#")), QRModeByte);
+}
+
+TEST(QrData, CapacitiesAndVersions) {
+    EXPECT_EQ(RawDataModules(1), 208);
+    EXPECT_EQ(RawDataModules(2), 359);
+    EXPECT_EQ(RawDataModules(40), 29648);
+    EXPECT_EQ(CharCapacity(1, QRModeNumeric, QRLevelL), 41);
+    EXPECT_EQ(CharCapacity(1, QRModeAlphanumeric, QRLevelL), 25);
+    EXPECT_EQ(CharCapacity(1, QRModeByte, QRLevelL), 17);
+    EXPECT_EQ(CharCapacity(40, QRModeNumeric, QRLevelL), 7089);
+    EXPECT_EQ(CharCapacity(40, QRModeAlphanumeric, QRLevelL), 4296);
+    EXPECT_EQ(CharCapacity(40, QRModeByte, QRLevelL), 2953);
+    EXPECT_EQ(CharCapacity(40, QRModeByte, QRLevelH), 1273);
+    EXPECT_EQ(CharCapacity(40, QRModeKanji, QRLevelL), 1817);
+    // Data codewords of the standard's table 7.
+    const int data[][5] = {{1, 19, 16, 13, 9}, {10, 274, 216, 154, 122}, {40, 2956, 2334, 1666, 1276}};
+    for (const auto &row : data)
+        for (int level = 0; level < 4; ++level)
+            EXPECT_EQ(DataBitCapacity(row[0], level), 8 * row[1 + level]) << row[0] << "/" << level;
+    EXPECT_EQ(CharCountBits(9, QRModeByte), 8);
+    EXPECT_EQ(CharCountBits(10, QRModeByte), 16);
+    EXPECT_EQ(CharCountBits(27, QRModeNumeric), 14);
+
+    EXPECT_EQ(ChooseQRVersion(17, QRModeByte, QRLevelL, 1), 1);
+    EXPECT_EQ(ChooseQRVersion(18, QRModeByte, QRLevelL, 1), 2);
+    EXPECT_EQ(ChooseQRVersion(18, QRModeByte, QRLevelL, 5), 5);
+    EXPECT_EQ(ChooseQRVersion(2953, QRModeByte, QRLevelL, 1), 40);
+    EXPECT_EQ(ChooseQRVersion(2954, QRModeByte, QRLevelL, 1), 0);
+    EXPECT_EQ(ChooseQRVersion(7089, QRModeNumeric, QRLevelL, 1), 40);
+    EXPECT_EQ(ChooseQRVersion(7090, QRModeNumeric, QRLevelL, 1), 0);
+}
+
+TEST(QrData, DataCodewordsOfTheListedTexts) {
+    struct Case {
+        QString text;
+        int level, minVersion;
+        int version;
+        TArray codewords;
+    } cases[] = {
+        {QString(), QRLevelL, 1, 1, Concat({16, 0, 0}, Pads(16))},
+        {QStringLiteral("01234567"), QRLevelM, 1, 1, Concat({16, 32, 12, 86, 97, 128}, Pads(10))},
+        {QStringLiteral("01234567"), QRLevelL, 1, 1, Concat({16, 32, 12, 86, 97, 128}, Pads(13))},
+        {QStringLiteral("AC-42"), QRLevelL, 1, 1, Concat({32, 41, 206, 231, 33, 0}, Pads(13))},
+        {QStringLiteral("abc"), QRLevelL, 1, 1, Concat({64, 54, 22, 38, 48}, Pads(14))},
+        // A minimum version above the needed one: the count takes that version's width.
+        {QStringLiteral("abc"), QRLevelL, 10, 10, Concat({64, 0, 54, 22, 38, 48}, Pads(268))},
+    };
+    for (const Case &c : cases) {
+        const TMatrix m = MakeQRMatrix(c.text, QREncodingUtf8, 0, c.level, c.minVersion, QRMaskAuto);
+        EXPECT_EQ(static_cast<int>(m.size()), QRSymbolSize(c.version)) << c.text.toStdString();
+        EXPECT_EQ(LastQRSymbol().DataCodewords, c.codewords) << c.text.toStdString();
+    }
+
+    // The log of AC-42: opening record, mode, count, two pairs and a single character.
+    MakeQRMatrix(QStringLiteral("AC-42"), QREncodingUtf8, 0, QRLevelL, 1, QRMaskAuto);
+    const std::vector<TQREncode> &log = LastQRSymbol().Encode;
+    ASSERT_GE(log.size(), 7u);
+    EXPECT_EQ(log[0].Status, 0);
+    EXPECT_EQ(log[0].X, 19);
+    EXPECT_EQ(log[1].Status, 1);
+    EXPECT_EQ(log[1].X, 2);
+    EXPECT_EQ(log[2].Status, 2);
+    EXPECT_EQ(log[2].X, 5);
+    EXPECT_EQ(log[2].LenBits, 9);
+    EXPECT_EQ(log[3].N1, 10);
+    EXPECT_EQ(log[3].N2, 12);
+    EXPECT_EQ(log[3].Str, QStringLiteral("AC"));
+    EXPECT_EQ(log[4].X, 45 * 41 + 4);
+    EXPECT_EQ(log[5].N1, 0);
+    EXPECT_EQ(log[5].N2, 2);
+    EXPECT_EQ(log[5].LenBits, 6);
+    EXPECT_EQ(log[6].Status, 4);
+    EXPECT_EQ(log[6].LenBits, 4);
+
+    // 41 digits fill version 1-L to one bit: one terminator bit, no pad codeword.
+    MakeQRMatrix(QString(41, QLatin1Char('7')), QREncodingUtf8, 0, QRLevelL, 1, QRMaskAuto);
+    const TQRSymbolRecord &sym = LastQRSymbol();
+    EXPECT_EQ(sym.Version, 1);
+    EXPECT_EQ(sym.DataCodewords.size(), 19u);
+    EXPECT_EQ(sym.Encode.back().Status, 4);
+    EXPECT_EQ(sym.Encode.back().LenBits, 1);
+
+    // Six Cyrillic letters: byte mode with 12 bytes in UTF-8, 6 in Windows-1251.
+    MakeQRMatrix(QStringLiteral("Привет"), QREncodingUtf8, 0, QRLevelL, 1, QRMaskAuto);
+    EXPECT_EQ(LastQRSymbol().Mode, QRModeByte);
+    EXPECT_EQ(LastQRSymbol().DataCodewords[0], 0x40);
+    EXPECT_EQ(LastQRSymbol().DataCodewords[1] >> 4, 12); // the count's low nibble
+    MakeQRMatrix(QStringLiteral("Привет"), QREncodingAnsi, 0, QRLevelL, 1, QRMaskAuto);
+    EXPECT_EQ(LastQRSymbol().DataCodewords[1] >> 4, 6);
+}
+
+TEST(QrData, ForcedModesAndOutOfRangeArguments) {
+    // A minimum mode above the detected one; characters that the mode lacks are written as 0.
+    MakeQRMatrix(QStringLiteral("12"), QREncodingUtf8, QRModeAlphanumeric, QRLevelL, 1, QRMaskAuto);
+    EXPECT_EQ(LastQRSymbol().Mode, QRModeAlphanumeric);
+    MakeQRMatrix(QStringLiteral("a1b"), QREncodingUtf8, QRModeNumeric, QRLevelL, 1, QRMaskAuto);
+    EXPECT_EQ(LastQRSymbol().Mode, QRModeByte); // the detected byte mode is larger
+    // Kanji or a number that is no mode: byte mode.
+    MakeQRMatrix(QStringLiteral("12"), QREncodingUtf8, QRModeKanji, QRLevelL, 1, QRMaskAuto);
+    EXPECT_EQ(LastQRSymbol().Mode, QRModeByte);
+    MakeQRMatrix(QStringLiteral("12"), QREncodingUtf8, 3, QRLevelL, 1, QRMaskAuto);
+    EXPECT_EQ(LastQRSymbol().Mode, QRModeByte);
+    // Level and version brought into range.
+    EXPECT_EQ(MakeQRMatrix(QStringLiteral("1"), QREncodingUtf8, 0, 9, 99, QRMaskAuto).size(), 177u);
+    EXPECT_EQ(LastQRSymbol().Level, QRLevelH);
+    EXPECT_EQ(MakeQRMatrix(QStringLiteral("1"), QREncodingUtf8, 0, -1, -5, 8).size(), 21u);
+
+    // Too long for version 40: no symbol, and a message saying so.
+    const QString tooLong(2954, QLatin1Char('a'));
+    EXPECT_TRUE(MakeQRMatrix(tooLong, QREncodingUtf8, 0, QRLevelL, 1, QRMaskAuto).empty());
+    EXPECT_EQ(LastQRSymbol().Version, 0);
+    EXPECT_FALSE(QRTextFits(tooLong, QREncodingUtf8, QRLevelL));
+    EXPECT_TRUE(QRTextFits(tooLong.left(2953), QREncodingUtf8, QRLevelL));
+    EXPECT_EQ(QRTooLongMessage(tooLong, QREncodingUtf8, QRLevelL),
+              QStringLiteral("Текст слишком длинный для QR-кода: 2954 байта в кодировке UTF-8, а самый "
+                             "большой QR-код (версия 40, уровень коррекции L) вмещает 2953 байта."));
+    EXPECT_TRUE(QRTooLongMessage(QString(7090, QLatin1Char('1')), QREncodingUtf8, QRLevelL)
+                    .contains(QStringLiteral("7090 цифр, а самый большой QR-код (версия 40, уровень коррекции L) вмещает 7089 цифр.")));
+}
+
+TEST(QrData, BlocksAndInterleaving) {
+    // Version 5-Q: 62 data codewords in four blocks of 15, 15, 16 and 16.
+    TArray data(62);
+    for (int i = 0; i < 62; ++i)
+        data[i] = i;
+    const TArray out = SplitAndInterleave(data, 4, GF256_GENPOLY()[18]);
+    const TQRAugumenteccs &eccs = LastQRSymbol().Eccs;
+    EXPECT_EQ(eccs.nblocks, 4);
+    EXPECT_EQ(eccs.genpolylen, 18);
+    EXPECT_EQ(eccs.subsizes, (TArray{0, 15, 30, 46, 62}));
+    ASSERT_EQ(out.size(), 62u + 4 * 18);
+    EXPECT_EQ(TArray(out.begin(), out.begin() + 8), (TArray{0, 15, 30, 46, 1, 16, 31, 47}));
+    EXPECT_EQ(out[60], 45); // the extra codewords of the two longer blocks
+    EXPECT_EQ(out[61], 61);
+    for (int k = 0; k < 4; ++k) {
+        const TArray block(data.begin() + eccs.subsizes[k], data.begin() + eccs.subsizes[k + 1]);
+        const TArray ec = eccs.block[k].Remainder;
+        EXPECT_EQ(eccs.block[k].Data, block);
+        for (int j = 0; j < 18; ++j)
+            EXPECT_EQ(out[62 + 4 * j + k], ec[j]);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Symbol construction
+// ---------------------------------------------------------------------------------------------
+
+TEST(QrSymbol, FunctionPatternsOfEveryVersion) {
+    for (int v = 1; v <= 40; ++v) {
+        TMatrix M;
+        TReserved R;
+        BuildFunctionPatterns(v, M, R);
+        const int s = QRSymbolSize(v);
+        ASSERT_EQ(static_cast<int>(M.size()), s);
+        // The free modules are the standard's count.
+        int free = 0;
+        for (int x = 0; x < s; ++x)
+            for (int y = 0; y < s; ++y)
+                free += R[x][y] ? 0 : 1;
+        EXPECT_EQ(free, RawDataModules(v)) << "version " << v;
+        // Alignment coordinates agree with the rule of annex E.
+        const std::vector<int> centres = AlignmentCentres(v);
+        const TArray coords = QRAlignmentCoordinates(v);
+        ASSERT_EQ(coords.size(), centres.size()) << "version " << v;
+        for (std::size_t i = 0; i < coords.size(); ++i)
+            EXPECT_EQ(coords[i] + 2, centres[i]) << "version " << v;
+        // Dark module, timing patterns.
+        EXPECT_EQ(M[8][s - 8], 1);
+        for (int p = 8; p <= s - 8; ++p) {
+            EXPECT_EQ(M[p][6], p % 2 == 0 ? 1 : 0);
+            EXPECT_EQ(M[6][p], p % 2 == 0 ? 1 : 0);
+        }
+    }
+
+    // Version 2: one alignment pattern from (16, 16), centre (18, 18).
+    TMatrix M;
+    TReserved R;
+    BuildFunctionPatterns(2, M, R);
+    EXPECT_EQ(M[18][18], 1);
+    EXPECT_EQ(M[17][18], 0);
+    EXPECT_EQ(M[16][16], 1);
+    EXPECT_EQ(R[16][16], 1);
+    EXPECT_EQ(R[15][16], 0);
+
+    // Version 7: six alignment patterns and the version information 000111110010010100.
+    BuildFunctionPatterns(7, M, R);
+    const int alignmentRows[5] = {31, 17, 21, 17, 31};
+    int patterns = 0;
+    for (int x0 : {4, 20, 36})
+        for (int y0 : {4, 20, 36}) {
+            bool same = true;
+            for (int i = 0; i < 5; ++i)
+                for (int j = 0; j < 5; ++j)
+                    same = same && M[x0 + i][y0 + j] == ((alignmentRows[j] >> i) & 1);
+            patterns += same ? 1 : 0;
+        }
+    EXPECT_EQ(patterns, 6); // the three places on the finders have none
+    EXPECT_EQ(BCHCode(7, 6, 7973, 12), 0b000111110010010100);
+    const int s = QRSymbolSize(7);
+    int lower = 0, upper = 0;
+    for (int k = 0; k < 18; ++k) {
+        lower |= M[k / 3][s - 11 + k % 3] << k;
+        upper |= M[s - 11 + k % 3][k / 3] << k;
+    }
+    EXPECT_EQ(Bits(lower, 18), QStringLiteral("000111110010010100"));
+    EXPECT_EQ(upper, lower);
+}
+
+TEST(QrSymbol, FormatInformation) {
+    EXPECT_EQ(Bits(QRFormatBits(QRLevelM, 5), 15), QStringLiteral("100000011001110"));
+    EXPECT_EQ(Bits(QRFormatBits(QRLevelL, 0), 15), QStringLiteral("111011111000100"));
+    TMatrix M(21, TArray(21, 0));
+    DrawFormatInfo(M, QRLevelM, 5);
+    EXPECT_EQ(FormatFromColumn8(M), QRFormatBits(QRLevelM, 5));
+    EXPECT_EQ(FormatFromRow8(M), QRFormatBits(QRLevelM, 5));
+    EXPECT_EQ(M[8][0], 0); // bit 0
+    EXPECT_EQ(M[20][8], 0);
+    EXPECT_EQ(M[8][20], 1); // bit 14
+    EXPECT_EQ(M[0][8], 1);
+
+    // Version 1 timing: (9..14, 6) dark at 10, 12, 14; the dark module (8, 13).
+    TReserved R;
+    BuildFunctionPatterns(1, M, R);
+    for (int p = 9; p <= 14; ++p)
+        EXPECT_EQ(M[p][6], p % 2 == 0 ? 1 : 0);
+    EXPECT_EQ(M[8][13], 1);
+}
+
+TEST(QrSymbol, PlacementMaskingAndForcedMask) {
+    const QString text = QStringLiteral("Расчёт процентов по вкладу 2024");
+    const TMatrix automatic = MakeQRMatrix(text, QREncodingUtf8, 0, QRLevelQ, 1, QRMaskAuto);
+    const TQRSymbolRecord autoSym = LastQRSymbol();
+    const int s = static_cast<int>(automatic.size());
+
+    // The placement of PlaceDataBits is the kept unmasked copy; the first bit goes to (s-1, s-1).
+    TMatrix M;
+    TReserved R;
+    BuildFunctionPatterns(autoSym.Version, M, R);
+    PlaceDataBits(M, R, autoSym.Codewords);
+    EXPECT_EQ(M, autoSym.Unmasked);
+    EXPECT_EQ(M[s - 1][s - 1], autoSym.Codewords[0] >> 7);
+    EXPECT_EQ(M[s - 2][s - 1], (autoSym.Codewords[0] >> 6) & 1);
+    EXPECT_EQ(M[s - 1][s - 2], (autoSym.Codewords[0] >> 5) & 1);
+
+    // Applying a mask twice restores the matrix; the finished symbol is the unmasked one with
+    // the chosen mask once and its format information.
+    ApplyMask(M, R, 6);
+    EXPECT_NE(M, autoSym.Unmasked);
+    ApplyMask(M, R, 6);
+    EXPECT_EQ(M, autoSym.Unmasked);
+    ApplyMask(M, R, autoSym.ChosenMask);
+    DrawFormatInfo(M, QRLevelQ, autoSym.ChosenMask);
+    EXPECT_EQ(M, automatic);
+    EXPECT_EQ(autoSym.MaskSetting, autoSym.ChosenMask);
+
+    // A forced mask 3: mask 3 in the format information whatever the scores; the eight records
+    // are still filled, as in the automatic run.
+    const TMatrix forced = MakeQRMatrix(text, QREncodingUtf8, 0, QRLevelQ, 1, 3);
+    const TQRSymbolRecord &sym = LastQRSymbol();
+    EXPECT_EQ(sym.ChosenMask, 3);
+    EXPECT_EQ(sym.MaskSetting, 3);
+    EXPECT_EQ(FormatFromColumn8(forced), QRFormatBits(QRLevelQ, 3));
+    EXPECT_EQ(FormatFromRow8(forced), QRFormatBits(QRLevelQ, 3));
+    for (int m = 0; m < 8; ++m) {
+        EXPECT_GT(sym.MaskEvaluate[m].Result, 0);
+        EXPECT_EQ(sym.MaskEvaluate[m], autoSym.MaskEvaluate[m]);
+    }
+    for (int x = 0; x < s; ++x)
+        for (int y = 0; y < s; ++y)
+            if (!R[x][y]) {
+                EXPECT_EQ(forced[x][y], autoSym.Unmasked[x][y] ^ (MaskCondition(3, x, y) ? 1 : 0));
+            }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Penalty rules and the mask choice
+// ---------------------------------------------------------------------------------------------
+
+TEST(QrPenalty, FinderLikePatternsOfRuleN3) {
+    struct Case {
+        TArray runs;
+        int n3; // penalty of rule N3 alone
+        const char *what;
+    } cases[] = {
+        // At the line's start, four light after: counts.
+        {{0, 1, 1, 3, 1, 1, 4, 1, 0}, 40, "edge before, four light after"},
+        // Only the edge before and three light after: nothing.
+        {{0, 1, 1, 3, 1, 1, 3, 1, 0}, 0, "edge before, three light after"},
+        {{0, 0, 4, 1, 1, 3, 1, 1, 0}, 40, "four light before, line ends dark"},
+        {{0, 0, 3, 1, 1, 3, 1, 1, 2}, 0, "three light before, two after"},
+        {{0, 0, 8, 2, 2, 6, 2, 2, 1}, 40, "unit 2 with eight light before"},
+        {{0, 0, 7, 2, 2, 6, 2, 2, 7}, 0, "unit 2 with seven light on each side"},
+        {{0, 0, 4, 1, 1, 3, 1, 1, 4, 1, 1, 3, 1, 1, 4}, 80, "two patterns sharing the light between"},
+        {{0, 1, 1, 2, 1, 1, 5}, 0, "wrong proportion"},
+    };
+    for (const Case &c : cases) {
+        int n1 = 0;
+        for (int r : c.runs)
+            n1 += r >= 5 ? r - 2 : 0;
+        TQRMaskEvaluate rec;
+        EXPECT_EQ(ScoreLineRuns(c.runs.data(), static_cast<int>(c.runs.size()), 1, 0, &rec), n1 + c.n3) << c.what;
+        EXPECT_EQ(static_cast<int>(rec.like.size()) * 40, c.n3) << c.what;
+    }
+    // The record of a pattern: from the start of the light run before it when that run counts.
+    TQRMaskEvaluate rec;
+    const TArray runs{0, 2, 5, 1, 1, 3, 1, 1, 2, 1, 0};
+    ScoreLineRuns(runs.data(), static_cast<int>(runs.size()), 0, 9, &rec);
+    ASSERT_EQ(rec.like.size(), 1u);
+    EXPECT_EQ(rec.like[0].Pos, (TQRPoint{9, 2}));
+    EXPECT_EQ(rec.like[0].Length, 12);
+    EXPECT_EQ(rec.like[0].Direction, 0);
+    ASSERT_EQ(rec.group5.size(), 1u);
+    EXPECT_EQ(rec.group5[0].Pos, (TQRPoint{9, 2}));
+    EXPECT_EQ(rec.group5[0].Length, 5);
+}
+
+TEST(QrPenalty, PlainEvaluationOfAWholeMatrix) {
+    // 21 x 21 all light: every line one run of 21 (N1 19 each), 400 blocks (N2 3 each), no dark
+    // module (N4: 50 % off, 10 steps).
+    TMatrix M(21, TArray(21, 0));
+    EXPECT_EQ(EvaluateMask(M, 0), 42 * 19 + 400 * 3 + 100);
+    EXPECT_EQ(LastQRSymbol().MaskEvaluate[0].nblacks, 0);
+    EXPECT_EQ(LastQRSymbol().MaskEvaluate[0].two2.size(), 400u);
+    EXPECT_EQ(LastQRSymbol().MaskEvaluate[0].two2[0], (TQRPoint{1, 0}));
+
+    // A checkerboard: no run of five, no block, half dark less one module: N4 = 0.
+    for (int x = 0; x < 21; ++x)
+        for (int y = 0; y < 21; ++y)
+            M[x][y] = (x + y) % 2;
+    EXPECT_EQ(EvaluateMask(M, 1), 0);
+    EXPECT_EQ(LastQRSymbol().MaskEvaluate[1].nblacks, 220);
+
+    // Row 3 = 1011101 then light: N3 along the row; the columns gain nothing of that kind.
+    for (int x = 0; x < 21; ++x)
+        for (int y = 0; y < 21; ++y)
+            M[x][y] = 0;
+    const int row[] = {1, 0, 1, 1, 1, 0, 1};
+    for (int x = 0; x < 7; ++x)
+        M[x][3] = row[x];
+    EvaluateMask(M, 2);
+    const TQRMaskEvaluate &rec = LastQRSymbol().MaskEvaluate[2];
+    ASSERT_EQ(rec.like.size(), 1u);
+    EXPECT_EQ(rec.like[0].Pos, (TQRPoint{0, 3}));
+    EXPECT_EQ(rec.like[0].Length, 7 + 14);
+}
+
+// The fast evaluation used by ChooseMask against the plain one, on random matrices (with long
+// finder-like patterns planted) and on real symbols of many versions, records included.
+TEST(QrPenalty, FastEvaluationEqualsThePlainOne) {
+    std::mt19937 rng(20240524);
+    auto compare = [](const TMatrix &unmasked, const TReserved &R, int level, const char *what) {
+        int scores[8];
+        detail::EvaluateAllMasks(unmasked, R, level, scores);
+        TQRMaskEvaluate fast[8];
+        for (int m = 0; m < 8; ++m)
+            fast[m] = LastQRSymbol().MaskEvaluate[m];
+        for (int m = 0; m < 8; ++m) {
+            TMatrix M = unmasked;
+            ApplyMask(M, R, m);
+            DrawFormatInfo(M, level, m);
+            EXPECT_EQ(EvaluateMask(M, m), scores[m]) << what << " mask " << m;
+            EXPECT_EQ(LastQRSymbol().MaskEvaluate[m], fast[m]) << what << " mask " << m;
+        }
+    };
+
+    for (int trial = 0; trial < 40; ++trial) {
+        const int v = 1 + static_cast<int>(rng() % 40);
+        const int s = QRSymbolSize(v);
+        TMatrix M(s, TArray(s));
+        TReserved R(s, std::vector<std::uint8_t>(s));
+        const int density = 1 + static_cast<int>(rng() % 7); // sparse, even and dense matrices
+        for (int x = 0; x < s; ++x)
+            for (int y = 0; y < s; ++y) {
+                M[x][y] = static_cast<int>(rng() % 8) < density ? 1 : 0;
+                R[x][y] = rng() % 4 == 0;
+            }
+        // Finder-like patterns of units 1 to 5 with light around them, along rows and columns.
+        for (int k = 0; k < 6; ++k) {
+            const int u = 1 + static_cast<int>(rng() % 5);
+            const int len = 15 * u;
+            if (len > s)
+                continue;
+            const int start = static_cast<int>(rng() % (s - len + 1));
+            const int line = static_cast<int>(rng() % s);
+            const int pattern[] = {0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 1, 0, 0, 0, 0};
+            for (int i = 0; i < len; ++i) {
+                const int value = pattern[i / u];
+                if (k % 2)
+                    M[start + i][line] = value, R[start + i][line] = 1;
+                else
+                    M[line][start + i] = value, R[line][start + i] = 1;
+            }
+        }
+        compare(M, R, trial % 4, "random");
+    }
+
+    const QString texts[] = {QStringLiteral("1"), QStringLiteral("HELLO WORLD"),
+                             QStringLiteral("Вычисление процентов по банковским вкладам (кредитам)"),
+                             QString(700, QLatin1Char('7')), QString(2953, QLatin1Char('z'))};
+    for (const QString &text : texts)
+        for (int level = 0; level < 4; level += 3) {
+            if (MakeQRMatrix(text, QREncodingUtf8, 0, level, 1, QRMaskAuto).empty())
+                continue;
+            const TQRSymbolRecord sym = LastQRSymbol();
+            TMatrix M;
+            TReserved R;
+            BuildFunctionPatterns(sym.Version, M, R);
+            compare(sym.Unmasked, R, level, "symbol");
+        }
+}
+
+TEST(QrPenalty, MaskChoiceTakesTheFirstLowestScore) {
+    // Ties for the lowest score: the lower-numbered mask wins ('31': masks 0 and 3 score 343;
+    // '119': masks 1 and 3 score 373).
+    struct Tie {
+        QString text;
+        int mask, other;
+    } ties[] = {{QStringLiteral("31"), 0, 3}, {QStringLiteral("119"), 1, 3}};
+    for (const Tie &t : ties) {
+        MakeQRMatrix(t.text, QREncodingUtf8, 0, QRLevelL, 1, QRMaskAuto);
+        const TQRSymbolRecord &sym = LastQRSymbol();
+        EXPECT_EQ(sym.MaskEvaluate[t.mask].Result, sym.MaskEvaluate[t.other].Result);
+        EXPECT_EQ(sym.ChosenMask, t.mask);
+    }
+    // In general: the first of the lowest scores.
+    for (int i = 0; i < 60; ++i) {
+        const TMatrix m = MakeQRMatrix(QStringLiteral("Текст %1").arg(i * 37), QREncodingUtf8, 0, i % 4, 1 + i % 9, 8);
+        const TQRSymbolRecord &sym = LastQRSymbol();
+        int best = static_cast<int>(m.size() * m.size()), bestMask = 0;
+        for (int k = 0; k < 8; ++k)
+            if (sym.MaskEvaluate[k].Result < best)
+                best = sym.MaskEvaluate[k].Result, bestMask = k;
+        EXPECT_EQ(sym.ChosenMask, bestMask);
+    }
+    // No mask below the number of modules: mask 0 (a crafted all-dark matrix, nothing free).
+    TMatrix M(21, TArray(21, 1));
+    TReserved R(21, std::vector<std::uint8_t>(21, 1));
+    SetQRMaskSetting(QRMaskAuto);
+    EXPECT_EQ(ChooseMask(M, R, QRLevelL), 0);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_GE(LastQRSymbol().MaskEvaluate[k].Result, 441);
+    EXPECT_EQ(LastQRSymbol().MaskSetting, 0);
+    // A mask setting 0..7 overrides the scores.
+    SetQRMaskSetting(5);
+    EXPECT_EQ(ChooseMask(M, R, QRLevelL), 5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outputs and threads
+// ---------------------------------------------------------------------------------------------
+
+TEST(QrText, MatrixListingAndSvgDescribeTheSameModules) {
+    const TMatrix M = MakeQRMatrix(QStringLiteral("https://www.example.org"), QREncodingUtf8, 0, QRLevelL, 1, 8);
+    const int n = static_cast<int>(M.size());
+    const QStringList lines = QRMatrixText(M).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            EXPECT_EQ(lines[y][x] == QLatin1Char('1'), M[x][y] == 1);
+
+    const QString svg = QRSvgText(M);
+    EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 %1 %1\"").arg(n + 8)));
+    TMatrix back(n, TArray(n, 0));
+    static const QRegularExpression rect(QStringLiteral("M(\\d+) (\\d+)h(\\d+)v1h-(\\d+)z"));
+    auto it = rect.globalMatch(svg);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const int x = m.captured(1).toInt() - 4, y = m.captured(2).toInt() - 4, w = m.captured(3).toInt();
+        ASSERT_EQ(w, m.captured(4).toInt());
+        for (int i = 0; i < w; ++i) {
+            ASSERT_TRUE(x + i >= 0 && x + i < n && y >= 0 && y < n);
+            back[x + i][y] = 1;
+        }
+    }
+    EXPECT_EQ(back, M);
+}
+
+TEST(QrThreads, SymbolsBuiltInParallelAreTheSame) {
+    BuildGF256Tables();
+    const QString texts[] = {QStringLiteral("abc"), QString(900, QLatin1Char('Q')), QStringLiteral("Привет, мир")};
+    TMatrix expected[3];
+    for (int i = 0; i < 3; ++i)
+        expected[i] = MakeQRMatrix(texts[i], QREncodingUtf8, 0, QRLevelM, 1, 8);
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < 20; ++r) {
+                const int i = (t + r) % 3;
+                if (MakeQRMatrix(texts[i], QREncodingUtf8, 0, QRLevelM, 1, 8) != expected[i] ||
+                    LastQRSymbol().Text != texts[i])
+                    ++mismatches;
+            }
+        });
+    for (auto &th : threads)
+        th.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
