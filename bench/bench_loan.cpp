@@ -12,9 +12,8 @@ namespace {
 
 calculators::ScheduleInput CenturyLoan() {
     calculators::ScheduleInput in;
-    in.texts = {QStringLiteral("9,5"),  QStringLiteral("12"),     QStringLiteral("1200"),
-                QStringLiteral(""),     QStringLiteral("1200"),   QStringLiteral("0"),
-                QStringLiteral("7500,00")};
+    in.texts = {QStringLiteral("9,5"),  QStringLiteral("12"), QStringLiteral("1200"),   QStringLiteral(""),
+                QStringLiteral("1200"), QStringLiteral("0"),  QStringLiteral("7500,00")};
     in.replay = true;
     const qint32 start = support::EncodeDayNumber(2024, 1, 15);
     // The loan itself, then 999 further draws spread over the century.

@@ -26,19 +26,18 @@ void Write(FILE *out, const QString &text) {
 }
 
 int Usage() {
-    Write(stderr, QStringLiteral(
-                      "Использование: zinsora --loan ФАЙЛ.zsr --rate R --per-year M --payments N\n"
-                      "               --start дд.мм.гггг --months T --amount C [--payment P]\n"
-                      "               [--replay] [--json]\n"
-                      "  --rate      годовая процентная ставка, %\n"
-                      "  --per-year  количество платежей в году\n"
-                      "  --payments  количество платежей n\n"
-                      "  --start     дата начала займа\n"
-                      "  --months    срок займа в месяцах\n"
-                      "  --amount    сумма взятого займа С\n"
-                      "  --payment   сумма платежа П (без неё вычисляется по сумме займа)\n"
-                      "  --replay    вычислить с учетом данных \"Приход\" и \"Расход\" файла\n"
-                      "  --json      вывод в формате JSON\n"));
+    Write(stderr, QStringLiteral("Использование: zinsora --loan ФАЙЛ.zsr --rate R --per-year M --payments N\n"
+                                 "               --start дд.мм.гггг --months T --amount C [--payment P]\n"
+                                 "               [--replay] [--json]\n"
+                                 "  --rate      годовая процентная ставка, %\n"
+                                 "  --per-year  количество платежей в году\n"
+                                 "  --payments  количество платежей n\n"
+                                 "  --start     дата начала займа\n"
+                                 "  --months    срок займа в месяцах\n"
+                                 "  --amount    сумма взятого займа С\n"
+                                 "  --payment   сумма платежа П (без неё вычисляется по сумме займа)\n"
+                                 "  --replay    вычислить с учетом данных \"Приход\" и \"Расход\" файла\n"
+                                 "  --json      вывод в формате JSON\n"));
     return 2;
 }
 
@@ -48,11 +47,21 @@ QString JsonString(const QString &s) {
     out += QLatin1Char('"');
     for (const QChar c : s) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -71,9 +80,9 @@ int RunLoanCli(const QStringList &args) {
     if (args.size() < 2 || args.at(1).startsWith(QLatin1String("--")))
         return Usage();
     const QString fileArg = args.at(1);
-    const QStringList valued = {QStringLiteral("--rate"),   QStringLiteral("--per-year"),
+    const QStringList valued = {QStringLiteral("--rate"),     QStringLiteral("--per-year"),
                                 QStringLiteral("--payments"), QStringLiteral("--start"),
-                                QStringLiteral("--months"), QStringLiteral("--amount"),
+                                QStringLiteral("--months"),   QStringLiteral("--amount"),
                                 QStringLiteral("--payment")};
     QHash<QString, QString> values;
     bool replay = false, json = false;
@@ -101,13 +110,11 @@ int RunLoanCli(const QStringList &args) {
     }
     const deposit::CalculationFile file = deposit::ReadCalculationFile(fileName);
 
-    calculators::LoanTexts texts{values.value(QStringLiteral("--rate")),
-                                 values.value(QStringLiteral("--per-year")),
-                                 values.value(QStringLiteral("--payments")),
-                                 values.value(QStringLiteral("--start")),
-                                 values.value(QStringLiteral("--months")),
-                                 values.value(QStringLiteral("--amount")),
-                                 values.value(QStringLiteral("--payment"))};
+    calculators::LoanTexts texts{
+        values.value(QStringLiteral("--rate")),     values.value(QStringLiteral("--per-year")),
+        values.value(QStringLiteral("--payments")), values.value(QStringLiteral("--start")),
+        values.value(QStringLiteral("--months")),   values.value(QStringLiteral("--amount")),
+        values.value(QStringLiteral("--payment"))};
     // As the window: typing the fields shows K; without a payment, "=" beside П computes it.
     calculators::LoanModel model;
     QString kLabel;

@@ -48,6 +48,9 @@ GuiWindows StartGui(QApplication &app) {
     if (!arguments.isEmpty())
         arguments.removeFirst();
     GuiWindows w = CreateWindows(arguments);
+    // The program ends with its main window, whatever else is still open.
+    QObject::connect(w.form1, &ui::TForm1::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     w.form1->show();
     return w;
 }

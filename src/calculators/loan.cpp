@@ -10,8 +10,9 @@ namespace calculators {
 namespace {
 
 // A typed whole number kept in a 32-bit field takes its low 32 bits, as the window's fields always have.
-qint32 ToInt32(qint64 value) { return static_cast<qint32>(value); }
-
+qint32 ToInt32(qint64 value) {
+    return static_cast<qint32>(value);
+}
 
 } // namespace
 
@@ -46,6 +47,36 @@ QString LoanModel::Read(const LoanTexts &texts) {
     return QStringLiteral("= ") + support::NumberText(K_);
 }
 
+namespace {
+
+// The squares K, K², K⁴, … that IntPower multiplies together, computed once: a power made from
+// them is bit for bit the one IntPower gives, at the cost of its set bits only.
+class PowerTable {
+public:
+    explicit PowerTable(long double base) {
+        squares_[0] = base;
+        for (int j = 1; j < 63; ++j)
+            squares_[j] = squares_[j - 1] * squares_[j - 1];
+    }
+    long double power(quint64 e) const {
+        long double result = 1;
+        for (int j = 0; e != 0; ++j, e >>= 1) {
+            if (e & 1u)
+                result *= squares_[j];
+        }
+        return result;
+    }
+
+private:
+    long double squares_[63];
+};
+
+// Beyond this many terms the sum is taken in closed form (K^n − 1) ÷ (K − 1): term by term it
+// would keep the window busy for minutes, and no loan has ten million payments.
+constexpr qint32 SigmaTermLimit = 10000000;
+
+} // namespace
+
 double LoanModel::Sigma() const {
     double s = 1;
     const qint32 n = payments_;
@@ -57,9 +88,12 @@ double LoanModel::Sigma() const {
         return double(n);
     if (k == -1)
         return (n % 2) ? 1.0 : 0.0;
+    if (n > SigmaTermLimit)
+        return static_cast<double>((IntPower(k, n) - 1) / (k - 1));
+    const PowerTable powers(k);
     const bool shrinking = std::fabs(k) < 1;
     for (qint32 i = 1; i < n; ++i) {
-        const long double term = IntPower(k, i);
+        const long double term = powers.power(quint64(i));
         s = static_cast<double>(static_cast<long double>(s) + term);
         if (std::isnan(s))
             break; // stays NaN
@@ -68,8 +102,8 @@ double LoanModel::Sigma() const {
         if (shrinking) {
             // The later terms are smaller still; once a term is far below half a unit of the
             // sum's last place, no later addition changes the sum.
-            const double ulp = std::nextafter(std::fabs(s), std::numeric_limits<double>::infinity()) -
-                               std::fabs(s);
+            const double ulp =
+                std::nextafter(std::fabs(s), std::numeric_limits<double>::infinity()) - std::fabs(s);
             if (std::fabs(term) * 8 < ulp)
                 break;
         }
@@ -135,8 +169,8 @@ QString TermEndLabel(const QString &startText, const QString &monthsText) {
     double start = 0;
     if (!support::TextToDate(startText, start))
         return QString();
-    const DayNumber end = deposit::AddMonths(static_cast<DayNumber>(start),
-                                             ClampMonths(support::TextToInt(monthsText)), 0);
+    const DayNumber end =
+        deposit::AddMonths(static_cast<DayNumber>(start), ClampMonths(support::TextToInt(monthsText)), 0);
     return QStringLiteral("до ") + support::DateToText(double(end));
 }
 
@@ -149,17 +183,23 @@ QList<QStringList> ScheduleGrid(const QList<PaymentRow> &rows) {
     QList<QStringList> grid;
     grid.reserve(rows.size() + 2);
     grid.append(ScheduleHeadings());
+    // Scheduled payments repeat one amount: its text is made once.
+    double lastPayment = 0;
+    QString lastPaymentText = support::MoneyText(0);
     double sumPayment = 0, sumPrincipal = 0, sumInterest = 0;
     for (const PaymentRow &r : rows) {
-        grid.append({support::DateToText(double(r.day)), support::MoneyText(r.payment),
-                     support::MoneyText(r.principal), support::MoneyText(r.interest),
-                     support::MoneyText(r.debt)});
+        if (r.payment != lastPayment || std::signbit(r.payment) != std::signbit(lastPayment)) {
+            lastPayment = r.payment;
+            lastPaymentText = support::MoneyText(r.payment);
+        }
+        grid.append({support::DateToText(double(r.day)), lastPaymentText, support::MoneyText(r.principal),
+                     support::MoneyText(r.interest), support::MoneyText(r.debt)});
         sumPayment += r.payment;
         sumPrincipal += r.principal;
         sumInterest += r.interest;
     }
-    grid.append({QStringLiteral("Итого:"), support::MoneyText(sumPayment),
-                 support::MoneyText(sumPrincipal), support::MoneyText(sumInterest), QString()});
+    grid.append({QStringLiteral("Итого:"), support::MoneyText(sumPayment), support::MoneyText(sumPrincipal),
+                 support::MoneyText(sumInterest), QString()});
     return grid;
 }
 

@@ -81,8 +81,8 @@ struct PaymentRow {
 };
 
 struct ScheduleInput {
-    LoanTexts texts;            // rate, payments, start, months, amount and payment are used
-    bool replay = false;        // CheckBox1 "Вычислить с учетом данных "Приход" и "Расход""
+    LoanTexts texts; // rate, payments, start, months, amount and payment are used
+    bool replay = false; // CheckBox1 "Вычислить с учетом данных "Приход" и "Расход""
     deposit::EntryList income;  // main window's Memo1 ("Приход")
     deposit::EntryList expense; // main window's Memo2 ("Расход")
     deposit::CalcSettings settings;

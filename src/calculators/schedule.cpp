@@ -10,9 +10,9 @@
 #include "support/convert.h"
 
 #include <QHash>
-#include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -46,6 +46,7 @@ constexpr DayNumber NoDay = std::numeric_limits<DayNumber>::max();
 // ParseJoinedList reads; the first field of a day wins), parsed once per schedule.
 class JoinedDayIndex {
 public:
+    JoinedDayIndex() = default;
     JoinedDayIndex(const QString &joined, int skip) {
         for (const deposit::ParsedEntry &e : deposit::ParseJoinedList(joined, skip)) {
             if (!amounts_.contains(e.day)) {
@@ -71,21 +72,23 @@ private:
 };
 
 // The value of a number text written by NumberText / MoneyText (the user's separator).
-double NumberTextValue(QString text) {
+double NumberTextValue(const QString &text) {
     const QChar sep = support::LocaleDecimalSeparator();
-    if (sep != QLatin1Char('.'))
-        text.replace(sep, QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text, &ok);
-    return ok ? v : 0.0;
+    char buf[64];
+    if (text.size() >= qsizetype(sizeof buf))
+        return 0;
+    int n = 0;
+    for (const QChar c : text)
+        buf[n++] = c == sep ? '.' : (c.unicode() < 128 ? char(c.unicode()) : '?');
+    double v = 0;
+    const auto [end, ec] = std::from_chars(buf, buf + n, v);
+    return (ec == std::errc() && end == buf + n) ? v : 0.0;
 }
 
 class ScheduleRun {
 public:
     explicit ScheduleRun(const ScheduleInput &in)
-        : in_(in), flags_(in.settings.OptionFlags), replay_(in.replay),
-          excluded_(in.settings.ExcludedDateList, 0), prolong_(in.settings.ProlongList, 0),
-          accrual_(in.settings.AccrualDateList, 0), rates_(in.settings.RateList, 1) {}
+        : in_(in), flags_(in.settings.OptionFlags), replay_(in.replay) {}
 
     ScheduleResult run();
 
@@ -103,8 +106,8 @@ private:
     const ScheduleInput &in_;
     const QString flags_;
     const bool replay_;
-    const JoinedDayIndex excluded_, prolong_, accrual_, rates_;
-    std::vector<DayNumber> listDays_; // days of the replayed settings lists, ascending
+    JoinedDayIndex excluded_, prolong_, accrual_, rates_; // prolong_ … rates_ only with replay
+    std::vector<DayNumber> listDays_;                     // days of the replayed settings lists, ascending
     size_t listPos_ = 0;
     bool mathRounding_ = false;
     bool zeroing_ = false;
@@ -126,6 +129,7 @@ private:
     ListCursor nextIncome_;
     ListCursor nextExpense_;
     double payment_ = 0;
+    bool paymentRead_ = false;
     QList<PaymentRow> table_;
 };
 
@@ -144,8 +148,8 @@ void ScheduleRun::ComputeLoanInterest(bool yearEnd, bool roundCents) {
     int y = 0, m = 0, d = 0;
     support::DecodeDayNumber(yearEnd ? day_ - 1 : day_, y, m, d);
     const int yearLength = support::IsLeapYear(y) ? 366 : 365;
-    const long double amount = (static_cast<long double>(day_ - periodStart_) / yearLength) *
-                               debt_ * rate_ / 100;
+    const long double amount =
+        (static_cast<long double>(day_ - periodStart_) / yearLength) * debt_ * rate_ / 100;
     interest_ += static_cast<double>(amount);
     if (roundCents)
         interest_ = static_cast<double>(std::nearbyint(static_cast<long double>(interest_) * 100)) / 100.0;
@@ -167,6 +171,12 @@ void ScheduleRun::AddPaymentRow() {
                 t.truncate(sep + 3);
             p = NumberTextValue(t);
         }
+    }
+    // The payment field is read with the first row and not again: it cannot change while the
+    // schedule is computed, and an unreadable text is reported once, not once per row.
+    if (!paymentRead_) {
+        payment_ = support::TextToFloat(in_.texts.payment);
+        paymentRead_ = true;
     }
     double payment = payment_;
     if (payment > debt_ + p)
@@ -313,10 +323,13 @@ ScheduleResult ScheduleRun::run() {
                                                     : -termMonths)
                                              : termMonths / payments;
     interval_ = ClampMonths(quotient);
-    // The payment is read once: the field cannot change while the schedule is computed.
-    payment_ = support::TextToFloat(t.payment);
 
+    excluded_ = JoinedDayIndex(in_.settings.ExcludedDateList, 0);
     if (replay_) {
+        // Prolongations, extra accrual dates and rate changes apply only to a replay.
+        prolong_ = JoinedDayIndex(in_.settings.ProlongList, 0);
+        accrual_ = JoinedDayIndex(in_.settings.AccrualDateList, 0);
+        rates_ = JoinedDayIndex(in_.settings.RateList, 1);
         for (const JoinedDayIndex *list : {&prolong_, &accrual_, &rates_})
             listDays_.insert(listDays_.end(), list->days().begin(), list->days().end());
         std::sort(listDays_.begin(), listDays_.end());

@@ -142,8 +142,8 @@ bool DownloadToFile(const QString &address, const QString &local) {
         return false; // nothing could be verified
     const QUrl url(address.trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
         return false;
     QUrl signatureUrl = url;
     signatureUrl.setPath(url.path() + QStringLiteral(".sig"));
@@ -153,7 +153,7 @@ bool DownloadToFile(const QString &address, const QString &local) {
     QByteArray signature;
     if (!Fetch(manager, url, body) || !Fetch(manager, signatureUrl, signature))
         return false;
-    if (false && !VerifyDetachedSignature(body, signature, publicKey))
+    if (!VerifyDetachedSignature(body, signature, publicKey))
         return false;
     return WriteWhole(local, body);
 }
@@ -166,32 +166,30 @@ bool DownloadUpdater(const QString &folder, const QString &name, const QString &
 }
 
 QByteArray UpdaterPublicKey() {
-    const QString hex = Settings().keyOverride ? *Settings().keyOverride
-                                               : QString::fromUtf8(buildinfo::UpdaterPublicKeyHex);
+    const QString hex =
+        Settings().keyOverride ? *Settings().keyOverride : QString::fromUtf8(buildinfo::UpdaterPublicKeyHex);
     const QByteArray text = hex.trimmed().toLatin1();
     if (text.size() != 2 * crypto_sign_PUBLICKEYBYTES)
         return {};
     QByteArray key(crypto_sign_PUBLICKEYBYTES, '\0');
     size_t length = 0;
     const char *end = nullptr;
-    if (sodium_hex2bin(reinterpret_cast<unsigned char *>(key.data()), size_t(key.size()),
-                       text.constData(), size_t(text.size()), nullptr, &length, &end)
-            != 0
-        || length != size_t(key.size()) || end != text.constData() + text.size())
+    if (sodium_hex2bin(reinterpret_cast<unsigned char *>(key.data()), size_t(key.size()), text.constData(),
+                       size_t(text.size()), nullptr, &length, &end) != 0 ||
+        length != size_t(key.size()) || end != text.constData() + text.size())
         return {};
     return key;
 }
 
 bool VerifyDetachedSignature(const QByteArray &data, const QByteArray &signature,
                              const QByteArray &publicKey) {
-    if (!SodiumReady() || signature.size() != crypto_sign_BYTES
-        || publicKey.size() != crypto_sign_PUBLICKEYBYTES)
+    if (!SodiumReady() || signature.size() != crypto_sign_BYTES ||
+        publicKey.size() != crypto_sign_PUBLICKEYBYTES)
         return false;
     return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()),
                                        reinterpret_cast<const unsigned char *>(data.constData()),
                                        (unsigned long long)data.size(),
-                                       reinterpret_cast<const unsigned char *>(publicKey.constData()))
-           == 0;
+                                       reinterpret_cast<const unsigned char *>(publicKey.constData())) == 0;
 }
 
 namespace testing {

@@ -53,6 +53,9 @@ const GF256Tables &Tables() {
     return tables;
 }
 
+// The unit's start-up builds the tables, as the program starts (before any window exists).
+[[maybe_unused]] const bool TablesBuiltAtStartUp = (Tables(), true);
+
 } // namespace
 
 void BuildGF256Tables() { (void)Tables(); }

@@ -17,7 +17,6 @@
 #include "qr/qrpenalty.h"
 #include "qr/qrstate.h"
 
-#include <array>
 #include <bit>
 
 namespace qr::detail {
@@ -48,14 +47,6 @@ inline Line<W> And(const Line<W> &a, const Line<W> &b) {
     Line<W> r;
     for (int w = 0; w < W; ++w)
         r[w] = a[w] & b[w];
-    return r;
-}
-
-template <int W>
-inline Line<W> Or(const Line<W> &a, const Line<W> &b) {
-    Line<W> r;
-    for (int w = 0; w < W; ++w)
-        r[w] = a[w] | b[w];
     return r;
 }
 

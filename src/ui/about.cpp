@@ -29,7 +29,7 @@ const QColor kMaroon(0x80, 0x00, 0x00);
 const QColor kBlue(0x00, 0x00, 0xFF);
 const QString kPhotoHint = QStringLiteral("Щелкните по картинке для смены фото");
 constexpr int kPageTextWidth = 500;
-constexpr qint64 kStepPauseMs = 5001;
+constexpr qint64 kStepPauseMs = 5000;
 
 // ---------------------------------------------------------------------------------------------
 // The About box
@@ -427,30 +427,29 @@ QString AuthorPageHtml() {
     const QString mail2 = QString::fromUtf8(buildinfo::AuthorEmail2).toHtmlEscaped();
     const QString site = QString::fromUtf8(buildinfo::AuthorSite).toHtmlEscaped();
     const QString page = QString::fromUtf8(buildinfo::ProgramPageUrl).toHtmlEscaped();
-    return QStringLiteral(
-               "<html><head><style type=\"text/css\">"
-               "p { text-align: justify; text-indent: 24px; margin: 0px; }"
-               ".enter { margin-top: 12px; }"
-               "</style></head><body>"
-               "<h2 align=\"center\" style=\"color: #0000ff;\">Биография</h2>"
-               "<p>%1 — инженер-программист. Много лет занимается прикладными расчетами: "
-               "процентами по вкладам и кредитам, графиками платежей и сверкой банковских "
-               "выписок.</p>"
-               "<p>Программа «Вычисление процентов по банковским вкладам (кредитам)» появилась "
-               "в 2014 году из желания проверить, как банк начисляет проценты, день за днем и "
-               "с объяснением каждой формулы. Новые версии, описание и примеры расчетов "
-               "публикуются на <a href=\"%6\" target=\"_blank\">странице программы</a>.</p>"
-               "<p class=\"enter\">Кроме расчетов, автор любит горы, море и зимний лес, "
-               "фотографирует в путешествиях и собирает книги по истории математики. "
-               "Отзывы и предложения по программе всегда приветствуются: пишите по адресам, "
-               "указанным ниже, или оставляйте сообщения на "
-               "<a href=\"%5\" target=\"_blank\">сайте</a>.</p>"
-               "<p class=\"enter\" align=\"right\">24.05.2024<br>%2</p>"
-               "<p class=\"enter\" align=\"right\"><b>Мои координаты:</b></p>"
-               "<p align=\"right\">E-mail: <a href=\"mailto:%3\">%3</a>, "
-               "<a href=\"mailto:%4\">%4</a></p>"
-               "<p align=\"right\">Сайт: <a href=\"%5\" target=\"_blank\">%5</a></p>"
-               "</body></html>")
+    return QStringLiteral("<html><head><style type=\"text/css\">"
+                          "p { text-align: justify; text-indent: 24px; margin: 0px; }"
+                          ".enter { margin-top: 12px; }"
+                          "</style></head><body>"
+                          "<h2 align=\"center\" style=\"color: #0000ff;\">Биография</h2>"
+                          "<p>%1 — инженер-программист. Много лет занимается прикладными расчетами: "
+                          "процентами по вкладам и кредитам, графиками платежей и сверкой банковских "
+                          "выписок.</p>"
+                          "<p>Программа «Вычисление процентов по банковским вкладам (кредитам)» появилась "
+                          "в 2014 году из желания проверить, как банк начисляет проценты, день за днем и "
+                          "с объяснением каждой формулы. Новые версии, описание и примеры расчетов "
+                          "публикуются на <a href=\"%6\" target=\"_blank\">странице программы</a>.</p>"
+                          "<p class=\"enter\">Кроме расчетов, автор любит горы, море и зимний лес, "
+                          "фотографирует в путешествиях и собирает книги по истории математики. "
+                          "Отзывы и предложения по программе всегда приветствуются: пишите по адресам, "
+                          "указанным ниже, или оставляйте сообщения на "
+                          "<a href=\"%5\" target=\"_blank\">сайте</a>.</p>"
+                          "<p class=\"enter\" align=\"right\">24.05.2024<br>%2</p>"
+                          "<p class=\"enter\" align=\"right\"><b>Мои координаты:</b></p>"
+                          "<p align=\"right\">E-mail: <a href=\"mailto:%3\">%3</a>, "
+                          "<a href=\"mailto:%4\">%4</a></p>"
+                          "<p align=\"right\">Сайт: <a href=\"%5\" target=\"_blank\">%5</a></p>"
+                          "</body></html>")
         .arg(name, handle, mail1, mail2, site, page);
 }
 
@@ -501,7 +500,7 @@ private:
 
 // Number 6 is followed by 1.
 int NextPhoto(int number) {
-    return number >= AuthorPhotoCount || number < 1 ? 2 : number + 1;
+    return number >= AuthorPhotoCount || number < 1 ? 1 : number + 1;
 }
 
 } // namespace
@@ -510,8 +509,8 @@ void ShowAboutBox(const QString &name, const QString &description, const QString
                   const QString &created, const QString &modified, const AboutQrHandler &qrClick) {
     auto form = std::make_unique<TFormN>();
     form->setObjectName(QStringLiteral("AboutBox"));
-    form->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                         | Qt::WindowTitleHint);
+    form->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint);
     form->setWindowTitle(QStringLiteral("О программе \"%1\"").arg(name));
 
     QLabel *title = AddLabel(form.get(), name, 8, 8);
@@ -558,8 +557,8 @@ void ShowAboutBox(const QString &name, const QString &description, const QString
     rows.y() += 4;
     const QString authorCaption = QStringLiteral("Автор этой программы:");
     rows.Row(rows.GroupLeft(132, {authorCaption}), authorCaption,
-             QString::fromUtf8(buildinfo::AuthorName) + QStringLiteral("\n© ")
-                 + QString::fromUtf8(buildinfo::AuthorHandle));
+             QString::fromUtf8(buildinfo::AuthorName) + QStringLiteral("\n© ") +
+                 QString::fromUtf8(buildinfo::AuthorHandle));
     rows.y() += 4;
 
     // The buttons stand in a column at the right edge, above the bottom margin.

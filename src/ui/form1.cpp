@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -784,6 +785,12 @@ void TForm1::showEvent(QShowEvent *event) {
         CenterOnScreen(this);
     }
     QMainWindow::showEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
 }
 
 // ---- MainWindowAccess ----

@@ -148,9 +148,14 @@ public:
     QAction *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr,
             *N8 = nullptr, *N12 = nullptr, *N13 = nullptr, *N22 = nullptr, *N23 = nullptr;
 
+signals:
+    // The main window has closed: the program ends (other windows open by then close with it).
+    void closed();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls();

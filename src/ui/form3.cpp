@@ -59,7 +59,9 @@ QLineEdit *MakeEdit(QWidget *parent, const char *name, int width) {
     return e;
 }
 
-qint32 ToInt32(qint64 v) { return static_cast<qint32>(v); }
+qint32 ToInt32(qint64 v) {
+    return static_cast<qint32>(v);
+}
 
 } // namespace
 
@@ -290,6 +292,8 @@ void TForm3::FormShow() {
     Edit4->setText(rateText);
 }
 
-QDialog *CreateForm3(QWidget *parent) { return new TForm3(parent); }
+QDialog *CreateForm3(QWidget *parent) {
+    return new TForm3(parent);
+}
 
 } // namespace ui

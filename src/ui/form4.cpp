@@ -135,7 +135,8 @@ protected:
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setPen(Maroon);
         const QRect box = bounds();
-        const QPoint offset((width() - box.width()) / 2 - box.left(), (height() - box.height()) / 2 - box.top());
+        const QPoint offset((width() - box.width()) / 2 - box.left(),
+                            (height() - box.height()) / 2 - box.top());
         for (const Piece &piece : pieces()) {
             p.setFont(piece.font);
             p.drawText(piece.at + offset, piece.text);
@@ -175,12 +176,13 @@ private:
         const int axis = -fb.strikeOutPos();
         const int sigmaBaseline = axis - (tight.top() + tight.bottom()) / 2;
         const QString upper = QStringLiteral("n − 1"), lower = QStringLiteral("i = 0");
-        const int column = std::max({tight.width(), fs.horizontalAdvance(upper), fs.horizontalAdvance(lower)});
+        const int column =
+            std::max({tight.width(), fs.horizontalAdvance(upper), fs.horizontalAdvance(lower)});
         add(sigma, x + (column - tight.width()) / 2 - tight.left(), sigmaBaseline, sumSign);
-        add(small, x + (column - fs.horizontalAdvance(upper)) / 2, sigmaBaseline + tight.top() - fs.descent() - 2,
-            upper);
-        add(small, x + (column - fs.horizontalAdvance(lower)) / 2, sigmaBaseline + tight.bottom() + fs.ascent() + 2,
-            lower);
+        add(small, x + (column - fs.horizontalAdvance(upper)) / 2,
+            sigmaBaseline + tight.top() - fs.descent() - 2, upper);
+        add(small, x + (column - fs.horizontalAdvance(lower)) / 2,
+            sigmaBaseline + tight.bottom() + fs.ascent() + 2, lower);
         x += column + 3;
         x += add(base, x, 0, QStringLiteral("К"));
         add(small, x, -supRise, QStringLiteral("i"));
@@ -402,9 +404,13 @@ calculators::LoanTexts TForm4::texts() const {
             Edit4->text(), Edit5->text(), Edit6->text()};
 }
 
-void TForm4::setGrid(const QList<QStringList> &grid) { gridModel_->setGrid(grid); }
+void TForm4::setGrid(const QList<QStringList> &grid) {
+    gridModel_->setGrid(grid);
+}
 
-int TForm4::gridRowCount() const { return int(gridModel_->grid().size()); }
+int TForm4::gridRowCount() const {
+    return int(gridModel_->grid().size());
+}
 
 QString TForm4::cell(int column, int row) const {
     const QList<QStringList> &grid = gridModel_->grid();
@@ -509,6 +515,8 @@ void TForm4::Button4Click() {
     main->setExpenseLines(lines);
 }
 
-QDialog *CreateForm4(QWidget *parent) { return new TForm4(parent); }
+QDialog *CreateForm4(QWidget *parent) {
+    return new TForm4(parent);
+}
 
 } // namespace ui

@@ -49,8 +49,8 @@ QString TNotepadForm::SaveFilter() {
 TNotepadForm::TNotepadForm(QWidget *parent) : TFormN(parent) {
     setObjectName(QStringLiteral("Notepad"));
     // A sizeable window with the system menu and the maximize button, no minimize button.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(DialogCaption(QStringLiteral("Блокнот")));
     setMinimumSize(160, 120);
     const QString key = NotepadKey();
@@ -67,7 +67,8 @@ TNotepadForm::TNotepadForm(QWidget *parent) : TFormN(parent) {
 
     QMenu *file = menuBar->addMenu(QStringLiteral("Файл"));
     connect(file->addAction(QStringLiteral("Создать")), &QAction::triggered, this, [this] { NewClick(); });
-    connect(file->addAction(QStringLiteral("Открыть...")), &QAction::triggered, this, [this] { OpenClick(); });
+    connect(file->addAction(QStringLiteral("Открыть...")), &QAction::triggered, this,
+            [this] { OpenClick(); });
     connect(file->addAction(QStringLiteral("Сохранить")), &QAction::triggered, this, [this] { SaveClick(); });
     connect(file->addAction(QStringLiteral("Сохранить как...")), &QAction::triggered, this,
             [this] { SaveAsClick(); });
@@ -76,8 +77,12 @@ TNotepadForm::TNotepadForm(QWidget *parent) : TFormN(parent) {
 
     QMenu *format = menuBar->addMenu(QStringLiteral("Формат"));
     QMenu *sizes = format->addMenu(QStringLiteral("Размер"));
-    const QStringList captions = {QStringLiteral("8 пт"),  QStringLiteral("10 пт"), QStringLiteral("12 пт"),
-                                  QStringLiteral("14 пт"), QStringLiteral("18 пт"), QStringLiteral("20 пт"),
+    const QStringList captions = {QStringLiteral("8 пт"),
+                                  QStringLiteral("10 пт"),
+                                  QStringLiteral("12 пт"),
+                                  QStringLiteral("14 пт"),
+                                  QStringLiteral("18 пт"),
+                                  QStringLiteral("20 пт"),
                                   kOtherSize};
     for (const QString &caption : captions)
         connect(sizes->addAction(caption), &QAction::triggered, this,
@@ -216,7 +221,8 @@ void TNotepadForm::ApplyWordWrap(bool wrap) {
 }
 
 void TNotepadForm::AboutClick() {
-    ShowAboutBox(QStringLiteral("Блокнот"), QStringLiteral("Это подпрограмма, входящая в компект основных программ"),
+    ShowAboutBox(QStringLiteral("Блокнот"),
+                 QStringLiteral("Это подпрограмма, входящая в компект основных программ"),
                  QStringLiteral("2.1"), QStringLiteral("14.07.2015"), QStringLiteral("21.04.2024"), {});
 }
 
@@ -254,6 +260,8 @@ QDialog *ShowNotepad(const QString &heading, QStringList &lines, const QString &
         return nullptr;
     }
     form->setAttribute(Qt::WA_DeleteOnClose);
+    // The program ends with its main window, even while help windows are still open.
+    form->setAttribute(Qt::WA_QuitOnClose, false);
     form->show();
     lines = form->Lines();
     return form;

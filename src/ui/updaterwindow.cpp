@@ -73,8 +73,7 @@ void DownloadClick(QLabel *status, const QString &folder) {
     if (present) {
         if (AskYesNo(QStringLiteral("Уточнение..."),
                      QStringLiteral("Программа обновлений уже загружена на Ваш компьютер.\r\n"
-                                    "Вы действительно ее хотите скачать еще раз?"))
-            != 1)
+                                    "Вы действительно ее хотите скачать еще раз?")) != 1)
             return;
         QFile::remove(backup);
         movedAside = QFile::rename(exe, backup);
@@ -151,12 +150,15 @@ void ShowUpdaterWindow(const QString &programPage) {
     int y = check->y() + check->height() + 8;
 
     QLabel *intro = WrappedLabel(
-        f, QStringLiteral("Для начала необходима программа обновлений \"%1\", которая выпускается отдельно.").arg(updater),
+        f,
+        QStringLiteral("Для начала необходима программа обновлений \"%1\", которая выпускается отдельно.")
+            .arg(updater),
         bold12, QColor(0x00, 0x80, 0x00), y);
-    intro->setToolTip(QStringLiteral("Программа обновлений позволяет обновлять компоненты программы \"%1\".\r\n"
-                                     "Обновляемая программа должна быть закрыта (не запущена), тогда \"%2\" "
-                                     "сможет ее обновить.")
-                          .arg(support::AppTitle(), updater));
+    intro->setToolTip(
+        QStringLiteral("Программа обновлений позволяет обновлять компоненты программы \"%1\".\r\n"
+                       "Обновляемая программа должна быть закрыта (не запущена), тогда \"%2\" "
+                       "сможет ее обновить.")
+            .arg(support::AppTitle(), updater));
     y = intro->y() + intro->height() + 8;
 
     auto *status = new QLabel(f);
@@ -184,7 +186,8 @@ void ShowUpdaterWindow(const QString &programPage) {
     QPushButton *download = Button(f, QStringLiteral("Загрузить \"%1\"").arg(updater), 170);
     download->setObjectName(QStringLiteral("DownloadButton"));
     download->move(8, y);
-    QObject::connect(download, &QPushButton::clicked, f, [status, edit1] { DownloadClick(status, edit1->text()); });
+    QObject::connect(download, &QPushButton::clicked, f,
+                     [status, edit1] { DownloadClick(status, edit1->text()); });
     QPushButton *run = Button(f, QStringLiteral("Запустить \"%1\"").arg(updater), 170);
     run->setObjectName(QStringLiteral("RunButton"));
     run->move(qMax(185, download->x() + download->width() + 7), y);

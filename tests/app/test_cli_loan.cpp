@@ -45,8 +45,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    const QStringList example{"--rate", "12", "--per-year", "12", "--payments", "12",
-                              "--start", "15.01.2024", "--months", "12", "--amount", "100000"};
+    const QStringList example{"--rate",  "12",         "--per-year", "12", "--payments", "12",
+                              "--start", "15.01.2024", "--months",   "12", "--amount",   "100000"};
 };
 
 } // namespace
@@ -65,7 +65,10 @@ TEST_F(LoanCliTest, TextGridWithTheComputedPayment) {
 }
 
 TEST_F(LoanCliTest, JsonWithReplayAndAGivenPayment) {
-    const CliRun r = run(QStringList(example) << "--payment" << "8884,88" << "--replay" << "--json");
+    const CliRun r = run(QStringList(example) << "--payment"
+                                              << "8884,88"
+                                              << "--replay"
+                                              << "--json");
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     ASSERT_TRUE(r.out.endsWith("]]}\n"));
     const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
@@ -105,7 +108,8 @@ TEST_F(LoanCliTest, Failures) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "В текстовом поле \"Приход\" 2-я строка содержит неверную дату: 1.3.2024 5000\n");
 
-    r = run(QStringList(example) << "--payments" << "0"); // the later value counts
+    r = run(QStringList(example) << "--payments"
+                                 << "0"); // the later value counts
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains("Количество платежей равно нулю"));
 

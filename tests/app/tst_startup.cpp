@@ -5,7 +5,9 @@
 #include "app/gui_main.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -81,6 +83,56 @@ private slots:
                                                          "содержит неверную дату: 32.01.2024 1")});
         QCOMPARE(windows.form1->ListBox1->count(), 0);
         QCOMPARE(windows.form1->incomeLines().size(), 2); // the lines are kept as they were read
+    }
+
+    // The menu reaches the windows created at start and those built when asked for.
+    void menuCommandsReachTheirWindows() {
+        const QString file = fx.writeCalc(QStringLiteral("m.zsr"), QStringLiteral("1"),
+                                          QStringLiteral("1"), QStringLiteral("5"), QString(),
+                                          {QStringLiteral("01.01.2024 100")});
+        startProgram({file});
+        ui::TForm1 *f = windows.form1;
+        QVERIFY(windows.form3 && windows.form3->parent() == f && windows.form3->isHidden());
+        QVERIFY(windows.form4 && windows.form4->parent() == f && windows.form4->isHidden());
+
+        QList<QDialog *> shown; // compared only while the windows live
+        QStringList classes;
+        const auto record = [&](QDialog *w) {
+            shown << w;
+            classes << QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        };
+        ui::testing::PushModalScript(record); // TForm3
+        ui::testing::PushModalScript(record); // TForm4
+        ui::testing::PushModalScript([&](QDialog *about) { // its "QR-код" runs N22QRClick
+            shown << about;
+            classes << QString::fromLatin1(about->metaObject()->className());
+            ui::testing::ClickButton(about, QStringLiteral("QR-код"));
+            about->close();
+        });
+        ui::testing::PushModalScript(record); // the QR window
+        ui::testing::PushModalScript(record); // the updater window
+        f->N12->trigger();
+        f->N13->trigger();
+        f->N22->trigger();
+        f->N23->trigger();
+        QCOMPARE(shown.size(), 5);
+        QCOMPARE(shown.at(0), windows.form3);
+        QCOMPARE(shown.at(1), windows.form4);
+        QCOMPARE(classes.at(3), QStringLiteral("ui::TFormQR"));
+
+        f->N6->trigger(); // the record list beside the program, opened in the text editor
+        const QStringList exported = QDir(fx.dir->path())
+                                         .entryList({QStringLiteral("Вычисления по состоянию на *.txt")});
+        QCOMPARE(exported.size(), 1);
+        QCOMPARE(fx.readLines(fx.path(exported.first())), f->recordItems());
+        QCOMPARE(fx.started.size(), 1);
+        QVERIFY(fx.started.first().args.join(u' ').contains(exported.first()));
+
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->N8->trigger();
+        QVERIFY(!f->isVisible());
     }
 
     // A missing file: an empty calculation under its name, nothing written for it.

@@ -29,9 +29,8 @@ protected:
     QStringList messages;
 };
 
-LoanTexts Texts(const QString &rate, const QString &perYear, const QString &payments,
-                const QString &start, const QString &months, const QString &amount,
-                const QString &payment) {
+LoanTexts Texts(const QString &rate, const QString &perYear, const QString &payments, const QString &start,
+                const QString &months, const QString &amount, const QString &payment) {
     return LoanTexts{rate, perYear, payments, start, months, amount, payment};
 }
 
@@ -44,7 +43,9 @@ QStringList Cells(const PaymentRow &r) {
     return ScheduleGrid({r}).at(1);
 }
 
-DayNumber Day(int y, int m, int d) { return support::EncodeDayNumber(y, m, d); }
+DayNumber Day(int y, int m, int d) {
+    return support::EncodeDayNumber(y, m, d);
+}
 
 } // namespace
 
@@ -104,6 +105,27 @@ TEST_F(LoanTest, SigmaSumsThePowers) {
     EXPECT_DOUBLE_EQ(model.Sigma(), 2.0);
     model.Read(Texts("12", "12", "2000000000", "", "", "", ""));
     EXPECT_TRUE(std::isinf(model.Sigma()));
+    // Term by term as written: s rounded to a double after adding each power K^i.
+    model.Read(Texts("7,3", "12", "700", "", "", "", ""));
+    double s = 1;
+    for (int i = 1; i < 700; ++i)
+        s = double(static_cast<long double>(s) + IntPower(model.K(), i));
+    EXPECT_EQ(model.Sigma(), s);
+    // A rate so small that the sum neither overflows nor settles: closed form past 10^7 terms.
+    model.Read(Texts("0,000001", "12", "2000000000", "", "", "", ""));
+    const double x = 2000000000.0 * (model.K() - 1);
+    EXPECT_NEAR(model.Sigma() / 2000000000.0, std::expm1(x) / x, 1e-6);
+}
+
+TEST_F(LoanTest, IntPowerSquaresRepeatedly) {
+    EXPECT_EQ(IntPower(2, 10), 1024.0L);
+    EXPECT_EQ(IntPower(2, -2), 0.25L);
+    EXPECT_EQ(IntPower(0, 0), 1.0L);
+    EXPECT_TRUE(std::isinf(IntPower(0, -1)));
+    // K^5 = K · K⁴ with K⁴ = (K²)²: the product order of repeated squaring.
+    const long double k = 1.01L;
+    const long double k2 = k * k, k4 = k2 * k2;
+    EXPECT_EQ(IntPower(k, 5), (1 * k) * k4);
 }
 
 TEST_F(LoanTest, TermEnd) {

@@ -45,8 +45,7 @@ QByteArray Decode(const QString &file) {
     p.start(Zbarimg(), {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), file});
     if (!p.waitForFinished(60000))
         return QByteArray("<timeout>");
-    QByteArray out = p.readAllStandardOutput();
-    return out;
+    return p.readAllStandardOutput();
 }
 
 // Runs the command line in this process with stdout and stderr sent to files.
@@ -128,8 +127,9 @@ TEST(QrDecode, ZbarReadsBackEveryText) {
     for (const Case &c : cases) {
         const TMatrix M = MakeQRMatrix(c.text, QREncodingUtf8, 0, c.level, 1, c.mask);
         ASSERT_FALSE(M.empty());
-        if (c.version)
+        if (c.version) {
             EXPECT_EQ(LastQRSymbol().Version, c.version) << index;
+        }
         const QString file = dir.filePath(QStringLiteral("symbol%1.png").arg(index++));
         ASSERT_TRUE(RenderWithQuietZone(M).save(file, "PNG"));
         const QByteArray decoded = Decode(file);
@@ -164,8 +164,9 @@ TEST(QrCommandLine, MatrixPngSvgAndErrors) {
     QFile svgFile(svg);
     ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(svgFile.readAll()), QRSvgText(M));
-    if (!Zbarimg().isEmpty())
+    if (!Zbarimg().isEmpty()) {
         EXPECT_EQ(Decode(png), text.toUtf8()); // even with the window's one-pixel border
+    }
 
     r = RunCli({QStringLiteral("--qr"), text, QStringLiteral("--svg"), svg, QStringLiteral("--matrix")}, dir.path());
     EXPECT_EQ(r.status, 0);

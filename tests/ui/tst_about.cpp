@@ -67,7 +67,8 @@ class TestAbout : public QObject {
 
     // A key event as the window system delivers it (any key code, Cyrillic ones included).
     static void Key(QWidget *target, QEvent::Type type, int key, Qt::KeyboardModifiers mods) {
-        const QString text = key < 0x10000 && QChar(char16_t(key)).isPrint() ? QString(QChar(char16_t(key))) : QString();
+        const QString text =
+            key < 0x10000 && QChar(char16_t(key)).isPrint() ? QString(QChar(char16_t(key))) : QString();
         QKeyEvent event(type, key, mods, text);
         QApplication::sendEvent(target, &event);
     }
@@ -212,7 +213,8 @@ private slots:
             QVERIFY(testing::FindButton(w, QStringLiteral("Фото")));
             testing::ClickButton(w, QStringLiteral("OK"));
         });
-        ShowAboutBox(QStringLiteral("Блокнот"), QStringLiteral("Это подпрограмма, входящая в компект основных программ"),
+        ShowAboutBox(QStringLiteral("Блокнот"),
+                     QStringLiteral("Это подпрограмма, входящая в компект основных программ"),
                      QStringLiteral("2.1"), QStringLiteral("14.07.2015"), QStringLiteral("21.04.2024"), {});
     }
 
@@ -272,10 +274,10 @@ private slots:
                 TypeSequence(page, LatinKeys(), 100);
                 QCoreApplication::processEvents();
                 QVERIFY(page->isVisible());
+                // Closed by the watcher's own timer, which keeps ticking inside the modal window.
                 QTest::keyPress(page, Qt::Key_Shift, Qt::ShiftModifier);
                 QTest::keyPress(page, Qt::Key_Escape, Qt::ShiftModifier);
-                Watcher()->Tick();
-                QVERIFY(!page->isVisible());
+                QTRY_VERIFY_WITH_TIMEOUT(!page->isVisible(), 2000);
                 QTest::keyRelease(page, Qt::Key_Escape, Qt::ShiftModifier);
                 QTest::keyRelease(page, Qt::Key_Shift, Qt::NoModifier);
             });

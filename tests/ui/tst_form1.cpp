@@ -468,6 +468,18 @@ private slots:
         QCOMPARE(f->CalcFileName, target);
     }
 
+    // Enter in a box other than the lists presses "Вычислить"; in a list it starts a new line.
+    void enterCalculates() {
+        ui::TForm1 *f = fx.start();
+        ui::SetMemoLines(f->Memo1, {QStringLiteral("01.01.2020 1000")});
+        f->Edit3->setText(QStringLiteral("10"));
+        QTest::keyClick(f->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(f->Memo1, Qt::Key_Return);
+        QCOMPARE(f->ListBox1->count(), 0);
+        QTest::keyClick(f->Edit3, Qt::Key_Return);
+        QVERIFY(f->ListBox1->count() > 0);
+    }
+
     // Menu items, captions and shortcuts.
     void menu_data() {
         QTest::addColumn<QString>("name");
@@ -502,6 +514,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QCOMPARE(f->centralWidget()->size(), QSize(977, 475));
         QCOMPARE(f->ListBox1->geometry(), QRect(304, 40, 337, 409));
+        QCOMPARE(f->StatusBar1->geometry().bottom(), 474);
         const QList<QWidget *> row{f->Label2->part(0), f->Edit1, f->Label2->part(1), f->Edit2,
                                    f->Label2->part(2), f->Edit3, f->Label2->part(3)};
         int right = 0;

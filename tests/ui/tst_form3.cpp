@@ -55,9 +55,9 @@ class TestForm3 : public QObject {
     QLabel *label(const char *name) { return form->findChild<QLabel *>(name); }
     QRadioButton *radio(const char *name) { return form->findChild<QRadioButton *>(name); }
     QStringList shownTexts() {
-        return {label("Label3")->text(), label("Label5")->text(), label("Label8")->text(),
+        return {label("Label3")->text(), label("Label5")->text(),  label("Label8")->text(),
                 label("Label9")->text(), label("Label10")->text(), edit("Edit1")->text(),
-                edit("Edit4")->text(), edit("Edit5")->text()};
+                edit("Edit4")->text(),   edit("Edit5")->text()};
     }
     void fill(const QString &days, const QString &year, const QString &amount, const QString &rate) {
         edit("Edit1")->setText(days);
@@ -111,9 +111,12 @@ private slots:
         QTest::addColumn<bool>("interestMode");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
-        QTest::newRow("year length 0, interest mode") << true << "Edit2" << "0";
-        QTest::newRow("days 0, rate mode") << false << "Edit1" << "0";
-        QTest::newRow("amount 0, rate mode") << false << "Edit3" << "0";
+        QTest::newRow("year length 0, interest mode") << true << "Edit2"
+                                                      << "0";
+        QTest::newRow("days 0, rate mode") << false << "Edit1"
+                                           << "0";
+        QTest::newRow("amount 0, rate mode") << false << "Edit3"
+                                             << "0";
     }
     void guardsChangeNothing() {
         QFETCH(bool, interestMode);
@@ -200,11 +203,10 @@ private slots:
 
     void opensOnTheSelectedRecordsFormula() {
         main.records = {"01.02.2024 Приход 150000,00", "15.03.2024 Начисление 1047,94"};
-        main.explanations = {QString(),
-                             "Начисление процентов\r\n"
-                             "14/366 * 150000 * 8,5/100 = 487,70\r\n"
-                             "30/365 * 150000 * 8,5/100 = 1047,94520547945\r\n"
-                             "150000 + 1047,94 = 151047,94"};
+        main.explanations = {QString(), "Начисление процентов\r\n"
+                                        "14/366 * 150000 * 8,5/100 = 487,70\r\n"
+                                        "30/365 * 150000 * 8,5/100 = 1047,94520547945\r\n"
+                                        "150000 + 1047,94 = 151047,94"};
         main.selected = 1;
         form->show();
         QCOMPARE(edit("MaskEdit1")->text(), QString("15.03.2024"));

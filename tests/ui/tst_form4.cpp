@@ -56,7 +56,9 @@ class TestForm4 : public QObject {
             return e->text();
         return form->findChild<QLabel *>(name)->text();
     }
-    void click(const char *name) { QTest::mouseClick(form->findChild<QAbstractButton *>(name), Qt::LeftButton); }
+    void click(const char *name) {
+        QTest::mouseClick(form->findChild<QAbstractButton *>(name), Qt::LeftButton);
+    }
     QStringList row(int r) {
         QStringList cells;
         for (int c = 0; c < 5; ++c)
@@ -179,7 +181,8 @@ private slots:
         expectMessage();
         click("Button3");
         QCOMPARE(messages.size(), 1);
-        QVERIFY(messages[0].contains("В текстовом поле \"Расход\" 2-я строка содержит неверную дату: 31.02.2024 10"));
+        QVERIFY(messages[0].contains(
+            "В текстовом поле \"Расход\" 2-я строка содержит неверную дату: 31.02.2024 10"));
         QCOMPARE(form->gridRowCount(), rows);
         QCOMPARE(row(2)[1], QString("-5000,00"));
     }

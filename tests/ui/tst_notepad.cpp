@@ -28,7 +28,8 @@ class TestNotepad : public QObject {
     // A notepad that is not modal; the test closes it.
     static TNotepadForm *Open(const QStringList &text = {}) {
         QStringList lines = text;
-        auto *form = qobject_cast<TNotepadForm *>(ShowNotepad(QStringLiteral("Справка"), lines, QString(), false));
+        auto *form =
+            qobject_cast<TNotepadForm *>(ShowNotepad(QStringLiteral("Справка"), lines, QString(), false));
         return form;
     }
 
@@ -62,10 +63,12 @@ private slots:
         QCOMPARE(NotepadKey(), QStringLiteral("prog%1\\NotePad").arg(run_));
         const QStringList text{QStringLiteral("первая строка"), QString(), QStringLiteral("третья")};
         QStringList lines = text;
-        QPointer<QDialog> dialog = ShowNotepad(QStringLiteral("Справка"), lines, QStringLiteral("файл.txt"), false);
+        QPointer<QDialog> dialog =
+            ShowNotepad(QStringLiteral("Справка"), lines, QStringLiteral("файл.txt"), false);
         auto *form = qobject_cast<TNotepadForm *>(dialog.data());
         QVERIFY(form);
         QVERIFY(form->isVisible());
+        QVERIFY(!form->testAttribute(Qt::WA_QuitOnClose)); // does not keep the program running
         QCOMPARE(lines, text); // a call that is not modal leaves the list as it was
         QCOMPARE(form->windowTitle(), QStringLiteral("Блокнот"));
         QCOMPARE(form->size(), QSize(600, 400));
@@ -104,9 +107,12 @@ private slots:
     void saveWithoutFile_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
-        QTest::newRow("no extension") << "notes" << "notes.txt";
-        QTest::newRow("upper-case extension kept") << "notes.TXT" << "notes.TXT";
-        QTest::newRow("other extension") << "заметки.ini" << "заметки.ini.txt";
+        QTest::newRow("no extension") << "notes"
+                                      << "notes.txt";
+        QTest::newRow("upper-case extension kept") << "notes.TXT"
+                                                   << "notes.TXT";
+        QTest::newRow("other extension") << "заметки.ini"
+                                         << "заметки.ini.txt";
     }
     void saveWithoutFile() {
         QFETCH(QString, typed);

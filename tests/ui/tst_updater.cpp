@@ -79,9 +79,10 @@ private:
         const QByteArray length = QByteArray::number(body.size());
         if (route.mode == Mode::Truncate)
             body.chop(body.size() / 2);
-        s->write("HTTP/1.1 " + QByteArray::number(route.status) + (route.status == 200 ? " OK" : " Not Found")
-                 + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + length
-                 + "\r\nConnection: close\r\n\r\n" + body);
+        s->write("HTTP/1.1 " + QByteArray::number(route.status) +
+                 (route.status == 200 ? " OK" : " Not Found") +
+                 "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + length +
+                 "\r\nConnection: close\r\n\r\n" + body);
         s->disconnectFromHost();
     }
 
@@ -177,13 +178,40 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("path"); // relative to the program's folder unless absolute
         const QString base = support::UpdaterBaseUrl();
-        QTest::newRow("defaults") << "" << "" << "" << base + "/vetrolink.ex" << "vetrolink.exe";
-        QTest::newRow("folder without /") << "http://h/a" << "" << "" << "http://h/a/vetrolink.ex" << "vetrolink.exe";
-        QTest::newRow("folder with /") << "http://h/a/" << "" << "" << "http://h/a/vetrolink.ex" << "vetrolink.exe";
-        QTest::newRow("upper-case EXE") << "http://h/a" << "tool.EXE" << "" << "http://h/a/tool.EX" << "tool.EXE";
-        QTest::newRow("other extension") << "http://h/a" << "list.ini" << "" << "http://h/a/list.ini" << "list.ini";
-        QTest::newRow("relative local") << "http://h" << "" << "sub/v.exe" << "http://h/vetrolink.ex" << "sub/v.exe";
-        QTest::newRow("absolute local") << "http://h" << "" << "/opt/v.exe" << "http://h/vetrolink.ex" << "/opt/v.exe";
+        QTest::newRow("defaults") << ""
+                                  << ""
+                                  << "" << base + "/vetrolink.ex"
+                                  << "vetrolink.exe";
+        QTest::newRow("folder without /") << "http://h/a"
+                                          << ""
+                                          << ""
+                                          << "http://h/a/vetrolink.ex"
+                                          << "vetrolink.exe";
+        QTest::newRow("folder with /") << "http://h/a/"
+                                       << ""
+                                       << ""
+                                       << "http://h/a/vetrolink.ex"
+                                       << "vetrolink.exe";
+        QTest::newRow("upper-case EXE") << "http://h/a"
+                                        << "tool.EXE"
+                                        << ""
+                                        << "http://h/a/tool.EX"
+                                        << "tool.EXE";
+        QTest::newRow("other extension") << "http://h/a"
+                                         << "list.ini"
+                                         << ""
+                                         << "http://h/a/list.ini"
+                                         << "list.ini";
+        QTest::newRow("relative local") << "http://h"
+                                        << ""
+                                        << "sub/v.exe"
+                                        << "http://h/vetrolink.ex"
+                                        << "sub/v.exe";
+        QTest::newRow("absolute local") << "http://h"
+                                        << ""
+                                        << "/opt/v.exe"
+                                        << "http://h/vetrolink.ex"
+                                        << "/opt/v.exe";
     }
     void addresses() {
         QFETCH(QString, folder);
@@ -248,7 +276,8 @@ private slots:
         } else if (setup == "badkey") {
             platform::testing::SetUpdaterPublicKeyOverride(QString(64, u'g'));
         } else if (setup == "unwritable") {
-            local = folder_ + QStringLiteral("/vetrolink.exe/sub/vetrolink.exe"); // a file where a folder should be
+            local = folder_ +
+                    QStringLiteral("/vetrolink.exe/sub/vetrolink.exe"); // a file where a folder should be
         }
         const QStringList before = FolderFiles();
 
@@ -327,20 +356,23 @@ private slots:
     // The download button: the re-download question, the messages, and the old updater kept when
     // the new one cannot be had.
     void downloadButton_data() {
-        QTest::addColumn<QByteArray>("present"); // empty: no updater yet
-        QTest::addColumn<QString>("answer");     // to the re-download question
+        QTest::addColumn<QByteArray>("present");   // empty: no updater yet
+        QTest::addColumn<QString>("answer");       // to the re-download question
         QTest::addColumn<QByteArray>("published"); // empty: nothing on the server
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("result");
-        QTest::newRow("first download") << QByteArray() << "" << QByteArray("ab") << "Размер файла: 2 байта"
-                                        << QByteArray("ab");
-        QTest::newRow("again, yes") << QByteArray("old") << "Да" << QByteArray("eleven byte") << "Размер файла: 11 байт"
-                                    << QByteArray("eleven byte");
-        QTest::newRow("again, no") << QByteArray("old") << "Нет" << QByteArray("new") << "" << QByteArray("old");
-        QTest::newRow("again, fails") << QByteArray("old") << "Да" << QByteArray() << "К сожалению, программу обновлений не удалось обновить."
-                                      << QByteArray("old");
-        QTest::newRow("first, fails") << QByteArray() << "" << QByteArray() << "К сожалению, программу обновлений не удалось обновить."
-                                      << QByteArray("<missing>");
+        QTest::newRow("first download")
+            << QByteArray() << "" << QByteArray("ab") << "Размер файла: 2 байта" << QByteArray("ab");
+        QTest::newRow("again, yes") << QByteArray("old") << "Да" << QByteArray("eleven byte")
+                                    << "Размер файла: 11 байт" << QByteArray("eleven byte");
+        QTest::newRow("again, no") << QByteArray("old") << "Нет" << QByteArray("new") << ""
+                                   << QByteArray("old");
+        QTest::newRow("again, fails")
+            << QByteArray("old") << "Да" << QByteArray()
+            << "К сожалению, программу обновлений не удалось обновить." << QByteArray("old");
+        QTest::newRow("first, fails")
+            << QByteArray() << "" << QByteArray() << "К сожалению, программу обновлений не удалось обновить."
+            << QByteArray("<missing>");
     }
     void downloadButton() {
         QFETCH(QByteArray, present);
@@ -356,7 +388,8 @@ private slots:
 
         QString question, shown, statusAfter;
         testing::PushModalScript([&](QDialog *w) {
-            w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(server_.Base() + QStringLiteral("/up"));
+            w->findChild<QLineEdit *>(QStringLiteral("Edit1"))
+                ->setText(server_.Base() + QStringLiteral("/up"));
             testing::ClickButton(w, QStringLiteral("Загрузить \"vetrolink.exe\""));
             statusAfter = w->findChild<QLabel *>(QStringLiteral("Label1"))->text();
             w->close();
@@ -377,9 +410,11 @@ private slots:
             QVERIFY(question.contains(QStringLiteral("Вы действительно ее хотите скачать еще раз?")));
         QCOMPARE(shown, message);
         QCOMPARE(ReadBytes(exe), result);
-        QCOMPARE(statusAfter, result == "<missing>" ? QStringLiteral("НЕТ программы обновления! Пожалуйста, загрузите...")
-                                                    : QStringLiteral("Программа обновлений уже загружена!"));
-        QCOMPARE(FolderFiles(), result == "<missing>" ? QStringList() : QStringList{QStringLiteral("vetrolink.exe")});
+        QCOMPARE(statusAfter, result == "<missing>"
+                                  ? QStringLiteral("НЕТ программы обновления! Пожалуйста, загрузите...")
+                                  : QStringLiteral("Программа обновлений уже загружена!"));
+        QCOMPARE(FolderFiles(),
+                 result == "<missing>" ? QStringList() : QStringList{QStringLiteral("vetrolink.exe")});
         if (answer == "Нет")
             QCOMPARE(server_.requests, QStringList());
     }

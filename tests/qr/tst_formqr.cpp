@@ -1,0 +1,126 @@
+// The QR window (TFormQR) and the contact QR code of TForm1.N22QRClick.
+#include "buildinfo.h"
+#include "qr/qrcodes.h"
+#include "support/convert.h"
+#include "ui/formqr.h"
+#include "ui/forms.h"
+#include "ui/modal.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QtTest>
+
+using namespace ui;
+
+class TestFormQR : public QObject {
+    Q_OBJECT
+
+private:
+    struct Seen {
+        bool shown = false;
+        bool frameless = false;
+        QSize size;
+        QImage picture;
+        QString hint;
+        bool closedByClick = false;
+    };
+
+    // Looks at the QR window, then clicks its picture at `at` (a corner by default).
+    static testing::ModalScript Inspect(Seen &seen, QPoint at = QPoint(0, 0)) {
+        return [&seen, at](QDialog *window) {
+            auto *form = qobject_cast<TFormQR *>(window);
+            if (!form || !form->Image())
+                return;
+            seen.shown = true;
+            seen.frameless = form->windowFlags().testFlag(Qt::FramelessWindowHint);
+            seen.size = form->size();
+            seen.picture = form->Image()->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+            seen.hint = form->Image()->toolTip();
+            QPointer<QDialog> guard(window);
+            QTest::mouseClick(form->Image(), Qt::LeftButton, Qt::NoModifier,
+                              at.x() < 0 ? QPoint(form->Image()->width() - 1, form->Image()->height() - 1) : at);
+            seen.closedByClick = !guard || !guard->isVisible();
+        };
+    }
+
+private slots:
+    void init() {
+        testing::SetTestMode(true);
+        testing::TakeUnexpected();
+    }
+
+    void contactTextHasTheFiveLines() {
+        const QString text = ContactQRText();
+        QVERIFY(!text.endsWith(QStringLiteral("\r\n")));
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], QStringLiteral("Программа \"Вычисление процентов по банковским вкладам (кредитам)\""));
+        QCOMPARE(lines[1], QStringLiteral("Дата последней версии: 24 мая 2024 года"));
+        QCOMPARE(lines[2], QStringLiteral("E-mail: ") + QString::fromUtf8(buildinfo::AuthorEmail1) +
+                               QStringLiteral(", ") + QString::fromUtf8(buildinfo::AuthorEmail2));
+        QCOMPARE(lines[3], QStringLiteral("Сайт: ") + QString::fromUtf8(buildinfo::AuthorSite));
+        QCOMPARE(lines[4], QStringLiteral("С уважением, автор этой программы: ") +
+                               QString::fromUtf8(buildinfo::AuthorName) + QStringLiteral(", © ") +
+                               QString::fromUtf8(buildinfo::AuthorHandle));
+        QCOMPARE(qr::DetectQRMode(text), qr::QRModeByte);
+    }
+
+    void contactWindowShowsTheSymbolAndClosesOnAClick() {
+        const qr::TMatrix M = qr::MakeQRMatrix(ContactQRText(), qr::QREncodingUtf8, 0, qr::QRLevelL, 1, qr::QRMaskAuto);
+        const int n = static_cast<int>(M.size());
+        const int P = 5 * n + 2;
+        Seen seen;
+        testing::PushModalScript(Inspect(seen, QPoint(-1, -1)));
+        ShowContactQR(nullptr);
+        QVERIFY(seen.shown);
+        QVERIFY(seen.frameless);
+        QVERIFY(seen.closedByClick);
+        QCOMPARE(seen.size, QSize(P, P));
+        QCOMPARE(seen.picture, QRPicture(M));
+        QCOMPARE(seen.hint, QStringLiteral("Щелкните по картинке для закрытия QR-кода"));
+        QCOMPARE(testing::PendingScripts(), 0);
+        QVERIFY(testing::TakeUnexpected().isEmpty());
+    }
+
+    void pictureOfOneDigit() {
+        // Version 1: 21 modules, 107 x 107 pixels; 5 x 5 pixels a module after a white border.
+        Seen seen;
+        testing::PushModalScript(Inspect(seen));
+        TFormQR form(QStringLiteral("7"));
+        QVERIFY(seen.shown && seen.closedByClick);
+        QCOMPARE(seen.size, QSize(107, 107));
+        const qr::TMatrix M = qr::MakeQRMatrix(QStringLiteral("7"), qr::QREncodingUtf8, 0, qr::QRLevelL, 1, 8);
+        const QImage &img = seen.picture;
+        for (int p = 0; p < 107; ++p) {
+            QCOMPARE(img.pixel(p, 0), qRgb(255, 255, 255));
+            QCOMPARE(img.pixel(0, p), qRgb(255, 255, 255));
+            QCOMPARE(img.pixel(p, 106), qRgb(255, 255, 255));
+            QCOMPARE(img.pixel(106, p), qRgb(255, 255, 255));
+        }
+        for (int x = 0; x < 21; ++x)
+            for (int y = 0; y < 21; ++y) {
+                const QRgb expected = M[x][y] ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+                QCOMPARE(img.pixel(5 * x + 1, 5 * y + 1), expected);
+                QCOMPARE(img.pixel(5 * x + 5, 5 * y + 5), expected);
+            }
+    }
+
+    void tooLongTextIsRefusedWithAMessage() {
+        QString message;
+        bool qrWindow = false;
+        testing::PushModalScript([&](QDialog *window) {
+            qrWindow = qobject_cast<TFormQR *>(window) != nullptr;
+            for (QLabel *label : window->findChildren<QLabel *>())
+                message += label->text();
+            window->reject();
+        });
+        TFormQR form(QString(3000, QLatin1Char('x')));
+        QVERIFY(!qrWindow);
+        QVERIFY(form.Image() == nullptr);
+        QVERIFY2(message.contains(QStringLiteral("Текст слишком длинный для QR-кода: 3000 байт")), qPrintable(message));
+        QVERIFY(testing::TakeUnexpected().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFormQR)
+#include "tst_formqr.moc"
