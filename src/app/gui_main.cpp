@@ -17,8 +17,7 @@ namespace app {
 
 bool InstallRussianTranslations(QApplication &app) {
     auto *translator = new QTranslator(&app);
-    if (!translator->load(QStringLiteral("qtbase_ru"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }
@@ -49,8 +48,7 @@ GuiWindows StartGui(QApplication &app) {
         arguments.removeFirst();
     GuiWindows w = CreateWindows(arguments);
     // The program ends with its main window, whatever else is still open.
-    QObject::connect(w.form1, &ui::TForm1::closed, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(w.form1, &ui::TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     w.form1->show();
     return w;
 }

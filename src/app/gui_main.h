@@ -16,8 +16,8 @@ namespace app {
 struct GuiWindows {
     ui::TForm1 *form1 = nullptr; // the main window; owns the dialogs
     ui::TForm2 *form2 = nullptr;
-    QDialog *form3 = nullptr;    // null until the formula dialog exists
-    QDialog *form4 = nullptr;    // null until the loan window exists
+    QDialog *form3 = nullptr; // null until the formula dialog exists
+    QDialog *form4 = nullptr; // null until the loan window exists
 };
 
 // The toolkit's own texts (file dialogs, standard buttons) in Russian.

@@ -16,11 +16,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -109,8 +109,7 @@ QLineEdit *NewEdit(const QString &name, const QRect &r, QWidget *parent) {
     return edit;
 }
 
-QPushButton *NewButton(const QString &name, const QString &caption, const QRect &r,
-                       QWidget *parent) {
+QPushButton *NewButton(const QString &name, const QString &caption, const QRect &r, QWidget *parent) {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setGeometry(r);
@@ -156,14 +155,12 @@ void CenterOnScreen(QWidget *w) {
         return;
     const QRect area = screen->availableGeometry();
     const QSize size = w->frameGeometry().size().expandedTo(w->size());
-    w->move(area.x() + (area.width() - size.width()) / 2,
-            area.y() + (area.height() - size.height()) / 2);
+    w->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
 
 // ---- TLabelRow ----
 
-TLabelRow::TLabelRow(const QString &name, const QString &text, const QStringList &parts,
-                     QWidget *parent)
+TLabelRow::TLabelRow(const QString &name, const QString &text, const QStringList &parts, QWidget *parent)
     : QWidget(parent), m_text(text) {
     setObjectName(name);
     setAccessibleName(text.simplified());
@@ -250,8 +247,8 @@ void TRecordListBox::applyTopIndex() {
     QScrollBar *bar = verticalScrollBar();
     bar->setValue(m_pendingTop);
     // Until the list has been laid out on screen its scroll range is not known; keep the wish.
-    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent)
-        && (bar->value() == m_pendingTop || bar->maximum() > 0 || count() <= visibleRows()))
+    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent) &&
+        (bar->value() == m_pendingTop || bar->maximum() > 0 || count() <= visibleRows()))
         m_pendingTop = -1;
 }
 
@@ -267,13 +264,11 @@ void TRecordListBox::showEvent(QShowEvent *event) {
 
 // ---- TForm1 ----
 
-TForm1::TForm1(const QStringList &arguments, QWidget *parent)
-    : QMainWindow(parent), m_arguments(arguments) {
+TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(parent), m_arguments(arguments) {
     setObjectName(QStringLiteral("Form1"));
     SetMainWindow(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     QFont f = font();
     if (f.pointSizeF() > kDesignPointSize)
         f.setPointSizeF(kDesignPointSize);
@@ -307,24 +302,24 @@ void TForm1::createControls() {
     Label1 = new TLabelRow(QStringLiteral("Label1"),
                            QStringLiteral("Приход:") + QString(35, u' ') + QStringLiteral("Расход:"),
                            {QStringLiteral("Приход:"), QStringLiteral("Расход:")}, m_client);
-    Label2 = new TLabelRow(QStringLiteral("Label2"),
-                           QStringLiteral("Начислять каждые") + QString(14, u' ')
-                               + QStringLiteral("месяцев. Вычислить на") + QString(14, u' ')
-                               + QStringLiteral("лет. Ставка -") + QString(16, u' ')
-                               + QStringLiteral("% годовых."),
-                           {QStringLiteral("Начислять каждые"), QStringLiteral("месяцев. Вычислить на"),
-                            QStringLiteral("лет. Ставка -"), QStringLiteral("% годовых.")},
-                           m_client);
+    Label2 =
+        new TLabelRow(QStringLiteral("Label2"),
+                      QStringLiteral("Начислять каждые") + QString(14, u' ') +
+                          QStringLiteral("месяцев. Вычислить на") + QString(14, u' ') +
+                          QStringLiteral("лет. Ставка -") + QString(16, u' ') + QStringLiteral("% годовых."),
+                      {QStringLiteral("Начислять каждые"), QStringLiteral("месяцев. Вычислить на"),
+                       QStringLiteral("лет. Ставка -"), QStringLiteral("% годовых.")},
+                      m_client);
 
     Memo1 = NewMemo(QStringLiteral("Memo1"), QRect(8, 24, 145, 425), m_client);
     Memo2 = NewMemo(QStringLiteral("Memo2"), QRect(152, 24, 145, 425), m_client);
     Edit1 = NewEdit(QStringLiteral("Edit1"), QRect(416, 8, 33, 21), m_client);
     Edit2 = NewEdit(QStringLiteral("Edit2"), QRect(576, 8, 33, 21), m_client);
     Edit3 = NewEdit(QStringLiteral("Edit3"), QRect(684, 8, 40, 21), m_client);
-    Button1 = NewButton(QStringLiteral("Button1"), QStringLiteral("Настроить..."),
-                        QRect(800, 8, 81, 25), m_client);
-    Button2 = NewButton(QStringLiteral("Button2"), QStringLiteral("Вычислить"),
-                        QRect(888, 8, 83, 25), m_client);
+    Button1 =
+        NewButton(QStringLiteral("Button1"), QStringLiteral("Настроить..."), QRect(800, 8, 81, 25), m_client);
+    Button2 =
+        NewButton(QStringLiteral("Button2"), QStringLiteral("Вычислить"), QRect(888, 8, 83, 25), m_client);
     Button2->setDefault(true);
 
     ListBox1 = new TRecordListBox(m_client);
@@ -333,16 +328,16 @@ void TForm1::createControls() {
     {
         // The summary lines have a fixed layout (two spaces for a missing digit); the list's text is
         // narrowed so that a line of ordinary amounts fits beside the scroll bar.
-        const QString deposit = QStringLiteral("22.12.2002") + deposit::AlignAmount(QStringLiteral("10000"), 0)
-                                + deposit::AlignAmount(QString(), 0)
-                                + deposit::AlignAmount(QStringLiteral("10000"), 0);
-        const QString accrual = QStringLiteral("22.01.2003") + deposit::AlignAmount(QStringLiteral("50"), 2)
-                                + u'%' + deposit::AlignAmount(QString(), 1)
-                                + deposit::AlignAmount(QStringLiteral("10050"), 0);
+        const QString deposit =
+            QStringLiteral("22.12.2002") + deposit::AlignAmount(QStringLiteral("10000"), 0) +
+            deposit::AlignAmount(QString(), 0) + deposit::AlignAmount(QStringLiteral("10000"), 0);
+        const QString accrual = QStringLiteral("22.01.2003") + deposit::AlignAmount(QStringLiteral("50"), 2) +
+                                u'%' + deposit::AlignAmount(QString(), 1) +
+                                deposit::AlignAmount(QStringLiteral("10050"), 0);
         const QStyle *st = ListBox1->style();
-        const int room = ListBox1->contentsRect().width()
-                         - st->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListBox1)
-                         - 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListBox1) + 1) - 2;
+        const int room = ListBox1->contentsRect().width() -
+                         st->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListBox1) -
+                         2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListBox1) + 1) - 2;
         FitFontToWidth(ListBox1, {deposit, accrual}, room);
     }
     Memo3 = NewMemo(QStringLiteral("Memo3"), QRect(648, 40, 321, 409), m_client);
@@ -367,8 +362,8 @@ void TForm1::createControls() {
     // a three-digit count needs. Every panel widens further when a text would not fit.
     {
         QLabel *p3 = m_panels[3];
-        const int need = p3->fontMetrics().horizontalAdvance(QStringLiteral("На будущий период: 000"))
-                         + 2 * p3->frameWidth() + 2 * p3->indent() + 4;
+        const int need = p3->fontMetrics().horizontalAdvance(QStringLiteral("На будущий период: 000")) +
+                         2 * p3->frameWidth() + 2 * p3->indent() + 4;
         p3->setFixedWidth(std::max(p3->width(), need));
     }
     StatusBar1->setGeometry(0, kClientHeight - 19, kClientWidth, 19);
@@ -472,8 +467,8 @@ void TForm1::arrangeLabelRows() {
 void TForm1::createMenu() {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    const auto add = [this](QMenu *menu, const QString &name, const QString &caption,
-                            const QKeySequence &key, void (TForm1::*handler)()) {
+    const auto add = [this](QMenu *menu, const QString &name, const QString &caption, const QKeySequence &key,
+                            void (TForm1::*handler)()) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(name);
         if (!key.isEmpty())
@@ -487,14 +482,14 @@ void TForm1::createMenu() {
     n1->setObjectName(QStringLiteral("N1"));
     N2 = add(n1, QStringLiteral("N2"), QStringLiteral("Создать"), QKeySequence(Qt::CTRL | Qt::Key_N),
              &TForm1::N2Click);
-    N3 = add(n1, QStringLiteral("N3"), QStringLiteral("Открыть..."),
-             QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::N3Click);
+    N3 = add(n1, QStringLiteral("N3"), QStringLiteral("Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+             &TForm1::N3Click);
     N4 = add(n1, QStringLiteral("N4"), QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S),
              &TForm1::N4Click);
     N5 = add(n1, QStringLiteral("N5"), QStringLiteral("Сохранить как..."), QKeySequence(Qt::Key_F12),
              &TForm1::N5Click);
-    N6 = add(n1, QStringLiteral("N6"), QStringLiteral("Экспорт в файл *.txt..."),
-             QKeySequence(Qt::Key_F11), &TForm1::N6Click);
+    N6 = add(n1, QStringLiteral("N6"), QStringLiteral("Экспорт в файл *.txt..."), QKeySequence(Qt::Key_F11),
+             &TForm1::N6Click);
     n1->addSeparator()->setObjectName(QStringLiteral("N7"));
     N8 = add(n1, QStringLiteral("N8"), QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_F4),
              &TForm1::N8Click);
@@ -603,8 +598,9 @@ void TForm1::N4Click() {
     file.deposits = incomeLines();
     file.withdrawals = expenseLines();
     if (!deposit::WriteCalculationFile(file, CalcFileName))
-        ShowError(QString(), QStringLiteral("Не удалось сохранить файл \"%1\".")
-                                 .arg(QDir::toNativeSeparators(CalcFileName)));
+        ShowError(
+            QString(),
+            QStringLiteral("Не удалось сохранить файл \"%1\".").arg(QDir::toNativeSeparators(CalcFileName)));
 }
 
 void TForm1::N5Click() {
@@ -641,9 +637,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-    const deposit::ValidationReporter report = [](const QString &message) {
-        ShowError(QString(), message);
-    };
+    const deposit::ValidationReporter report = [](const QString &message) { ShowError(QString(), message); };
     const QStringList income = incomeLines();
     if (!deposit::ValidateEntryDates(income, QStringLiteral("Приход"), false, report))
         return;
@@ -709,8 +703,8 @@ void TForm1::ListBox1Click() {
 void TForm1::setPanelText(int panel, const QString &text) {
     QLabel *p = m_panels[size_t(panel)];
     p->setText(text);
-    const int need = p->fontMetrics().horizontalAdvance(text) + 2 * p->frameWidth()
-                     + 2 * std::max(0, p->indent()) + 4;
+    const int need =
+        p->fontMetrics().horizontalAdvance(text) + 2 * p->frameWidth() + 2 * std::max(0, p->indent()) + 4;
     if (need > p->width())
         p->setFixedWidth(need);
 }
@@ -766,8 +760,8 @@ void TForm1::N23Click() {
 // Enter presses the default button "Вычислить" (a focused button presses itself); the lists
 // keep Enter for their line breaks.
 void TForm1::keyPressEvent(QKeyEvent *event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
             button && button->window() == this)
             button->click();

@@ -145,8 +145,8 @@ public:
     QStatusBar *StatusBar1 = nullptr;
     TLabelRow *Label1 = nullptr;
     TLabelRow *Label2 = nullptr;
-    QAction *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr,
-            *N8 = nullptr, *N12 = nullptr, *N13 = nullptr, *N22 = nullptr, *N23 = nullptr;
+    QAction *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr, *N8 = nullptr,
+            *N12 = nullptr, *N13 = nullptr, *N22 = nullptr, *N23 = nullptr;
 
 signals:
     // The main window has closed: the program ends (other windows open by then close with it).

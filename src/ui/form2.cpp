@@ -70,12 +70,11 @@ int CaptionWidth(QAbstractButton *b, const QString &caption) {
 
 } // namespace
 
-TForm2::TForm2(deposit::CalcSettings &settings, QWidget *parent)
-    : QDialog(parent), m_settings(settings) {
+TForm2::TForm2(deposit::CalcSettings &settings, QWidget *parent) : QDialog(parent), m_settings(settings) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Точные настройки вычисления"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     QFont f = font();
     if (f.pointSizeF() > 8.0)
         f.setPointSizeF(8.0); // the design's font size: 13-pixel lines
@@ -88,9 +87,9 @@ TForm2::TForm2(deposit::CalcSettings &settings, QWidget *parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(256, 8, 65, 21);
     Edit1->setToolTip(QStringLiteral("Проценты автоматически изменятся при их вводе"));
-    Label2 = NewLabel(QStringLiteral("Label2"),
-                      QStringLiteral("Изменение процентов:\nДата:           Процент:"),
-                      QRect(8, 32, 117, 26), this);
+    Label2 =
+        NewLabel(QStringLiteral("Label2"), QStringLiteral("Изменение процентов:\nДата:           Процент:"),
+                 QRect(8, 32, 117, 26), this);
     Memo1 = NewMemo(QStringLiteral("Memo1"), QRect(8, 64, 153, 161), true, this);
     Label3 = NewLabel(QStringLiteral("Label3"), QStringLiteral("Пролонгация:\nДата:           Процент:"),
                       QRect(168, 32, 108, 26), this);
@@ -104,12 +103,12 @@ TForm2::TForm2(deposit::CalcSettings &settings, QWidget *parent)
     CheckBox1 = NewCheck<QCheckBox>(QStringLiteral("CheckBox1"),
                                     QStringLiteral("Использовать математическое округление процентов"),
                                     QRect(8, 232, 305, 17), this);
-    CheckBox2 = NewCheck<QCheckBox>(QStringLiteral("CheckBox2"),
-                                    QStringLiteral("Обнуление процентов при начислении"),
-                                    QRect(8, 248, 217, 17), this);
-    CheckBox3 = NewCheck<QCheckBox>(QStringLiteral("CheckBox3"),
-                                    YearEndCaption().arg(QStringLiteral("31 декабря")),
-                                    QRect(8, 264, 233, 17), this);
+    CheckBox2 =
+        NewCheck<QCheckBox>(QStringLiteral("CheckBox2"), QStringLiteral("Обнуление процентов при начислении"),
+                            QRect(8, 248, 217, 17), this);
+    CheckBox3 =
+        NewCheck<QCheckBox>(QStringLiteral("CheckBox3"), YearEndCaption().arg(QStringLiteral("31 декабря")),
+                            QRect(8, 264, 233, 17), this);
     CheckBox4 = NewCheck<QCheckBox>(QStringLiteral("CheckBox4"), QStringLiteral("с учетом округления"),
                                     QRect(240, 264, 137, 17), this);
     RadioButton1 = NewCheck<QRadioButton>(QStringLiteral("RadioButton1"), QStringLiteral("31 декабря"),
@@ -188,8 +187,8 @@ void TForm2::arrange() {
                        RadioButton2->y());
     widen(RadioButton2, RadioButton2->sizeHint().width());
 
-    const int okChrome = std::max(0, Button1->sizeHint().width()
-                                         - Button1->fontMetrics().horizontalAdvance(Button1->text()));
+    const int okChrome =
+        std::max(0, Button1->sizeHint().width() - Button1->fontMetrics().horizontalAdvance(Button1->text()));
     if (Button1->sizeHint().width() > Button1->width())
         FitFontToWidth(Button1, {Button1->text()}, Button1->width() - okChrome);
 }
@@ -236,8 +235,7 @@ void TForm2::FormShow() {
         if (auto *box = findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(i)))
             box->setChecked(deposit::SettingFlag(m_settings.OptionFlags, i));
     }
-    QRadioButton *choice = deposit::YearEndChoice(m_settings.OptionFlags) == 1 ? RadioButton1
-                                                                               : RadioButton2;
+    QRadioButton *choice = deposit::YearEndChoice(m_settings.OptionFlags) == 1 ? RadioButton1 : RadioButton2;
     choice->setChecked(true);
     RadioButton1Click(choice); // also when it was already checked
     Edit1->setFocus();
@@ -253,14 +251,12 @@ void TForm2::BitBtn1Click() {
 }
 
 void TForm2::Button1Click() {
-    const deposit::ValidationReporter report = [](const QString &message) {
-        ShowError(QString(), message);
-    };
+    const deposit::ValidationReporter report = [](const QString &message) { ShowError(QString(), message); };
     // All four lists are checked, each reporting every bad line.
-    const bool ok1 = deposit::ValidateEntryDates(MemoLines(Memo1), QStringLiteral("Изменение процентов"),
-                                                 true, report);
-    const bool ok2 = deposit::ValidateEntryDates(MemoLines(Memo2), QStringLiteral("Пролонгация"),
-                                                 true, report);
+    const bool ok1 =
+        deposit::ValidateEntryDates(MemoLines(Memo1), QStringLiteral("Изменение процентов"), true, report);
+    const bool ok2 =
+        deposit::ValidateEntryDates(MemoLines(Memo2), QStringLiteral("Пролонгация"), true, report);
     const bool ok3 = deposit::ValidateEntryDates(MemoLines(Memo3),
                                                  QStringLiteral("Даты начисления процентов"), true, report);
     const bool ok4 = deposit::ValidateEntryDates(

@@ -4,8 +4,8 @@
 
 #include "app/gui_main.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -68,8 +68,8 @@ private slots:
 
     // A bad line is reported while the calculation is opened, before the main window shows.
     void reportsBadLineBeforeShowing() {
-        const QString file = fx.writeCalc(QStringLiteral("bad.zsr"), QStringLiteral("1"),
-                                          QStringLiteral("1"), QStringLiteral("5"), QString(),
+        const QString file = fx.writeCalc(QStringLiteral("bad.zsr"), QStringLiteral("1"), QStringLiteral("1"),
+                                          QStringLiteral("5"), QString(),
                                           {QStringLiteral("01.01.2024 100"), QStringLiteral("32.01.2024 1")});
         bool mainVisible = true;
         ui::testing::PushModalScript([&](QDialog *w) {
@@ -87,9 +87,8 @@ private slots:
 
     // The menu reaches the windows created at start and those built when asked for.
     void menuCommandsReachTheirWindows() {
-        const QString file = fx.writeCalc(QStringLiteral("m.zsr"), QStringLiteral("1"),
-                                          QStringLiteral("1"), QStringLiteral("5"), QString(),
-                                          {QStringLiteral("01.01.2024 100")});
+        const QString file = fx.writeCalc(QStringLiteral("m.zsr"), QStringLiteral("1"), QStringLiteral("1"),
+                                          QStringLiteral("5"), QString(), {QStringLiteral("01.01.2024 100")});
         startProgram({file});
         ui::TForm1 *f = windows.form1;
         QVERIFY(windows.form3 && windows.form3->parent() == f && windows.form3->isHidden());
@@ -102,8 +101,8 @@ private slots:
             classes << QString::fromLatin1(w->metaObject()->className());
             w->close();
         };
-        ui::testing::PushModalScript(record); // TForm3
-        ui::testing::PushModalScript(record); // TForm4
+        ui::testing::PushModalScript(record);              // TForm3
+        ui::testing::PushModalScript(record);              // TForm4
         ui::testing::PushModalScript([&](QDialog *about) { // its "QR-код" runs N22QRClick
             shown << about;
             classes << QString::fromLatin1(about->metaObject()->className());
@@ -122,8 +121,8 @@ private slots:
         QCOMPARE(classes.at(3), QStringLiteral("ui::TFormQR"));
 
         f->N6->trigger(); // the record list beside the program, opened in the text editor
-        const QStringList exported = QDir(fx.dir->path())
-                                         .entryList({QStringLiteral("Вычисления по состоянию на *.txt")});
+        const QStringList exported =
+            QDir(fx.dir->path()).entryList({QStringLiteral("Вычисления по состоянию на *.txt")});
         QCOMPARE(exported.size(), 1);
         QCOMPARE(fx.readLines(fx.path(exported.first())), f->recordItems());
         QCOMPARE(fx.started.size(), 1);

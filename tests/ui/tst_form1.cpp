@@ -46,9 +46,8 @@ private slots:
         QCOMPARE(statusTexts(), QStringList(4, QString()));
         QCOMPARE(f->windowTitle(), Title());
         QCOMPARE(f->CalcSettings, deposit::CalcSettings());
-        QCOMPARE(fx.settingsLines(),
-                 QStringList({QStringLiteral("[Программа: %1]").arg(Title()),
-                              QStringLiteral("Обновление=0"), QStringLiteral("Файл=")}));
+        QCOMPARE(fx.settingsLines(), QStringList({QStringLiteral("[Программа: %1]").arg(Title()),
+                                                  QStringLiteral("Обновление=0"), QStringLiteral("Файл=")}));
         QCOMPARE(ui::MainWindow(), static_cast<ui::MainWindowAccess *>(f));
     }
 
@@ -60,20 +59,19 @@ private slots:
         QTest::addColumn<QString>("expectedFile");
         QTest::addColumn<bool>("exists");
         QTest::newRow("absolute") << QStringLiteral("arg.zsr") << QStringLiteral("arg.zsr") << true;
-        QTest::newRow("relative to the current folder") << QStringLiteral("./arg.zsr")
-                                                        << QStringLiteral("arg.zsr") << true;
-        QTest::newRow("missing") << QStringLiteral("нет такого.zsr")
-                                 << QStringLiteral("нет такого.zsr") << false;
+        QTest::newRow("relative to the current folder")
+            << QStringLiteral("./arg.zsr") << QStringLiteral("arg.zsr") << true;
+        QTest::newRow("missing") << QStringLiteral("нет такого.zsr") << QStringLiteral("нет такого.zsr")
+                                 << false;
     }
     void startsWithArgument() {
         QFETCH(QString, argument);
         QFETCH(QString, expectedFile);
         QFETCH(bool, exists);
-        const QString remembered = fx.writeCalc(QStringLiteral("prev.zsr"), QStringLiteral("3"),
-                                                QStringLiteral("5"), QStringLiteral("7"), QString(),
-                                                {QStringLiteral("01.01.2020 500")});
-        fx.writeLines(fx.path(QStringLiteral("Программа.ini")),
-                      {QStringLiteral("Файл=") + remembered});
+        const QString remembered =
+            fx.writeCalc(QStringLiteral("prev.zsr"), QStringLiteral("3"), QStringLiteral("5"),
+                         QStringLiteral("7"), QString(), {QStringLiteral("01.01.2020 500")});
+        fx.writeLines(fx.path(QStringLiteral("Программа.ini")), {QStringLiteral("Файл=") + remembered});
         support::InitSupport();
         if (exists)
             fx.writeCalc(QStringLiteral("arg.zsr"), QStringLiteral("6"), QStringLiteral("2"),
@@ -81,9 +79,8 @@ private slots:
                          {QStringLiteral("15.01.2020 100000")}, {QStringLiteral("20.11.2020 3000")});
         const QString cwd = QDir::currentPath();
         QDir::setCurrent(fx.dir->path());
-        const QString arg = argument.startsWith(QStringLiteral("./")) || !exists
-                                ? argument
-                                : fx.path(argument);
+        const QString arg =
+            argument.startsWith(QStringLiteral("./")) || !exists ? argument : fx.path(argument);
         ui::TForm1 *f = fx.start({arg});
         QDir::setCurrent(cwd);
 
@@ -113,9 +110,9 @@ private slots:
     }
     void startsWithRememberedFile() {
         QFETCH(bool, relative);
-        const QString file = fx.writeCalc(QStringLiteral("last.zsr"), QStringLiteral("12"),
-                                          QStringLiteral("1"), QStringLiteral("10"), QString(),
-                                          {QStringLiteral("01.01.2020 1000")});
+        const QString file =
+            fx.writeCalc(QStringLiteral("last.zsr"), QStringLiteral("12"), QStringLiteral("1"),
+                         QStringLiteral("10"), QString(), {QStringLiteral("01.01.2020 1000")});
         fx.writeLines(fx.path(QStringLiteral("Программа.ini")),
                       {QStringLiteral("Файл=") + (relative ? QStringLiteral("last.zsr") : file)});
         support::InitSupport();
@@ -163,7 +160,8 @@ private slots:
         QCOMPARE(lines.at(0), updater.isEmpty() ? support::UpdaterBaseUrl() : updater.at(0));
         QCOMPARE(lines.at(2), expectedLine2);
         QCOMPARE(lines.at(3), QStringLiteral("<file name='zinsora' caption='%1' size='4498432' "
-                                             "data='20240524'>").arg(Title()));
+                                             "data='20240524'>")
+                                  .arg(Title()));
         if (updater.size() > 4)
             QCOMPARE(lines.at(4), updater.at(4));
     }
@@ -181,8 +179,7 @@ private slots:
         QFETCH(QString, setting);
         QFETCH(bool, updaterPresent);
         QFETCH(bool, started);
-        fx.writeLines(fx.path(QStringLiteral("Программа.ini")),
-                      {QStringLiteral("Обновление=") + setting});
+        fx.writeLines(fx.path(QStringLiteral("Программа.ini")), {QStringLiteral("Обновление=") + setting});
         if (updaterPresent)
             fx.writeLines(fx.path(QStringLiteral("vetrolink.exe")), {QStringLiteral("x")});
         support::InitSupport();
@@ -218,10 +215,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("with changes") << QStringLiteral("11,25|01.03.2024 13") << QStringLiteral("12")
                                       << QStringLiteral("12|01.03.2024 13");
-        QTest::newRow("rate only") << QStringLiteral("11,25") << QStringLiteral("12")
-                                   << QStringLiteral("12");
-        QTest::newRow("empty box") << QStringLiteral("11,25||x") << QString()
-                                   << QStringLiteral("||x");
+        QTest::newRow("rate only") << QStringLiteral("11,25") << QStringLiteral("12") << QStringLiteral("12");
+        QTest::newRow("empty box") << QStringLiteral("11,25||x") << QString() << QStringLiteral("||x");
         QTest::newRow("new calculation") << QString() << QStringLiteral("7") << QStringLiteral("7");
     }
     void rateBoxKeepsRateChanges() {
@@ -240,12 +235,12 @@ private slots:
         QTest::addColumn<QStringList>("income");
         QTest::addColumn<QStringList>("expense");
         QTest::addColumn<QString>("message");
-        QTest::newRow("deposits first") << QStringList{QStringLiteral("01.01.2020 1000"),
-                                                       QStringLiteral("1.1.2020 100"),
-                                                       QStringLiteral("31.02.2020 5")}
-                                        << QStringList{QStringLiteral("bad")}
-                                        << QStringLiteral("В текстовом поле \"Приход\" 2-я строка "
-                                                          "содержит неверную дату: 1.1.2020 100");
+        QTest::newRow("deposits first")
+            << QStringList{QStringLiteral("01.01.2020 1000"), QStringLiteral("1.1.2020 100"),
+                           QStringLiteral("31.02.2020 5")}
+            << QStringList{QStringLiteral("bad")}
+            << QStringLiteral("В текстовом поле \"Приход\" 2-я строка "
+                              "содержит неверную дату: 1.1.2020 100");
         QTest::newRow("withdrawals") << QStringList{QStringLiteral("01.01.2020 1000")}
                                      << QStringList{QStringLiteral("01.02.2020 5"), QString()}
                                      << QStringLiteral("В текстовом поле \"Расход\" 2-я строка "
@@ -255,9 +250,9 @@ private slots:
         QFETCH(QStringList, income);
         QFETCH(QStringList, expense);
         QFETCH(QString, message);
-        const QString file = fx.writeCalc(QStringLiteral("c.zsr"), QStringLiteral("1"),
-                                          QStringLiteral("1"), QStringLiteral("10"), QString(),
-                                          {QStringLiteral("01.01.2020 1000")});
+        const QString file =
+            fx.writeCalc(QStringLiteral("c.zsr"), QStringLiteral("1"), QStringLiteral("1"),
+                         QStringLiteral("10"), QString(), {QStringLiteral("01.01.2020 1000")});
         ui::TForm1 *f = fx.start({file});
         f->ListBox1->setCurrentRow(0);
         const QStringList items = f->recordItems();
@@ -336,10 +331,15 @@ private slots:
         const QRect selected = f->ListBox1->visualItemRect(f->ListBox1->item(t - 1));
         QVERIFY2(selected.top() >= 0 && selected.bottom() < f->ListBox1->viewport()->height(),
                  qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6, top %7, t %8, rows %9")
-                                .arg(selected.x()).arg(selected.y()).arg(selected.width())
-                                .arg(selected.height()).arg(f->ListBox1->viewport()->width())
+                                .arg(selected.x())
+                                .arg(selected.y())
+                                .arg(selected.width())
+                                .arg(selected.height())
+                                .arg(f->ListBox1->viewport()->width())
                                 .arg(f->ListBox1->viewport()->height())
-                                .arg(f->ListBox1->verticalScrollBar()->value()).arg(t).arg(rows)));
+                                .arg(f->ListBox1->verticalScrollBar()->value())
+                                .arg(t)
+                                .arg(rows)));
         // Clicking another record explains it.
         QTest::mouseClick(f->ListBox1->viewport(), Qt::LeftButton, {},
                           f->ListBox1->visualItemRect(f->ListBox1->item(t)).center());
@@ -352,9 +352,9 @@ private slots:
     // "Создать" empties everything and forgets the file; "Открыть..." opens and remembers;
     // cancelling changes nothing.
     void createAndOpen() {
-        const QString file = fx.writeCalc(QStringLiteral("a.zsr"), QStringLiteral("3"),
-                                          QStringLiteral("2"), QStringLiteral("8|01.02.2021 9"),
-                                          QStringLiteral("10012"), {QStringLiteral("01.01.2021 100")});
+        const QString file = fx.writeCalc(QStringLiteral("a.zsr"), QStringLiteral("3"), QStringLiteral("2"),
+                                          QStringLiteral("8|01.02.2021 9"), QStringLiteral("10012"),
+                                          {QStringLiteral("01.01.2021 100")});
         ui::TForm1 *f = fx.start({file});
         f->N2Click();
         QCOMPARE(f->CalcFileName, QString());
@@ -392,8 +392,7 @@ private slots:
         QTest::addColumn<QString>("written");
         QTest::newRow("no extension") << QStringLiteral("расчёт") << QStringLiteral("расчёт.zsr");
         QTest::newRow("upper case") << QStringLiteral("расчёт.ZSR") << QStringLiteral("расчёт.ZSR");
-        QTest::newRow("other extension") << QStringLiteral("старый.txt")
-                                         << QStringLiteral("старый.txt.zsr");
+        QTest::newRow("other extension") << QStringLiteral("старый.txt") << QStringLiteral("старый.txt.zsr");
     }
     void saveAsAddsExtension() {
         QFETCH(QString, typed);
@@ -407,9 +406,9 @@ private slots:
         QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=") + fx.path(written)));
         QCOMPARE(fx.readLines(fx.path(written)),
                  QStringList({QStringLiteral("Interval=1"), QStringLiteral("Period=24"),
-                              QStringLiteral("Procent="), QStringLiteral("Prolong="),
-                              QStringLiteral("Dop="), QStringLiteral("No="), QStringLiteral("Round="),
-                              QStringLiteral("[Приход]"), QStringLiteral("[Расход]")}));
+                              QStringLiteral("Procent="), QStringLiteral("Prolong="), QStringLiteral("Dop="),
+                              QStringLiteral("No="), QStringLiteral("Round="), QStringLiteral("[Приход]"),
+                              QStringLiteral("[Расход]")}));
     }
 
     // Everything typed comes back after saving and opening again, with the same records.
@@ -443,8 +442,8 @@ private slots:
         QCOMPARE(f->Edit2->text(), QStringLiteral("2"));
         QCOMPARE(f->Edit3->text(), QStringLiteral("11,25"));
         QCOMPARE(f->CalcSettings, settings);
-        QCOMPARE(f->incomeLines(), QStringList({QStringLiteral("15.01.2024 100000"),
-                                                QStringLiteral("01.03.2024 5000")}));
+        QCOMPARE(f->incomeLines(),
+                 QStringList({QStringLiteral("15.01.2024 100000"), QStringLiteral("01.03.2024 5000")}));
         QCOMPARE(f->expenseLines(), QStringList{QStringLiteral("10.10.2024 2000")});
         QCOMPARE(f->recordItems(), items);
 
@@ -463,8 +462,7 @@ private slots:
         f->CalcFileName = target;
         fx.expectMessages(1);
         f->N4Click();
-        QCOMPARE(fx.messages,
-                 QStringList{QStringLiteral("Не удалось сохранить файл \"%1\".").arg(target)});
+        QCOMPARE(fx.messages, QStringList{QStringLiteral("Не удалось сохранить файл \"%1\".").arg(target)});
         QCOMPARE(f->CalcFileName, target);
     }
 
@@ -485,16 +483,36 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shortcut");
-        QTest::newRow("N2") << "N2" << "Создать" << "Ctrl+N";
-        QTest::newRow("N3") << "N3" << "Открыть..." << "Ctrl+O";
-        QTest::newRow("N4") << "N4" << "Сохранить" << "Ctrl+S";
-        QTest::newRow("N5") << "N5" << "Сохранить как..." << "F12";
-        QTest::newRow("N6") << "N6" << "Экспорт в файл *.txt..." << "F11";
-        QTest::newRow("N8") << "N8" << "Выход" << "Alt+F4";
-        QTest::newRow("N12") << "N12" << "Формула для вычисления процентов..." << "";
-        QTest::newRow("N13") << "N13" << "Вычисление кредитного потенциала..." << "";
-        QTest::newRow("N22") << "N22" << "О программе..." << "F1";
-        QTest::newRow("N23") << "N23" << "Обновление программы..." << "";
+        QTest::newRow("N2") << "N2"
+                            << "Создать"
+                            << "Ctrl+N";
+        QTest::newRow("N3") << "N3"
+                            << "Открыть..."
+                            << "Ctrl+O";
+        QTest::newRow("N4") << "N4"
+                            << "Сохранить"
+                            << "Ctrl+S";
+        QTest::newRow("N5") << "N5"
+                            << "Сохранить как..."
+                            << "F12";
+        QTest::newRow("N6") << "N6"
+                            << "Экспорт в файл *.txt..."
+                            << "F11";
+        QTest::newRow("N8") << "N8"
+                            << "Выход"
+                            << "Alt+F4";
+        QTest::newRow("N12") << "N12"
+                             << "Формула для вычисления процентов..."
+                             << "";
+        QTest::newRow("N13") << "N13"
+                             << "Вычисление кредитного потенциала..."
+                             << "";
+        QTest::newRow("N22") << "N22"
+                             << "О программе..."
+                             << "F1";
+        QTest::newRow("N23") << "N23"
+                             << "Обновление программы..."
+                             << "";
     }
     void menu() {
         QFETCH(QString, name);
@@ -523,8 +541,7 @@ private slots:
             QVERIFY2(g.left() >= right, qPrintable(w->objectName()));
             right = g.right() + 1;
             if (auto *l = qobject_cast<QLabel *>(w))
-                QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
-                         qPrintable(l->text()));
+                QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), qPrintable(l->text()));
         }
         QVERIFY(right <= f->Button1->x());
         f->Edit2->setText(QStringLiteral("80"));

@@ -27,7 +27,7 @@ class MainWindowFixture {
 public:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ui::TForm1> form;
-    QStringList messages;                 // texts of the message windows shown, in order
+    QStringList messages; // texts of the message windows shown, in order
     QList<StartedProcess> started;
 
     // A fresh program folder; nothing of the previous test survives.
@@ -81,10 +81,14 @@ public:
     QString writeCalc(const QString &name, const QString &interval, const QString &period,
                       const QString &procent, const QString &round, const QStringList &income,
                       const QStringList &expense = {}) {
-        QStringList lines{QStringLiteral("Interval=") + interval, QStringLiteral("Period=") + period,
-                          QStringLiteral("Procent=") + procent, QStringLiteral("Prolong="),
-                          QStringLiteral("Dop="), QStringLiteral("No="),
-                          QStringLiteral("Round=") + round, QStringLiteral("[Приход]")};
+        QStringList lines{QStringLiteral("Interval=") + interval,
+                          QStringLiteral("Period=") + period,
+                          QStringLiteral("Procent=") + procent,
+                          QStringLiteral("Prolong="),
+                          QStringLiteral("Dop="),
+                          QStringLiteral("No="),
+                          QStringLiteral("Round=") + round,
+                          QStringLiteral("[Приход]")};
         lines += income;
         lines << QStringLiteral("[Расход]");
         lines += expense;

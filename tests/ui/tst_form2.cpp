@@ -74,7 +74,8 @@ private slots:
             d->close();
         });
         QCOMPARE(first.edit1, QStringLiteral("11,25"));
-        QCOMPARE(first.memos[0], QStringList({QStringLiteral("01.02.2024 12"), QStringLiteral("01.03.2024 13")}));
+        QCOMPARE(first.memos[0],
+                 QStringList({QStringLiteral("01.02.2024 12"), QStringLiteral("01.03.2024 13")}));
         QCOMPARE(first.memos[1], QStringList{QStringLiteral("01.05.2024 9")});
         QCOMPARE(first.memos[2], QStringList({QStringLiteral("31.12.2024"), QStringLiteral("30.06.2025")}));
         QCOMPARE(first.memos[3], QStringList());
@@ -113,8 +114,9 @@ private slots:
         QTest::addColumn<bool>("radio1");
         QTest::addColumn<QString>("rateList");
         QTest::addColumn<QString>("flags");
-        QTest::newRow("rate only") << QStringLiteral("12") << QStringList() << QList<bool>{true, false, false, true}
-                                   << true << QStringLiteral("12|") << QStringLiteral("10011");
+        QTest::newRow("rate only") << QStringLiteral("12") << QStringList()
+                                   << QList<bool>{true, false, false, true} << true << QStringLiteral("12|")
+                                   << QStringLiteral("10011");
         QTest::newRow("1 January") << QStringLiteral("7,5") << QStringList{QStringLiteral("01.02.2024 8")}
                                    << QList<bool>{false, false, false, false} << false
                                    << QStringLiteral("7,5|01.02.2024 8") << QStringLiteral("00002");
@@ -186,11 +188,13 @@ private slots:
         });
         QVERIFY(stillOpen);
         const QString f = QStringLiteral("В текстовом поле \"%1\" %2-я строка содержит неверную дату: %3");
-        QCOMPARE(fx.messages,
-                 QStringList({f.arg(QStringLiteral("Изменение процентов")).arg(2).arg(QStringLiteral("1.1.2020 5")),
-                              f.arg(QStringLiteral("Даты начисления процентов")).arg(1).arg(QStringLiteral("31.02.2024")),
-                              f.arg(QStringLiteral("Даты начисления процентов")).arg(2).arg(QStringLiteral("x")),
-                              f.arg(QStringLiteral("НЕ начислять проценты (даты)")).arg(1).arg(QString())}));
+        QCOMPARE(
+            fx.messages,
+            QStringList(
+                {f.arg(QStringLiteral("Изменение процентов")).arg(2).arg(QStringLiteral("1.1.2020 5")),
+                 f.arg(QStringLiteral("Даты начисления процентов")).arg(1).arg(QStringLiteral("31.02.2024")),
+                 f.arg(QStringLiteral("Даты начисления процентов")).arg(2).arg(QStringLiteral("x")),
+                 f.arg(QStringLiteral("НЕ начислять проценты (даты)")).arg(1).arg(QString())}));
         QCOMPARE(fx.form->CalcSettings, before);
     }
 
@@ -216,7 +220,8 @@ private slots:
         QPlainTextEdit memo;
         memo.setPlainText(QStringLiteral("x"));
         ui::TForm2::FillMemoFromList(1, QStringLiteral("r|a|b||c"), &memo);
-        QCOMPARE(ui::MemoLines(&memo), QStringList({QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(ui::MemoLines(&memo),
+                 QStringList({QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b")}));
         QStringList many;
         for (int i = 1; i <= 300; ++i)
             many << QString::number(i);
@@ -237,10 +242,14 @@ private slots:
                     controls << w;
             for (int i = 0; i < controls.size(); ++i)
                 for (int j = i + 1; j < controls.size(); ++j)
-                    if (controls[i]->geometry().adjusted(0, 0, 0, -1).intersects(controls[j]->geometry().adjusted(0, 0, 0, -1))
-                        && !(controls[i]->objectName().startsWith(QStringLiteral("Memo"))
-                             && controls[j]->objectName().startsWith(QStringLiteral("Memo"))))
-                        overlaps << controls[i]->objectName() + QStringLiteral("/") + controls[j]->objectName();
+                    if (controls[i]
+                            ->geometry()
+                            .adjusted(0, 0, 0, -1)
+                            .intersects(controls[j]->geometry().adjusted(0, 0, 0, -1)) &&
+                        !(controls[i]->objectName().startsWith(QStringLiteral("Memo")) &&
+                          controls[j]->objectName().startsWith(QStringLiteral("Memo"))))
+                        overlaps << controls[i]->objectName() + QStringLiteral("/") +
+                                        controls[j]->objectName();
             for (QCheckBox *b : d->findChildren<QCheckBox *>())
                 if (b->sizeHint().width() > b->width())
                     overlaps << b->objectName() + QStringLiteral(" clipped");
