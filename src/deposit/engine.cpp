@@ -299,6 +299,9 @@ CalculationResult Run::calculate() {
         return std::move(result_);
     }
     result_.noDeposits = false;
+    const size_t expected = size_t(deposits.size()) + size_t(withdrawals.size()) + 16;
+    result_.records.reserve(expected);
+    result_.spans.reserve(expected);
 
     day_ = nextDeposit.day;
     int y = 0, m = 0, d = 0;
