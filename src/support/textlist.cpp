@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -349,6 +350,10 @@ public:
     Iconv(const Iconv &) = delete;
     Iconv &operator=(const Iconv &) = delete;
     bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t handle() {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        return cd_;
+    }
     // Converts as much as it can; returns false at a sequence it cannot convert (in/out advanced).
     bool convert(const char *&in, size_t &inLeft, QByteArray &out) {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -414,21 +419,26 @@ QByteArray EncodeCp1251(const QString &text) {
 }
 
 QString DecodeCp1251(const QByteArray &bytes) {
-    thread_local Iconv conv("UTF-8", "WINDOWS-1251");
-    QByteArray utf8;
-    utf8.reserve(bytes.size() * 2);
-    const char *in = bytes.constData();
-    size_t left = size_t(bytes.size());
-    while (left > 0) {
-        if (conv.valid() && conv.convert(in, left, utf8))
-            break;
-        // The one undefined byte (0x98) keeps its value as U+0098.
-        utf8.append("\xC2", 1);
-        utf8.append(*in);
-        ++in;
-        --left;
+    // Every byte of the code page is one UTF-16 unit, so the text is decoded in one pass straight
+    // into the string. The undefined byte 0x98 is converted as '?' and then set to U+0098.
+    static const char *const kUtf16 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+    thread_local Iconv conv(kUtf16, "WINDOWS-1251");
+    QByteArray source = bytes;
+    QList<qsizetype> undefined;
+    for (qsizetype i = source.indexOf(char(0x98)); i >= 0; i = source.indexOf(char(0x98), i + 1)) {
+        undefined.append(i);
+        source[i] = '?';
     }
-    return QString::fromUtf8(utf8);
+    QString out(source.size(), Qt::Uninitialized);
+    const char *in = source.constData();
+    size_t inLeft = size_t(source.size());
+    char *dst = reinterpret_cast<char *>(out.data());
+    size_t dstLeft = size_t(out.size()) * sizeof(QChar);
+    if (!conv.valid() || iconv(conv.handle(), const_cast<char **>(&in), &inLeft, &dst, &dstLeft) == size_t(-1))
+        return QString::fromLatin1(bytes); // cannot happen with a working C library
+    for (const qsizetype i : undefined)
+        out[i] = QChar(0x98);
+    return out;
 }
 
 bool LoadListFile(QStringList &list, const QString &fileName) {
