@@ -245,7 +245,9 @@ void Run::accrue() {
 
 void Run::addEventRecord(const QString &line, double amount, RecordKind kind) {
     static const QString noAmount = AlignAmount(QString(), 0);
-    QString summary = line.left(10);
+    QString summary;
+    summary.reserve(10 + 3 * 28); // the date and three columns
+    summary += QStringView(line).left(10);
     if (kind == RecordKind::Deposit) {
         summary += AlignAmount(support::NumberText(amount), 0);
         summary += noAmount;
@@ -302,6 +304,8 @@ CalculationResult Run::calculate() {
     const size_t expected = size_t(deposits.size()) + size_t(withdrawals.size()) + 16;
     result_.records.reserve(expected);
     result_.spans.reserve(expected);
+    // About one formula line per record: growing a long log step by step copies it many times.
+    log_->reserve(qsizetype(expected) * 64);
 
     day_ = nextDeposit.day;
     int y = 0, m = 0, d = 0;
@@ -406,22 +410,16 @@ CalculationResult CalculateDeposit(const CalculationRequest &request) {
 }
 
 QString AlignAmount(const QString &numberText, int k) {
-    QString s;
-    if (numberText.isNull()) {
-        s = QString(28, u' ');
-    } else {
-        const QString money = support::MoneyText(support::TextToFloat(numberText));
-        // Two spaces for every character short of 14.
-        const qsizetype pad = money.size() < 14 ? 2 * (14 - money.size()) : 0;
-        s.reserve(pad + money.size());
-        s.fill(u' ', pad);
-        s += money;
-    }
-    qsizetype drop = 0;
-    while (drop < k && drop < s.size() && s.at(drop) == u' ')
-        ++drop;
-    if (drop > 0)
-        s.remove(0, drop);
+    // No text: 28 spaces. Otherwise two spaces for every character of the money text short of 14,
+    // then the text (which never starts with a space). Up to k of the leading spaces are dropped.
+    const QString money =
+        numberText.isNull() ? QString() : support::MoneyText(support::TextToFloat(numberText));
+    const qsizetype pad =
+        numberText.isNull() ? 28 : (money.size() < 14 ? 2 * (14 - money.size()) : 0);
+    const qsizetype spaces = pad - std::clamp<qsizetype>(k, 0, pad);
+    QString s(spaces + money.size(), Qt::Uninitialized);
+    std::fill_n(s.data(), spaces, QChar(u' '));
+    std::copy_n(money.constData(), money.size(), s.data() + spaces);
     return s;
 }
 

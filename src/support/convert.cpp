@@ -7,15 +7,17 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <string>
 #include <system_error>
 
 namespace support {
@@ -50,7 +52,10 @@ QChar LocaleDecimalSeparator() {
     const char16_t pinned = g_separatorOverride.load(std::memory_order_relaxed);
     if (pinned != 0)
         return QChar(pinned);
-    const QString point = QLocale::system().decimalPoint();
+    // A QLocale made by QLocale::system() stays bound to the system locale: its decimalPoint()
+    // asks the system anew at every call, without the cost of making the QLocale each time.
+    static const QLocale systemLocale = QLocale::system();
+    const QString point = systemLocale.decimalPoint();
     return point.isEmpty() ? QChar(u'.') : point.at(0);
 }
 
@@ -111,93 +116,177 @@ void ShowConvertError(const QString &text, const QString &kindEn, const QString 
 
 // ---------------------------------------------------------------------------------------------
 // Lenient conversions
+//
+// Every amount of every list line passes through these, several times per record of a
+// calculation, so they work on the UTF-16 code units directly and build each result text once.
+
+namespace {
+
+// An allowed set: a bit map of its ASCII characters; other characters are looked up in the text.
+class CharSet {
+public:
+    explicit CharSet(const QString &allowed) : allowed_(allowed) {
+        for (const QChar c : allowed) {
+            const char16_t u = c.unicode();
+            if (u < 128)
+                bits_[u >> 6] |= std::uint64_t(1) << (u & 63);
+            else
+                wide_ = true;
+        }
+    }
+    bool contains(char16_t c) const {
+        if (c < 128)
+            return (bits_[c >> 6] >> (c & 63)) & 1;
+        return wide_ && allowed_.contains(QChar(c));
+    }
+
+private:
+    const QString &allowed_;
+    std::uint64_t bits_[2] = {0, 0};
+    bool wide_ = false;
+};
+
+const QString &RealSetText() {
+    static const QString s = QStringLiteral("0123456789-.,");
+    return s;
+}
+
+const QString &IntSetText() {
+    static const QString s = QStringLiteral("0123456789-");
+    return s;
+}
+
+const CharSet &RealSet() {
+    static const CharSet set(RealSetText());
+    return set;
+}
+
+const CharSet &IntSet() {
+    static const CharSet set(IntSetText());
+    return set;
+}
+
+// The code units of a text.
+const char16_t *Units(const QString &text) {
+    return reinterpret_cast<const char16_t *>(text.constData());
+}
+
+// The separator that cleaning works with: the user's when it is ',' or '.', otherwise ','.
+char16_t CleaningSeparator(char16_t userSeparator) {
+    return (userSeparator == u',' || userSeparator == u'.') ? userSeparator : char16_t(u',');
+}
+
+// Cleans n code units into out (room for max(n, 1) characters) and gives the length of the result,
+// which is never empty. When mapTo is not 0, every ',' and '.' is read as mapTo first. Out is char
+// only for a set of ASCII characters.
+template <typename Out>
+qsizetype CleanInto(const char16_t *src, qsizetype n, const CharSet &set, char16_t sep,
+                    char16_t mapTo, Out *out) {
+    qsizetype len = 0;
+    bool hasSep = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = src[i];
+        if (mapTo != 0 && (c == u',' || c == u'.'))
+            c = mapTo;
+        if (!set.contains(c))
+            continue;
+        // A '-' survives only in the first position.
+        if (c == u'-' && len > 0)
+            continue;
+        // Only the first separator stays.
+        if (c == sep) {
+            if (hasSep)
+                continue;
+            hasSep = true;
+        }
+        out[len++] = static_cast<Out>(c);
+    }
+    if (hasSep) {
+        // A leading separator is deleted, not read as a leading zero.
+        if (len >= 2 && out[0] == Out('-') && out[1] == static_cast<Out>(sep)) {
+            std::memmove(out + 1, out + 2, size_t(len - 2) * sizeof(Out));
+            --len;
+        } else if (len > 0 && out[0] == static_cast<Out>(sep)) {
+            std::memmove(out, out + 1, size_t(len - 1) * sizeof(Out));
+            --len;
+        }
+        if (len > 0 && out[len - 1] == static_cast<Out>(sep))
+            --len;
+    }
+    if (len == 0 || (len == 1 && out[0] == Out('-'))) {
+        out[0] = Out('0');
+        len = 1;
+    }
+    return len;
+}
+
+} // namespace
 
 QString CleanNumberText(const QString &text, const QString &allowed) {
-    QChar sep = LocaleDecimalSeparator();
-    if (sep != u',' && sep != u'.')
-        sep = u',';
-
-    // Foreign characters go; a '-' survives only in the first position.
-    QString s;
-    s.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!allowed.contains(c))
-            continue;
-        if (c == u'-' && !s.isEmpty())
-            continue;
-        s.append(c);
-    }
-
-    if (s.contains(sep)) {
-        // Only the first separator stays.
-        const qsizetype first = s.indexOf(sep);
-        QString t;
-        t.reserve(s.size());
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            if (s.at(i) == sep && i != first)
-                continue;
-            t.append(s.at(i));
-        }
-        s = t;
-        // A leading separator is deleted, not read as a leading zero.
-        if (s.size() >= 2 && s.at(0) == u'-' && s.at(1) == sep)
-            s.remove(1, 1);
-        else if (!s.isEmpty() && s.at(0) == sep)
-            s.remove(0, 1);
-        if (!s.isEmpty() && s.at(s.size() - 1) == sep)
-            s.chop(1);
-    }
-
-    if (s.isEmpty() || s == QStringLiteral("-"))
+    const char16_t sep = CleaningSeparator(LocaleDecimalSeparator().unicode());
+    const CharSet set(allowed);
+    QVarLengthArray<char16_t, 256> buf(std::max<qsizetype>(text.size(), 1));
+    const qsizetype len = CleanInto(Units(text), text.size(), set, sep, 0, buf.data());
+    if (len == 1 && buf[0] == u'0')
         return QStringLiteral("0");
-    return s;
+    return QString(reinterpret_cast<const QChar *>(buf.constData()), len);
 }
 
 namespace {
 
+using AsciiBuffer = QVarLengthArray<char, 256>;
+
 // Strict decimal form: [-]digits[<sep>digits][E[-]digits]. Gives false for any other text and for a
 // value beyond the range of a double; a value too small for a double reads as zero.
-bool StrictTextToDouble(const QString &text, QChar sep, double &value) {
-    std::string ascii;
-    ascii.reserve(static_cast<size_t>(text.size()));
+bool StrictTextToDouble(const char *text, qsizetype n, char16_t sep, double &value) {
+    AsciiBuffer ascii(n);
+    qsizetype out = 0;
     qsizetype i = 0;
-    const qsizetype n = text.size();
     bool negative = false;
-    if (i < n && text.at(i) == u'-') {
+    if (i < n && text[i] == '-') {
         negative = true;
-        ascii.push_back('-');
+        ascii[out++] = '-';
         ++i;
     }
     // Magnitude estimate for a range error: position of the first significant digit.
     long long intDigits = 0;     // integer digits after leading zeros
     long long leadingFracZeros = 0;
     bool seenNonZero = false;
+    // The significant digits as an integer while there are at most 15 of them, and the number of
+    // digits after the separator: enough for an exact reading of most texts without the parser.
+    std::uint64_t digitsValue = 0;
+    long long significantDigits = 0;
+    long long fracDigits = 0;
     const qsizetype intStart = i;
-    while (i < n && text.at(i) >= u'0' && text.at(i) <= u'9') {
-        const char c = static_cast<char>(text.at(i).unicode());
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+        const char c = text[i];
         if (c != '0' || seenNonZero) {
             seenNonZero = true;
             ++intDigits;
+            if (++significantDigits <= 15)
+                digitsValue = digitsValue * 10 + std::uint64_t(c - '0');
         }
-        ascii.push_back(c);
+        ascii[out++] = c;
         ++i;
     }
     if (i == intStart)
         return false;
-    if (i < n && text.at(i) == sep) {
-        ascii.push_back('.');
+    if (i < n && char16_t(static_cast<unsigned char>(text[i])) == sep) {
+        ascii[out++] = '.';
         ++i;
         const qsizetype fracStart = i;
-        while (i < n && text.at(i) >= u'0' && text.at(i) <= u'9') {
-            const char c = static_cast<char>(text.at(i).unicode());
+        while (i < n && text[i] >= '0' && text[i] <= '9') {
+            const char c = text[i];
             if (!seenNonZero) {
                 if (c == '0')
                     ++leadingFracZeros;
                 else
                     seenNonZero = true;
             }
-            ascii.push_back(c);
+            if (seenNonZero && ++significantDigits <= 15)
+                digitsValue = digitsValue * 10 + std::uint64_t(c - '0');
+            ++fracDigits;
+            ascii[out++] = c;
             ++i;
         }
         if (i == fracStart)
@@ -206,22 +295,22 @@ bool StrictTextToDouble(const QString &text, QChar sep, double &value) {
     long long exponentSign = 1;
     bool hugeExponent = false;
     long long exponent = 0;
-    if (i < n && (text.at(i) == u'E' || text.at(i) == u'e')) {
-        ascii.push_back('e');
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ascii[out++] = 'e';
         ++i;
-        if (i < n && text.at(i) == u'-') {
+        if (i < n && text[i] == '-') {
             exponentSign = -1;
-            ascii.push_back('-');
+            ascii[out++] = '-';
             ++i;
         }
         const qsizetype expStart = i;
-        while (i < n && text.at(i) >= u'0' && text.at(i) <= u'9') {
-            const char c = static_cast<char>(text.at(i).unicode());
+        while (i < n && text[i] >= '0' && text[i] <= '9') {
+            const char c = text[i];
             if (exponent < 1000000000LL)
                 exponent = exponent * 10 + (c - '0');
             else
                 hugeExponent = true;
-            ascii.push_back(c);
+            ascii[out++] = c;
             ++i;
         }
         if (i == expStart)
@@ -230,9 +319,24 @@ bool StrictTextToDouble(const QString &text, QChar sep, double &value) {
     if (i != n)
         return false;
 
+    // At most 15 significant digits and a power of ten up to 10^22 are both exact doubles, so one
+    // multiplication or division rounds correctly: the value that the full parser gives.
+    if (significantDigits <= 15 && !hugeExponent) {
+        const long long scale = exponentSign * exponent - fracDigits;
+        if (scale >= -22 && scale <= 22) {
+            static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+            const double whole = static_cast<double>(digitsValue);
+            const double v = scale < 0 ? whole / kPowers[-scale] : whole * kPowers[scale];
+            value = negative ? -v : v;
+            return true;
+        }
+    }
+
     double parsed = 0.0;
-    const char *first = ascii.data();
-    const char *last = ascii.data() + ascii.size();
+    const char *first = ascii.constData();
+    const char *last = first + out;
     const auto result = std::from_chars(first, last, parsed, std::chars_format::general);
     if (result.ec == std::errc() && result.ptr == last && std::isfinite(parsed)) {
         value = parsed;
@@ -257,51 +361,61 @@ bool StrictTextToDouble(const QString &text, QChar sep, double &value) {
 } // namespace
 
 double TextToFloat(const QString &text) {
-    const QChar ch = LocaleDecimalSeparator();
-    QString s = text;
-    if (ch == u',' || ch == u'.') {
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            if (s.at(i) == u',' || s.at(i) == u'.')
-                s[i] = ch;
-        }
-    }
-    qsizetype pos = s.indexOf(u'e') + 1;
-    if (pos == 0)
-        pos = s.indexOf(u'E') + 1;
+    const char16_t ch = LocaleDecimalSeparator().unicode();
+    const char16_t mapTo = (ch == u',' || ch == u'.') ? ch : char16_t(0);
+    const char16_t sep = CleaningSeparator(ch);
+    const char16_t *src = Units(text);
+    const qsizetype n = text.size();
 
-    static const QString realSet = QStringLiteral("0123456789-.,");
-    static const QString intSet = QStringLiteral("0123456789-");
-    if (pos < 2) {
-        s = CleanNumberText(s, realSet);
+    // The exponent letter: the first "e", or else the first "E".
+    qsizetype pos = -1, upper = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (src[i] == u'e') {
+            pos = i;
+            break;
+        }
+        if (src[i] == u'E' && upper < 0)
+            upper = i;
+    }
+    if (pos < 0)
+        pos = upper;
+
+    // The cleaned text: the whole text, or the mantissa, "E" and the exponent.
+    AsciiBuffer buf(n + 3);
+    qsizetype len = 0;
+    if (pos < 1) {
+        len = CleanInto(src, n, RealSet(), sep, mapTo, buf.data());
     } else {
-        const QString mantissa = CleanNumberText(s.left(pos - 1), realSet);
-        const QString exponent = CleanNumberText(s.mid(pos), intSet);
-        s = mantissa + QStringLiteral("E") + exponent;
+        len = CleanInto(src, pos, RealSet(), sep, mapTo, buf.data());
+        buf[len++] = 'E';
+        len += CleanInto(src + pos + 1, n - pos - 1, IntSet(), sep, mapTo, buf.data() + len);
     }
 
     double value = 0.0;
-    if (StrictTextToDouble(s, ch, value))
+    if (StrictTextToDouble(buf.constData(), len, ch, value))
         return value;
 
     const QString reason =
         QStringLiteral("Разделитель целой и дробной части, настроенный Вашей операционной "
                        "системой - '%1'. Попробуйте его заменить на ',' или '.'.")
-            .arg(ch);
-    ShowConvertError(s, QStringLiteral("floating point"), QStringLiteral("дробное десятичное"),
-                     reason);
+            .arg(QChar(ch));
+    ShowConvertError(QString::fromLatin1(buf.constData(), len), QStringLiteral("floating point"),
+                     QStringLiteral("дробное десятичное"), reason);
     return 0.0;
 }
 
 qint64 TextToInt(const QString &text) {
-    const QString s = CleanNumberText(text, QStringLiteral("0123456789-"));
-    const QByteArray ascii = s.toLatin1();
+    const char16_t sep = CleaningSeparator(LocaleDecimalSeparator().unicode());
+    AsciiBuffer buf(std::max<qsizetype>(text.size(), 1));
+    const qsizetype len = CleanInto(Units(text), text.size(), IntSet(), sep, 0, buf.data());
     qint64 value = 0;
-    const char *first = ascii.constData();
-    const char *last = first + ascii.size();
+    const char *first = buf.constData();
+    const char *last = first + len;
     const auto result = std::from_chars(first, last, value, 10);
     if (result.ec == std::errc() && result.ptr == last)
         return value;
-    ShowConvertError(s, QStringLiteral("integer"), QStringLiteral("целое"),
+    ShowConvertError(QString::fromLatin1(first, len), QStringLiteral("integer"),
+                     QStringLiteral("целое"),
                      QStringLiteral("Неверно настроен формат отображения чисел. Попробуйте его "
                                     "отобразить правильно: удалите посторонние символы, оставьте "
                                     "только цифры от 0 до 9 и знак '-'."));
@@ -466,6 +580,93 @@ struct Decimal {
     bool negative = false;
 };
 
+constexpr std::uint64_t kPow10_17 = 100000000000000000ULL;
+constexpr std::uint64_t kPow10_18 = 1000000000000000000ULL;
+
+constexpr int kMaxPow5 = 27; // 5^27 < 2^63
+constexpr std::array<std::uint64_t, kMaxPow5 + 1> kPow5 = [] {
+    std::array<std::uint64_t, kMaxPow5 + 1> p{};
+    p[0] = 1;
+    for (int i = 1; i <= kMaxPow5; ++i)
+        p[i] = p[i - 1] * 5;
+    return p;
+}();
+
+// Writes the nine decimal digits of v < 10^9, leading zeros included.
+void WriteNineDigits(char *out, std::uint32_t v) {
+    static constexpr char kPairs[] = "0001020304050607080910111213141516171819"
+                                     "2021222324252627282930313233343536373839"
+                                     "4041424344454647484950515253545556575859"
+                                     "6061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    for (int i = 7; i >= 1; i -= 2) {
+        const std::uint32_t pair = v % 100;
+        v /= 100;
+        out[i] = kPairs[2 * pair];
+        out[i + 1] = kPairs[2 * pair + 1];
+    }
+    out[0] = char('0' + v);
+}
+
+// The 18 digits of a positive normal double exactly, for the magnitudes that amounts, rates and
+// interest have (about 1e-9 up to 1e18): with v = m * 2^e2, v * 10^k = m * 5^k * 2^(e2 + k) is
+// computed in 128 bits with every bit that is shifted out, so the rounding of the 18th digit (to
+// nearest, ties to even) sees the exact remainder. Gives false outside that range.
+bool ExpandExact(double v, Decimal &d) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof v);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF)
+        return false;
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int e2 = biased - 1075; // v = m * 2^e2, 2^52 <= m < 2^53
+    // v < 2^(e2 + 53), so E is about (e2 + 53) * log10(2); k = 18 - E gives 18 integer digits.
+    // 78913 / 2^18 is log10(2) to within 1e-6: the guess is off by one at most, corrected below.
+    const int guessE = ((e2 + 52) * 78913 >> 18) + 1;
+    int k = 18 - guessE;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (k < 0 || k > kMaxPow5)
+            return false;
+        const unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow5[size_t(k)];
+        const int s = e2 + k;
+        unsigned __int128 whole = 0, rest = 0, half = 0;
+        if (s >= 0) {
+            if (s >= 12) // more than 19 digits: the guess was wrong, never the case
+                return false;
+            whole = p << s;
+        } else {
+            const int shift = -s;
+            if (shift >= 127)
+                return false;
+            whole = p >> shift;
+            rest = p & ((static_cast<unsigned __int128>(1) << shift) - 1);
+            half = static_cast<unsigned __int128>(1) << (shift - 1);
+        }
+        if (whole >= kPow10_18) {
+            --k;
+            continue;
+        }
+        if (whole < kPow10_17) {
+            ++k;
+            continue;
+        }
+        std::uint64_t n = static_cast<std::uint64_t>(whole);
+        if (half != 0 && (rest > half || (rest == half && (n & 1) != 0)))
+            ++n;
+        int exponent = 18 - k;
+        if (n == kPow10_18) {
+            n = kPow10_17;
+            ++exponent;
+        }
+        WriteNineDigits(d.digits, std::uint32_t(n / 1000000000U));
+        WriteNineDigits(d.digits + 9, std::uint32_t(n % 1000000000U));
+        d.count = 18;
+        d.exponent = exponent;
+        return true;
+    }
+    return false;
+}
+
 Decimal Expand(double v) {
     Decimal d;
     d.negative = v < 0;
@@ -473,9 +674,12 @@ Decimal Expand(double v) {
         d.count = 0;
         return d;
     }
+    const double a = std::fabs(v);
+    if (ExpandExact(a, d))
+        return d;
     char buf[40];
     // "d.ddddddddddddddddde[+-]xx": 18 significant digits, correctly rounded (ties to even).
-    const auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, 17);
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 17);
     *r.ptr = '\0';
     d.digits[0] = buf[0];
     std::memcpy(d.digits + 1, buf + 2, 17);
@@ -521,6 +725,10 @@ QString NonFinite(double v) {
     return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
+QString FromUnits(const char16_t *begin, const char16_t *end) {
+    return QString(reinterpret_cast<const QChar *>(begin), end - begin);
+}
+
 QString GeneralText(double value, int minExponentDigits) {
     if (!std::isfinite(value))
         return NonFinite(value);
@@ -528,46 +736,51 @@ QString GeneralText(double value, int minExponentDigits) {
     Keep(d, 15);
     if (d.count == 0)
         return QStringLiteral("0");
-    const QChar sep = LocaleDecimalSeparator();
-    QString out;
-    out.reserve(32);
+    const char16_t sep = LocaleDecimalSeparator().unicode();
+    // At most a sign, 15 digits, three zeros, "0", the separator, "E-" and a three-digit exponent.
+    char16_t buf[48];
+    char16_t *p = buf;
     if (d.negative)
-        out.append(u'-');
+        *p++ = u'-';
     const int E = d.exponent;
     if (E >= -3 && E <= 15) {
         if (E <= 0) {
-            out.append(u'0');
-            out.append(sep);
+            *p++ = u'0';
+            *p++ = sep;
             for (int i = 0; i < -E; ++i)
-                out.append(u'0');
+                *p++ = u'0';
             for (int i = 0; i < d.count; ++i)
-                out.append(QLatin1Char(d.digits[i]));
+                *p++ = char16_t(d.digits[i]);
         } else {
             for (int i = 0; i < E; ++i)
-                out.append(i < d.count ? QLatin1Char(d.digits[i]) : QLatin1Char('0'));
+                *p++ = i < d.count ? char16_t(d.digits[i]) : u'0';
             if (d.count > E) {
-                out.append(sep);
+                *p++ = sep;
                 for (int i = E; i < d.count; ++i)
-                    out.append(QLatin1Char(d.digits[i]));
+                    *p++ = char16_t(d.digits[i]);
             }
         }
-        return out;
+        return FromUnits(buf, p);
     }
-    out.append(QLatin1Char(d.digits[0]));
+    *p++ = char16_t(d.digits[0]);
     if (d.count > 1) {
-        out.append(sep);
+        *p++ = sep;
         for (int i = 1; i < d.count; ++i)
-            out.append(QLatin1Char(d.digits[i]));
+            *p++ = char16_t(d.digits[i]);
     }
-    out.append(u'E');
+    *p++ = u'E';
     const int x = E - 1;
     if (x < 0)
-        out.append(u'-');
-    QString digits = QString::number(x < 0 ? -x : x);
-    while (digits.size() < minExponentDigits)
-        digits.prepend(u'0');
-    out.append(digits);
-    return out;
+        *p++ = u'-';
+    char16_t exp[12];
+    int len = 0;
+    for (unsigned u = unsigned(x < 0 ? -x : x); u != 0 || len == 0; u /= 10)
+        exp[len++] = char16_t(u'0' + u % 10);
+    for (int i = len; i < minExponentDigits; ++i)
+        *p++ = u'0';
+    while (len > 0)
+        *p++ = exp[--len];
+    return FromUnits(buf, p);
 }
 
 } // namespace
@@ -586,28 +799,31 @@ QString MoneyText(double value) {
     Decimal d = Expand(value);
     if (d.count > 0)
         Keep(d, d.exponent + 2);
-    const QChar sep = LocaleDecimalSeparator();
-    if (d.count == 0)
-        return QStringLiteral("0") + sep + QStringLiteral("00");
+    const char16_t sep = LocaleDecimalSeparator().unicode();
     // Digit i (1-based) stands for 10^(E-i).
-    auto digitAt = [&d](int i) -> QChar {
-        return (i >= 1 && i <= d.count) ? QLatin1Char(d.digits[i - 1]) : QLatin1Char('0');
+    auto digitAt = [&d](int i) -> char16_t {
+        return (i >= 1 && i <= d.count) ? char16_t(d.digits[i - 1]) : u'0';
     };
-    QString out;
-    out.reserve(d.exponent > 0 ? d.exponent + 4 : 5);
-    if (d.negative)
-        out.append(u'-');
+    if (d.count == 0) {
+        const char16_t zero[] = {u'0', sep, u'0', u'0'};
+        return FromUnits(zero, zero + 4);
+    }
     const int E = d.exponent;
+    // The largest double has 309 whole digits.
+    char16_t buf[320];
+    char16_t *p = buf;
+    if (d.negative)
+        *p++ = u'-';
     if (E <= 0) {
-        out.append(u'0');
+        *p++ = u'0';
     } else {
         for (int i = 1; i <= E; ++i)
-            out.append(digitAt(i));
+            *p++ = digitAt(i);
     }
-    out.append(sep);
-    out.append(digitAt(E + 1));
-    out.append(digitAt(E + 2));
-    return out;
+    *p++ = sep;
+    *p++ = digitAt(E + 1);
+    *p++ = digitAt(E + 2);
+    return FromUnits(buf, p);
 }
 
 } // namespace support
