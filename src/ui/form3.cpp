@@ -3,6 +3,7 @@
 #include "deposit/entrylines.h"
 #include "support/convert.h"
 #include "ui/forms.h"
+#include "ui/formulaparts.h"
 #include "ui/mainaccess.h"
 
 #include <QFrame>
@@ -31,16 +32,6 @@ QFont FormulaFont() {
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(19);
     return f;
-}
-
-QFrame *FractionBar(QWidget *parent) {
-    auto *bar = new QFrame(parent);
-    bar->setFrameShape(QFrame::HLine);
-    bar->setFrameShadow(QFrame::Plain);
-    bar->setLineWidth(2);
-    bar->setFixedHeight(2);
-    bar->setStyleSheet(QStringLiteral("color: black; background: black;"));
-    return bar;
 }
 
 QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text,

@@ -4,6 +4,7 @@
 #include "support/convert.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
+#include "ui/formulaparts.h"
 #include "ui/mainaccess.h"
 
 #include <QAbstractTableModel>
@@ -196,16 +197,6 @@ private:
         return box;
     }
 };
-
-QFrame *FractionBar(QWidget *parent) {
-    auto *bar = new QFrame(parent);
-    bar->setFrameShape(QFrame::HLine);
-    bar->setFrameShadow(QFrame::Plain);
-    bar->setLineWidth(2);
-    bar->setFixedHeight(2);
-    bar->setStyleSheet(QStringLiteral("color: black; background: black;"));
-    return bar;
-}
 
 QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text) {
     auto *l = new QLabel(text, parent);

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QWidget>
 
+#include "ui/modal.h"
+
 namespace ui {
 
 namespace {
@@ -26,20 +28,7 @@ QString Caption(QWidget *form, const char *name) {
     const auto *button = form->findChild<QAbstractButton *>(QString::fromLatin1(name));
     if (!button)
         return {};
-    const QString text = button->text();
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'&') {
-            if (i + 1 < text.size() && text.at(i + 1) == u'&') {
-                out += u'&';
-                ++i;
-            }
-            continue;
-        }
-        out += text.at(i);
-    }
-    return out;
+    return StripMnemonics(button->text());
 }
 
 } // namespace

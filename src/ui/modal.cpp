@@ -25,21 +25,6 @@ ModalState &State() {
     return s;
 }
 
-QString StripMnemonics(const QString &text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'&') {
-            if (i + 1 < text.size() && text.at(i + 1) == u'&') {
-                out += u'&';
-                ++i;
-            }
-            continue;
-        }
-        out += text.at(i);
-    }
-    return out;
-}
 
 QString Describe(QWidget *window) {
     const QString text = testing::WindowText(window);
@@ -78,6 +63,22 @@ QString ConvertPatterns(const QString &patterns) {
 }
 
 } // namespace
+
+QString StripMnemonics(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'&') {
+                out += u'&';
+                ++i;
+            }
+            continue;
+        }
+        out += text.at(i);
+    }
+    return out;
+}
 
 QString ConvertFileFilter(const QString &pipeFilter) {
     if (!pipeFilter.contains(u'|'))

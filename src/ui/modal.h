@@ -13,6 +13,9 @@ class QWidget;
 
 namespace ui {
 
+// A caption as the user reads it: "&" marks a mnemonic, "&&" stands for "&".
+QString StripMnemonics(const QString &text);
+
 // Shows the dialog modally and returns QDialog::exec()'s result.
 // While testing, the next queued script runs on the window once it is shown (nested modal
 // windows opened by a script take the scripts queued after it); with nothing queued the window
