@@ -4,7 +4,10 @@
 //   1. reads the lines as Open does and checks that writing them and reading them back gives the
 //      same calculation (no field, setting or list line is lost or changed);
 //   2. computes the calculation as "Вычислить" does (also when its lists would fail the date check:
-//      the engine must survive any list) and checks the records and the report.
+//      the engine must survive any list) and checks the records and the report;
+//   3. walks the calendar a second time with a plain day-by-day reference of the documented
+//      algorithm (every list searched anew each day, no cursors or caches) and compares every
+//      record's day, kind, summary line and explanation with the engine's.
 // The engine walks every day up to the horizon, at most 31.12.9999. A walk of thousands of years
 // takes seconds with the sanitizers, so a years value that would walk more than 150 years is cut
 // to a small range; any years value (2^63 - 1 included) still runs as typed when the first deposit
@@ -21,7 +24,11 @@
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 using namespace deposit;
 
@@ -42,6 +49,227 @@ qint64 WalkYears(const CalculationFile &f, qint64 years) {
     if (years <= 0)
         return 0;
     return std::min<qint64>(years, 9999 - y);
+}
+
+// ---- The reference walk ------------------------------------------------------------------------
+
+struct RefRecord {
+    DayNumber day;
+    RecordKind kind;
+    QString summary, explanation;
+};
+
+QString RefAlign(const QString &number, int k) {
+    QString s;
+    if (number.isNull()) {
+        s = QString(28, u' ');
+    } else {
+        const QString money = support::MoneyText(support::TextToFloat(number));
+        s = QString(money.size() < 14 ? 2 * (14 - money.size()) : 0, u' ') + money;
+    }
+    for (int i = 0; i < k && s.startsWith(u' '); ++i)
+        s.remove(0, 1);
+    return s;
+}
+
+// A settings list searched as FindDateInList searches it (ParseJoinedList reads the same fields).
+struct RefList {
+    std::vector<ParsedEntry> fields;
+    RefList(const QString &joined, int skip) : fields(ParseJoinedList(joined, skip)) {}
+    bool find(DayNumber day, double &amount) const {
+        for (const ParsedEntry &e : fields)
+            if (e.day == day) {
+                amount = e.amount;
+                return true;
+            }
+        return false;
+    }
+    bool has(DayNumber day) const {
+        double unused;
+        return find(day, unused);
+    }
+};
+
+class RefRun {
+public:
+    explicit RefRun(const CalculationRequest &rq)
+        : rq_(rq), flags_(rq.settings.OptionFlags), prolong_(rq.settings.ProlongList, 0),
+          extra_(rq.settings.AccrualDateList, 0), excluded_(rq.settings.ExcludedDateList, 0),
+          rates_(rq.settings.RateList, 1) {}
+
+    std::vector<RefRecord> records;
+    int today = 0;
+    bool noDeposits = false;
+
+    void run() {
+        NextEntryResult nextDeposit = NextEntry(rq_.deposits, -1);
+        NextEntryResult nextWithdrawal = NextEntry(rq_.withdrawals, -1);
+        if (nextDeposit.index < 0) {
+            noDeposits = true;
+            return;
+        }
+        day_ = nextDeposit.day;
+        anchor_ = DayOfMonth(day_);
+        const QString t = support::DateToText(day_);
+        qint64 n = 0;
+        if (__builtin_add_overflow(support::TextToInt(rq_.yearsText), support::TextToInt(t.mid(6, 4)), &n))
+            n = n < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+        // A horizon year beyond 9999 is held at the calendar's end; one before 1 ends on the first day.
+        end_ = n > 9999 ? LastDayNumber : n < 1 ? day_ : EntryLineDate(t.left(6) + QString::number(n));
+        rate_ = support::TextToFloat(rq_.rateText);
+        interval_ = int(std::clamp<qint64>(support::TextToInt(rq_.intervalText), std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::max()));
+        periodStart_ = day_;
+        scheduleNextAccrual();
+        for (;;) {
+            accruedToday_ = false;
+            if (IsYearEndAccrualDate(flags_, day_))
+                computeInterest(true, SettingFlag(flags_, 4));
+            if (day_ == nextAccrual_) {
+                if (!excluded_.has(day_))
+                    accrue();
+                scheduleNextAccrual();
+            }
+            double r = 0;
+            if (prolong_.find(day_, r)) {
+                if (excluded_.has(day_))
+                    computeInterest(false, false);
+                else if (!accruedToday_)
+                    accrue();
+                anchor_ = DayOfMonth(day_);
+                rate_ = r;
+                scheduleNextAccrual();
+            }
+            if (extra_.has(day_) && !accruedToday_)
+                accrue();
+            if (rates_.find(day_, r)) {
+                computeInterest(false, false);
+                rate_ = r;
+            }
+            while (nextDeposit.index >= 0 && day_ == nextDeposit.day) {
+                computeInterest(false, false);
+                const QString &line = rq_.deposits.at(nextDeposit.index);
+                balance_ = balance_ + EntryLineAmount(line);
+                event(line, RecordKind::Deposit);
+                nextDeposit = NextEntry(rq_.deposits, nextDeposit.index);
+            }
+            while (nextWithdrawal.index >= 0 && day_ == nextWithdrawal.day) {
+                computeInterest(false, false);
+                const QString &line = rq_.withdrawals.at(nextWithdrawal.index);
+                balance_ = balance_ - EntryLineAmount(line);
+                event(line, RecordKind::Withdrawal);
+                nextWithdrawal = NextEntry(rq_.withdrawals, nextWithdrawal.index);
+            }
+            if (day_ >= end_)
+                break;
+            ++day_;
+        }
+    }
+
+private:
+    static int DayOfMonth(DayNumber day) {
+        int y, m, d;
+        support::DecodeDayNumber(day, y, m, d);
+        return d;
+    }
+    void scheduleNextAccrual() { nextAccrual_ = AddMonths(day_, interval_, anchor_); }
+
+    void computeInterest(bool yearEnd, bool roundCents) {
+        int y, m, d;
+        support::DecodeDayNumber(yearEnd ? day_ - 1 : day_, y, m, d);
+        const int length = support::IsLeapYear(y) ? 366 : 365;
+        const qint64 days = std::max<qint64>(0, qint64(day_) - periodStart_);
+        const double amount = double((((long double)days / (long double)length) * (long double)balance_ *
+                                      (long double)rate_) / 100.0L);
+        text_ += QStringLiteral("%1/%2 * %3 * %4/100 = %5\r\n")
+                     .arg(days)
+                     .arg(length)
+                     .arg(support::FormattedNumber(balance_), support::FormattedNumber(rate_),
+                          support::FormattedNumber(amount));
+        interest_ = interest_ + amount;
+        if (roundCents) {
+            const QString before = support::NumberText(interest_);
+            interest_ = double(std::nearbyintl((long double)interest_ * 100.0L) / 100.0L);
+            text_ += QStringLiteral("Округление - %1 (%2)\r\n").arg(support::FormattedNumber(interest_), before);
+        }
+        periodStart_ = day_;
+    }
+
+    void accrue() {
+        computeInterest(false, false);
+        text_ += QStringLiteral("Итого: ") + support::FormattedNumber(interest_);
+        const QString explanation = text_;
+        text_.clear();
+        QString a;
+        if (SettingFlag(flags_, 1)) {
+            a = support::MoneyText(interest_);
+        } else {
+            a = support::NumberText(interest_);
+            const qsizetype sep = a.indexOf(support::LocaleDecimalSeparator());
+            if (a.contains(u'E'))
+                a = QStringLiteral("0");
+            else if (sep >= 0)
+                a = a.left(sep + 3);
+        }
+        std::string ascii;
+        for (const QChar c : a)
+            ascii.push_back(c == support::LocaleDecimalSeparator() ? '.' : char(c.unicode()));
+        double c = 0;
+        if (std::from_chars(ascii.data(), ascii.data() + ascii.size(), c).ec != std::errc())
+            c = 0;
+        balance_ = balance_ + c;
+        if (SettingFlag(flags_, 2)) {
+            interest_ = 0;
+        } else {
+            interest_ = interest_ - c;
+            text_ = QStringLiteral("Остаток процента: ") + support::FormattedNumber(interest_) + QStringLiteral("\r\n");
+        }
+        store(RecordKind::Accrual,
+              support::DateToText(day_) + RefAlign(a, 2) + u'%' + RefAlign(QString(), 1) +
+                  RefAlign(support::NumberText(balance_), 0),
+              explanation);
+        accruedToday_ = true;
+    }
+
+    void event(const QString &line, RecordKind kind) {
+        const QString amount = support::NumberText(EntryLineAmount(line));
+        const QString columns = kind == RecordKind::Deposit ? RefAlign(amount, 0) + RefAlign(QString(), 0)
+                                                            : RefAlign(QString(), 0) + RefAlign(amount, 0);
+        store(kind, line.left(10) + columns + RefAlign(support::NumberText(balance_), 0), text_);
+    }
+
+    void store(RecordKind kind, const QString &summary, const QString &explanation) {
+        records.push_back({day_, kind, summary, explanation});
+        if (double(day_) <= rq_.now)
+            ++today;
+    }
+
+    const CalculationRequest &rq_;
+    const QString flags_;
+    const RefList prolong_, extra_, excluded_, rates_;
+    DayNumber day_ = 0, end_ = 0, nextAccrual_ = 0, periodStart_ = 0;
+    double balance_ = 0, rate_ = 0, interest_ = 0;
+    int interval_ = 0, anchor_ = 1;
+    bool accruedToday_ = false;
+    QString text_;
+};
+
+void CheckAgainstReference(const CalculationRequest &rq, const CalculationResult &result) {
+    RefRun ref(rq);
+    ref.run();
+    FUZZ_CHECK(ref.noDeposits == result.noDeposits);
+    FUZZ_CHECK(ref.today == result.todayCount);
+    FUZZ_CHECK(ref.records.size() == result.records.size());
+    for (size_t i = 0; i < ref.records.size(); ++i) {
+        const RefRecord &want = ref.records[i];
+        const CalcRecord &got = result.records[i];
+        if (want.day != got.day || want.kind != got.kind)
+            std::fprintf(stderr, "record %zu: day %d kind %d, expected day %d kind %d\n", i, got.day,
+                         int(got.kind), want.day, int(want.kind));
+        FUZZ_CHECK(want.day == got.day && want.kind == got.kind);
+        FUZZ_CHECK_EQ_TEXT(got.summary, want.summary);
+        FUZZ_CHECK_EQ_TEXT(result.explanation(int(i)), want.explanation);
+    }
 }
 
 void CheckRoundTrip(const CalculationFile &file) {
@@ -148,5 +376,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     (void)ValidateEntryDates(rq.deposits, QStringLiteral("Приход"), false, {});
     const CalculationResult result = CalculateDeposit(rq);
     CheckResult(rq, result, visibleRows);
+    // The reference searches every list anew each day: for long walks with long lists it is left out.
+    const CalcSettings &lists = rq.settings;
+    const qsizetype listText = lists.RateList.size() + lists.ProlongList.size() + lists.AccrualDateList.size() +
+                               lists.ExcludedDateList.size();
+    if (result.count() < 5000 && (WalkYears(file, support::TextToInt(file.period)) <= 60 || listText < 400))
+        CheckAgainstReference(rq, result);
     return 0;
 }

@@ -1,4 +1,5 @@
-// Number and date conversions: any typed text, any double, any day number.
+// Number and date conversions and the text helpers: any typed text, any double, any day number,
+// any bytes of a list file.
 //
 // Input: byte 0 picks the decimal separator (bits 0-1) and how the text is decoded (bits 2-3);
 // byte 1 is a field number, byte 2 a character position; bytes 3-10 are a double and bytes 11-14 a
@@ -6,6 +7,7 @@
 #include "fuzz_util.h"
 
 #include "support/convert.h"
+#include "support/textlist.h"
 
 #include <QRegularExpression>
 
@@ -98,6 +100,64 @@ void CheckDayNumber(qint32 day) {
     }
 }
 
+// List files: every byte of a Windows-1251 file reads and writes back unchanged, and a list of
+// lines survives being written as text and split again.
+void CheckListText(const std::uint8_t *data, size_t size, const QString &text) {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString decoded = DecodeCp1251(bytes);
+    FUZZ_CHECK(decoded.size() == bytes.size());
+    FUZZ_CHECK(EncodeCp1251(decoded) == bytes);
+    const QByteArray encoded = EncodeCp1251(text);
+    FUZZ_CHECK(DecodeCp1251(encoded).size() == encoded.size());
+
+    const QStringList lines = SplitListText(text);
+    for (const QString &line : lines)
+        FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n'));
+    FUZZ_CHECK(SplitListText(ListText(lines)) == lines);
+    // The whole text: every line break becomes CR LF and the last line gets one too.
+    QString whole = text;
+    whole.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (!whole.isEmpty() && !whole.endsWith(u'\n'))
+        whole.append(u'\n');
+    whole.replace(u'\n', QStringLiteral("\r\n"));
+    FUZZ_CHECK_EQ_TEXT(ListText(lines), whole);
+}
+
+// Text and path helpers on any text.
+void CheckTextHelpers(const QString &text, int from, int to) {
+    const SplitText parts = SplitAtRange(text, from, to);
+    FUZZ_CHECK_EQ_TEXT(parts.before + parts.range + parts.after, text);
+    FUZZ_CHECK(LowerCaseRange(text, from, to).size() >= 0);
+    const QString find = text.mid(qsizetype(std::abs(from)) % (text.size() + 1), 2);
+    QString replaced = text;
+    if (!find.isEmpty())
+        replaced.replace(find, QStringLiteral("<>"));
+    FUZZ_CHECK_EQ_TEXT(ReplaceAll(text, find, QStringLiteral("<>")), replaced);
+    const QString reversed = ReverseText(text);
+    FUZZ_CHECK(reversed.size() == text.size());
+    if (text.isValidUtf16())
+        FUZZ_CHECK_EQ_TEXT(ReverseText(reversed), text);
+    (void)CountWithNoun(qint64(from) * to, QStringLiteral("запись"), QStringLiteral("записи"),
+                        QStringLiteral("записей"));
+
+    // Paths: whatever a file name holds, the helpers end and give parts of it.
+    const QString folder = FolderOf(text, true);
+    FUZZ_CHECK(text.startsWith(folder));
+    (void)FolderOf(text, false);
+    const QString name = FileNameOf(text, true);
+    FUZZ_CHECK(text.endsWith(name));
+    FUZZ_CHECK(name.startsWith(FileNameOf(text, false)));
+    FUZZ_CHECK(text.endsWith(FileExtOf(text, true)));
+    const QString withExt = EnsureExtension(text, QStringLiteral("zsr"));
+    FUZZ_CHECK(withExt.right(3).toLower() == QStringLiteral("zsr"));
+    FUZZ_CHECK_EQ_TEXT(EnsureExtension(withExt, QStringLiteral("zsr")), withExt);
+    QString trailing = text;
+    EnsureTrailingChar(trailing, u'/', true);
+    FUZZ_CHECK(text.isEmpty() || trailing.endsWith(u'/'));
+    (void)ResolveRelativePath(text, QStringLiteral("/base/folder/"));
+    (void)ResolveRelativePath(text.left(text.size() / 2), text.mid(text.size() / 2));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -137,6 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     const QChar c = CharAtOr(text, position, u'\0');
     const int p = position < 1 ? 1 : position;
     FUZZ_CHECK(c == (p <= text.size() ? text.at(p - 1) : QChar(u'\0')));
+    CheckListText(in.rest(), in.restSize(), text);
+    CheckTextHelpers(text, position, field - 128);
     const QString sub = text.mid(p, 2);
     const int found = PosFrom(sub, position, text);
     if (sub.isEmpty() || p > text.size())

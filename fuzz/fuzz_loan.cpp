@@ -6,14 +6,19 @@
 //   lines 8-12  RateList, ProlongList, AccrualDateList, ExcludedDateList, OptionFlags
 //   then        income lines ("Приход"), a line "|", expense lines ("Расход")
 // Every execution runs the two "=" buttons (payment from loan, loan from payment), the term
-// label and the schedule with its grid, and checks the schedule's rows against each other.
+// label and the schedule with its grid, checks the schedule's rows against each other, and
+// compares them with a plain day-by-day reference walk of the documented algorithm (the
+// schedule itself jumps from one event day to the next).
 #include "fuzz_util.h"
 
 #include "calculators/loan.h"
 #include "deposit/validation.h"
 #include "support/convert.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace calculators;
 
@@ -22,6 +27,178 @@ namespace {
 bool Same(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
+
+// ---- The reference walk ------------------------------------------------------------------------
+
+using deposit::DayNumber;
+
+struct RefList {
+    std::vector<deposit::ParsedEntry> fields;
+    RefList(const QString &joined, int skip) : fields(deposit::ParseJoinedList(joined, skip)) {}
+    bool find(DayNumber day, double &amount) const {
+        for (const deposit::ParsedEntry &e : fields)
+            if (e.day == day) {
+                amount = e.amount;
+                return true;
+            }
+        return false;
+    }
+    bool has(DayNumber day) const {
+        double unused;
+        return find(day, unused);
+    }
+};
+
+double NumberValue(QString text) {
+    text.replace(support::LocaleDecimalSeparator(), u'.');
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+class RefSchedule {
+public:
+    explicit RefSchedule(const ScheduleInput &in)
+        : in_(in), flags_(in.settings.OptionFlags), excluded_(in.settings.ExcludedDateList, 0),
+          prolong_(in.settings.ProlongList, 0), extra_(in.settings.AccrualDateList, 0),
+          rates_(in.settings.RateList, 1) {}
+
+    QList<PaymentRow> rows;
+
+    void run() {
+        const LoanTexts &t = in_.texts;
+        const bool replay = in_.replay;
+        nextIncome_ = deposit::NextEntry(in_.income, -1);
+        nextExpense_ = deposit::NextEntry(in_.expense, -1);
+        DayNumber start;
+        if (replay) {
+            start = nextIncome_.index >= 0 ? nextIncome_.day : 0;
+        } else {
+            start = deposit::EntryLineDate(t.start);
+            nextExpense_.day = 0;
+        }
+        paymentDay_ = DayOfMonth(start);
+        day_ = start;
+        const qint64 months = support::TextToInt(t.months);
+        const DayNumber end = deposit::AddMonths(start, ClampMonths(months), 0);
+        debt_ = support::TextToFloat(t.amount);
+        if (replay && !in_.income.isEmpty()) {
+            debt_ = deposit::EntryLineAmount(in_.income.at(0));
+            nextIncome_ = deposit::NextEntry(in_.income, 0);
+        }
+        periodStart_ = day_;
+        rate_ = support::TextToFloat(t.rate);
+        const qint64 n = support::TextToInt(t.payments);
+        qint64 quotient;
+        if (n == -1)
+            quotient = months == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : -months;
+        else
+            quotient = months / n;
+        interval_ = ClampMonths(quotient);
+        payment_ = support::TextToFloat(t.payment);
+        scheduleNextPayment();
+        do {
+            paidToday_ = false;
+            if (deposit::IsYearEndAccrualDate(flags_, day_))
+                computeInterest(true, deposit::SettingFlag(flags_, 4));
+            if (day_ == nextPayment_) {
+                if (!excluded_.has(day_))
+                    addRow();
+                scheduleNextPayment();
+            }
+            if (replay) {
+                double r = 0;
+                if (prolong_.find(day_, r)) {
+                    if (excluded_.has(day_))
+                        computeInterest(false, false);
+                    else if (!paidToday_)
+                        addRow();
+                    paymentDay_ = DayOfMonth(day_);
+                    rate_ = r;
+                    scheduleNextPayment();
+                }
+                if (extra_.has(day_) && !paidToday_)
+                    addRow();
+                if (rates_.find(day_, r)) {
+                    computeInterest(false, false);
+                    rate_ = r;
+                }
+                while (nextIncome_.index >= 0 && day_ == nextIncome_.day)
+                    addRow();
+                while (nextExpense_.index >= 0 && day_ == nextExpense_.day)
+                    addRow();
+            }
+            ++day_;
+        } while (!(day_ > end || !(debt_ > 0)));
+    }
+
+private:
+    static int DayOfMonth(DayNumber day) {
+        int y, m, d;
+        support::DecodeDayNumber(day, y, m, d);
+        return d;
+    }
+
+    // A payment month outside the calendar (before 0001 or after 9999) is never met.
+    void scheduleNextPayment() {
+        int y, m, d;
+        support::DecodeDayNumber(day_, y, m, d);
+        const qint64 month = qint64(y) * 12 + (m - 1) + interval_;
+        nextPayment_ = (month < 12 || month > 9999 * 12 + 11) ? std::numeric_limits<DayNumber>::max()
+                                                              : deposit::AddMonths(day_, interval_, paymentDay_);
+    }
+
+    void computeInterest(bool yearEnd, bool roundCents) {
+        int y, m, d;
+        support::DecodeDayNumber(yearEnd ? day_ - 1 : day_, y, m, d);
+        const int length = support::IsLeapYear(y) ? 366 : 365;
+        const long double amount = ((long double)(day_ - periodStart_) / length) * debt_ * rate_ / 100;
+        interest_ += double(amount);
+        if (roundCents)
+            interest_ = double(std::nearbyintl((long double)interest_ * 100)) / 100.0;
+        periodStart_ = day_;
+    }
+
+    void addRow() {
+        computeInterest(false, false);
+        double p;
+        if (deposit::SettingFlag(flags_, 1)) {
+            p = NumberValue(support::MoneyText(interest_));
+        } else {
+            QString t = support::NumberText(interest_);
+            const qsizetype sep = t.indexOf(support::LocaleDecimalSeparator());
+            if (t.contains(u'E'))
+                t = QStringLiteral("0");
+            else if (sep >= 0)
+                t = t.left(sep + 3);
+            p = NumberValue(t);
+        }
+        double payment = payment_;
+        if (payment > debt_ + p)
+            payment = debt_ + p;
+        if (in_.replay && nextIncome_.index >= 0 && day_ == nextIncome_.day) {
+            payment = -deposit::EntryLineAmount(in_.income.at(nextIncome_.index));
+            nextIncome_ = deposit::NextEntry(in_.income, nextIncome_.index);
+        } else if (in_.replay && nextExpense_.index >= 0 && day_ == nextExpense_.day) {
+            payment = deposit::EntryLineAmount(in_.expense.at(nextExpense_.index));
+            nextExpense_ = deposit::NextEntry(in_.expense, nextExpense_.index);
+        }
+        const double principal = payment - p;
+        debt_ = debt_ - principal;
+        rows.append(PaymentRow{day_, payment, principal, p, debt_});
+        interest_ = deposit::SettingFlag(flags_, 2) ? 0 : interest_ - p;
+        paidToday_ = true;
+    }
+
+    const ScheduleInput &in_;
+    const QString flags_;
+    const RefList excluded_, prolong_, extra_, rates_;
+    deposit::NextEntryResult nextIncome_, nextExpense_;
+    DayNumber day_ = 0, nextPayment_ = 0, periodStart_ = 0;
+    double debt_ = 0, rate_ = 0, interest_ = 0, payment_ = 0;
+    int interval_ = 0, paymentDay_ = 1;
+    bool paidToday_ = false;
+};
 
 void CheckSchedule(const ScheduleInput &input, const ScheduleResult &result) {
     QString firstMessage;
@@ -57,6 +234,20 @@ void CheckSchedule(const ScheduleInput &input, const ScheduleResult &result) {
         FUZZ_CHECK(Same(r.debt, debt - r.principal));
         debt = r.debt;
     }
+    RefSchedule ref(input);
+    ref.run();
+    if (ref.rows.size() != result.rows.size())
+        std::fprintf(stderr, "%lld rows, expected %lld\n", (long long)result.rows.size(), (long long)ref.rows.size());
+    FUZZ_CHECK(ref.rows.size() == result.rows.size());
+    for (qsizetype i = 0; i < ref.rows.size(); ++i) {
+        const PaymentRow &a = result.rows.at(i), &b = ref.rows.at(i);
+        if (a.day != b.day || !Same(a.payment, b.payment) || !Same(a.interest, b.interest) || !Same(a.debt, b.debt))
+            std::fprintf(stderr, "row %lld: %d %.17g %.17g %.17g, expected %d %.17g %.17g %.17g\n", (long long)i,
+                         a.day, a.payment, a.interest, a.debt, b.day, b.payment, b.interest, b.debt);
+        FUZZ_CHECK(a.day == b.day && Same(a.payment, b.payment) && Same(a.principal, b.principal) &&
+                   Same(a.interest, b.interest) && Same(a.debt, b.debt));
+    }
+
     const QList<QStringList> grid = ScheduleGrid(result.rows);
     FUZZ_CHECK(grid.size() == result.rows.size() + 2);
     for (const QStringList &row : grid)
@@ -116,6 +307,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
         if (months > 1200 && (9999 - qint64(y)) * 12 > 1200)
             t.months = QString::number(months % 1201);
     }
+
+    // Σ K^i is summed term by term up to 10^7 payments (about a second with the sanitizers for
+    // each of the three sums below); beyond that the sum has a closed form. Counts between 10^5
+    // and 10^7 add nothing but time and are cut; every other count, 2^31 - 1 included, runs.
+    if (const qint64 n = qint32(support::TextToInt(t.payments)); n > 100000 && n <= 10000000)
+        t.payments = QString::number(n % 100000);
 
     // The two "=" buttons, in both orders, as the window keeps K between them.
     LoanModel model;

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace calculators {
@@ -74,15 +75,16 @@ private:
 // The value of a number text written by NumberText / MoneyText (the user's separator).
 double NumberTextValue(const QString &text) {
     const QChar sep = support::LocaleDecimalSeparator();
-    char buf[64];
-    if (text.size() >= qsizetype(sizeof buf))
-        return 0;
-    int n = 0;
+    // MoneyText writes every whole digit: an interest of 1e60 or more is a text of over 60
+    // characters, and it must read back as its value, not as 0.
+    std::string ascii;
+    ascii.reserve(size_t(text.size()));
     for (const QChar c : text)
-        buf[n++] = c == sep ? '.' : (c.unicode() < 128 ? char(c.unicode()) : '?');
+        ascii.push_back(c == sep ? '.' : (c.unicode() < 128 ? char(c.unicode()) : '?'));
+    const char *first = ascii.data(), *last = ascii.data() + ascii.size();
     double v = 0;
-    const auto [end, ec] = std::from_chars(buf, buf + n, v);
-    return (ec == std::errc() && end == buf + n) ? v : 0.0;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    return (ec == std::errc() && end == last) ? v : 0.0;
 }
 
 class ScheduleRun {
