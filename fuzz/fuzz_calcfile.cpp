@@ -117,13 +117,13 @@ public:
         // A horizon year beyond 9999 is held at the calendar's end; one before 1 ends on the first day.
         end_ = n > 9999 ? LastDayNumber : n < 1 ? day_ : EntryLineDate(t.left(6) + QString::number(n));
         rate_ = support::TextToFloat(rq_.rateText);
-        interval_ = int(std::clamp<qint64>(support::TextToInt(rq_.intervalText), std::numeric_limits<int>::min(),
-                                           std::numeric_limits<int>::max()));
+        interval_ = int(std::clamp<qint64>(support::TextToInt(rq_.intervalText),
+                                           std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         periodStart_ = day_;
         scheduleNextAccrual();
         for (;;) {
             accruedToday_ = false;
-            if (IsYearEndAccrualDate(flags_, day_))
+            if (yearEnd())
                 computeInterest(true, SettingFlag(flags_, 4));
             if (day_ == nextAccrual_) {
                 if (!excluded_.has(day_))
@@ -174,13 +174,25 @@ private:
     }
     void scheduleNextAccrual() { nextAccrual_ = AddMonths(day_, interval_, anchor_); }
 
+    // The year-end split: 31 December next to a leap year (choice 1) or 1 January after or in one
+    // (choice 2); every year end with CheckBox3.
+    bool yearEnd() const {
+        int y, m, d;
+        support::DecodeDayNumber(day_, y, m, d);
+        if (choice_ == 2)
+            return d == 1 && m == 1 &&
+                   (everyYearEnd_ || support::IsLeapYear(y - 1) || support::IsLeapYear(y));
+        return d == 31 && m == 12 && (everyYearEnd_ || support::IsLeapYear(y) || support::IsLeapYear(y + 1));
+    }
+
     void computeInterest(bool yearEnd, bool roundCents) {
         int y, m, d;
         support::DecodeDayNumber(yearEnd ? day_ - 1 : day_, y, m, d);
         const int length = support::IsLeapYear(y) ? 366 : 365;
         const qint64 days = std::max<qint64>(0, qint64(day_) - periodStart_);
-        const double amount = double((((long double)days / (long double)length) * (long double)balance_ *
-                                      (long double)rate_) / 100.0L);
+        const double amount =
+            double((((long double)days / (long double)length) * (long double)balance_ * (long double)rate_) /
+                   100.0L);
         text_ += QStringLiteral("%1/%2 * %3 * %4/100 = %5\r\n")
                      .arg(days)
                      .arg(length)
@@ -190,7 +202,8 @@ private:
         if (roundCents) {
             const QString before = support::NumberText(interest_);
             interest_ = double(std::nearbyintl((long double)interest_ * 100.0L) / 100.0L);
-            text_ += QStringLiteral("Округление - %1 (%2)\r\n").arg(support::FormattedNumber(interest_), before);
+            text_ +=
+                QStringLiteral("Округление - %1 (%2)\r\n").arg(support::FormattedNumber(interest_), before);
         }
         periodStart_ = day_;
     }
@@ -222,7 +235,8 @@ private:
             interest_ = 0;
         } else {
             interest_ = interest_ - c;
-            text_ = QStringLiteral("Остаток процента: ") + support::FormattedNumber(interest_) + QStringLiteral("\r\n");
+            text_ = QStringLiteral("Остаток процента: ") + support::FormattedNumber(interest_) +
+                    QStringLiteral("\r\n");
         }
         store(RecordKind::Accrual,
               support::DateToText(day_) + RefAlign(a, 2) + u'%' + RefAlign(QString(), 1) +
@@ -246,6 +260,8 @@ private:
 
     const CalculationRequest &rq_;
     const QString flags_;
+    const int choice_ = YearEndChoice(flags_);
+    const bool everyYearEnd_ = SettingFlag(flags_, 3);
     const RefList prolong_, extra_, excluded_, rates_;
     DayNumber day_ = 0, end_ = 0, nextAccrual_ = 0, periodStart_ = 0;
     double balance_ = 0, rate_ = 0, interest_ = 0;
@@ -276,8 +292,7 @@ void CheckRoundTrip(const CalculationFile &file) {
     const QStringList written = CalculationLines(file);
     FUZZ_CHECK(written.size() == 9 + file.deposits.size() + file.withdrawals.size());
     const QByteArray bytes = support::EncodeCp1251(support::ListText(written));
-    const CalculationFile back =
-        ParseCalculationLines(support::SplitListText(support::DecodeCp1251(bytes)));
+    const CalculationFile back = ParseCalculationLines(support::SplitListText(support::DecodeCp1251(bytes)));
     FUZZ_CHECK(SameFile(back, file));
     FUZZ_CHECK_EQ_TEXT(back.rateText(), file.rateText());
 }
@@ -378,8 +393,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     CheckResult(rq, result, visibleRows);
     // The reference searches every list anew each day: for long walks with long lists it is left out.
     const CalcSettings &lists = rq.settings;
-    const qsizetype listText = lists.RateList.size() + lists.ProlongList.size() + lists.AccrualDateList.size() +
-                               lists.ExcludedDateList.size();
+    const qsizetype listText = lists.RateList.size() + lists.ProlongList.size() +
+                               lists.AccrualDateList.size() + lists.ExcludedDateList.size();
     if (result.count() < 5000 && (WalkYears(file, support::TextToInt(file.period)) <= 60 || listText < 400))
         CheckAgainstReference(rq, result);
     return 0;

@@ -79,9 +79,8 @@ void CheckJoinedList(const QStringList &lines, int skip) {
     for (size_t i = 0; i < expected.size() && i < 16; ++i) {
         double amount = 0;
         FUZZ_CHECK(FindDateInList(expected[i].day, skip, joined, amount));
-        const auto first = std::find_if(expected.begin(), expected.end(), [&](const ParsedEntry &e) {
-            return e.day == expected[i].day;
-        });
+        const auto first = std::find_if(expected.begin(), expected.end(),
+                                        [&](const ParsedEntry &e) { return e.day == expected[i].day; });
         FUZZ_CHECK(amount == first->amount || (std::isnan(amount) && std::isnan(first->amount)));
         FUZZ_CHECK(ListHasDate(expected[i].day, skip, joined));
     }

@@ -91,7 +91,8 @@ public:
         const qint64 n = support::TextToInt(t.payments);
         qint64 quotient;
         if (n == -1)
-            quotient = months == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : -months;
+            quotient =
+                months == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : -months;
         else
             quotient = months / n;
         interval_ = ClampMonths(quotient);
@@ -144,8 +145,9 @@ private:
         int y, m, d;
         support::DecodeDayNumber(day_, y, m, d);
         const qint64 month = qint64(y) * 12 + (m - 1) + interval_;
-        nextPayment_ = (month < 12 || month > 9999 * 12 + 11) ? std::numeric_limits<DayNumber>::max()
-                                                              : deposit::AddMonths(day_, interval_, paymentDay_);
+        nextPayment_ = (month < 12 || month > 9999 * 12 + 11)
+                           ? std::numeric_limits<DayNumber>::max()
+                           : deposit::AddMonths(day_, interval_, paymentDay_);
     }
 
     void computeInterest(bool yearEnd, bool roundCents) {
@@ -207,8 +209,9 @@ void CheckSchedule(const ScheduleInput &input, const ScheduleResult &result) {
             firstMessage = m;
     };
     const bool validLists =
-        !input.replay || (deposit::ValidateEntryDates(input.income, QStringLiteral("Приход"), false, report) &&
-                          deposit::ValidateEntryDates(input.expense, QStringLiteral("Расход"), false, report));
+        !input.replay ||
+        (deposit::ValidateEntryDates(input.income, QStringLiteral("Приход"), false, report) &&
+         deposit::ValidateEntryDates(input.expense, QStringLiteral("Расход"), false, report));
     if (!validLists) {
         FUZZ_CHECK(result.status == ScheduleResult::Status::InvalidDates);
         FUZZ_CHECK_EQ_TEXT(result.message, firstMessage);
@@ -237,13 +240,16 @@ void CheckSchedule(const ScheduleInput &input, const ScheduleResult &result) {
     RefSchedule ref(input);
     ref.run();
     if (ref.rows.size() != result.rows.size())
-        std::fprintf(stderr, "%lld rows, expected %lld\n", (long long)result.rows.size(), (long long)ref.rows.size());
+        std::fprintf(stderr, "%lld rows, expected %lld\n", (long long)result.rows.size(),
+                     (long long)ref.rows.size());
     FUZZ_CHECK(ref.rows.size() == result.rows.size());
     for (qsizetype i = 0; i < ref.rows.size(); ++i) {
         const PaymentRow &a = result.rows.at(i), &b = ref.rows.at(i);
-        if (a.day != b.day || !Same(a.payment, b.payment) || !Same(a.interest, b.interest) || !Same(a.debt, b.debt))
-            std::fprintf(stderr, "row %lld: %d %.17g %.17g %.17g, expected %d %.17g %.17g %.17g\n", (long long)i,
-                         a.day, a.payment, a.interest, a.debt, b.day, b.payment, b.interest, b.debt);
+        if (a.day != b.day || !Same(a.payment, b.payment) || !Same(a.interest, b.interest) ||
+            !Same(a.debt, b.debt))
+            std::fprintf(stderr, "row %lld: %d %.17g %.17g %.17g, expected %d %.17g %.17g %.17g\n",
+                         (long long)i, a.day, a.payment, a.interest, a.debt, b.day, b.payment, b.interest,
+                         b.debt);
         FUZZ_CHECK(a.day == b.day && Same(a.payment, b.payment) && Same(a.principal, b.principal) &&
                    Same(a.interest, b.interest) && Same(a.debt, b.debt));
     }
@@ -300,8 +306,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     // end is held at the calendar's end anyway (any months value, 2^63 - 1 included, runs then).
     const qint64 months = support::TextToInt(t.months);
     {
-        const deposit::DayNumber start = input.replay ? deposit::EntryLineDate(input.income.value(0))
-                                                      : deposit::EntryLineDate(t.start);
+        const deposit::DayNumber start =
+            input.replay ? deposit::EntryLineDate(input.income.value(0)) : deposit::EntryLineDate(t.start);
         int y = 0, m = 0, d = 0;
         support::DecodeDayNumber(start, y, m, d);
         if (months > 1200 && (9999 - qint64(y)) * 12 > 1200)
@@ -320,7 +326,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     const QString payment = model.PaymentFromLoan(t, &label);
     FUZZ_CHECK(model.perYear() != 0 || label == QStringLiteral("= ?"));
     if (model.perYear() != 0)
-        FUZZ_CHECK(model.K() == static_cast<double>(static_cast<long double>(model.rate()) / model.perYear() / 100 + 1));
+        FUZZ_CHECK(model.K() ==
+                   static_cast<double>(static_cast<long double>(model.rate()) / model.perYear() / 100 + 1));
     const QString loan = model.LoanFromPayment(t, &label);
     FUZZ_CHECK(!payment.isEmpty() && !loan.isEmpty());
     FUZZ_CHECK(model.K() != 0);

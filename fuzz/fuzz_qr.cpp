@@ -115,14 +115,22 @@ int Bch(int value, int generator, int degree) {
 bool MaskHolds(int mask, int x, int y) {
     const int i = y, j = x;
     switch (mask) {
-    case 0: return (i + j) % 2 == 0;
-    case 1: return i % 2 == 0;
-    case 2: return j % 3 == 0;
-    case 3: return (i + j) % 3 == 0;
-    case 4: return (i / 2 + j / 3) % 2 == 0;
-    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    default: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    case 0:
+        return (i + j) % 2 == 0;
+    case 1:
+        return i % 2 == 0;
+    case 2:
+        return j % 3 == 0;
+    case 3:
+        return (i + j) % 3 == 0;
+    case 4:
+        return (i / 2 + j / 3) % 2 == 0;
+    case 5:
+        return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6:
+        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    default:
+        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
     }
 }
 
@@ -172,8 +180,8 @@ private:
 };
 
 // Reads the symbol back and checks it against what the caller asked for.
-void CheckSymbol(const TMatrix &M, int level, int mask, int mode, int version, const std::vector<int> &payload,
-                 int count) {
+void CheckSymbol(const TMatrix &M, int level, int mask, int mode, int version,
+                 const std::vector<int> &payload, int count) {
     const int s = int(M.size());
     FUZZ_CHECK(s == 17 + 4 * version);
     for (const TArray &column : M) {

@@ -20,8 +20,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <cmath>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -122,8 +122,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz::SilenceConvertErrors();
     SetDecimalSeparatorOverride(u',');
     // Every save syncs the file to disk: a memory file system (when there is one) keeps that cheap.
-    const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
-                                                                             : QDir::tempPath();
+    const QString base =
+        QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     const QString dir = base + QStringLiteral("/zinsora-fuzz-settings-%1").arg(qint64(getpid()));
     QDir().mkpath(dir);
     g_file = dir + QStringLiteral("/Программа.ini");
@@ -137,8 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const qsizetype nul = input.indexOf('\0');
     const QByteArray content = nul < 0 ? input : input.left(nul);
-    const QStringList script =
-        nul < 0 ? QStringList() : SplitListText(DecodeCp1251(input.mid(nul + 1)));
+    const QStringList script = nul < 0 ? QStringList() : SplitListText(DecodeCp1251(input.mid(nul + 1)));
     {
         QFile f(g_file);
         FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -211,7 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             const bool def = value.isEmpty();
             const bool got = store->ReadBool(ident, def, upper);
             const int i = model.indexOf(ident, -1, upper);
-            const qint32 n = i < 0 ? qint32(def) : ExpectedInteger(model.mem.at(i).mid(ident.size() + 1), def);
+            const qint32 n =
+                i < 0 ? qint32(def) : ExpectedInteger(model.mem.at(i).mid(ident.size() + 1), def);
             FUZZ_CHECK(got == (n != 0));
             break;
         }

@@ -16,23 +16,23 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_CHECK(cond)                                                                           \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);          \
-            std::abort();                                                                          \
-        }                                                                                          \
+#define FUZZ_CHECK(cond)                                                                                     \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);                    \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)
 
 // Prints two texts before a failed equality check.
-#define FUZZ_CHECK_EQ_TEXT(a, b)                                                                   \
-    do {                                                                                           \
-        const QString fuzzA_ = (a), fuzzB_ = (b);                                                  \
-        if (fuzzA_ != fuzzB_) {                                                                    \
-            std::fprintf(stderr, "%s:%d: '%s' != '%s'\n", __FILE__, __LINE__,                      \
-                         fuzzA_.toUtf8().constData(), fuzzB_.toUtf8().constData());                \
-            std::abort();                                                                          \
-        }                                                                                          \
+#define FUZZ_CHECK_EQ_TEXT(a, b)                                                                             \
+    do {                                                                                                     \
+        const QString fuzzA_ = (a), fuzzB_ = (b);                                                            \
+        if (fuzzA_ != fuzzB_) {                                                                              \
+            std::fprintf(stderr, "%s:%d: '%s' != '%s'\n", __FILE__, __LINE__, fuzzA_.toUtf8().constData(),   \
+                         fuzzB_.toUtf8().constData());                                                       \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)
 
 namespace fuzz {
