@@ -5,14 +5,17 @@
 #include "deposit/engine.h"
 #include "deposit/validation.h"
 #include "platform/process.h"
+#include "support/codepagecheck.h"
 #include "support/convert.h"
 #include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
 #include "ui/dialogs.h"
+#include "ui/filesafety.h"
 #include "ui/form2.h"
 #include "ui/forms.h"
 #include "ui/modal.h"
+#include "ui/notepad.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -34,6 +38,8 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextCursor>
+#include <QUrl>
 #include <algorithm>
 #include <functional>
 
@@ -55,6 +61,38 @@ const QString &KeyFile() {
 const QString &KeyUpdate() {
     static const QString k = QStringLiteral("Обновление");
     return k;
+}
+
+// Keys that the settings file holds only once they have been written: the recent files and the
+// main window's place on the screen ("x,y").
+QString KeyRecent(int i) {
+    return QStringLiteral("Недавний%1").arg(i + 1);
+}
+
+const QString &KeyWindow() {
+    static const QString k = QStringLiteral("Окно");
+    return k;
+}
+
+// The calculation file named by dropped data: one local file ending in ".zsr".
+QString DroppedCalcFile(const QMimeData *data) {
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return {};
+    const QString path = urls.first().toLocalFile();
+    return path.endsWith(QStringLiteral(".zsr"), Qt::CaseInsensitive) ? path : QString();
+}
+
+// A palette whose text looks like that of a disabled control (the results are out of date).
+QPalette GreyedPalette(const QPalette &base) {
+    QPalette p = base;
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Text, base.color(QPalette::Disabled, QPalette::Text));
+        p.setColor(g, QPalette::Highlight, base.color(QPalette::Disabled, QPalette::Highlight));
+    }
+    return p;
 }
 
 QFont NarrowFontToFit(const QFont &base, const std::function<int(const QFontMetrics &)> &measure,
@@ -313,6 +351,11 @@ void TForm1::createControls() {
 
     Memo1 = NewMemo(QStringLiteral("Memo1"), QRect(8, 24, 145, 425), m_client);
     Memo2 = NewMemo(QStringLiteral("Memo2"), QRect(152, 24, 145, 425), m_client);
+    // One entry is one line on screen: a long line scrolls sideways instead of looking like two.
+    for (QPlainTextEdit *list : {Memo1, Memo2}) {
+        list->setLineWrapMode(QPlainTextEdit::NoWrap);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
     Edit1 = NewEdit(QStringLiteral("Edit1"), QRect(416, 8, 33, 21), m_client);
     Edit2 = NewEdit(QStringLiteral("Edit2"), QRect(576, 8, 33, 21), m_client);
     Edit3 = NewEdit(QStringLiteral("Edit3"), QRect(684, 8, 40, 21), m_client);
@@ -366,6 +409,17 @@ void TForm1::createControls() {
                          2 * p3->frameWidth() + 2 * p3->indent() + 4;
         p3->setFixedWidth(std::max(p3->width(), need));
     }
+    StaleLabel = new QLabel(QStringLiteral("Результаты устарели: нажмите «Вычислить»"), StatusBar1);
+    StaleLabel->setObjectName(QStringLiteral("StaleLabel"));
+    StaleLabel->setTextFormat(Qt::PlainText);
+    StaleLabel->setIndent(4);
+    {
+        QPalette p = StaleLabel->palette();
+        p.setColor(QPalette::WindowText, QColor(0xA0, 0x20, 0x20));
+        StaleLabel->setPalette(p);
+    }
+    StatusBar1->addWidget(StaleLabel, 1);
+    StaleLabel->hide();
     StatusBar1->setGeometry(0, kClientHeight - 19, kClientWidth, 19);
     if (StatusBar1->height() > 19) // a taller status bar keeps its bottom at the window's edge
         StatusBar1->move(0, kClientHeight - StatusBar1->height());
@@ -382,6 +436,17 @@ void TForm1::createControls() {
     setTabOrder(ListBox1, Memo3);
 
     connect(Edit3, &QLineEdit::textChanged, this, [this] { Edit3Change(); });
+    for (QPlainTextEdit *list : {Memo1, Memo2})
+        connect(list, &QPlainTextEdit::textChanged, this, [this] { contentsEdited(); });
+    for (QLineEdit *edit : {Edit1, Edit2, Edit3})
+        connect(edit, &QLineEdit::textChanged, this, [this] { contentsEdited(); });
+    m_listPalette = ListBox1->palette();
+    m_memo3Palette = Memo3->palette();
+    // A calculation file dropped anywhere on the window opens; the boxes would take it as text.
+    setAcceptDrops(true);
+    for (QAbstractScrollArea *area :
+         std::initializer_list<QAbstractScrollArea *>{Memo1, Memo2, Memo3, ListBox1})
+        area->viewport()->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
@@ -490,6 +555,8 @@ void TForm1::createMenu() {
              &TForm1::N5Click);
     N6 = add(n1, QStringLiteral("N6"), QStringLiteral("Экспорт в файл *.txt..."), QKeySequence(Qt::Key_F11),
              &TForm1::N6Click);
+    RecentMenu = n1->addMenu(QStringLiteral("Последние расчеты"));
+    RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
     n1->addSeparator()->setObjectName(QStringLiteral("N7"));
     N8 = add(n1, QStringLiteral("N8"), QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_F4),
              &TForm1::N8Click);
@@ -516,6 +583,11 @@ void TForm1::FormCreate() {
     store.TmpAddAppTitle();
     store.TmpAdd(KeyUpdate(), QStringLiteral("0"));
     store.TmpAdd(KeyFile(), QString());
+    for (int i = 0; i < RecentFileCount; ++i)
+        if (store.ValueExists(KeyRecent(i)))
+            store.TmpAdd(KeyRecent(i), QString());
+    if (store.ValueExists(KeyWindow()))
+        store.TmpAdd(KeyWindow(), QString());
     store.TmpRev(true);
 
     CalcFileName = store.ReadString(KeyFile(), QString(), false);
@@ -528,6 +600,9 @@ void TForm1::FormCreate() {
     }
 
     Open();
+    if (!m_arguments.isEmpty() && QFileInfo(CalcFileName).isFile())
+        rememberRecentFile(CalcFileName);
+    rebuildRecentMenu();
 
     support::SetUpdaterLine(2, support::ProgramPageUrl(), false, false);
     support::SetUpdaterLine(3, support::ProgramFileLine(), true, true);
@@ -542,6 +617,7 @@ void TForm1::FormCreate() {
 // ---- calculation file ----
 
 void TForm1::Open() {
+    m_loading = true;
     Memo1->clear();
     Memo2->clear();
     Memo3->clear();
@@ -563,8 +639,11 @@ void TForm1::Open() {
 
     SetMemoLines(Memo1, file.deposits);
     SetMemoLines(Memo2, file.withdrawals);
+    setResultsStale(false);
 
     Button2Click();
+    m_loading = false;
+    takeSavedState();
 }
 
 void TForm1::RememberLastFile() {
@@ -572,54 +651,259 @@ void TForm1::RememberLastFile() {
 }
 
 void TForm1::N2Click() {
+    if (!maySaveChanges())
+        return;
     CalcFileName.clear();
     RememberLastFile();
     Open();
 }
 
 void TForm1::N3Click() {
+    if (!maySaveChanges())
+        return;
     const QString name = GetOpenFileName(this, QString(), deposit::CalcFileFilter());
     if (name.isEmpty())
         return;
     CalcFileName = name;
     RememberLastFile();
     Open();
+    rememberRecentFile(CalcFileName);
 }
 
 void TForm1::N4Click() {
-    if (CalcFileName.isEmpty()) {
-        N5Click();
-        return;
-    }
+    saveCalculation();
+}
+
+void TForm1::N5Click() {
+    saveCalculationAs();
+}
+
+deposit::CalculationFile TForm1::currentFile() const {
     deposit::CalculationFile file;
     file.interval = Edit1->text();
     file.period = Edit2->text();
     file.settings = CalcSettings;
     file.deposits = incomeLines();
     file.withdrawals = expenseLines();
-    if (!deposit::WriteCalculationFile(file, CalcFileName))
-        ShowError(
-            QString(),
-            QStringLiteral("Не удалось сохранить файл \"%1\".").arg(QDir::toNativeSeparators(CalcFileName)));
+    return file;
 }
 
-void TForm1::N5Click() {
+// "Сохранить": without a file name "Сохранить как..."; a character that Windows-1251 lacks is
+// named before anything is written; a failure says why and keeps the earlier file.
+bool TForm1::saveCalculation() {
+    if (CalcFileName.isEmpty())
+        return saveCalculationAs();
+    const deposit::CalculationFile file = currentFile();
+    const QStringList lines = deposit::CalculationLines(file);
+    const qsizetype firstDeposit = 8; // after the seven key lines and "[Приход]"
+    const qsizetype firstWithdrawal = firstDeposit + file.deposits.size() + 1;
+    const auto where = [&](qsizetype line) {
+        static const char *const fields[] = {"поле интервала начисления",
+                                             "поле количества лет",
+                                             "ставках",
+                                             "пролонгациях",
+                                             "датах начисления процентов",
+                                             "датах без начисления процентов",
+                                             "флажках настроек"};
+        if (line >= firstWithdrawal)
+            return QStringLiteral("строке %1 списка \"Расход\"").arg(line - firstWithdrawal + 1);
+        if (line >= firstDeposit)
+            return QStringLiteral("строке %1 списка \"Приход\"").arg(line - firstDeposit + 1);
+        if (line < 7)
+            return QString::fromUtf8(fields[line]);
+        return LinePlace(line);
+    };
+    if (!ConfirmCodePage(lines, where))
+        return false;
+    if (!deposit::WriteCalculationFile(file, CalcFileName)) {
+        const qint64 bytes = support::EncodeCp1251(support::ListText(lines)).size();
+        ShowError(QString(),
+                  QStringLiteral("Не удалось сохранить файл \"%1\": %2.")
+                      .arg(QDir::toNativeSeparators(CalcFileName), WriteFailureReason(CalcFileName, bytes)));
+        return false;
+    }
+    takeSavedState();
+    return true;
+}
+
+// "Сохранить как...": a name that was not written (cancelled, refused or failed) leaves the
+// calculation under its earlier name.
+bool TForm1::saveCalculationAs() {
     QString name = GetSaveFileName(this, QString(), deposit::CalcFileFilter());
     if (name.isEmpty())
-        return;
+        return false;
     name = support::EnsureExtension(name, QStringLiteral("zsr"));
+    if (name != CalcFileName && !ConfirmReplaceFile(name))
+        return false;
+    const QString previous = CalcFileName;
     CalcFileName = name;
-    N4Click();
+    if (!saveCalculation()) {
+        CalcFileName = previous;
+        return false;
+    }
     RememberLastFile();
     UpdateMainCaption();
+    rememberRecentFile(CalcFileName);
+    return true;
+}
+
+bool TForm1::maySaveChanges() {
+    if (!m_modified)
+        return true;
+    const QString name = support::FileNameOf(CalcFileName, true);
+    const QString question = name.isEmpty() ? QStringLiteral("Сохранить изменения в новом расчете?")
+                                            : QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(name);
+    switch (AskSaveChanges(question)) {
+    case UnsavedAnswer::Save:
+        return saveCalculation();
+    case UnsavedAnswer::Discard:
+        return true;
+    case UnsavedAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TForm1::takeSavedState() {
+    m_savedLines = deposit::CalculationLines(currentFile());
+    m_modified = false;
+    UpdateMainCaption();
+}
+
+void TForm1::updateModified() {
+    if (m_loading)
+        return;
+    const bool modified = deposit::CalculationLines(currentFile()) != m_savedLines;
+    if (modified != m_modified) {
+        m_modified = modified;
+        UpdateMainCaption();
+    }
+}
+
+void TForm1::contentsEdited() {
+    if (m_loading)
+        return;
+    updateModified();
+    setResultsStale(true);
+}
+
+void TForm1::setResultsStale(bool stale) {
+    if (stale && ListBox1->count() == 0)
+        stale = false; // nothing shown that could mislead
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    StaleLabel->setVisible(stale);
+    ListBox1->setPalette(stale ? GreyedPalette(m_listPalette) : m_listPalette);
+    Memo3->setPalette(stale ? GreyedPalette(m_memo3Palette) : m_memo3Palette);
+}
+
+bool TForm1::OpenCalculationFile(const QString &fileName) {
+    if (!maySaveChanges())
+        return false;
+    if (!QFileInfo(fileName).isFile()) {
+        ShowError(QString(),
+                  QStringLiteral("Файл \"%1\" не найден.").arg(QDir::toNativeSeparators(fileName)));
+        forgetRecentFile(fileName);
+        return false;
+    }
+    CalcFileName = fileName;
+    RememberLastFile();
+    Open();
+    rememberRecentFile(CalcFileName);
+    return true;
+}
+
+// ---- recent files ----
+
+QStringList TForm1::RecentFiles() const {
+    support::TIniProgram &store = support::SettingsStore();
+    QStringList files;
+    for (int i = 0; i < RecentFileCount; ++i) {
+        const QString name = store.ReadString(KeyRecent(i), QString(), false);
+        if (!name.isEmpty() && !files.contains(name))
+            files << name;
+    }
+    return files;
+}
+
+void TForm1::writeRecentFiles(const QStringList &files) {
+    support::TIniProgram &store = support::SettingsStore();
+    for (int i = 0; i < RecentFileCount; ++i)
+        store.WriteString(KeyRecent(i), files.value(i), i == RecentFileCount - 1);
+    rebuildRecentMenu();
+}
+
+// A name the settings file cannot hold (a character outside its code page) is not kept.
+void TForm1::rememberRecentFile(const QString &fileName) {
+    if (fileName.isEmpty() || support::FirstUnencodableCp1251(fileName).found())
+        return;
+    QStringList files = RecentFiles();
+    files.removeAll(fileName);
+    files.prepend(fileName);
+    writeRecentFiles(files.mid(0, RecentFileCount));
+}
+
+void TForm1::forgetRecentFile(const QString &fileName) {
+    QStringList files = RecentFiles();
+    if (files.removeAll(fileName) > 0)
+        writeRecentFiles(files);
+}
+
+void TForm1::rebuildRecentMenu() {
+    RecentMenu->clear();
+    const QStringList files = RecentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString file = files.at(i);
+        QString shown = QDir::toNativeSeparators(file);
+        if (shown.size() > 70)
+            shown = shown.left(20) + QStringLiteral("…") + shown.right(49);
+        QAction *a = RecentMenu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(shown.replace(u'&', QStringLiteral("&&"))));
+        a->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
+        a->setData(file);
+        a->setStatusTip(QDir::toNativeSeparators(file));
+        connect(a, &QAction::triggered, this, [this, file] { OpenCalculationFile(file); });
+    }
+    RecentMenu->setEnabled(!files.isEmpty());
+}
+
+// ---- the window's place ----
+
+bool TForm1::restoreWindowPosition() {
+    const QStringList parts = support::SettingsStore().ReadString(KeyWindow(), QString(), false).split(u',');
+    if (parts.size() != 2)
+        return false;
+    bool okX = false, okY = false;
+    const int x = parts.at(0).trimmed().toInt(&okX);
+    const int y = parts.at(1).trimmed().toInt(&okY);
+    if (!okX || !okY)
+        return false;
+    // The title bar must land on a screen that exists now (a monitor may have gone since).
+    const QPoint grip(x + 40, y + 10);
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().contains(grip)) {
+            move(x, y);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TForm1::storeWindowPosition() {
+    if (!isVisible() || isMinimized())
+        return;
+    const QPoint p = pos();
+    support::SettingsStore().WriteString(KeyWindow(), QStringLiteral("%1,%2").arg(p.x()).arg(p.y()), true);
 }
 
 void TForm1::UpdateMainCaption() {
     const QString name = support::FileNameOf(CalcFileName, true);
+    const QString mark = m_modified ? QStringLiteral("*") : QString();
     if (name.isEmpty())
-        setWindowTitle(support::AppTitle());
+        setWindowTitle(mark + support::AppTitle());
     else
-        setWindowTitle(name + QStringLiteral(" - ") + support::AppTitle());
+        setWindowTitle(mark + name + QStringLiteral(" - ") + support::AppTitle());
 }
 
 // ---- calculation and report ----
@@ -630,10 +914,13 @@ void TForm1::Edit3Change() {
 }
 
 void TForm1::Button1Click() {
+    const deposit::CalcSettings before = CalcSettings;
     if (m_form2)
         ExecModal(m_form2);
     Edit3->setText(support::ExtractField(CalcSettings.RateList, 1, u'|'));
     Edit3Change();
+    if (!(CalcSettings == before))
+        contentsEdited();
 }
 
 void TForm1::Button2Click() {
@@ -670,6 +957,7 @@ int TForm1::estimateVisibleRows(const deposit::CalculationResult &result) const 
 }
 
 void TForm1::ShowCalculationResult(const deposit::CalculationResult &result) {
+    setResultsStale(false);
     const deposit::ReportView view = deposit::BuildReport(result, estimateVisibleRows(result));
     if (!view.changed) {
         for (int i = 0; i < 4; ++i)
@@ -776,15 +1064,75 @@ void TForm1::keyPressEvent(QKeyEvent *event) {
 void TForm1::showEvent(QShowEvent *event) {
     if (!m_centered && !event->spontaneous()) {
         m_centered = true;
-        CenterOnScreen(this);
+        if (!restoreWindowPosition())
+            CenterOnScreen(this);
     }
     QMainWindow::showEvent(event);
 }
 
+// The notepads still open close first, each asking about its unsaved text.
+bool TForm1::closeNotepads() {
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *notepad = qobject_cast<TNotepadForm *>(w);
+        if (!notepad || !notepad->isVisible() || !notepad->IsModified())
+            continue;
+        notepad->close();
+        if (notepad->isVisible())
+            return false;
+    }
+    return true;
+}
+
 void TForm1::closeEvent(QCloseEvent *event) {
+    if (!closeNotepads() || !maySaveChanges()) {
+        event->ignore();
+        return;
+    }
+    storeWindowPosition();
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         emit closed();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event) {
+    if (!DroppedCalcFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QMainWindow::dragEnterEvent(event);
+}
+
+void TForm1::dropEvent(QDropEvent *event) {
+    const QString file = DroppedCalcFile(event->mimeData());
+    if (file.isEmpty()) {
+        QMainWindow::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened once the drop has finished, so that the question about unsaved changes does not
+    // run inside the drag-and-drop loop of the source program.
+    QMetaObject::invokeMethod(
+        this, [this, file] { OpenCalculationFile(file); }, Qt::QueuedConnection);
+}
+
+// Drops of calculation files on the boxes are the window's; other drops stay the boxes' own.
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (DroppedCalcFile(drop->mimeData()).isEmpty())
+            break;
+        if (event->type() == QEvent::Drop)
+            dropEvent(drop);
+        else
+            drop->acceptProposedAction();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- MainWindowAccess ----
@@ -809,8 +1157,19 @@ QStringList TForm1::expenseLines() const {
     return MemoLines(Memo2);
 }
 
+// One step of the list's own undo history: Ctrl+Z brings the user's lines back.
 void TForm1::setExpenseLines(const QStringList &lines) {
-    SetMemoLines(Memo2, lines);
+    QString text = lines.join(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        text += u'\n';
+    QTextCursor cursor(Memo2->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    if (text.isEmpty())
+        cursor.removeSelectedText();
+    else
+        cursor.insertText(text);
+    cursor.endEditBlock();
 }
 
 deposit::CalcSettings TForm1::calcSettings() const {

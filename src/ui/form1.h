@@ -1,12 +1,14 @@
 // TForm1: the main window of the deposit calculation.
 #pragma once
 
+#include "deposit/calcfile.h"
 #include "deposit/entrylines.h"
 #include "deposit/report.h"
 #include "ui/mainaccess.h"
 
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPalette>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -15,6 +17,7 @@ class QAction;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -114,6 +117,19 @@ public:
     void RememberLastFile();
     void ShowCalculationResult(const deposit::CalculationResult &result);
 
+    // True when the calculation differs from the file it was opened from or saved to ("*" in the
+    // caption); New, Open, a recent file, a dropped file and closing ask before it is dropped.
+    bool IsModified() const { return m_modified; }
+    // True while the record list shows the results of an earlier state of the lists, fields or
+    // settings (greyed, with a hint in the status bar) until the next computation.
+    bool ResultsStale() const { return m_stale; }
+    // The last calculation files opened or saved, the newest first (at most RecentFileCount).
+    static constexpr int RecentFileCount = 5;
+    QStringList RecentFiles() const;
+    // Opens a calculation file from the recent list or dropped on the window, after asking about
+    // unsaved changes. False when nothing was opened.
+    bool OpenCalculationFile(const QString &fileName);
+
     // Status panel texts (0..3) and the first visible record, for tests and other windows.
     QString statusText(int panel) const;
     int topRecord() const;
@@ -131,6 +147,7 @@ public:
     int selectedRecord() const override;
     QString recordExplanation(int index) const override;
     QWidget *window() override;
+    QString calcFileName() const override { return CalcFileName; }
 
     // Controls (named as in the window's design).
     QPlainTextEdit *Memo1 = nullptr;
@@ -147,6 +164,8 @@ public:
     TLabelRow *Label2 = nullptr;
     QAction *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr, *N8 = nullptr,
             *N12 = nullptr, *N13 = nullptr, *N22 = nullptr, *N23 = nullptr;
+    QMenu *RecentMenu = nullptr;  // "Последние расчеты" in "Файл"
+    QLabel *StaleLabel = nullptr; // the status bar's hint while the results are out of date
 
 signals:
     // The main window has closed: the program ends (other windows open by then close with it).
@@ -156,6 +175,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
@@ -165,6 +187,24 @@ private:
     int recordItemHeight() const;
     int estimateVisibleRows(const deposit::CalculationResult &result) const;
 
+    // Unsaved changes and out-of-date results.
+    deposit::CalculationFile currentFile() const;
+    void contentsEdited();
+    void updateModified();
+    void takeSavedState();
+    bool maySaveChanges();
+    bool saveCalculation();
+    bool saveCalculationAs();
+    bool closeNotepads();
+    void setResultsStale(bool stale);
+    // Recent files and the window's place.
+    void rememberRecentFile(const QString &fileName);
+    void forgetRecentFile(const QString &fileName);
+    void writeRecentFiles(const QStringList &files);
+    void rebuildRecentMenu();
+    bool restoreWindowPosition();
+    void storeWindowPosition();
+
     QStringList m_arguments;
     QWidget *m_client = nullptr;
     std::array<QLabel *, 4> m_panels{};
@@ -173,6 +213,11 @@ private:
     TForm2 *m_form2 = nullptr;
     QDialog *m_form3 = nullptr;
     QDialog *m_form4 = nullptr;
+    QStringList m_savedLines; // the calculation as last opened or saved
+    bool m_modified = false;
+    bool m_loading = false;
+    bool m_stale = false;
+    QPalette m_listPalette, m_memo3Palette;
 };
 
 } // namespace ui

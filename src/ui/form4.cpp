@@ -503,6 +503,15 @@ void TForm4::Button4Click() {
     QStringList lines;
     for (int r = 1; r <= gridRowCount() - 2; ++r)
         lines << cell(0, r) + QLatin1Char(' ') + cell(1, r);
+    // The user's own withdrawals are replaced only on consent (the main window can undo it).
+    const QStringList current = main->expenseLines();
+    if (!current.isEmpty() && current != lines &&
+        ShowDialog(QString(),
+                   QStringLiteral("Заменить строки списка \"Расход\" (%1) датами и суммами платежей из "
+                                  "таблицы?")
+                       .arg(current.size()),
+                   QStringLiteral("Заменить"), QStringLiteral("Отмена"), QString(), 3) != 1)
+        return;
     main->setExpenseLines(lines);
 }
 

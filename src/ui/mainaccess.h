@@ -13,17 +13,19 @@ namespace ui {
 class MainWindowAccess {
 public:
     virtual ~MainWindowAccess() = default;
-    virtual QString intervalText() const = 0;        // Edit1
-    virtual QString yearsText() const = 0;           // Edit2
-    virtual QString rateText() const = 0;            // Edit3
-    virtual QStringList incomeLines() const = 0;     // Memo1 ("Приход")
-    virtual QStringList expenseLines() const = 0;    // Memo2 ("Расход")
+    virtual QString intervalText() const = 0;     // Edit1
+    virtual QString yearsText() const = 0;        // Edit2
+    virtual QString rateText() const = 0;         // Edit3
+    virtual QStringList incomeLines() const = 0;  // Memo1 ("Приход")
+    virtual QStringList expenseLines() const = 0; // Memo2 ("Расход")
     virtual void setExpenseLines(const QStringList &lines) = 0;
     virtual deposit::CalcSettings calcSettings() const = 0;
-    virtual QStringList recordItems() const = 0;     // ListBox1 summary lines
-    virtual int selectedRecord() const = 0;          // ListBox1 selection, -1 for none
+    virtual QStringList recordItems() const = 0;            // ListBox1 summary lines
+    virtual int selectedRecord() const = 0;                 // ListBox1 selection, -1 for none
     virtual QString recordExplanation(int index) const = 0; // null QString when none is stored
     virtual QWidget *window() = 0;
+    // The current calculation file, empty for a new calculation.
+    virtual QString calcFileName() const { return {}; }
 };
 
 MainWindowAccess *MainWindow(); // null before the main window exists

@@ -5,6 +5,8 @@
 #include "platform/process.h"
 #include "support/textlist.h"
 #include "ui/about.h"
+#include "ui/dialogs.h"
+#include "ui/filesafety.h"
 #include "ui/forms.h"
 #include "ui/mainaccess.h"
 #include "ui/notepad.h"
@@ -13,6 +15,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include "ui/modal.h"
@@ -33,22 +37,51 @@ QString Caption(QWidget *form, const char *name) {
 
 } // namespace
 
-QString ExportFileName(const QDateTime &moment) {
-    return QStringLiteral("%1Вычисления по состоянию на %2.txt")
-        .arg(support::ProgramFolder(true), moment.toString(QStringLiteral("yyyy.MM.dd hh.mm.ss")));
+QString ExportFileName(const QString &folder, const QDateTime &moment) {
+    return QDir(folder).filePath(QStringLiteral("Вычисления по состоянию на %1.txt")
+                                     .arg(moment.toString(QStringLiteral("yyyy.MM.dd hh.mm.ss"))));
 }
 
-// N6Click: the record list beside the program, then in the user's text editor.
+QString ExportFolder(const QString &calcFileName) {
+    if (calcFileName.isEmpty())
+        return {};
+    const QFileInfo folder(QFileInfo(calcFileName).absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        return {};
+    return folder.absoluteFilePath();
+}
+
+// N6Click: the record list goes beside the calculation file (or where the user chooses when there
+// is no such folder to write to), then opens in the desktop's program for text files. A failure
+// to write says why; a failure to open says where the file is.
 void ExportRecordList(MainWindowAccess &main) {
     const QStringList lines = main.recordItems();
-    const QString path = ExportFileName(QDateTime::currentDateTime());
-    // A file that cannot be written is given up silently; the editor is started all the same.
-    support::SaveListFile(lines, path);
-#ifdef Q_OS_WIN
-    platform::RunCommandLine(QStringLiteral("notepad.exe \"%1\"").arg(QDir::toNativeSeparators(path)));
-#else
-    platform::OpenInTextEditor(path);
-#endif
+    const QDateTime now = QDateTime::currentDateTime();
+    QString path;
+    if (const QString folder = ExportFolder(main.calcFileName()); !folder.isEmpty()) {
+        path = ExportFileName(folder, now);
+    } else {
+        QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (start.isEmpty() || !QFileInfo(start).isDir())
+            start = QDir::homePath();
+        path =
+            GetSaveFileName(main.window(), QStringLiteral("Экспорт в файл"),
+                            QStringLiteral("Текстовые документы (*.txt)|*.txt"), ExportFileName(start, now));
+        if (path.isEmpty())
+            return;
+        path = support::EnsureExtension(path, QStringLiteral("txt"));
+        if (!ConfirmReplaceFile(path))
+            return;
+    }
+    if (!support::SaveListFile(lines, path)) {
+        const qint64 bytes = support::EncodeCp1251(support::ListText(lines)).size();
+        ShowError(QString(), QStringLiteral("Не удалось записать отчет в файл \"%1\": %2.")
+                                 .arg(QDir::toNativeSeparators(path), WriteFailureReason(path, bytes)));
+        return;
+    }
+    if (!OpenWithDesktop(path))
+        ShowNotice(QString(), QStringLiteral("Отчет сохранен в файл \"%1\", но открыть его не удалось.")
+                                  .arg(QDir::toNativeSeparators(path)));
 }
 
 // N22Click

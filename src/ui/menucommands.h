@@ -10,8 +10,11 @@ class QWidget;
 
 namespace ui {
 
-// "<program folder>Вычисления по состоянию на yyyy.mm.dd hh.nn.ss.txt"
-QString ExportFileName(const QDateTime &moment);
+// "<folder>/Вычисления по состоянию на yyyy.mm.dd hh.nn.ss.txt"
+QString ExportFileName(const QString &folder, const QDateTime &moment);
+// Where the export goes without asking: the calculation file's folder when it exists and can be
+// written; empty text (a save dialog asks) otherwise.
+QString ExportFolder(const QString &calcFileName);
 
 // The settings help text, with the captions of the settings dialog's check boxes
 // (CheckBox1..CheckBox4) and radio buttons (RadioButton1, RadioButton2) found by object name.

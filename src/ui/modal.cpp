@@ -25,7 +25,6 @@ ModalState &State() {
     return s;
 }
 
-
 QString Describe(QWidget *window) {
     const QString text = testing::WindowText(window);
     QString d = window->windowTitle();
@@ -155,17 +154,20 @@ QString TakeFileName(const QString &caption) {
 QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &filter) {
     if (testing::TestMode())
         return TakeFileName(caption);
-    return QFileDialog::getOpenFileName(parent, caption, QString(), ConvertFileFilter(filter),
-                                        nullptr, QFileDialog::DontUseNativeDialog);
+    return QFileDialog::getOpenFileName(parent, caption, QString(), ConvertFileFilter(filter), nullptr,
+                                        QFileDialog::DontUseNativeDialog);
 }
 
 QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &filter) {
+    return GetSaveFileName(parent, caption, filter, QString());
+}
+
+QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                        const QString &suggested) {
     if (testing::TestMode())
         return TakeFileName(caption);
-    return QFileDialog::getSaveFileName(parent, caption, QString(), ConvertFileFilter(filter),
-                                        nullptr,
-                                        QFileDialog::DontUseNativeDialog
-                                            | QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(parent, caption, suggested, ConvertFileFilter(filter), nullptr,
+                                        QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
 }
 
 namespace testing {
@@ -227,13 +229,12 @@ QAbstractButton *FindButton(QWidget *window, const QString &text) {
 void ClickButton(QDialog *window, const QString &text) {
     QAbstractButton *b = FindButton(window, text);
     if (!b) {
-        State().unexpected << QStringLiteral("[нет кнопки \"%1\"] ").arg(text)
-                                  + (window ? Describe(window) : QString());
+        State().unexpected << QStringLiteral("[нет кнопки \"%1\"] ").arg(text) +
+                                  (window ? Describe(window) : QString());
         return;
     }
     if (!b->isEnabled()) {
-        State().unexpected << QStringLiteral("[кнопка \"%1\" недоступна] ").arg(text)
-                                  + Describe(window);
+        State().unexpected << QStringLiteral("[кнопка \"%1\" недоступна] ").arg(text) + Describe(window);
         return;
     }
     b->click();

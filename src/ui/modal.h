@@ -28,6 +28,9 @@ int ExecModal(QDialog *dialog);
 // before an existing file is replaced.
 QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
 QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &filter);
+// The same, starting at the suggested file (its folder and name).
+QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                        const QString &suggested);
 // "Desc (*.zsr)|*.zsr|Все файлы (*.*)|*.*" -> "Desc (*.zsr);;Все файлы (*)". A text without "|"
 // is returned unchanged. "*.*" becomes "*" (files without an extension are listed too).
 QString ConvertFileFilter(const QString &pipeFilter);

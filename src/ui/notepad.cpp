@@ -5,15 +5,18 @@
 #include "support/textlist.h"
 #include "ui/about.h"
 #include "ui/dialogs.h"
+#include "ui/filesafety.h"
 #include "ui/modal.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -115,6 +118,41 @@ TNotepadForm::TNotepadForm(QWidget *parent) : TFormN(parent) {
     QFont font = memo_->font();
     font.setPointSize(ValidFontSize(size) ? size : DefaultFontSize);
     memo_->setFont(font);
+
+    connect(memo_->document(), &QTextDocument::modificationChanged, this, [this] { UpdateCaption(); });
+}
+
+bool TNotepadForm::IsModified() const {
+    return memo_->document()->isModified();
+}
+
+void TNotepadForm::MarkUnmodified() {
+    memo_->document()->setModified(false);
+    UpdateCaption();
+}
+
+void TNotepadForm::UpdateCaption() {
+    const QString caption = DialogCaption(QStringLiteral("Блокнот"));
+    setWindowTitle(IsModified() ? u'*' + caption : caption);
+}
+
+bool TNotepadForm::MayDiscardText() {
+    if (!IsModified())
+        return true;
+    const QString name = StatusText();
+    const QString question =
+        name.isEmpty()
+            ? QStringLiteral("Сохранить изменения в новом тексте?")
+            : QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(QDir::toNativeSeparators(name));
+    switch (AskSaveChanges(question)) {
+    case UnsavedAnswer::Save:
+        return SaveClick();
+    case UnsavedAnswer::Discard:
+        return true;
+    case UnsavedAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 QStringList TNotepadForm::Lines() const {
@@ -125,6 +163,7 @@ void TNotepadForm::SetLines(const QStringList &lines) {
     QString text = support::ListText(lines);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     memo_->setPlainText(text);
+    MarkUnmodified();
 }
 
 QString TNotepadForm::StatusText() const {
@@ -151,36 +190,68 @@ QAction *TNotepadForm::Action(const QString &caption) const {
 }
 
 void TNotepadForm::NewClick() {
+    if (!MayDiscardText())
+        return;
     memo_->clear();
+    MarkUnmodified();
     SetStatusText(QString());
 }
 
+// A file that cannot be read is reported; the text and the file named in the status panel stay.
 void TNotepadForm::OpenClick() {
+    if (!MayDiscardText())
+        return;
     const QString name = GetOpenFileName(this, QStringLiteral("Открыть"), OpenFilter());
     if (name.isEmpty())
         return;
     QStringList lines;
-    support::LoadListFile(lines, name);
+    if (!support::LoadListFile(lines, name)) {
+        ShowError(QStringLiteral("Блокнот"),
+                  QStringLiteral("Не удалось открыть файл \"%1\": %2.")
+                      .arg(QDir::toNativeSeparators(name), ReadFailureReason(name)));
+        return;
+    }
     SetLines(lines);
     SetStatusText(name);
 }
 
-void TNotepadForm::SaveClick() {
+bool TNotepadForm::SaveClick() {
     const QString name = StatusText();
-    if (name.isEmpty()) {
-        SaveAsClick();
-        return;
-    }
-    support::SaveListFile(Lines(), name);
+    if (name.isEmpty())
+        return SaveAsClick();
+    return WriteFile(name);
 }
 
-void TNotepadForm::SaveAsClick() {
+bool TNotepadForm::SaveAsClick() {
     QString name = GetSaveFileName(this, QStringLiteral("Сохранить как"), SaveFilter());
     if (name.isEmpty())
-        return;
+        return false;
     name = support::EnsureExtension(name, QStringLiteral("txt"));
-    support::SaveListFile(Lines(), name);
+    // The dialog does not ask before an existing file is replaced (it cannot know the extension
+    // added here); the file being edited is replaced without asking, as "Сохранить" does.
+    if (name != StatusText() && !ConfirmReplaceFile(name))
+        return false;
+    if (!WriteFile(name))
+        return false;
     SetStatusText(name);
+    return true;
+}
+
+// Writes the text; a failure is reported and leaves the text, its changed state and any earlier
+// file as they were.
+bool TNotepadForm::WriteFile(const QString &name) {
+    const QStringList lines = Lines();
+    if (!ConfirmCodePage(lines, LinePlace))
+        return false;
+    if (!support::SaveListFile(lines, name)) {
+        const qint64 bytes = support::EncodeCp1251(support::ListText(lines)).size();
+        ShowError(QStringLiteral("Блокнот"),
+                  QStringLiteral("Не удалось сохранить файл \"%1\": %2. Текст остался в окне.")
+                      .arg(QDir::toNativeSeparators(name), WriteFailureReason(name, bytes)));
+        return false;
+    }
+    MarkUnmodified();
+    return true;
 }
 
 void TNotepadForm::FontSizeClick(const QString &caption) {
@@ -236,15 +307,17 @@ void TNotepadForm::StoreWindowSize() {
     }
 }
 
+// Closing (the close box, "Выход") goes through done(), which may refuse.
 void TNotepadForm::closeEvent(QCloseEvent *event) {
-    StoreWindowSize();
-    event->accept();
     TFormN::closeEvent(event);
 }
 
 void TNotepadForm::done(int result) {
-    if (isVisible())
+    if (isVisible()) {
+        if (!MayDiscardText())
+            return;
         StoreWindowSize();
+    }
     TFormN::done(result);
 }
 

@@ -41,11 +41,14 @@ public:
     // A menu item by its caption (null when there is none).
     QAction *Action(const QString &caption) const;
 
-    // The menu's actions.
+    // True when the text has changed since it was shown, opened or saved ("*" in the caption).
+    bool IsModified() const;
+
+    // The menu's actions. The file commands return true when the text was written.
     void NewClick();
     void OpenClick();
-    void SaveClick();
-    void SaveAsClick();
+    bool SaveClick();
+    bool SaveAsClick();
     void FontSizeClick(const QString &caption);
     void WordWrapClick();
     void AboutClick();
@@ -60,6 +63,11 @@ protected:
 
 private:
     void ApplyWordWrap(bool wrap);
+    void UpdateCaption();
+    void MarkUnmodified();
+    // Asks about unsaved text; true when the caller may go on (saved or discarded).
+    bool MayDiscardText();
+    bool WriteFile(const QString &name);
     void SetFontSize(int size);
     void StoreWindowSize();
 

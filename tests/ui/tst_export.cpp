@@ -1,13 +1,17 @@
-// The export of the record list ("Экспорт в файл *.txt...").
-#include "platform/process.h"
+// The export of the record list ("Экспорт в файл *.txt..."): beside the calculation file or where
+// the user chooses, then opened with the desktop's program; failures are reported.
 #include "support/textlist.h"
+#include "ui/filesafety.h"
 #include "ui/forms.h"
 #include "ui/mainaccess.h"
 #include "ui/menucommands.h"
+#include "ui/modal.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 using namespace ui;
@@ -17,6 +21,7 @@ namespace {
 class FakeMain : public MainWindowAccess {
 public:
     QStringList records;
+    QString file;
     QString intervalText() const override { return QStringLiteral("1"); }
     QString yearsText() const override { return QStringLiteral("1"); }
     QString rateText() const override { return QStringLiteral("5"); }
@@ -28,6 +33,7 @@ public:
     int selectedRecord() const override { return -1; }
     QString recordExplanation(int) const override { return {}; }
     QWidget *window() override { return nullptr; }
+    QString calcFileName() const override { return file; }
 };
 
 const QString kPrefix = QStringLiteral("Вычисления по состоянию на ");
@@ -38,38 +44,63 @@ class TestExport : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    QList<QStringList> started_;
+    QStringList opened_;
+    bool openWorks_ = true;
+    QStringList messages_;
 
-    QStringList Exported() const {
-        return QDir(dir_.path()).entryList({kPrefix + "*.txt"}, QDir::Files, QDir::Name);
+    QStringList Exported(const QString &folder) const {
+        return QDir(folder).entryList({kPrefix + "*.txt"}, QDir::Files, QDir::Name);
+    }
+    void ExpectMessage() {
+        testing::PushModalScript([this](QDialog *w) {
+            messages_ << testing::WindowText(w);
+            w->reject();
+        });
     }
 
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        support::SetProgramFileOverride(dir_.path() + QStringLiteral("/zinsora"));
-        platform::SetProcessStarter([this](const QString &program, const QStringList &args) {
-            started_ << (QStringList{program} + args);
-            return true;
+        testing::SetTestMode(true);
+        support::SetProgramFileOverride(dir_.filePath(QStringLiteral("program/zinsora")));
+        testing::SetUrlOpener([this](const QUrl &url) {
+            opened_ << url.toLocalFile();
+            return openWorks_;
         });
     }
 
-    void cleanupTestCase() { platform::SetProcessStarter({}); }
+    void cleanupTestCase() {
+        testing::SetUrlOpener({});
+        support::SetProgramFileOverride(QString());
+    }
 
     void init() {
-        started_.clear();
-        for (const QString &f : Exported())
-            QFile::remove(dir_.filePath(f));
+        testing::ResetModalTesting();
+        opened_.clear();
+        messages_.clear();
+        openWorks_ = true;
+        QDir(dir_.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("calc"))));
+    }
+
+    void cleanup() {
+        QCOMPARE(testing::TakeUnexpected(), QStringList());
+        QCOMPARE(testing::PendingScripts(), 0);
+        QCOMPARE(testing::PendingFileNames(), 0);
     }
 
     void fileNameFollowsTheMoment() {
         const QDateTime moment(QDate(2024, 5, 24), QTime(14, 3, 9));
-        QCOMPARE(ExportFileName(moment),
-                 dir_.path() + QStringLiteral("/Вычисления по состоянию на 2024.05.24 14.03.09.txt"));
+        QCOMPARE(ExportFileName(QStringLiteral("/дом/папка"), moment),
+                 QStringLiteral("/дом/папка/Вычисления по состоянию на 2024.05.24 14.03.09.txt"));
+        QCOMPARE(ExportFolder(QString()), QString());
+        QCOMPARE(ExportFolder(dir_.filePath(QStringLiteral("нет/a.zsr"))), QString());
+        QCOMPARE(ExportFolder(dir_.filePath(QStringLiteral("calc/a.zsr"))),
+                 dir_.filePath(QStringLiteral("calc")));
     }
 
-    // The records beside the program, Windows-1251 with CR LF, then opened in the text editor.
-    void recordsAreWrittenAndOpened_data() {
+    // The records beside the calculation file, Windows-1251 with CR LF, then opened.
+    void recordsAreWrittenBesideTheCalculationAndOpened_data() {
         QTest::addColumn<QStringList>("records");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("records") << QStringList{QStringLiteral("01.01.2024  Приход   1000,00"),
@@ -78,30 +109,74 @@ private slots:
                                                                          "31.01.2024  Проценты    4,25\r\n"));
         QTest::newRow("empty list") << QStringList() << QByteArray();
     }
-    void recordsAreWrittenAndOpened() {
+    void recordsAreWrittenBesideTheCalculationAndOpened() {
         QFETCH(QStringList, records);
         QFETCH(QByteArray, bytes);
         FakeMain main;
         main.records = records;
+        main.file = dir_.filePath(QStringLiteral("calc/вклад.zsr"));
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         ExportRecordList(main);
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
-        const QStringList files = Exported();
+        const QString folder = dir_.filePath(QStringLiteral("calc"));
+        const QStringList files = Exported(folder);
         QCOMPARE(files.size(), 1);
         const QString stamp = files.first().mid(kPrefix.size()).chopped(4);
         const QDateTime when = QDateTime::fromString(stamp, QStringLiteral("yyyy.MM.dd hh.mm.ss"));
         QVERIFY2(when.isValid(), qPrintable(stamp));
         QVERIFY(when >= before.addMSecs(-before.time().msec()) && when <= after);
 
-        const QString path = dir_.filePath(files.first());
+        const QString path = QDir(folder).filePath(files.first());
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), bytes);
+        QCOMPARE(opened_, QStringList{path});
+        QCOMPARE(Exported(dir_.filePath(QStringLiteral("program"))), QStringList());
+    }
 
-        QCOMPARE(started_.size(), 1);
-        QVERIFY(started_.first().size() >= 2);
-        QCOMPARE(started_.first().last(), path);
+    // Without a calculation folder to write to, a save dialog asks; cancelling writes nothing.
+    void withoutCalculationFolderTheUserChooses() {
+        FakeMain main;
+        main.records = {QStringLiteral("строка")};
+        testing::PushFileName(QString());
+        ExportRecordList(main);
+        QCOMPARE(opened_, QStringList());
+
+        main.file = dir_.filePath(QStringLiteral("удалена/вклад.zsr"));
+        const QString chosen = dir_.filePath(QStringLiteral("отчет"));
+        testing::PushFileName(chosen);
+        ExportRecordList(main);
+        QFile f(chosen + QStringLiteral(".txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), support::EncodeCp1251(QStringLiteral("строка\r\n")));
+        QCOMPARE(opened_, QStringList{chosen + QStringLiteral(".txt")});
+    }
+
+    // A file that cannot be written says why and opens nothing; a file that cannot be opened says
+    // where it is.
+    void failuresAreReported() {
+        FakeMain main;
+        const QString blocked = dir_.filePath(QStringLiteral("файл"));
+        QVERIFY(support::SaveListFile({QStringLiteral("x")}, blocked));
+        testing::PushFileName(blocked + QStringLiteral("/отчет.txt"));
+        ExpectMessage();
+        ExportRecordList(main);
+        QCOMPARE(opened_, QStringList());
+
+        openWorks_ = false;
+        main.file = dir_.filePath(QStringLiteral("calc/вклад.zsr"));
+        ExpectMessage();
+        ExportRecordList(main);
+        const QStringList files = Exported(dir_.filePath(QStringLiteral("calc")));
+        QCOMPARE(files.size(), 1);
+        const QString path = dir_.filePath(QStringLiteral("calc/") + files.first());
+        QCOMPARE(messages_,
+                 (QStringList{
+                     QStringLiteral("Не удалось записать отчет в файл \"%1/отчет.txt\": \"%1\" - это "
+                                    "файл, а не папка.")
+                         .arg(blocked),
+                     QStringLiteral("Отчет сохранен в файл \"%1\", но открыть его не удалось.").arg(path)}));
     }
 };
 

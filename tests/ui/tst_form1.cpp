@@ -462,7 +462,10 @@ private slots:
         f->CalcFileName = target;
         fx.expectMessages(1);
         f->N4Click();
-        QCOMPARE(fx.messages, QStringList{QStringLiteral("Не удалось сохранить файл \"%1\".").arg(target)});
+        QCOMPARE(fx.messages,
+                 QStringList{QStringLiteral("Не удалось сохранить файл \"%1\": \"%2\" - это файл, а "
+                                            "не папка.")
+                                 .arg(target, fx.path(QStringLiteral("файл")))});
         QCOMPARE(f->CalcFileName, target);
     }
 

@@ -91,7 +91,11 @@ private slots:
         QCOMPARE(second.edit1, QStringLiteral("11,25"));
         QVERIFY(!second.checks[1]);
 
-        // A new calculation: everything empty and cleared, 31 December.
+        // A new calculation: everything empty and cleared, 31 December (the changed settings are
+        // not kept).
+        if (fx.form->IsModified())
+            ui::testing::PushModalScript(
+                [](QDialog *w) { ui::testing::ClickButton(w, QStringLiteral("Не сохранять")); });
         fx.form->N2Click();
         runDialog([&](ui::TForm2 *d) {
             empty = ReadDialog(d);

@@ -187,7 +187,30 @@ private slots:
         QCOMPARE(row(2)[1], QString("-5000,00"));
     }
 
+    // A non-empty expense list is replaced only when the user agrees.
+    void copyAsksBeforeReplacingTheExpenseList() {
+        open();
+        QString question;
+        ui::testing::PushModalScript([&question](QDialog *w) {
+            question = ui::testing::WindowText(w);
+            ui::testing::ClickButton(w, "Отмена");
+        });
+        click("Button4");
+        QCOMPARE(question,
+                 QString("Заменить строки списка \"Расход\" (1) датами и суммами платежей из таблицы?"));
+        QCOMPARE(main.expense, QStringList{"01.01.2000 1"});
+        QCOMPARE(main.expenseWrites, 0);
+
+        ui::testing::PushModalScript([](QDialog *w) { ui::testing::ClickButton(w, "Заменить"); });
+        click("Button4");
+        QCOMPARE(main.expense.size(), 12);
+        // The same lines again: nothing to lose, nothing asked.
+        click("Button4");
+        QCOMPARE(main.expenseWrites, 2);
+    }
+
     void copyReplacesTheExpenseList() {
+        main.expense.clear(); // nothing to ask about
         open();
         click("Button4");
         QCOMPARE(main.expense.size(), 12);
@@ -199,6 +222,7 @@ private slots:
         click("Button3");
         QCOMPARE(form->gridRowCount(), 2);
         QCOMPARE(row(1), QStringList({"Итого:", "0,00", "0,00", "0,00", ""}));
+        ui::testing::PushModalScript([](QDialog *w) { ui::testing::ClickButton(w, "Заменить"); });
         click("Button4");
         QCOMPARE(main.expense, QStringList());
         QCOMPARE(main.expenseWrites, 2);
@@ -229,6 +253,7 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].contains("Количество платежей равно нулю"));
         QCOMPARE(form->gridRowCount(), 1);
+        ui::testing::PushModalScript([](QDialog *w) { ui::testing::ClickButton(w, "Заменить"); });
         click("Button4");
         QCOMPARE(main.expense, QStringList());
     }

@@ -6,10 +6,13 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace ui;
@@ -93,7 +96,10 @@ private slots:
             auto *form = qobject_cast<TNotepadForm *>(w);
             QVERIFY(form);
             QCOMPARE(form->Lines(), QStringList{QStringLiteral("было")});
-            form->Memo()->setPlainText(QStringLiteral("стало\nдве строки"));
+            form->Memo()->selectAll();
+            form->Memo()->insertPlainText(QStringLiteral("стало\nдве строки"));
+            testing::PushModalScript(
+                [](QDialog *question) { testing::ClickButton(question, QStringLiteral("Не сохранять")); });
             form->close();
         });
         QStringList lines{QStringLiteral("было")};
@@ -153,13 +159,6 @@ private slots:
         testing::PushFileName(QString());
         form->Action(QStringLiteral("Сохранить как..."))->trigger();
         QCOMPARE(form->StatusText(), path);
-
-        // A file that cannot be read leaves the editor empty and is named all the same.
-        const QString missing = dir_.path() + QStringLiteral("/нет.txt");
-        testing::PushFileName(missing);
-        form->Action(QStringLiteral("Открыть..."))->trigger();
-        QCOMPARE(form->Lines(), QStringList());
-        QCOMPARE(form->StatusText(), missing);
 
         form->Action(QStringLiteral("Создать"))->trigger();
         QCOMPARE(form->Memo()->toPlainText(), QString());
@@ -240,6 +239,140 @@ private slots:
         });
         form->Action(QStringLiteral("О программе..."))->trigger();
         QCOMPARE(caption, QStringLiteral("О программе \"Блокнот\""));
+        CloseAndWait(form);
+    }
+
+    // Changed text puts "*" in the caption; "Создать" and closing then ask to save, discard or
+    // cancel.
+    void unsavedTextIsAsked_data() {
+        QTest::addColumn<QString>("command"); // "Создать" or "Выход"
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray old = support::EncodeCp1251(QStringLiteral("было\r\n"));
+        const QByteArray typed = support::EncodeCp1251(QStringLiteral("было\r\nновое\r\n"));
+        for (const QString command : {QStringLiteral("Создать"), QStringLiteral("Выход")}) {
+            QTest::addRow("%s, cancel", qPrintable(command)) << command << "Отмена" << false << old;
+            QTest::addRow("%s, discard", qPrintable(command)) << command << "Не сохранять" << true << old;
+            QTest::addRow("%s, save", qPrintable(command)) << command << "Сохранить" << true << typed;
+        }
+    }
+    void unsavedTextIsAsked() {
+        QFETCH(QString, command);
+        QFETCH(QString, answer);
+        QFETCH(bool, goesOn);
+        QFETCH(QByteArray, file);
+        const QString path = dir_.path() + QStringLiteral("/изменения.txt");
+        QVERIFY(support::SaveListFile({QStringLiteral("было")}, path));
+        QStringList lines{QStringLiteral("было")};
+        QPointer<TNotepadForm> form =
+            qobject_cast<TNotepadForm *>(ShowNotepad(QString(), lines, path, false));
+        QVERIFY(!form->IsModified());
+        form->Memo()->moveCursor(QTextCursor::End);
+        form->Memo()->insertPlainText(QStringLiteral("новое"));
+        QVERIFY(form->IsModified());
+        QCOMPARE(form->windowTitle(), QStringLiteral("*Блокнот"));
+
+        QString question;
+        testing::PushModalScript([&](QDialog *w) {
+            question = testing::WindowText(w);
+            testing::ClickButton(w, answer);
+        });
+        form->Action(command)->trigger();
+        QCOMPARE(question, QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(path));
+        QCOMPARE(ReadBytes(path), file);
+        if (command == QStringLiteral("Выход")) {
+            if (goesOn)
+                QTRY_VERIFY(form.isNull());
+            else
+                QVERIFY(form->isVisible());
+        } else {
+            QCOMPARE(form->Lines().isEmpty(), goesOn);
+        }
+        if (form) {
+            QCOMPARE(form->IsModified(), !goesOn);
+            QCOMPARE(form->windowTitle(), goesOn ? QStringLiteral("Блокнот") : QStringLiteral("*Блокнот"));
+            form->Memo()->document()->setModified(false);
+            CloseAndWait(form);
+        }
+    }
+
+    // Failed reads and writes say what and why; the text, its changed state and the file named in
+    // the status panel stay.
+    void failuresAreReported() {
+        TNotepadForm *form = Open({QStringLiteral("мой текст")});
+        form->Memo()->document()->setModified(true);
+        QStringList messages;
+        const auto record = [&messages] {
+            testing::PushModalScript([&messages](QDialog *w) {
+                messages << testing::WindowText(w);
+                w->reject();
+            });
+        };
+        const QString missing = dir_.path() + QStringLiteral("/нет.txt");
+        testing::PushModalScript(
+            [](QDialog *question) { testing::ClickButton(question, QStringLiteral("Не сохранять")); });
+        testing::PushFileName(missing);
+        record();
+        form->Action(QStringLiteral("Открыть..."))->trigger();
+
+        const QString noFolder = dir_.path() + QStringLiteral("/нет папки/заметки.txt");
+        testing::PushFileName(noFolder);
+        record();
+        form->Action(QStringLiteral("Сохранить как..."))->trigger();
+
+        QCOMPARE(messages,
+                 (QStringList{QStringLiteral("Не удалось открыть файл \"%1\": файл не найден.").arg(missing),
+                              QStringLiteral("Не удалось сохранить файл \"%1\": папка \"%2\" не существует. "
+                                             "Текст остался в окне.")
+                                  .arg(noFolder, dir_.path() + QStringLiteral("/нет папки"))}));
+        QCOMPARE(form->Lines(), QStringList{QStringLiteral("мой текст")});
+        QCOMPARE(form->StatusText(), QString());
+        QVERIFY(form->IsModified());
+        QVERIFY(!QFileInfo::exists(noFolder));
+        form->Memo()->document()->setModified(false);
+        CloseAndWait(form);
+    }
+
+    // "Сохранить как..." over an existing file asks first; a character that Windows-1251 lacks
+    // is named with its line before anything is written.
+    void saveAsAsksBeforeReplacingAndBeforeLosingCharacters() {
+        const QString path = dir_.path() + QStringLiteral("/есть.txt");
+        QVERIFY(support::SaveListFile({QStringLiteral("старое")}, path));
+        const QByteArray old = ReadBytes(path);
+        TNotepadForm *form = Open({QStringLiteral("сумма"), QStringLiteral("100 ₽ в месяц")});
+
+        QString asked;
+        testing::PushFileName(path);
+        testing::PushModalScript([&asked](QDialog *w) {
+            asked = testing::WindowText(w);
+            testing::ClickButton(w, QStringLiteral("Нет"));
+        });
+        form->Action(QStringLiteral("Сохранить как..."))->trigger();
+        QCOMPARE(asked, QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(path));
+        QCOMPARE(ReadBytes(path), old);
+        QCOMPARE(form->StatusText(), QString());
+
+        testing::PushFileName(path);
+        testing::PushModalScript([](QDialog *w) { testing::ClickButton(w, QStringLiteral("Да")); });
+        testing::PushModalScript([&asked](QDialog *w) {
+            asked = testing::WindowText(w);
+            testing::ClickButton(w, QStringLiteral("Отмена"));
+        });
+        form->Action(QStringLiteral("Сохранить как..."))->trigger();
+        QCOMPARE(asked, QStringLiteral("Символ \"₽\" (U+20BD) в строке 2 нельзя записать в "
+                                       "кодировке "
+                                       "Windows-1251: в файле вместо него будет знак \"?\".\n\nСохранить все "
+                                       "равно?"));
+        QCOMPARE(ReadBytes(path), old);
+        QCOMPARE(form->StatusText(), QString());
+
+        testing::PushFileName(path);
+        testing::PushModalScript([](QDialog *w) { testing::ClickButton(w, QStringLiteral("Да")); });
+        testing::PushModalScript([](QDialog *w) { testing::ClickButton(w, QStringLiteral("Сохранить")); });
+        form->Action(QStringLiteral("Сохранить как..."))->trigger();
+        QCOMPARE(ReadBytes(path), support::EncodeCp1251(QStringLiteral("сумма\r\n100 ? в месяц\r\n")));
+        QCOMPARE(form->StatusText(), path);
         CloseAndWait(form);
     }
 };

@@ -1,0 +1,44 @@
+// What the windows ask and say around files: unsaved changes, characters that the code page
+// cannot hold, replacing an existing file, why a file could not be read or written, and opening
+// a file with the desktop's default program.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QUrl;
+
+namespace ui {
+
+enum class UnsavedAnswer { Save, Discard, Cancel };
+
+// "Сохранить" / "Не сохранять" / "Отмена" under the question; closing the window cancels.
+UnsavedAnswer AskSaveChanges(const QString &question);
+
+// Before a Windows-1251 file is written: when a line holds a character the code page lacks, warns
+// with the character and its place (where(line) names the 0-based line's place, e.g.
+// "строке 3 списка "Приход""). True when the file may be written (nothing to warn about, or the
+// user chose "Сохранить").
+bool ConfirmCodePage(const QStringList &lines, const std::function<QString(qsizetype line)> &where);
+// "строке N" (1-based N from a 0-based index).
+QString LinePlace(qsizetype line);
+
+// True when the file does not exist yet or the user agreed to replace it.
+bool ConfirmReplaceFile(const QString &path);
+
+// Why a file could not be read or written, as a short Russian clause ("файл не найден").
+QString ReadFailureReason(const QString &path);
+QString WriteFailureReason(const QString &path, qint64 bytes);
+
+// Opens a file with the desktop's default program for it. While testing nothing is opened unless
+// a test installs an opener (the call then returns false).
+using UrlOpener = std::function<bool(const QUrl &url)>;
+bool OpenWithDesktop(const QString &path);
+
+namespace testing {
+// An empty function restores the desktop's own opener.
+void SetUrlOpener(UrlOpener opener);
+} // namespace testing
+
+} // namespace ui

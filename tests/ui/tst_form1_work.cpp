@@ -1,0 +1,428 @@
+// The main window keeps the user's work: unsaved changes, characters the file cannot hold,
+// replacing files, the loan window's copy, out-of-date results, long list lines, recent files,
+// dropped files and the window's place.
+#include "tst_form1_fixture.h"
+
+#include "deposit/calcfile.h"
+#include "ui/form4.h"
+#include "ui/forms.h"
+#include "ui/notepad.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QUrl>
+
+using namespace fixture;
+
+namespace {
+
+QByteArray ReadBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void TypeLine(QPlainTextEdit *memo, const QString &line) {
+    memo->moveCursor(QTextCursor::End);
+    if (!memo->toPlainText().isEmpty())
+        memo->insertPlainText(QStringLiteral("\n"));
+    memo->insertPlainText(line);
+}
+
+} // namespace
+
+class TstForm1Work : public QObject {
+    Q_OBJECT
+    MainWindowFixture fx;
+    QString question; // text of the last question answered by Answer()
+
+    void Answer(const QString &button) {
+        ui::testing::PushModalScript([this, button](QDialog *w) {
+            question = ui::testing::WindowText(w);
+            ui::testing::ClickButton(w, button);
+        });
+    }
+
+    QString calc(const QString &name, const QStringList &income = {QStringLiteral("01.01.2020 1000")}) {
+        return fx.writeCalc(name, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("10"),
+                            QStringLiteral("11111"), income);
+    }
+
+private slots:
+    void init() {
+        fx.setUp();
+        question.clear();
+    }
+    void cleanup() {
+        fx.tearDown();
+        QCOMPARE(ui::testing::PendingScripts(), 0);
+        QCOMPARE(ui::testing::PendingFileNames(), 0);
+        QCOMPARE(ui::testing::TakeUnexpected(), QStringList());
+    }
+
+    // Any edit of the lists, fields or settings marks the caption; undoing it clears the mark.
+    void editsMarkTheCaption() {
+        const QString file = calc(QStringLiteral("вклад.zsr"));
+        ui::TForm1 *f = fx.start({file});
+        const QString clean = QStringLiteral("вклад.zsr - ") + Title();
+        QCOMPARE(f->windowTitle(), clean);
+        QVERIFY(!f->IsModified());
+
+        TypeLine(f->Memo2, QStringLiteral("01.06.2020 10"));
+        QVERIFY(f->IsModified());
+        QCOMPARE(f->windowTitle(), u'*' + clean);
+        f->Memo2->undo();
+        QVERIFY(!f->IsModified());
+        QCOMPARE(f->windowTitle(), clean);
+
+        f->Edit2->setText(QStringLiteral("3"));
+        QVERIFY(f->IsModified());
+        f->N4Click();
+        QVERIFY(!f->IsModified());
+        QCOMPARE(f->windowTitle(), clean);
+        QVERIFY(fx.readLines(file).contains(QStringLiteral("Period=3")));
+
+        // The settings dialog's "OK" with a new value.
+        ui::testing::PushModalScript([](QDialog *w) {
+            auto *form2 = qobject_cast<ui::TForm2 *>(w);
+            form2->CheckBox1->setChecked(false);
+            form2->Button1Click();
+        });
+        f->Button1Click();
+        QVERIFY(f->IsModified());
+    }
+
+    // "Создать", "Открыть..." and closing ask about unsaved changes: "Сохранить" saves first (and
+    // a new calculation asks for a name), "Не сохранять" goes on, "Отмена" changes nothing.
+    void unsavedChangesAreAsked_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("goesOn");
+        for (const QString command : {QStringLiteral("N2"), QStringLiteral("N3"), QStringLiteral("close")}) {
+            for (const bool named : {true, false}) {
+                const QByteArray n = (command + (named ? " named" : " new")).toUtf8();
+                QTest::addRow("%s, cancel", n.constData()) << command << named << "Отмена" << false;
+                QTest::addRow("%s, discard", n.constData()) << command << named << "Не сохранять" << true;
+                QTest::addRow("%s, save", n.constData()) << command << named << "Сохранить" << true;
+            }
+        }
+    }
+    void unsavedChangesAreAsked() {
+        QFETCH(QString, command);
+        QFETCH(bool, named);
+        QFETCH(QString, answer);
+        QFETCH(bool, goesOn);
+        const QString file = calc(QStringLiteral("вклад.zsr"));
+        const QString other = calc(QStringLiteral("другой.zsr"), {QStringLiteral("05.05.2021 5")});
+        const QByteArray before = ReadBytes(file);
+        ui::TForm1 *f = fx.start(named ? QStringList{file} : QStringList{});
+        f->show();
+        TypeLine(f->Memo1, QStringLiteral("02.02.2020 200"));
+
+        Answer(answer);
+        const QString saveAsName = fx.path(QStringLiteral("новый"));
+        if (answer == QStringLiteral("Сохранить") && !named)
+            ui::testing::PushFileName(saveAsName);
+        if (command == QStringLiteral("N3") && goesOn)
+            ui::testing::PushFileName(other);
+        if (command == QStringLiteral("N2"))
+            f->N2Click();
+        else if (command == QStringLiteral("N3"))
+            f->N3Click();
+        else
+            f->close();
+
+        QCOMPARE(question, named ? QStringLiteral("Сохранить изменения в файле \"вклад.zsr\"?")
+                                 : QStringLiteral("Сохранить изменения в новом расчете?"));
+        const QStringList typed{QStringLiteral("01.01.2020 1000"), QStringLiteral("02.02.2020 200")};
+        if (answer == QStringLiteral("Сохранить")) {
+            const QString saved = named ? file : saveAsName + QStringLiteral(".zsr");
+            QCOMPARE(deposit::ReadCalculationFile(saved).deposits, named ? typed : QStringList{typed.last()});
+        } else {
+            QCOMPARE(ReadBytes(file), before);
+        }
+        if (command == QStringLiteral("close")) {
+            QCOMPARE(f->isVisible(), !goesOn);
+        } else if (!goesOn) {
+            QCOMPARE(f->incomeLines().size(), named ? 2 : 1);
+            QVERIFY(f->IsModified());
+        } else {
+            QVERIFY(!f->IsModified());
+            QCOMPARE(f->CalcFileName, command == QStringLiteral("N3") ? other : QString());
+        }
+    }
+
+    // Saving names the first character that Windows-1251 lacks with its place; "Отмена" writes
+    // nothing.
+    void charactersOutsideTheCodePageAreNamed_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("deposits") << "Memo1"
+                                  << "строке 2 списка \"Приход\"";
+        QTest::newRow("withdrawals") << "Memo2"
+                                     << "строке 1 списка \"Расход\"";
+    }
+    void charactersOutsideTheCodePageAreNamed() {
+        QFETCH(QString, box);
+        QFETCH(QString, place);
+        const QString file = calc(QStringLiteral("вклад.zsr"));
+        const QByteArray before = ReadBytes(file);
+        ui::TForm1 *f = fx.start({file});
+        TypeLine(f->findChild<QPlainTextEdit *>(box), QStringLiteral("01.03.2020 5 ₽"));
+
+        Answer(QStringLiteral("Отмена"));
+        f->N4Click();
+        QCOMPARE(question, QStringLiteral("Символ \"₽\" (U+20BD) в %1 нельзя записать в кодировке "
+                                          "Windows-1251: "
+                                          "в файле вместо него будет знак \"?\".\n\nСохранить все равно?")
+                               .arg(place));
+        QCOMPARE(ReadBytes(file), before);
+        QVERIFY(f->IsModified());
+
+        Answer(QStringLiteral("Сохранить"));
+        f->N4Click();
+        QVERIFY(fx.readLines(file).contains(QStringLiteral("01.03.2020 5 ?")));
+        QVERIFY(!f->IsModified());
+    }
+
+    // "Сохранить как..." over another existing file asks first; a failed save says why and keeps
+    // the earlier name.
+    void saveAsAsksBeforeReplacingAndKeepsTheNameOnFailure() {
+        const QString file = calc(QStringLiteral("вклад.zsr"));
+        const QString other = calc(QStringLiteral("другой.zsr"), {QStringLiteral("05.05.2021 5")});
+        const QByteArray otherBytes = ReadBytes(other);
+        ui::TForm1 *f = fx.start({file});
+
+        ui::testing::PushFileName(fx.path(QStringLiteral("другой")));
+        Answer(QStringLiteral("Нет"));
+        f->N5Click();
+        QCOMPARE(question, QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(other));
+        QCOMPARE(ReadBytes(other), otherBytes);
+        QCOMPARE(f->CalcFileName, file);
+
+        const QString blocked = fx.path(QStringLiteral("файл"));
+        fx.writeLines(blocked, {QStringLiteral("x")});
+        ui::testing::PushFileName(blocked + QStringLiteral("/расчёт"));
+        fx.expectMessages(1);
+        f->N5Click();
+        QCOMPARE(fx.messages,
+                 QStringList{QStringLiteral("Не удалось сохранить файл \"%1/расчёт.zsr\": \"%1\" - "
+                                            "это файл, а не папка.")
+                                 .arg(blocked)});
+        QCOMPARE(f->CalcFileName, file);
+        QCOMPARE(f->windowTitle(), QStringLiteral("вклад.zsr - ") + Title());
+    }
+
+    // The loan window's copy replaces the expense list as one step that Ctrl+Z takes back, and
+    // marks the results out of date.
+    void copyFromTheLoanWindowIsOneUndoableStep() {
+        const QString file = calc(QStringLiteral("вклад.zsr"));
+        ui::TForm1 *f = fx.start({file});
+        auto *form4 = qobject_cast<ui::TForm4 *>(ui::CreateForm4(f));
+        QVERIFY(form4);
+        ui::SetMemoLines(f->Memo2, {QStringLiteral("01.02.2020 1"), QStringLiteral("01.03.2020 2")});
+        f->Button2Click();
+        QVERIFY(!f->ResultsStale());
+        form4->show();
+        form4->hide();
+
+        Answer(QStringLiteral("Заменить"));
+        form4->Button4Click();
+        QVERIFY(question.contains(QStringLiteral("\"Расход\" (2)")));
+        QCOMPARE(f->expenseLines().size(), 12);
+        QVERIFY(f->ResultsStale());
+        QVERIFY(f->IsModified());
+
+        f->Memo2->undo();
+        QCOMPARE(f->expenseLines(),
+                 (QStringList{QStringLiteral("01.02.2020 1"), QStringLiteral("01.03.2020 2")}));
+        f->Memo2->redo();
+        QCOMPARE(f->expenseLines().size(), 12);
+        delete form4;
+    }
+
+    // After an edit the shown results are marked out of date until the next computation.
+    void editedInputsMarkResultsStale() {
+        const QString file = calc(QStringLiteral("вклад.zsr"));
+        ui::TForm1 *f = fx.start({file});
+        f->show();
+        QVERIFY(f->ListBox1->count() > 0);
+        QVERIFY(!f->ResultsStale());
+        QVERIFY(!f->StaleLabel->isVisible());
+        const QColor fresh = f->ListBox1->palette().color(QPalette::Active, QPalette::Text);
+
+        f->Edit3->setText(QStringLiteral("12"));
+        QVERIFY(f->ResultsStale());
+        QVERIFY(f->StaleLabel->isVisible());
+        QCOMPARE(f->StaleLabel->text(), QStringLiteral("Результаты устарели: нажмите «Вычислить»"));
+        QVERIFY(f->ListBox1->palette().color(QPalette::Active, QPalette::Text) != fresh);
+
+        // A computation that stops at a bad line leaves the old results marked.
+        TypeLine(f->Memo1, QStringLiteral("31.02.2020 1"));
+        fx.expectMessages(1);
+        f->Button2Click();
+        QVERIFY(f->ResultsStale());
+
+        f->Memo1->undo();
+        f->Button2Click();
+        QVERIFY(!f->ResultsStale());
+        QVERIFY(!f->StaleLabel->isVisible());
+        QCOMPARE(f->ListBox1->palette().color(QPalette::Active, QPalette::Text), fresh);
+
+        ui::testing::PushModalScript([](QDialog *w) {
+            auto *form2 = qobject_cast<ui::TForm2 *>(w);
+            form2->CheckBox2->setChecked(!form2->CheckBox2->isChecked());
+            form2->Button1Click();
+        });
+        f->Button1Click();
+        QVERIFY(f->ResultsStale());
+    }
+
+    // One entry is one line on screen, however long.
+    void listsDoNotWrap() {
+        ui::TForm1 *f = fx.start();
+        f->show();
+        const QString longLine =
+            QStringLiteral("01.01.2020 1000") + QString(60, u' ') + QStringLiteral("02.02.2020 5");
+        ui::SetMemoLines(f->Memo1, {longLine});
+        for (QPlainTextEdit *memo : {f->Memo1, f->Memo2}) {
+            QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+            QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        }
+        QTRY_VERIFY(f->Memo1->horizontalScrollBar()->maximum() > 0);
+    }
+
+    // The last five files opened or saved, newest first, kept between runs; a file that has gone
+    // is reported and leaves the list.
+    void recentFiles() {
+        QStringList files;
+        for (int i = 1; i <= 6; ++i)
+            files << calc(QStringLiteral("расчет%1.zsr").arg(i));
+        ui::TForm1 *f = fx.start();
+        QVERIFY(!f->RecentMenu->isEnabled());
+        for (const QString &file : files) {
+            ui::testing::PushFileName(file);
+            f->N3Click();
+        }
+        const QStringList newest{files[5], files[4], files[3], files[2], files[1]};
+        QCOMPARE(f->RecentFiles(), newest);
+
+        // A new run reads them back, and the menu opens them.
+        support::InitSupport();
+        f = fx.start();
+        QCOMPARE(f->RecentFiles(), newest);
+        QVERIFY(f->RecentMenu->isEnabled());
+        const QList<QAction *> items = f->RecentMenu->actions();
+        QCOMPARE(items.size(), 5);
+        QCOMPARE(items[1]->text(), QStringLiteral("&2 ") + files[4]);
+        items[1]->trigger();
+        QCOMPARE(f->CalcFileName, files[4]);
+        QCOMPARE(f->RecentFiles().first(), files[4]);
+
+        QVERIFY(QFile::remove(files[3]));
+        fx.expectMessages(1);
+        QVERIFY(!f->OpenCalculationFile(files[3]));
+        QCOMPARE(fx.messages, QStringList{QStringLiteral("Файл \"%1\" не найден.").arg(files[3])});
+        QVERIFY(!f->RecentFiles().contains(files[3]));
+        QCOMPARE(f->CalcFileName, files[4]);
+
+        // Saved under a new name: that one comes first.
+        ui::testing::PushFileName(fx.path(QStringLiteral("копия")));
+        f->N5Click();
+        QCOMPARE(f->RecentFiles().first(), fx.path(QStringLiteral("копия.zsr")));
+    }
+
+    // A calculation file dropped on the window (or on one of its boxes) opens, after the question
+    // about unsaved changes; other files are not taken.
+    void droppedFileOpens() {
+        const QString file = calc(QStringLiteral("брошен.zsr"), {QStringLiteral("03.03.2023 300")});
+        ui::TForm1 *f = fx.start();
+        f->show();
+        TypeLine(f->Memo1, QStringLiteral("01.01.2020 1"));
+
+        const auto drop = [](QWidget *target, const QString &path) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+            const bool accepted = enter.isAccepted();
+            if (accepted) {
+                QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(target, &dropped);
+            }
+            QCoreApplication::processEvents();
+            return accepted;
+        };
+        const QString text = fx.path(QStringLiteral("заметки.txt"));
+        fx.writeLines(text, {QStringLiteral("x")});
+        QVERIFY(!drop(f, text));
+
+        Answer(QStringLiteral("Отмена"));
+        QVERIFY(drop(f->Memo2->viewport(), file));
+        QCOMPARE(question, QStringLiteral("Сохранить изменения в новом расчете?"));
+        QCOMPARE(f->CalcFileName, QString());
+        QCOMPARE(f->incomeLines(), QStringList{QStringLiteral("01.01.2020 1")});
+
+        Answer(QStringLiteral("Не сохранять"));
+        QVERIFY(drop(f, file));
+        QCOMPARE(f->CalcFileName, file);
+        QCOMPARE(f->incomeLines(), QStringList{QStringLiteral("03.03.2023 300")});
+        QCOMPARE(f->RecentFiles(), QStringList{file});
+    }
+
+    // The window opens where it was closed; a place on no screen centres it. A first start adds
+    // nothing to the settings file.
+    void windowPlaceIsRemembered() {
+        ui::TForm1 *f = fx.start();
+        f->show();
+        QVERIFY(!fx.settingsLines().join(u'\n').contains(QStringLiteral("Окно=")));
+        f->move(30, 40);
+        const QPoint placed = f->pos();
+        f->close();
+        QVERIFY(fx.settingsLines().contains(QStringLiteral("Окно=%1,%2").arg(placed.x()).arg(placed.y())));
+
+        support::InitSupport();
+        f = fx.start();
+        f->show();
+        QCOMPARE(f->pos(), placed);
+        QVERIFY(fx.settingsLines().contains(QStringLiteral("Окно=%1,%2").arg(placed.x()).arg(placed.y())));
+
+        f->close();
+        support::SettingsStore().WriteString(QStringLiteral("Окно"), QStringLiteral("-50000,7"), true);
+        support::InitSupport();
+        f = fx.start();
+        f->show();
+        QVERIFY(f->pos() != QPoint(-50000, 7));
+    }
+
+    // Closing the program closes the open notepads first, each asking about its own text.
+    void closingAsksTheNotepads() {
+        ui::TForm1 *f = fx.start();
+        f->show();
+        QStringList lines{QStringLiteral("справка")};
+        QPointer<ui::TNotepadForm> notepad =
+            qobject_cast<ui::TNotepadForm *>(ui::ShowNotepad(QString(), lines, QString(), false));
+        notepad->Memo()->insertPlainText(QStringLiteral("мое "));
+        Answer(QStringLiteral("Отмена"));
+        f->close();
+        QVERIFY(f->isVisible());
+        QVERIFY(notepad->isVisible());
+        Answer(QStringLiteral("Не сохранять"));
+        f->close();
+        QVERIFY(!f->isVisible());
+        QTRY_VERIFY(notepad.isNull());
+    }
+};
+
+QTEST_MAIN(TstForm1Work)
+#include "tst_form1_work.moc"
