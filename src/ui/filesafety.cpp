@@ -1,10 +1,10 @@
 #include "ui/filesafety.h"
 
+#include "platform/process.h"
 #include "support/codepagecheck.h"
 #include "ui/dialogs.h"
 #include "ui/modal.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,13 +102,12 @@ QString WriteFailureReason(const QString &path, qint64 bytes) {
     return QStringLiteral("ошибка записи");
 }
 
+// The desktop's own opener (QDesktopServices) is reached through the platform layer, which also
+// keeps tests from starting anything.
 bool OpenWithDesktop(const QString &path) {
-    const QUrl url = QUrl::fromLocalFile(path);
     if (const UrlOpener &opener = Opener())
-        return opener(url);
-    if (testing::TestMode())
-        return false;
-    return QDesktopServices::openUrl(url);
+        return opener(QUrl::fromLocalFile(path));
+    return platform::OpenInTextEditor(path);
 }
 
 namespace testing {

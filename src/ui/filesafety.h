@@ -31,8 +31,9 @@ bool ConfirmReplaceFile(const QString &path);
 QString ReadFailureReason(const QString &path);
 QString WriteFailureReason(const QString &path, qint64 bytes);
 
-// Opens a file with the desktop's default program for it. While testing nothing is opened unless
-// a test installs an opener (the call then returns false).
+// Opens a file with the desktop's default program for it (false when that could not be started).
+// While testing nothing is started: a test installs an opener, or the process starter records
+// the start.
 using UrlOpener = std::function<bool(const QUrl &url)>;
 bool OpenWithDesktop(const QString &path);
 
