@@ -447,6 +447,8 @@ void TForm1::createControls() {
     for (QAbstractScrollArea *area :
          std::initializer_list<QAbstractScrollArea *>{Memo1, Memo2, Memo3, ListBox1})
         area->viewport()->installEventFilter(this);
+    for (QLineEdit *edit : {Edit1, Edit2, Edit3})
+        edit->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });

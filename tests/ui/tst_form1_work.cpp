@@ -182,10 +182,13 @@ private slots:
 
         Answer(QStringLiteral("Отмена"));
         f->N4Click();
-        QCOMPARE(question, QStringLiteral("Символ \"₽\" (U+20BD) в %1 нельзя записать в кодировке "
-                                          "Windows-1251: "
-                                          "в файле вместо него будет знак \"?\".\n\nСохранить все равно?")
-                               .arg(place));
+        QCOMPARE(
+            question,
+            QStringLiteral(
+                "Символ \"₽\" (U+20BD) в %1 нельзя записать в кодировке "
+                "Windows-1251: "
+                "в файле вместо него будет знак \"?\".\n\nСохранить все равно?")
+                .arg(place));
         QCOMPARE(ReadBytes(file), before);
         QVERIFY(f->IsModified());
 
@@ -372,6 +375,10 @@ private slots:
         QCOMPARE(question, QStringLiteral("Сохранить изменения в новом расчете?"));
         QCOMPARE(f->CalcFileName, QString());
         QCOMPARE(f->incomeLines(), QStringList{QStringLiteral("01.01.2020 1")});
+
+        Answer(QStringLiteral("Отмена"));
+        QVERIFY(drop(f->Edit1, file));
+        QCOMPARE(f->Edit1->text(), QStringLiteral("1"));
 
         Answer(QStringLiteral("Не сохранять"));
         QVERIFY(drop(f, file));
