@@ -836,9 +836,11 @@ void TForm1::writeRecentFiles(const QStringList &files) {
     rebuildRecentMenu();
 }
 
-// A name the settings file cannot hold (a character outside its code page) is not kept.
+// Only files that exist are kept, and no name the settings file cannot hold (a character outside
+// its code page).
 void TForm1::rememberRecentFile(const QString &fileName) {
-    if (fileName.isEmpty() || support::FirstUnencodableCp1251(fileName).found())
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile() ||
+        support::FirstUnencodableCp1251(fileName).found())
         return;
     QStringList files = RecentFiles();
     files.removeAll(fileName);

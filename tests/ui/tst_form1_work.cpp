@@ -339,6 +339,11 @@ private slots:
         QVERIFY(!f->RecentFiles().contains(files[3]));
         QCOMPARE(f->CalcFileName, files[4]);
 
+        // A name typed in the open dialog for a file that does not exist is not kept.
+        ui::testing::PushFileName(fx.path(QStringLiteral("нет.zsr")));
+        f->N3Click();
+        QCOMPARE(f->RecentFiles().first(), files[4]);
+
         // Saved under a new name: that one comes first.
         ui::testing::PushFileName(fx.path(QStringLiteral("копия")));
         f->N5Click();
