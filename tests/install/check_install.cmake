@@ -38,9 +38,11 @@ foreach(file IN LISTS expected)
     fail("missing ${file}")
   endif()
 endforeach()
-execute_process(COMMAND test -x ${prefix}/bin/zinsora RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  fail("bin/zinsora is not executable")
+# The installed program runs from its new place (no display needed for --version).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY ${prefix}/bin/zinsora --version
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "zinsora ${VERSION}\n")
+  fail("bin/zinsora --version gives ${rc}: ${out}${err}")
 endif()
 
 # The PNG icons have the sizes their folders promise (the IHDR chunk: width and height at 16..23).
