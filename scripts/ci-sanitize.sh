@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-asan
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINSORA_SANITIZE=ON \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINSORA_SANITIZE=ON -DZINSORA_WERROR="${ZINSORA_WERROR:-OFF}" \
   -DZINSORA_BUILD_TESTS=ON -DZINSORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
 

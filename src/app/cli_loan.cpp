@@ -5,13 +5,16 @@
 // (Edit1, Edit2, Edit3, MaskEdit1, Edit4, Edit5, Edit6), the calculation file gives the main
 // window's lists and the calculation's settings. Prints the schedule grid.
 #include "app/cli.h"
+#include "app/cli_common.h"
 
 #include "calculators/loan.h"
 #include "deposit/calcfile.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
 #include <QString>
 
 #include <cstdio>
@@ -21,8 +24,7 @@ namespace app {
 namespace {
 
 void Write(FILE *out, const QString &text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+    WriteText(out, text);
 }
 
 int Usage() {
@@ -41,65 +43,34 @@ int Usage() {
     return 2;
 }
 
-QString JsonString(const QString &s) {
-    QString out;
-    out.reserve(s.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar c : s) {
-        switch (c.unicode()) {
-        case '"':
-            out += QStringLiteral("\\\"");
-            break;
-        case '\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case '\n':
-            out += QStringLiteral("\\n");
-            break;
-        case '\r':
-            out += QStringLiteral("\\r");
-            break;
-        case '\t':
-            out += QStringLiteral("\\t");
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    out += QLatin1Char('"');
-    return out;
-}
-
 } // namespace
 
 int RunLoanCli(const QStringList &args) {
     // args[0] is "--loan", args[1] the calculation file.
     if (args.size() < 2 || args.at(1).startsWith(QLatin1String("--")))
         return Usage();
-    const QString fileArg = args.at(1);
-    const QStringList valued = {QStringLiteral("--rate"),     QStringLiteral("--per-year"),
-                                QStringLiteral("--payments"), QStringLiteral("--start"),
-                                QStringLiteral("--months"),   QStringLiteral("--amount"),
-                                QStringLiteral("--payment")};
-    QHash<QString, QString> values;
-    bool replay = false, json = false;
-    for (qsizetype i = 2; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--replay")) {
-            replay = true;
-        } else if (a == QLatin1String("--json")) {
-            json = true;
-        } else if (valued.contains(a) && i + 1 < args.size()) {
-            values.insert(a, args.at(++i));
-        } else {
-            return Usage();
-        }
+    QCommandLineParser parser;
+    SetUpParser(parser, LoanOptions());
+    if (!parser.parse(ParserArguments(args)))
+        return Usage();
+    if (const int status = HandleGeneralOptions(parser); status >= 0)
+        return status;
+    if (!parser.positionalArguments().isEmpty() || parser.values(QStringLiteral("loan")).size() != 1)
+        return Usage();
+    const QString fileArg = parser.value(QStringLiteral("loan"));
+    const QStringList valued = {QStringLiteral("rate"),     QStringLiteral("per-year"),
+                                QStringLiteral("payments"), QStringLiteral("start"),
+                                QStringLiteral("months"),   QStringLiteral("amount"),
+                                QStringLiteral("payment")};
+    QHash<QString, QString> values; // the last value of an option given twice counts
+    for (const QString &name : valued) {
+        if (parser.isSet(name))
+            values.insert(QStringLiteral("--") + name, parser.values(name).constLast());
     }
+    const bool replay = parser.isSet(QStringLiteral("replay"));
+    const bool json = parser.isSet(QStringLiteral("json"));
     for (const QString &required : valued.mid(0, 6)) {
-        if (!values.contains(required))
+        if (!values.contains(QStringLiteral("--") + required))
             return Usage();
     }
 
@@ -138,20 +109,14 @@ int RunLoanCli(const QStringList &args) {
 
     QString out;
     if (json) {
-        out += QStringLiteral("{\"k_label\":") + JsonString(kLabel) + QStringLiteral(",\"payment\":") +
-               JsonString(texts.payment) + QStringLiteral(",\"grid\":[");
-        for (qsizetype r = 0; r < grid.size(); ++r) {
-            if (r)
-                out += QLatin1Char(',');
-            out += QLatin1Char('[');
-            for (qsizetype c = 0; c < grid.at(r).size(); ++c) {
-                if (c)
-                    out += QLatin1Char(',');
-                out += JsonString(grid.at(r).at(c));
-            }
-            out += QLatin1Char(']');
-        }
-        out += QStringLiteral("]}\n");
+        QJsonArray rows;
+        for (const QStringList &row : grid)
+            rows.append(QJsonArray::fromStringList(row));
+        // k_label, payment, grid: in this order.
+        out += JsonObjectText({{QStringLiteral("k_label"), kLabel},
+                               {QStringLiteral("payment"), texts.payment},
+                               {QStringLiteral("grid"), rows}});
+        out += u'\n';
     } else {
         for (const QStringList &row : grid)
             out += row.join(QLatin1Char('\t')) + QLatin1Char('\n');

@@ -3,6 +3,7 @@
 // matrix (the default), writes the window's picture as PNG, or a printable SVG symbol with the
 // four-module quiet zone.
 #include "app/cli.h"
+#include "app/cli_common.h"
 
 #include "qr/qrcodes.h"
 #include "qr/qrtext.h"
@@ -10,6 +11,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCommandLineParser>
 #include <QImage>
 #include <QSaveFile>
 
@@ -20,18 +22,18 @@ namespace app {
 namespace {
 
 void Write(std::FILE *stream, const QString &text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    WriteText(stream, text);
     std::fflush(stream);
 }
 
 int Usage(const QString &problem) {
-    Write(stderr, QStringLiteral("zinsora: %1\n"
-                                 "Использование: zinsora --qr ТЕКСТ [--matrix] [--png ФАЙЛ] [--svg ФАЙЛ]\n"
-                                 "  --matrix      напечатать матрицу модулей: строки из 1 (тёмный) и 0 (светлый)\n"
-                                 "  --png ФАЙЛ    записать картинку окна QR-кода (5 точек на модуль)\n"
-                                 "  --svg ФАЙЛ    записать векторный символ с полем в 4 модуля для печати\n")
-                      .arg(problem));
+    Write(stderr,
+          QStringLiteral("zinsora: %1\n"
+                         "Использование: zinsora --qr ТЕКСТ [--matrix] [--png ФАЙЛ] [--svg ФАЙЛ]\n"
+                         "  --matrix      напечатать матрицу модулей: строки из 1 (тёмный) и 0 (светлый)\n"
+                         "  --png ФАЙЛ    записать картинку окна QR-кода (5 точек на модуль)\n"
+                         "  --svg ФАЙЛ    записать векторный символ с полем в 4 модуля для печати\n")
+              .arg(problem));
     return 2;
 }
 
@@ -50,28 +52,42 @@ bool SaveBytes(const QString &fileName, const QByteArray &bytes) {
 } // namespace
 
 int RunQrCli(const QStringList &args) {
+    // args[0] is "--qr", args[1] the text, whatever it looks like.
     if (args.size() < 2)
         return Usage(QStringLiteral("не задан текст для QR-кода"));
-    const QString text = args.at(1);
-    bool matrix = false;
+    QCommandLineParser parser;
+    SetUpParser(parser, QrOptions());
+    if (!parser.parse(ParserArguments(args))) {
+        const QString unknown = UnknownArgument(parser, args);
+        if (!unknown.isEmpty())
+            return Usage(QStringLiteral("неизвестный параметр \"%1\"").arg(unknown));
+        const QString last = args.constLast();
+        if (last == QLatin1String("--png") || last == QLatin1String("--svg"))
+            return Usage(QStringLiteral("после %1 нужно имя файла").arg(last));
+        return Usage(QStringLiteral("неверные параметры командной строки"));
+    }
+    if (const int status = HandleGeneralOptions(parser); status >= 0)
+        return status;
+    if (!parser.positionalArguments().isEmpty())
+        return Usage(QStringLiteral("неизвестный параметр \"%1\"").arg(parser.positionalArguments().first()));
+    if (parser.values(QStringLiteral("qr")).size() != 1)
+        return Usage(QStringLiteral("неизвестный параметр \"%1\"").arg(args.at(0)));
+    const QString text = parser.value(QStringLiteral("qr"));
+    bool matrix = parser.isSet(QStringLiteral("matrix"));
     QString pngFile, svgFile;
-    for (int i = 2; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--matrix")) {
-            matrix = true;
-        } else if (a == QLatin1String("--png") || a == QLatin1String("--svg")) {
-            if (i + 1 >= args.size() || args.at(i + 1).isEmpty())
-                return Usage(QStringLiteral("после %1 нужно имя файла").arg(a));
-            (a == QLatin1String("--png") ? pngFile : svgFile) = args.at(++i);
-        } else {
-            return Usage(QStringLiteral("неизвестный параметр \"%1\"").arg(a));
+    for (const QString &name : {QStringLiteral("png"), QStringLiteral("svg")}) {
+        for (const QString &value : parser.values(name)) {
+            if (value.isEmpty())
+                return Usage(QStringLiteral("после --%1 нужно имя файла").arg(name));
         }
+        if (parser.isSet(name))
+            (name == QLatin1String("png") ? pngFile : svgFile) = parser.values(name).constLast();
     }
     if (pngFile.isEmpty() && svgFile.isEmpty())
         matrix = true; // the default output
 
-    const qr::TMatrix M = qr::MakeQRMatrix(text, qr::QREncodingUtf8, 0, qr::QRLevelL, qr::QRMinVersion,
-                                           qr::QRMaskAuto);
+    const qr::TMatrix M =
+        qr::MakeQRMatrix(text, qr::QREncodingUtf8, 0, qr::QRLevelL, qr::QRMinVersion, qr::QRMaskAuto);
     if (M.empty()) {
         Write(stderr, qr::QRTooLongMessage(text, qr::QREncodingUtf8, qr::QRLevelL) + QLatin1Char('\n'));
         return 1;

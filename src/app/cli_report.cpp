@@ -3,6 +3,7 @@
 // Opens a calculation file as the program does, checks and computes it as "Вычислить" does and
 // prints the report: the summary lines, an empty line and the four status texts, or one JSON object.
 #include "app/cli.h"
+#include "app/cli_common.h"
 
 #include "deposit/calcfile.h"
 #include "deposit/engine.h"
@@ -11,8 +12,10 @@
 #include "support/convert.h"
 #include "support/textlist.h"
 
-#include <QByteArray>
+#include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QString>
 
 #include <cstdio>
@@ -22,48 +25,33 @@ namespace app {
 namespace {
 
 void Write(std::FILE *stream, const QString &text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    WriteText(stream, text);
 }
 
 int Usage() {
-    Write(stderr, QStringLiteral(
-                      "Использование: zinsora --report ФАЙЛ.zsr [--now дд.мм.гггг] [--json]\n"
-                      "  Вычисляет расчет из файла и выводит список записей и строку состояния.\n"
-                      "  --now дд.мм.гггг  текущая дата для подсчета записей (по умолчанию - сегодня)\n"
-                      "  --json            вывод одним объектом JSON\n"));
+    Write(stderr,
+          QStringLiteral("Использование: zinsora --report ФАЙЛ.zsr [--now дд.мм.гггг] [--json]\n"
+                         "  Вычисляет расчет из файла и выводит список записей и строку состояния.\n"
+                         "  --now дд.мм.гггг  текущая дата для подсчета записей (по умолчанию - сегодня)\n"
+                         "  --json            вывод одним объектом JSON\n"));
     std::fflush(stderr);
     return 2;
 }
 
-void AppendJsonString(QString &out, const QString &text) {
-    out += u'"';
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'"': out += u"\\\""; break;
-        case u'\\': out += u"\\\\"; break;
-        case u'\b': out += u"\\b"; break;
-        case u'\f': out += u"\\f"; break;
-        case u'\n': out += u"\\n"; break;
-        case u'\r': out += u"\\r"; break;
-        case u'\t': out += u"\\t"; break;
-        default:
-            if (u < 0x20) {
-                out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += u'"';
+int Failure(const QString &message) {
+    Write(stderr, message + u'\n');
+    std::fflush(stderr);
+    return 1;
 }
 
 const char16_t *KindName(deposit::RecordKind kind) {
     switch (kind) {
-    case deposit::RecordKind::Deposit: return u"deposit";
-    case deposit::RecordKind::Withdrawal: return u"withdrawal";
-    case deposit::RecordKind::Accrual: break;
+    case deposit::RecordKind::Deposit:
+        return u"deposit";
+    case deposit::RecordKind::Withdrawal:
+        return u"withdrawal";
+    case deposit::RecordKind::Accrual:
+        break;
     }
     return u"accrual";
 }
@@ -93,31 +81,26 @@ private:
 void WriteJsonReport(const deposit::CalculationResult &result, const deposit::ReportView &view) {
     Output output(stdout);
     QString &out = output.text();
+    // The members keep their order: records, today_count, status; date, kind, summary, explanation.
     out += u"{\"records\":[";
     for (int i = 0; i < result.count(); ++i) {
         const deposit::CalcRecord &record = result.records[size_t(i)];
         if (i > 0)
             out += u',';
-        out += u"{\"date\":";
-        AppendJsonString(out, support::DateToText(record.day));
-        out += u",\"kind\":\"";
-        out += QStringView(KindName(record.kind));
-        out += u"\",\"summary\":";
-        AppendJsonString(out, record.summary);
-        out += u",\"explanation\":";
-        AppendJsonString(out, result.explanation(i));
-        out += u'}';
+        out += JsonObjectText({{QStringLiteral("date"), support::DateToText(record.day)},
+                               {QStringLiteral("kind"), QString::fromUtf16(KindName(record.kind))},
+                               {QStringLiteral("summary"), record.summary},
+                               {QStringLiteral("explanation"), result.explanation(i)}});
         output.spill();
     }
+    QJsonArray status;
+    for (const QString &text : view.status)
+        status.append(text);
     out += u"],\"today_count\":";
-    out += QString::number(result.noDeposits ? 0 : result.todayCount);
-    out += u",\"status\":[";
-    for (size_t i = 0; i < view.status.size(); ++i) {
-        if (i > 0)
-            out += u',';
-        AppendJsonString(out, view.status[i]);
-    }
-    out += u"]}\n";
+    out += JsonText(result.noDeposits ? 0 : result.todayCount);
+    out += u",\"status\":";
+    out += JsonText(status);
+    out += u"}\n";
 }
 
 void WriteTextReport(const deposit::ReportView &view) {
@@ -138,34 +121,35 @@ void WriteTextReport(const deposit::ReportView &view) {
 } // namespace
 
 int RunReportCli(const QStringList &args) {
-    QString fileName;
-    bool haveFile = false;
-    bool json = false;
-    bool haveNow = false;
-    double now = 0;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg == QLatin1String("--json")) {
-            json = true;
-        } else if (arg == QLatin1String("--now")) {
-            if (i + 1 >= args.size() || !support::TextToDate(args.at(i + 1), now))
-                return Usage();
-            haveNow = true;
-            ++i;
-        } else if (arg.startsWith(u'-') && arg.size() > 1) {
-            return Usage();
-        } else if (!haveFile) {
-            fileName = arg;
-            haveFile = true;
-        } else {
-            return Usage();
-        }
-    }
-    if (!haveFile || fileName.isEmpty())
+    // args[0] is "--report"; the file may stand anywhere among the options.
+    QCommandLineParser parser;
+    SetUpParser(parser, ReportOptions());
+    parser.addPositionalArgument(QStringLiteral("ФАЙЛ.zsr"), QStringLiteral("файл расчета"));
+    if (!parser.parse(ParserArguments(args)))
         return Usage();
+    if (const int status = HandleGeneralOptions(parser); status >= 0)
+        return status;
+    const bool json = parser.isSet(QStringLiteral("json"));
+    const QStringList nowValues = parser.values(QStringLiteral("now"));
+    double now = 0;
+    for (const QString &value : nowValues) {
+        if (!support::TextToDate(value, now))
+            return Usage();
+    }
+    const bool haveNow = !nowValues.isEmpty();
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1 || files.first().isEmpty() ||
+        parser.optionNames().count(QStringLiteral("report")) != 1)
+        return Usage();
+    const QString fileName = files.first();
 
     // The program opens names beside itself; a script means its working folder.
     const QString path = support::PathBesideProgram(QFileInfo(fileName).absoluteFilePath());
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Failure(QStringLiteral("zinsora: файл \"%1\" не найден").arg(fileName));
+    if (QFile probe(path); !info.isFile() || !probe.open(QIODevice::ReadOnly))
+        return Failure(QStringLiteral("zinsora: не удалось прочитать файл \"%1\"").arg(fileName));
     const deposit::CalculationFile file = deposit::ReadCalculationFile(path);
 
     QString failure;
@@ -175,9 +159,7 @@ int RunReportCli(const QStringList &args) {
     };
     if (!deposit::ValidateEntryDates(file.deposits, QStringLiteral("Приход"), false, report) ||
         !deposit::ValidateEntryDates(file.withdrawals, QStringLiteral("Расход"), false, report)) {
-        Write(stderr, failure + u'\n');
-        std::fflush(stderr);
-        return 1;
+        return Failure(failure);
     }
 
     deposit::CalculationRequest request;

@@ -1,27 +1,95 @@
 #include "app/cli.h"
+#include "app/cli_common.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
+
 #include <cstring>
 
 namespace {
 
 // Plain `zinsora [FILE]` is the desktop program; --report, --loan and --qr run headless.
-int commandLineMode(int argc, char **argv) {
+bool IsCommandLineMode(int argc, char **argv) {
     if (argc < 2)
-        return -1;
+        return false;
     const char *first = argv[1];
-    if (std::strcmp(first, "--report") == 0 || std::strcmp(first, "--loan") == 0 ||
-        std::strcmp(first, "--qr") == 0)
-        return 0;
-    return -1;
+    return std::strcmp(first, "--report") == 0 || std::strcmp(first, "--loan") == 0 ||
+           std::strcmp(first, "--qr") == 0;
+}
+
+// The toolkit's own options of a window program (-platform, -style, ...), which QApplication
+// takes out of the command line itself.
+QList<QCommandLineOption> ToolkitOptions() {
+    static const char *const valued[] = {"platform",
+                                         "platformpluginpath",
+                                         "platformtheme",
+                                         "plugin",
+                                         "qmljsdebugger",
+                                         "qwindowgeometry",
+                                         "qwindowicon",
+                                         "qwindowtitle",
+                                         "session",
+                                         "display",
+                                         "geometry",
+                                         "style",
+                                         "stylesheet",
+                                         "title",
+                                         "name",
+                                         "visual",
+                                         "ncols",
+                                         "cmap",
+                                         "fn",
+                                         "font",
+                                         "bg",
+                                         "background",
+                                         "fg",
+                                         "foreground",
+                                         "btn",
+                                         "button",
+                                         "im",
+                                         "inputstyle"};
+    static const char *const flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+    QList<QCommandLineOption> options;
+    for (const char *name : valued)
+        options << QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    for (const char *name : flags)
+        options << QCommandLineOption(QString::fromLatin1(name));
+    for (QCommandLineOption &option : options)
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return options;
+}
+
+// The desktop program's command line, checked before a window (or a display) is needed:
+// --help and --version answer at once, an unknown option is an error. -1: start the program.
+int CheckDesktopArguments(int argc, char **argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    app::SetUpParser(parser, ToolkitOptions());
+    parser.addPositionalArgument(QStringLiteral("ФАЙЛ.zsr"), QStringLiteral("файл расчета"));
+    if (!parser.parse(app::ParserArguments(args))) {
+        QString unknown = app::UnknownArgument(parser, args);
+        const QString problem = unknown.isEmpty()
+                                    ? QStringLiteral("неверные параметры командной строки")
+                                    : QStringLiteral("неизвестный параметр \"%1\"").arg(unknown);
+        app::WriteText(stderr, QStringLiteral("zinsora: %1\n").arg(problem) + app::ProgramHelpText());
+        std::fflush(stderr);
+        return 2;
+    }
+    return app::HandleGeneralOptions(parser);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (commandLineMode(argc, argv) < 0)
+    if (!IsCommandLineMode(argc, argv)) {
+        if (const int status = CheckDesktopArguments(argc, argv); status >= 0)
+            return status;
         return app::RunGui(argc, argv);
+    }
 
     QCoreApplication core(argc, argv);
     QStringList args = QCoreApplication::arguments();

@@ -138,7 +138,8 @@ TEST_F(CliReportTest, JsonReport) {
     const QJsonObject first = records[0].toObject();
     EXPECT_EQ(first.value(QStringLiteral("date")).toString(), QStringLiteral("22.12.2002"));
     EXPECT_EQ(first.value(QStringLiteral("kind")).toString(), QStringLiteral("deposit"));
-    EXPECT_EQ(first.value(QStringLiteral("explanation")).toString(), QStringLiteral("0/365 * 0 * 6/100 = 0\r\n"));
+    EXPECT_EQ(first.value(QStringLiteral("explanation")).toString(),
+              QStringLiteral("0/365 * 0 * 6/100 = 0\r\n"));
     const QJsonObject second = records[1].toObject();
     EXPECT_EQ(second.value(QStringLiteral("date")).toString(), QStringLiteral("22.01.2003"));
     EXPECT_EQ(second.value(QStringLiteral("kind")).toString(), QStringLiteral("accrual"));
@@ -165,9 +166,11 @@ TEST_F(CliReportTest, FailuresAndUsage) {
     Output o = run({QStringLiteral("--report"), bad});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_TRUE(o.out.isEmpty());
-    EXPECT_EQ(o.err, QStringLiteral("В текстовом поле \"Приход\" 2-я строка содержит неверную дату: 31.02.2024 10\n"));
+    EXPECT_EQ(o.err, QStringLiteral(
+                         "В текстовом поле \"Приход\" 2-я строка содержит неверную дату: 31.02.2024 10\n"));
     o = run({QStringLiteral("--report"),
-             writeFile(QStringLiteral("bad2.zsr"), QStringLiteral("[Приход]\r\n01.01.2024 1\r\n[Расход]\r\n\t\r\n"))});
+             writeFile(QStringLiteral("bad2.zsr"),
+                       QStringLiteral("[Приход]\r\n01.01.2024 1\r\n[Расход]\r\n\t\r\n"))});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(o.err, QStringLiteral("В текстовом поле \"Расход\" 1-я строка содержит неверную дату: \t\n"));
 
@@ -178,15 +181,38 @@ TEST_F(CliReportTest, FailuresAndUsage) {
              QStringLiteral("--json")});
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_TRUE(o.err.contains(QStringLiteral("' is not a valid floating point value.")));
-    EXPECT_TRUE(o.out.startsWith(QStringLiteral("{\"records\":[{\"date\":\"01.01.2024\",\"kind\":\"deposit\"")));
+    EXPECT_TRUE(
+        o.out.startsWith(QStringLiteral("{\"records\":[{\"date\":\"01.01.2024\",\"kind\":\"deposit\"")));
 
-    // A missing file is an empty calculation: no records, four empty status texts.
-    o = run({QStringLiteral("--report"), dir.filePath(QStringLiteral("нет.zsr"))});
+    // A file without entries is an empty calculation: no records, four empty status texts.
+    const QString empty = writeFile(QStringLiteral("пусто.zsr"), QString());
+    o = run({QStringLiteral("--report"), empty});
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.out, QStringLiteral("\n\n\n\n\n"));
-    o = run({QStringLiteral("--report"), dir.filePath(QStringLiteral("нет.zsr")), QStringLiteral("--json")});
+    o = run({QStringLiteral("--report"), empty, QStringLiteral("--json")});
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.out, QStringLiteral("{\"records\":[],\"today_count\":0,\"status\":[\"\",\"\",\"\",\"\"]}\n"));
+
+    // A missing or unreadable file is an error that names the file; nothing is printed.
+    const struct {
+        QString name, message;
+    } unreadable[] = {
+        {dir.filePath(QStringLiteral("нет.zsr")), QStringLiteral("не найден")},
+        {dir.path(), QStringLiteral("не удалось прочитать")}, // a folder
+    };
+    for (const auto &file : unreadable) {
+        for (const QString &json : {QString(), QStringLiteral("--json")}) {
+            QStringList args{QStringLiteral("--report"), file.name};
+            if (!json.isEmpty())
+                args << json;
+            SCOPED_TRACE(args.join(u' ').toStdString());
+            o = run(args);
+            EXPECT_EQ(o.exitCode, 1);
+            EXPECT_TRUE(o.out.isEmpty());
+            EXPECT_TRUE(o.err.contains(file.message)) << o.err.toStdString();
+            EXPECT_TRUE(o.err.contains(QStringLiteral("\"%1\"").arg(file.name))) << o.err.toStdString();
+        }
+    }
 
     const QList<QStringList> usage = {
         {QStringLiteral("--report")},

@@ -1,0 +1,148 @@
+// The command line as a user types it: help and version without a window or a display, unknown
+// options, and the JSON members in their fixed order.
+#include "buildinfo.h"
+#include "support/textlist.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+struct Output {
+    int exitCode = -1;
+    QString out, err;
+};
+
+class CliOptionsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test_cli_options";
+        static char *argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    static void TearDownTestSuite() { app.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        program = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/zinsora"))
+                      .absoluteFilePath();
+        ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    }
+
+    // No display of any kind: a window would make the toolkit abort.
+    Output run(const QStringList &args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_NUMERIC"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        Output o;
+        o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        o.out = QString::fromUtf8(p.readAllStandardOutput());
+        o.err = QString::fromUtf8(p.readAllStandardError());
+        return o;
+    }
+
+    static std::unique_ptr<QCoreApplication> app;
+    QTemporaryDir dir;
+    QString program;
+};
+
+std::unique_ptr<QCoreApplication> CliOptionsTest::app;
+
+} // namespace
+
+TEST_F(CliOptionsTest, HelpNamesEveryModeAndOption) {
+    const QStringList everything = {
+        "zinsora [ФАЙЛ.zsr]", "--report ФАЙЛ.zsr", "--now",    "--json",   "--loan ФАЙЛ.zsr", "--rate",
+        "--per-year",         "--payments",        "--start",  "--months", "--amount",        "--payment",
+        "--replay",           "--qr ТЕКСТ",        "--matrix", "--png",    "--svg",           "--version"};
+    // Asked for alone, and inside each mode (where it wins over the mode's own checks).
+    const QList<QStringList> asks = {{"--help"},
+                                     {"-h"},
+                                     {"zinsora.zsr", "--help"},
+                                     {"--report", "--help"},
+                                     {"--loan", "x.zsr", "-h"},
+                                     {"--qr", "текст", "--help"}};
+    for (const QStringList &args : asks) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const Output o = run(args);
+        EXPECT_EQ(o.exitCode, 0);
+        EXPECT_EQ(o.err, QString());
+        EXPECT_TRUE(o.out.startsWith(QStringLiteral("Использование:\n"))) << o.out.toStdString();
+        for (const QString &text : everything)
+            EXPECT_TRUE(o.out.contains(text)) << text.toStdString();
+    }
+    // Text that merely looks like an option is the QR code's text or an option's value.
+    Output o = run({"--qr", "--help"});
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_FALSE(o.out.contains(QStringLiteral("Использование")));
+}
+
+TEST_F(CliOptionsTest, Version) {
+    for (const QString &option : {QStringLiteral("--version"), QStringLiteral("-v")}) {
+        const Output o = run({option});
+        EXPECT_EQ(o.exitCode, 0);
+        EXPECT_EQ(o.out, QStringLiteral("zinsora %1\n").arg(QString::fromUtf8(buildinfo::Version)));
+        EXPECT_EQ(o.err, QString());
+    }
+}
+
+TEST_F(CliOptionsTest, UnknownOptionsAreUsageErrors) {
+    const QList<QStringList> cases = {
+        {"--bogus"}, {"-x"}, {"файл.zsr", "--bogus"}, {"--help=1"}, {"--report", "a.zsr", "--bogus"}};
+    for (const QStringList &args : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const Output o = run(args);
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.out, QString());
+        EXPECT_TRUE(o.err.contains(QStringLiteral("Использование"))) << o.err.toStdString();
+    }
+    const Output o = run({"--bogus"});
+    EXPECT_TRUE(o.err.startsWith(QStringLiteral("zinsora: неизвестный параметр \"--bogus\"\n")))
+        << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("--qr ТЕКСТ"))); // the usage of every mode
+}
+
+// The report's JSON members stand in their fixed order, and text passes through the toolkit's
+// writer exactly as before: "\r\n" escaped, Cyrillic as UTF-8, the count as a bare number.
+TEST_F(CliOptionsTest, ReportJsonTextIsExact) {
+    const QString path = dir.filePath(QStringLiteral("вклад.zsr"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(support::EncodeCp1251(QStringLiteral("Interval=1\r\nPeriod=1\r\nProcent=6\r\nRound=11111\r\n"
+                                                 "[Приход]\r\n22.12.2002 10000\r\n[Расход]\r\n")));
+    f.close();
+    const Output o = run({"--report", path, "--json", "--now", "22.01.2003"});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QString spaces12(12, u' '), spaces16(16, u' '), spaces39(39, u' '), spaces40(40, u' ');
+    EXPECT_TRUE(o.out.startsWith(
+        QStringLiteral(
+            "{\"records\":[{\"date\":\"22.12.2002\",\"kind\":\"deposit\",\"summary\":\"22.12.2002") +
+        spaces12 + QStringLiteral("10000,00") + spaces40 +
+        QStringLiteral("10000,00\",\"explanation\":\"0/365 * 0 * 6/100 = 0\\r\\n\"},"
+                       "{\"date\":\"22.01.2003\",\"kind\":\"accrual\",\"summary\":\"22.01.2003") +
+        spaces16 + QStringLiteral("50,95%") + spaces39 +
+        QStringLiteral("10050,95\",\"explanation\":\"0/365 * 0 * 6/100 = 0\\r\\n9/365 * 10000 * 6/100 = "
+                       "14,7945205479452\\r\\n")))
+        << o.out.left(600).toStdString();
+    EXPECT_TRUE(o.out.endsWith(QStringLiteral(
+        "\"}],\"today_count\":2,\"status\":[\"Текущая запись: 2\",\"Общее количество записей: 13\","
+        "\"Из них на сегодня: 2\",\"На будущий период: 11\"]}\n")))
+        << o.out.right(300).toStdString();
+}
