@@ -1,9 +1,12 @@
 // The program's settings file "Программа.ini".
 #include "support/settingsstore.h"
 
+#include "support/appfolders.h"
 #include "support/convert.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
+
+#include <QFile>
 
 #include <charconv>
 
@@ -49,7 +52,16 @@ bool ParseInt32(const QString &s, qint32 &value) {
 
 } // namespace
 
-TIniProgram::TIniProgram() : TIniProgram(PathBesideProgram(QStringLiteral("Программа.ini"))) {}
+QString SettingsFileName() {
+    const QString name = QStringLiteral("Программа.ini");
+    const QString beside = PathBesideProgram(name);
+    const QString file = AppFilePath(AppFileKind::Settings, name);
+    if (file != beside && !QFile::exists(file) && QFile::exists(beside))
+        QFile::copy(beside, file); // read once: from now on the user's copy is the settings file
+    return file;
+}
+
+TIniProgram::TIniProgram() : TIniProgram(SettingsFileName()) {}
 
 TIniProgram::TIniProgram(const QString &fileName) : f(fileName) {
     LoadListFile(sl, f);

@@ -9,7 +9,7 @@ namespace support {
 
 class TIniProgram {
 public:
-    TIniProgram();                                 // f := PathBesideProgram("Программа.ini"), loaded
+    TIniProgram();                                 // f := SettingsFileName(), loaded
     explicit TIniProgram(const QString &fileName); // for tests
     ~TIniProgram();
 
@@ -39,6 +39,11 @@ private:
     QStringList sl;
     QStringList sl_tmp;
 };
+
+// "Программа.ini": beside the program in a portable copy, in the user's configuration folder once
+// the program is installed (see appfolders.h). The first time an installed program looks for it
+// there, a settings file beside the program (left from a portable copy) is copied over.
+QString SettingsFileName();
 
 // The one store of the program, created by InitSupport() and released at exit without saving.
 TIniProgram &SettingsStore();
