@@ -115,23 +115,22 @@ QString TIniProgram::Strings(const QString &Ident, const QString &Value) {
     return Ident + u'=' + Value;
 }
 
-void TIniProgram::WriteString(const QString &Ident, const QString &Value, bool Save) {
+bool TIniProgram::WriteString(const QString &Ident, const QString &Value, bool Save) {
     const int a = IndexOf(Ident, static_cast<int>(sl.size()), false);
     SetListLine(sl, a, Strings(Ident, Value));
-    if (Save)
-        SaveListFile(sl, f);
+    return !Save || SaveListFile(sl, f);
 }
 
-void TIniProgram::WriteInteger(const QString &Ident, qint32 Value, bool Save) {
-    WriteString(Ident, QString::number(Value), Save);
+bool TIniProgram::WriteInteger(const QString &Ident, qint32 Value, bool Save) {
+    return WriteString(Ident, QString::number(Value), Save);
 }
 
-void TIniProgram::WriteBool(const QString &Ident, bool Value, bool Save) {
-    WriteString(Ident, Value ? QStringLiteral("1") : QStringLiteral("0"), Save);
+bool TIniProgram::WriteBool(const QString &Ident, bool Value, bool Save) {
+    return WriteString(Ident, Value ? QStringLiteral("1") : QStringLiteral("0"), Save);
 }
 
-void TIniProgram::WriteFloat(const QString &Ident, double Value, bool Save) {
-    WriteString(Ident, NumberText(Value), Save);
+bool TIniProgram::WriteFloat(const QString &Ident, double Value, bool Save) {
+    return WriteString(Ident, NumberText(Value), Save);
 }
 
 void TIniProgram::TmpAddAppTitle() {

@@ -26,10 +26,12 @@ public:
     double ReadFloat(const QString &Ident, double Default, bool Load);
     bool ValueExists(const QString &Ident);
     static QString Strings(const QString &Ident, const QString &Value);
-    void WriteString(const QString &Ident, const QString &Value, bool Save);
-    void WriteInteger(const QString &Ident, qint32 Value, bool Save);
-    void WriteBool(const QString &Ident, bool Value, bool Save);
-    void WriteFloat(const QString &Ident, double Value, bool Save);
+    // The writes change the memory copy; with Save they write the file and return false when that
+    // failed (the file then keeps its old content).
+    bool WriteString(const QString &Ident, const QString &Value, bool Save);
+    bool WriteInteger(const QString &Ident, qint32 Value, bool Save);
+    bool WriteBool(const QString &Ident, bool Value, bool Save);
+    bool WriteFloat(const QString &Ident, double Value, bool Save);
     void TmpAddAppTitle();
     void TmpAdd(const QString &Ident, const QString &Default);
     void TmpRev(bool Save);
