@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,12 +67,37 @@ QString OpenProblemText(const QString &fileName) {
         .arg(QDir::toNativeSeparators(fileName), support::ListFileErrorText(error));
 }
 
+namespace {
+
+// A message given to a status bar before its window shows would leave the panels visible under
+// it: it is given again once the bar shows.
+class MessageOnShow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show) {
+            auto *bar = static_cast<QStatusBar *>(watched);
+            const QString message = bar->currentMessage();
+            if (!message.isEmpty()) {
+                bar->clearMessage();
+                bar->showMessage(message);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void ShowOpenProblem(ui::TForm1 *form1) {
     const QString text = OpenProblemText(form1->CalcFileName);
     if (text.isEmpty())
         return;
     QStatusBar *bar = form1->StatusBar1;
     bar->showMessage(text);
+    if (!bar->isVisible())
+        bar->installEventFilter(new MessageOnShow(bar));
     bar->setToolTip(text);
     // The message covers the record panels: it goes as soon as the user works with the window.
     const auto clear = [bar] {

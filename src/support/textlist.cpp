@@ -466,10 +466,10 @@ int OpenRegularFile(const QString &fileName, int &error) {
     return fd;
 }
 
-// Decodes a list file: UTF-8 when it starts with the byte-order mark or when it is valid UTF-8
-// holding bytes beyond ASCII (what editors on Linux write), Windows-1251 otherwise. A text in
-// Windows-1251 with Russian letters is practically never valid UTF-8: its letters are bytes
-// 0xC0-0xFF, and two of them in a row never form a UTF-8 sequence.
+} // namespace
+
+// A text in Windows-1251 with Russian letters is practically never valid UTF-8: its letters are
+// bytes 0xC0-0xFF, and two of them in a row never form a UTF-8 sequence.
 QString DecodeListFileBytes(const QByteArray &bytes) {
     static const QByteArray kBom("\xEF\xBB\xBF");
     if (bytes.startsWith(kBom))
@@ -483,8 +483,6 @@ QString DecodeListFileBytes(const QByteArray &bytes) {
     }
     return DecodeCp1251(bytes);
 }
-
-} // namespace
 
 namespace testing {
 

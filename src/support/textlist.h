@@ -42,6 +42,9 @@ QString ListText(const QStringList &list);
 QStringList SplitListText(const QString &text);
 QByteArray EncodeCp1251(const QString &text);  // characters the code page lacks become '?'
 QString DecodeCp1251(const QByteArray &bytes); // byte 0x98 (unassigned) stands for U+0098
+// The text of a list file's bytes: UTF-8 when they start with its byte-order mark (dropped) or are
+// valid UTF-8 holding bytes beyond ASCII (what text editors on Linux write), Windows-1251 otherwise.
+QString DecodeListFileBytes(const QByteArray &bytes);
 // Seeds the generator that picks the random waits between list-file retries (start-up).
 void SeedRandom();
 // Why a list file could not be read.

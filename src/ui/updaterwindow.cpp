@@ -245,11 +245,15 @@ void ShowUpdaterWindow(const QString &programPage) {
     status->setFont(bold12);
     ShowUpdaterPresence(status);
     status->setGeometry(8, y, kClientWidth - 16, status->sizeHint().height());
-    y = status->y() + status->height() + 8;
-
-    // Why downloads are not offered: an installed program is updated by the package manager; a
-    // build without the signing key cannot check what it would download.
+    // Why downloads are not offered: an installed program is updated by the package manager (the
+    // request to download the updater would only mislead); a build without the signing key cannot
+    // check what it would download.
     const bool selfUpdate = support::SelfUpdateAllowed();
+    if (selfUpdate)
+        y = status->y() + status->height() + 8;
+    else
+        status->hide();
+
     const bool haveKey = !platform::UpdaterPublicKey().isEmpty();
     if (!selfUpdate || !haveKey) {
         QLabel *notice = WrappedLabel(

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -153,8 +154,14 @@ private slots:
             windows.form1->StatusBar1->currentMessage(),
             QStringLiteral("Файл \"") + file +
                 QStringLiteral("\" не найден: открыт пустой расчет. Команда \"Сохранить\" создаст его."));
+        // Shown, the message covers the record panels; they come back once it goes.
+        QLabel *panel = windows.form1->findChild<QLabel *>(QStringLiteral("StatusPanel1"));
+        windows.form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(windows.form1));
+        QVERIFY(!panel->isVisible());
         windows.form1->Button2->click();
         QCOMPARE(windows.form1->StatusBar1->currentMessage(), QString());
+        QVERIFY(panel->isVisible());
         QVERIFY(!QFile::exists(file));
         windows.form1->N4Click(); // "Сохранить" creates it
         QVERIFY(QFile::exists(file));
