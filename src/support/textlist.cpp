@@ -384,10 +384,10 @@ QMutex g_randomMutex;
 QRandomGenerator g_random(1u);
 
 void RandomRetryWait(const QDeadlineTimer &deadline) {
-    int ms = 0;
+    qint64 ms = 0;
     {
         QMutexLocker lock(&g_randomMutex);
-        ms = static_cast<int>(g_random.bounded(10));
+        ms = g_random.bounded(10);
     }
     ms = std::min<qint64>(ms, std::max<qint64>(0, deadline.remainingTime()));
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -470,17 +470,50 @@ int OpenRegularFile(const QString &fileName, int &error) {
 
 // A text in Windows-1251 with Russian letters is practically never valid UTF-8: its letters are
 // bytes 0xC0-0xFF, and two of them in a row never form a UTF-8 sequence.
+bool IsUtf8WithNonAscii(const QByteArray &bytes) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    bool nonAscii = false;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        nonAscii = true;
+        // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+        qsizetype len = 0;
+        unsigned char lo = 0x80, hi = 0xBF; // the range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            lo = b == 0xE0 ? 0xA0 : 0x80;
+            hi = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            lo = b == 0xF0 ? 0x90 : 0x80;
+            hi = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + len > n || p[i + 1] < lo || p[i + 1] > hi)
+            return false;
+        for (qsizetype k = 2; k < len; ++k) {
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        }
+        i += len;
+    }
+    return nonAscii;
+}
+
 QString DecodeListFileBytes(const QByteArray &bytes) {
     static const QByteArray kBom("\xEF\xBB\xBF");
     if (bytes.startsWith(kBom))
         return QString::fromUtf8(bytes.constData() + kBom.size(), bytes.size() - kBom.size());
-    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
-    if (!ascii) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(bytes);
-        if (!utf8.hasError())
-            return text;
-    }
+    if (IsUtf8WithNonAscii(bytes))
+        return QString::fromUtf8(bytes);
     return DecodeCp1251(bytes);
 }
 
@@ -613,7 +646,14 @@ bool SaveListFile(const QStringList &list, const QString &fileName) {
         return false; // a folder of that name can never be replaced by the file
     if (!info.dir().exists())
         return false; // nor can a file be made in a folder that is not there
-    const QByteArray bytes = EncodeCp1251(ListText(list));
+    const QString text = ListText(list);
+    QByteArray bytes = EncodeCp1251(text);
+    // Windows-1251 bytes that happen to form valid UTF-8 would read back as other characters; such
+    // a text (never ordinary Russian: see DecodeListFileBytes) is written as UTF-8 with the
+    // byte-order mark, which reads back as the Windows-1251 bytes would have read ("?" for the
+    // characters the code page lacks, as always).
+    if (IsUtf8WithNonAscii(bytes))
+        bytes = QByteArray("\xEF\xBB\xBF") + DecodeCp1251(bytes).toUtf8();
     const QDeadlineTimer deadline(kRetryBudgetMs);
     for (int attempt = 0; attempt < kFileTries; ++attempt) {
         if (attempt > 0) {

@@ -45,6 +45,8 @@ QString DecodeCp1251(const QByteArray &bytes); // byte 0x98 (unassigned) stands 
 // The text of a list file's bytes: UTF-8 when they start with its byte-order mark (dropped) or are
 // valid UTF-8 holding bytes beyond ASCII (what text editors on Linux write), Windows-1251 otherwise.
 QString DecodeListFileBytes(const QByteArray &bytes);
+// True when the bytes are valid UTF-8 (strict) and hold at least one byte beyond ASCII.
+bool IsUtf8WithNonAscii(const QByteArray &bytes);
 // Seeds the generator that picks the random waits between list-file retries (start-up).
 void SeedRandom();
 // Why a list file could not be read.
@@ -65,6 +67,8 @@ bool LoadListFile(QStringList &list, const QString &fileName, ListFileError *err
 QString ListFileErrorText(ListFileError error);
 // Atomic: temporary file + rename. Any failure (also while writing) gives false and leaves the old
 // file as it was. A file that cannot be created is tried again for at most about 100 ms.
+// The text is written in Windows-1251; only a text whose Windows-1251 bytes would read back as
+// UTF-8 (never ordinary Russian text) is written as UTF-8 with the byte-order mark instead.
 bool SaveListFile(const QStringList &list, const QString &fileName);
 QString ListLine(const QStringList &list, int index);
 void SetListLine(QStringList &list, int index, const QString &text);

@@ -332,6 +332,30 @@ TEST(TextListFiles, ReadsUtf8AndWindows1251) {
     ASSERT_TRUE(SaveListFile(list, name));
     EXPECT_EQ(ReadBytes(name), EncodeCp1251(ListText(lines)));
     EXPECT_TRUE(ReadBytes(name).endsWith("500 ?\r\n"));
+
+    // The strict check: overlong forms, surrogates and code points beyond U+10FFFF are no UTF-8.
+    EXPECT_TRUE(IsUtf8WithNonAscii("a\xD0\xA0"));
+    EXPECT_TRUE(IsUtf8WithNonAscii("\xF0\x9F\x98\x80"));
+    EXPECT_FALSE(IsUtf8WithNonAscii("plain"));
+    EXPECT_FALSE(IsUtf8WithNonAscii("\xC0\x80"));
+    EXPECT_FALSE(IsUtf8WithNonAscii("\xE0\x80\xAF"));
+    EXPECT_FALSE(IsUtf8WithNonAscii("\xED\xA0\x80"));
+    EXPECT_FALSE(IsUtf8WithNonAscii("\xF4\x90\x80\x80"));
+    EXPECT_FALSE(IsUtf8WithNonAscii("\xD0"));
+
+    // A text whose Windows-1251 bytes would read as UTF-8 ("Вё" is C2 B8, "¸") is written so that
+    // it reads back as it was; ordinary Russian text stays Windows-1251.
+    const QStringList odd{U("Вё")};
+    ASSERT_TRUE(IsUtf8WithNonAscii(EncodeCp1251(U("Вё"))));
+    ASSERT_TRUE(SaveListFile(odd, name));
+    EXPECT_EQ(ReadBytes(name), QByteArray("\xEF\xBB\xBF\xD0\x92\xD1\x91\r\n"));
+    ASSERT_TRUE(LoadListFile(list, name));
+    EXPECT_EQ(list, odd);
+    ASSERT_TRUE(SaveListFile({U("Вё₽")}, name));
+    ASSERT_TRUE(LoadListFile(list, name));
+    EXPECT_EQ(list, QStringList{U("Вё?")}); // as any saved character the code page lacks
+    ASSERT_TRUE(SaveListFile({U("Вёл")}, name));
+    EXPECT_EQ(ReadBytes(name), EncodeCp1251(U("Вёл\r\n")));
 }
 
 // A lasting error is reported at once with its reason; a file that is busy for a moment is tried
