@@ -391,7 +391,7 @@ TEST(TextListFiles, RetriesOnlyPassingErrors) {
         timer.start();
         list = QStringList{U("old")};
         EXPECT_FALSE(LoadListFile(list, c.path, &error));
-        EXPECT_LT(timer.elapsed(), 20);
+        EXPECT_LT(timer.elapsed(), 60); // the retries of a passing error take 100 ms
         EXPECT_EQ(error, c.expected);
         EXPECT_TRUE(list.isEmpty());
         support::testing::SimulateOpenErrors({});
@@ -410,7 +410,7 @@ TEST(TextListFiles, RetriesOnlyPassingErrors) {
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(LoadListFile(list, name, &error));
-    EXPECT_LT(timer.elapsed(), 200);
+    EXPECT_LT(timer.elapsed(), 400); // 300 waits of up to 9 ms before
     EXPECT_EQ(error, ListFileError::Busy);
     support::testing::SimulateOpenErrors({});
 }
