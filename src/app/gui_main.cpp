@@ -2,15 +2,25 @@
 #include "app/gui_main.h"
 
 #include "app/cli.h"
+#include "deposit/calcfile.h"
 #include "support/convert.h"
 #include "support/settingsstore.h"
+#include "support/textlist.h"
+#include "support/updaterlist.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/forms.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QEvent>
 #include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTranslator>
 
 namespace app {
@@ -26,6 +36,7 @@ bool InstallRussianTranslations(QApplication &app) {
 
 void InitUnits() {
     support::InitSupport();
+    support::RemoveOldUpdaterCopy();
     ui::InstallConvertErrorBox();
     ui::InstallKeySequenceWatcher();
 }
@@ -37,7 +48,69 @@ GuiWindows CreateWindows(const QStringList &arguments) {
     w.form3 = ui::CreateForm3(w.form1);
     w.form4 = ui::CreateForm4(w.form1);
     w.form1->SetDialogs(w.form2, w.form3, w.form4);
+    ShowOpenProblem(w.form1);
     return w;
+}
+
+QString OpenProblemText(const QString &fileName) {
+    if (fileName.isEmpty())
+        return QString();
+    support::ListFileError error = support::ListFileError::None;
+    QStringList lines;
+    if (support::LoadListFile(lines, fileName, &error))
+        return QString();
+    if (error == support::ListFileError::Missing)
+        return QStringLiteral(
+                   "Файл \"%1\" не найден: открыт пустой расчет. Команда \"Сохранить\" создаст его.")
+            .arg(QDir::toNativeSeparators(fileName));
+    return QStringLiteral("Файл \"%1\" не удалось открыть (%2): открыт пустой расчет.")
+        .arg(QDir::toNativeSeparators(fileName), support::ListFileErrorText(error));
+}
+
+namespace {
+
+// A message given to a status bar before its window shows would leave the panels visible under
+// it: it is given again once the bar shows.
+class MessageOnShow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show) {
+            auto *bar = static_cast<QStatusBar *>(watched);
+            const QString message = bar->currentMessage();
+            if (!message.isEmpty()) {
+                bar->clearMessage();
+                bar->showMessage(message);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void ShowOpenProblem(ui::TForm1 *form1) {
+    const QString text = OpenProblemText(form1->CalcFileName);
+    if (text.isEmpty())
+        return;
+    QStatusBar *bar = form1->StatusBar1;
+    bar->showMessage(text);
+    if (!bar->isVisible())
+        bar->installEventFilter(new MessageOnShow(bar));
+    bar->setToolTip(text);
+    // The message covers the record panels: it goes as soon as the user works with the window.
+    const auto clear = [bar] {
+        bar->clearMessage();
+        bar->setToolTip(QString());
+    };
+    QObject::connect(form1->Button2, &QPushButton::clicked, bar, clear);
+    for (QPlainTextEdit *memo : {form1->Memo1, form1->Memo2})
+        QObject::connect(memo, &QPlainTextEdit::textChanged, bar, clear);
+    for (QLineEdit *edit : {form1->Edit1, form1->Edit2, form1->Edit3})
+        QObject::connect(edit, &QLineEdit::textEdited, bar, clear);
+    for (QAction *action : {form1->N2, form1->N3})
+        QObject::connect(action, &QAction::triggered, bar, clear);
 }
 
 GuiWindows StartGui(QApplication &app) {

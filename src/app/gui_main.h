@@ -1,6 +1,7 @@
 // Start-up of the desktop program, in steps that tests can run one by one.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class QApplication;
@@ -22,12 +23,19 @@ struct GuiWindows {
 
 // The toolkit's own texts (file dialogs, standard buttons) in Russian.
 bool InstallRussianTranslations(QApplication &app);
-// The units' start-up: the support unit (settings store, updater list), the conversion error
-// box and the key-sequence watcher.
+// The units' start-up: the support unit (settings store, updater list; the copy of an updater
+// replaced by an earlier download is removed), the conversion error box and the key-sequence
+// watcher.
 void InitUnits();
 // Creates TForm1 (whose FormCreate opens and computes the calculation), TForm2, TForm3 and TForm4
 // in that order. arguments: the command line without the program itself.
 GuiWindows CreateWindows(const QStringList &arguments);
+// Why the calculation file could not be read, for the status bar ("Файл ... не найден: открыт
+// пустой расчет."); empty when it was read or no file is named.
+QString OpenProblemText(const QString &fileName);
+// A calculation file that could not be opened at start opens as the empty calculation; the status
+// bar says so until the user works with the window.
+void ShowOpenProblem(ui::TForm1 *form1);
 // Everything RunGui does before the message loop; the main window is shown.
 GuiWindows StartGui(QApplication &app);
 

@@ -50,18 +50,16 @@ CalculationFile ParseCalculationLines(const QStringList &lines) {
     return file;
 }
 
-CalculationFile ReadCalculationFile(const QString &fileName) {
+CalculationFile ReadCalculationFile(const QString &fileName, support::ListFileError *error) {
     QStringList lines;
-    if (!fileName.isEmpty())
-        support::LoadListFile(lines, fileName); // a missing or unreadable file leaves it empty
+    support::LoadListFile(lines, fileName, error); // a missing or unreadable file leaves it empty
     return ParseCalculationLines(lines);
 }
 
 QStringList CalculationLines(const CalculationFile &file) {
     QStringList lines;
     lines.reserve(9 + file.deposits.size() + file.withdrawals.size());
-    lines << QStringLiteral("Interval=") + file.interval
-          << QStringLiteral("Period=") + file.period
+    lines << QStringLiteral("Interval=") + file.interval << QStringLiteral("Period=") + file.period
           << QStringLiteral("Procent=") + file.settings.RateList
           << QStringLiteral("Prolong=") + file.settings.ProlongList
           << QStringLiteral("Dop=") + file.settings.AccrualDateList

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "deposit/entrylines.h"
+#include "support/textlist.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,17 +10,19 @@
 namespace deposit {
 
 struct CalculationFile {
-    QString interval = QStringLiteral("1");  // Edit1
-    QString period = QStringLiteral("24");   // Edit2
+    QString interval = QStringLiteral("1"); // Edit1
+    QString period = QStringLiteral("24");  // Edit2
     CalcSettings settings;
-    QStringList deposits;                    // Memo1 lines as typed
-    QStringList withdrawals;                 // Memo2 lines as typed
-    QString rateText() const;                // field 1 of RateList (Edit3)
+    QStringList deposits;     // Memo1 lines as typed
+    QStringList withdrawals;  // Memo2 lines as typed
+    QString rateText() const; // field 1 of RateList (Edit3)
 };
 
-// Reading as Open does: a missing or unreadable file reads as the empty calculation.
+// Reading as Open does: a missing or unreadable file reads as the empty calculation; error (when
+// given) says why nothing was read (ListFileError::None when the file was read). The file may be
+// Windows-1251, as the program writes it, or UTF-8, as text editors on Linux save it.
 CalculationFile ParseCalculationLines(const QStringList &lines);
-CalculationFile ReadCalculationFile(const QString &fileName);
+CalculationFile ReadCalculationFile(const QString &fileName, support::ListFileError *error = nullptr);
 QStringList CalculationLines(const CalculationFile &file);
 bool WriteCalculationFile(const CalculationFile &file, const QString &fileName);
 QString CalcFileFilter(); // "%s (*.zsr)|*.zsr|Все файлы (*.*)|*.*"

@@ -1,9 +1,12 @@
 // The program's settings file "Программа.ini".
 #include "support/settingsstore.h"
 
+#include "support/appfolders.h"
 #include "support/convert.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
+
+#include <QFile>
 
 #include <charconv>
 
@@ -49,7 +52,16 @@ bool ParseInt32(const QString &s, qint32 &value) {
 
 } // namespace
 
-TIniProgram::TIniProgram() : TIniProgram(PathBesideProgram(QStringLiteral("Программа.ini"))) {}
+QString SettingsFileName() {
+    const QString name = QStringLiteral("Программа.ini");
+    const QString beside = PathBesideProgram(name);
+    const QString file = AppFilePath(AppFileKind::Settings, name);
+    if (file != beside && !QFile::exists(file) && QFile::exists(beside))
+        QFile::copy(beside, file); // read once: from now on the user's copy is the settings file
+    return file;
+}
+
+TIniProgram::TIniProgram() : TIniProgram(SettingsFileName()) {}
 
 TIniProgram::TIniProgram(const QString &fileName) : f(fileName) {
     LoadListFile(sl, f);
@@ -103,23 +115,22 @@ QString TIniProgram::Strings(const QString &Ident, const QString &Value) {
     return Ident + u'=' + Value;
 }
 
-void TIniProgram::WriteString(const QString &Ident, const QString &Value, bool Save) {
+bool TIniProgram::WriteString(const QString &Ident, const QString &Value, bool Save) {
     const int a = IndexOf(Ident, static_cast<int>(sl.size()), false);
     SetListLine(sl, a, Strings(Ident, Value));
-    if (Save)
-        SaveListFile(sl, f);
+    return !Save || SaveListFile(sl, f);
 }
 
-void TIniProgram::WriteInteger(const QString &Ident, qint32 Value, bool Save) {
-    WriteString(Ident, QString::number(Value), Save);
+bool TIniProgram::WriteInteger(const QString &Ident, qint32 Value, bool Save) {
+    return WriteString(Ident, QString::number(Value), Save);
 }
 
-void TIniProgram::WriteBool(const QString &Ident, bool Value, bool Save) {
-    WriteString(Ident, Value ? QStringLiteral("1") : QStringLiteral("0"), Save);
+bool TIniProgram::WriteBool(const QString &Ident, bool Value, bool Save) {
+    return WriteString(Ident, Value ? QStringLiteral("1") : QStringLiteral("0"), Save);
 }
 
-void TIniProgram::WriteFloat(const QString &Ident, double Value, bool Save) {
-    WriteString(Ident, NumberText(Value), Save);
+bool TIniProgram::WriteFloat(const QString &Ident, double Value, bool Save) {
+    return WriteString(Ident, NumberText(Value), Save);
 }
 
 void TIniProgram::TmpAddAppTitle() {

@@ -9,7 +9,7 @@ namespace support {
 
 class TIniProgram {
 public:
-    TIniProgram();                                 // f := PathBesideProgram("Программа.ini"), loaded
+    TIniProgram();                                 // f := SettingsFileName(), loaded
     explicit TIniProgram(const QString &fileName); // for tests
     ~TIniProgram();
 
@@ -26,10 +26,12 @@ public:
     double ReadFloat(const QString &Ident, double Default, bool Load);
     bool ValueExists(const QString &Ident);
     static QString Strings(const QString &Ident, const QString &Value);
-    void WriteString(const QString &Ident, const QString &Value, bool Save);
-    void WriteInteger(const QString &Ident, qint32 Value, bool Save);
-    void WriteBool(const QString &Ident, bool Value, bool Save);
-    void WriteFloat(const QString &Ident, double Value, bool Save);
+    // The writes change the memory copy; with Save they write the file and return false when that
+    // failed (the file then keeps its old content).
+    bool WriteString(const QString &Ident, const QString &Value, bool Save);
+    bool WriteInteger(const QString &Ident, qint32 Value, bool Save);
+    bool WriteBool(const QString &Ident, bool Value, bool Save);
+    bool WriteFloat(const QString &Ident, double Value, bool Save);
     void TmpAddAppTitle();
     void TmpAdd(const QString &Ident, const QString &Default);
     void TmpRev(bool Save);
@@ -39,6 +41,11 @@ private:
     QStringList sl;
     QStringList sl_tmp;
 };
+
+// "Программа.ini": beside the program in a portable copy, in the user's configuration folder once
+// the program is installed (see appfolders.h). The first time an installed program looks for it
+// there, a settings file beside the program (left from a portable copy) is copied over.
+QString SettingsFileName();
 
 // The one store of the program, created by InitSupport() and released at exit without saving.
 TIniProgram &SettingsStore();

@@ -10,12 +10,18 @@
 #include <QSaveFile>
 #include <QSysInfo>
 
+#include <QDeadlineTimer>
+#include <QStringDecoder>
+
 #include <algorithm>
-#include <cerrno>
-#include <iconv.h>
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace support {
 
@@ -113,8 +119,7 @@ bool IsSlash(QChar c) {
 }
 
 // Position (1-based) of the last character of the text that satisfies pred, 0 when none.
-template <typename Pred>
-qsizetype LastPos(const QString &text, Pred pred) {
+template <typename Pred> qsizetype LastPos(const QString &text, Pred pred) {
     for (qsizetype i = text.size(); i > 0; --i) {
         if (pred(text.at(i - 1)))
             return i;
@@ -378,18 +383,148 @@ private:
 QMutex g_randomMutex;
 QRandomGenerator g_random(1u);
 
-void RandomRetryWait() {
-    int ms = 0;
+void RandomRetryWait(const QDeadlineTimer &deadline) {
+    qint64 ms = 0;
     {
         QMutexLocker lock(&g_randomMutex);
-        ms = static_cast<int>(g_random.bounded(10));
+        ms = g_random.bounded(10);
     }
+    ms = std::min<qint64>(ms, std::max<qint64>(0, deadline.remainingTime()));
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// A list file that another program holds for a moment is tried again, for at most this long in
+// all: the files are read and written on the interface's thread.
 constexpr int kFileTries = 300;
+constexpr int kRetryBudgetMs = 100;
+
+QMutex g_simulatedMutex;
+QList<int> g_simulatedOpenErrors;
+
+// The next error that a test asked an open to fail with (0: none).
+int TakeSimulatedOpenError() {
+    QMutexLocker lock(&g_simulatedMutex);
+    return g_simulatedOpenErrors.isEmpty() ? 0 : g_simulatedOpenErrors.takeFirst();
+}
+
+// Errors that may be gone a moment later (the file held by another program, a full table of
+// open files); anything else (no such file, no permission, a folder) stays.
+bool PassingOpenError(int error) {
+    switch (error) {
+    case EINTR:
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EBUSY:
+    case ETXTBSY:
+    case ENFILE:
+    case EMFILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ListFileError OpenErrorKind(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return ListFileError::Missing;
+    case EISDIR:
+    case ENODEV:
+    case ENXIO:
+        return ListFileError::NotAFile;
+    case EACCES:
+    case EPERM:
+        return ListFileError::NoPermission;
+    default:
+        return PassingOpenError(error) ? ListFileError::Busy : ListFileError::ReadFailed;
+    }
+}
+
+// Opens the file for reading without ever waiting on it (a named pipe with no writer would
+// block) and accepts only a regular file. Returns the descriptor, or -1 with the error in error.
+int OpenRegularFile(const QString &fileName, int &error) {
+    error = TakeSimulatedOpenError();
+    if (error != 0)
+        return -1;
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a regular file never block; the flag only mattered for the open.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
 
 } // namespace
+
+// A text in Windows-1251 with Russian letters is practically never valid UTF-8: its letters are
+// bytes 0xC0-0xFF, and two of them in a row never form a UTF-8 sequence.
+bool IsUtf8WithNonAscii(const QByteArray &bytes) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    bool nonAscii = false;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        nonAscii = true;
+        // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+        qsizetype len = 0;
+        unsigned char lo = 0x80, hi = 0xBF; // the range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            lo = b == 0xE0 ? 0xA0 : 0x80;
+            hi = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            lo = b == 0xF0 ? 0x90 : 0x80;
+            hi = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + len > n || p[i + 1] < lo || p[i + 1] > hi)
+            return false;
+        for (qsizetype k = 2; k < len; ++k) {
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        }
+        i += len;
+    }
+    return nonAscii;
+}
+
+QString DecodeListFileBytes(const QByteArray &bytes) {
+    static const QByteArray kBom("\xEF\xBB\xBF");
+    if (bytes.startsWith(kBom))
+        return QString::fromUtf8(bytes.constData() + kBom.size(), bytes.size() - kBom.size());
+    if (IsUtf8WithNonAscii(bytes))
+        return QString::fromUtf8(bytes);
+    return DecodeCp1251(bytes);
+}
+
+namespace testing {
+
+void SimulateOpenErrors(const QList<int> &errors) {
+    QMutexLocker lock(&g_simulatedMutex);
+    g_simulatedOpenErrors = errors;
+}
+
+} // namespace testing
 
 void SeedRandom() {
     QMutexLocker lock(&g_randomMutex);
@@ -434,53 +569,98 @@ QString DecodeCp1251(const QByteArray &bytes) {
     size_t inLeft = size_t(source.size());
     char *dst = reinterpret_cast<char *>(out.data());
     size_t dstLeft = size_t(out.size()) * sizeof(QChar);
-    if (!conv.valid() || iconv(conv.handle(), const_cast<char **>(&in), &inLeft, &dst, &dstLeft) == size_t(-1))
+    if (!conv.valid() ||
+        iconv(conv.handle(), const_cast<char **>(&in), &inLeft, &dst, &dstLeft) == size_t(-1))
         return QString::fromLatin1(bytes); // cannot happen with a working C library
     for (const qsizetype i : undefined)
         out[i] = QChar(0x98);
     return out;
 }
 
-bool LoadListFile(QStringList &list, const QString &fileName) {
+bool LoadListFile(QStringList &list, const QString &fileName, ListFileError *error) {
+    ListFileError dummy = ListFileError::None;
+    ListFileError &result = error ? *error : dummy;
+    result = ListFileError::None;
     list.clear();
-    if (fileName.isEmpty())
+    if (fileName.isEmpty()) {
+        result = ListFileError::Missing;
         return false;
-    const QFileInfo info(fileName);
-    if (!info.exists() || info.isDir())
-        return false;
-    QFile file(fileName);
-    bool opened = false;
-    for (int attempt = 0; attempt < kFileTries; ++attempt) {
-        if (file.open(QIODevice::ReadOnly)) {
-            opened = true;
-            break;
-        }
-        if (!QFileInfo::exists(fileName))
-            return false;
-        RandomRetryWait();
     }
-    if (!opened)
+    const QDeadlineTimer deadline(kRetryBudgetMs);
+    int fd = -1;
+    for (int attempt = 0; attempt < kFileTries; ++attempt) {
+        int openError = 0;
+        fd = OpenRegularFile(fileName, openError);
+        if (fd >= 0)
+            break;
+        result = OpenErrorKind(openError);
+        if (!PassingOpenError(openError) || deadline.hasExpired())
+            return false;
+        RandomRetryWait(deadline);
+    }
+    if (fd < 0)
         return false;
+    result = ListFileError::None;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        result = ListFileError::ReadFailed;
+        return false;
+    }
     QByteArray bytes = file.readAll();
     const bool failed = file.error() != QFileDevice::NoError;
     file.close();
-    if (failed)
+    if (failed) {
+        result = ListFileError::ReadFailed;
         return false;
-    QString text = DecodeCp1251(bytes);
+    }
+    QString text = DecodeListFileBytes(bytes);
     bytes = QByteArray(); // the bytes are not needed while the lines are cut
     list = SplitListText(text);
     return true;
 }
 
+QString ListFileErrorText(ListFileError error) {
+    switch (error) {
+    case ListFileError::None:
+        return QString();
+    case ListFileError::Missing:
+        return QStringLiteral("файл не найден");
+    case ListFileError::NotAFile:
+        return QStringLiteral("это не файл");
+    case ListFileError::NoPermission:
+        return QStringLiteral("нет прав на чтение файла");
+    case ListFileError::Busy:
+        return QStringLiteral("файл занят другой программой");
+    case ListFileError::ReadFailed:
+        break;
+    }
+    return QStringLiteral("файл не удалось прочитать");
+}
+
 bool SaveListFile(const QStringList &list, const QString &fileName) {
     if (fileName.isEmpty())
         return false;
-    if (QFileInfo(fileName).isDir())
+    const QFileInfo info(fileName);
+    if (info.isDir())
         return false; // a folder of that name can never be replaced by the file
-    const QByteArray bytes = EncodeCp1251(ListText(list));
+    if (!info.dir().exists())
+        return false; // nor can a file be made in a folder that is not there
+    const QString text = ListText(list);
+    QByteArray bytes = EncodeCp1251(text);
+    // Windows-1251 bytes that happen to form valid UTF-8 would read back as other characters; such
+    // a text (never ordinary Russian: see DecodeListFileBytes) is written as UTF-8 with the
+    // byte-order mark, which reads back as the Windows-1251 bytes would have read ("?" for the
+    // characters the code page lacks, as always).
+    if (IsUtf8WithNonAscii(bytes))
+        bytes = QByteArray("\xEF\xBB\xBF") + DecodeCp1251(bytes).toUtf8();
+    const QDeadlineTimer deadline(kRetryBudgetMs);
     for (int attempt = 0; attempt < kFileTries; ++attempt) {
-        if (attempt > 0)
-            RandomRetryWait();
+        if (attempt > 0) {
+            if (deadline.hasExpired())
+                break;
+            RandomRetryWait(deadline);
+        }
         // The new content goes to a temporary file beside the target and replaces it only when
         // complete: a failure at any point leaves the old file as it was.
         QSaveFile file(fileName);

@@ -2,8 +2,11 @@
 #include "support/updaterlist.h"
 
 #include "buildinfo.h"
+#include "support/appfolders.h"
 #include "support/convert.h"
 #include "support/textlist.h"
+
+#include <QFile>
 
 namespace support {
 
@@ -16,7 +19,7 @@ QString UpdaterExePath() {
 }
 
 QString UpdaterListFile() {
-    return PathBesideProgram(QStringLiteral("vetronet.ini"));
+    return AppFilePath(AppFileKind::Data, QStringLiteral("vetronet.ini"));
 }
 
 QString UpdaterBaseUrl() {
@@ -50,6 +53,24 @@ void SetUpdaterLine(int index, const QString &line, bool overwrite, bool save) {
         SetListLine(list, index, line);
     if (save)
         SaveListFile(list, UpdaterListFile());
+}
+
+bool SelfUpdateAllowed() {
+    return ProgramFolderWritable();
+}
+
+QString PackagedUpdatesText() {
+    return QStringLiteral("Программа установлена из пакета: обновления приходят через менеджер пакетов "
+                          "вашей системы.");
+}
+
+QString OldUpdaterPath() {
+    return UpdaterExePath() + QStringLiteral(".old");
+}
+
+void RemoveOldUpdaterCopy() {
+    if (SelfUpdateAllowed())
+        QFile::remove(OldUpdaterPath());
 }
 
 } // namespace support

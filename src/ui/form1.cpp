@@ -609,7 +609,7 @@ void TForm1::FormCreate() {
     support::SetUpdaterLine(2, support::ProgramPageUrl(), false, false);
     support::SetUpdaterLine(3, support::ProgramFileLine(), true, true);
 
-    if (store.ReadBool(KeyUpdate(), false, false)) {
+    if (store.ReadBool(KeyUpdate(), false, false) && support::SelfUpdateAllowed()) {
         const QString updater = support::UpdaterExePath();
         if (QFileInfo(updater).isFile())
             platform::RunCommandLine(u'"' + updater + QStringLiteral("\" /hide"));

@@ -11,10 +11,12 @@
 #include "ui/tformn.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <memory>
 
@@ -61,25 +63,75 @@ int AddressRow(QLineEdit *edit, QPushButton *autoButton, const QFont &font, int 
 }
 
 const QString kDownloadFailed = QStringLiteral("К сожалению, программу обновлений не удалось обновить.");
+const QString kDownloadError = QStringLiteral("Ошибка загрузки!");
 
-// The button "Загрузить ...".
-void DownloadClick(QLabel *status, const QString &folder) {
-    const QString exe = support::UpdaterExePath();
-    const bool present = ShowUpdaterPresence(status);
-    // The present updater is moved aside rather than deleted at once: when the download fails,
-    // it is put back, so a failed attempt never leaves the user without the updater they had.
-    const QString backup = exe + QStringLiteral(".old");
+// The controls and the state of a download in the window.
+struct DownloadUi {
+    QLabel *status = nullptr;
+    QLineEdit *folder = nullptr;
+    QProgressBar *progress = nullptr;
+    QPushButton *cancel = nullptr;
+    QList<QWidget *> idleOnly; // the controls that wait while a download runs
+    platform::UpdaterDownload *download = nullptr;
+    QString exe, backup;
     bool movedAside = false;
+
+    void setRunning(bool running) {
+        progress->setVisible(running);
+        cancel->setVisible(running);
+        cancel->setEnabled(running);
+        for (QWidget *w : idleOnly)
+            w->setEnabled(!running);
+        if (running) {
+            progress->setRange(0, 0); // busy until the size is known
+            progress->setValue(0);
+        }
+    }
+
+    // The updater that was there before the download comes back when no new one arrived.
+    void restoreOld() {
+        if (movedAside && !QFileInfo::exists(exe))
+            QFile::rename(backup, exe);
+        movedAside = false;
+    }
+};
+
+void DownloadFailed(const QString &reason) {
+    ShowError(kDownloadError,
+              reason.isEmpty() ? kDownloadFailed : kDownloadFailed + QStringLiteral("\r\n\r\n") + reason);
+}
+
+// The button "Загрузить ...": asks, moves the present updater aside and starts the download; the
+// window stays responsive while it runs (DownloadFinished ends it).
+void DownloadClick(const std::shared_ptr<DownloadUi> &ui) {
+    if (ui->download->running())
+        return;
+    ui->exe = support::UpdaterExePath();
+    const bool present = ShowUpdaterPresence(ui->status);
     if (present) {
         if (AskYesNo(QStringLiteral("Уточнение..."),
                      QStringLiteral("Программа обновлений уже загружена на Ваш компьютер.\r\n"
                                     "Вы действительно ее хотите скачать еще раз?")) != 1)
             return;
-        QFile::remove(backup);
-        movedAside = QFile::rename(exe, backup);
     }
-    if (QFileInfo::exists(exe)) {
-        ShowError(QStringLiteral("Ошибка загрузки!"),
+    QString local;
+    QString address;
+    platform::UpdaterAddresses(ui->folder->text(), QString(), local, address);
+    if (platform::UpdaterPublicKey().isEmpty()) {
+        DownloadFailed(platform::DownloadResultText(platform::UpdaterDownload::Result::NoKey, 0, local));
+        return;
+    }
+    // The present updater is moved aside rather than deleted at once: when the download fails,
+    // it is put back, so a failed attempt never leaves the user without the updater they had.
+    // A copy that cannot be removed now (still running) goes at the program's next start.
+    ui->backup = support::OldUpdaterPath();
+    ui->movedAside = false;
+    if (present) {
+        QFile::remove(ui->backup);
+        ui->movedAside = QFile::rename(ui->exe, ui->backup);
+    }
+    if (QFileInfo::exists(ui->exe)) {
+        ShowError(kDownloadError,
                   QStringLiteral("Программу обновлений не удалось обновить.\r\n\r\n"
                                  "Возможные причины:\r\n"
                                  "1) программа обновлений запущена;\r\n"
@@ -88,28 +140,54 @@ void DownloadClick(QLabel *status, const QString &folder) {
                                  "Повторите попытку позднее."));
         return;
     }
+    if (!ui->download->start(address, local)) {
+        ui->restoreOld();
+        DownloadFailed(platform::DownloadResultText(ui->download->result(), 0, local));
+        ShowUpdaterPresence(ui->status);
+        return;
+    }
+    ui->status->setText(QStringLiteral("Началась загрузка программы обновлений..."));
+    ui->setRunning(true);
+}
 
-    // The window does not respond while the download runs: show the state now.
-    status->setText(QStringLiteral("Началась загрузка программы обновлений..."));
-    status->repaint();
-
-    const bool downloaded = platform::DownloadUpdater(folder, QString(), QString());
-    const qint64 size = support::FileSizeOf(exe);
-    if (downloaded && size > 0) {
-        if (movedAside)
-            QFile::remove(backup);
+void DownloadFinished(const std::shared_ptr<DownloadUi> &ui, platform::UpdaterDownload::Result result) {
+    using R = platform::UpdaterDownload::Result;
+    ui->setRunning(false);
+    const qint64 size = support::FileSizeOf(ui->exe);
+    if (result == R::Ok && size > 0) {
+        if (ui->movedAside)
+            QFile::remove(ui->backup);
+        ui->movedAside = false;
+        ShowUpdaterPresence(ui->status);
         ShowNotice(QStringLiteral("Загрузка завершена!"),
                    QStringLiteral("Размер файла: %1")
                        .arg(support::CountWithNoun(size, QStringLiteral("байт"), QStringLiteral("байта"),
                                                    QStringLiteral("байт"))));
-    } else {
-        if (downloaded)
-            QFile::remove(exe); // an empty file is no updater
-        if (movedAside && !QFileInfo::exists(exe))
-            QFile::rename(backup, exe);
-        ShowError(QStringLiteral("Ошибка загрузки!"), kDownloadFailed);
+        return;
     }
-    ShowUpdaterPresence(status);
+    ui->restoreOld();
+    ShowUpdaterPresence(ui->status);
+    if (result == R::Cancelled) {
+        ui->status->setText(ui->status->text() + QStringLiteral(" (загрузка отменена)"));
+        return;
+    }
+    DownloadFailed(platform::DownloadResultText(result, ui->download->httpStatus(), ui->exe));
+}
+
+// The button "Запустить ...".
+void RunClick() {
+    const QString exe = support::UpdaterExePath();
+    const QString name = support::UpdaterFileName();
+    if (!QFileInfo(exe).isFile()) {
+        ShowError(QStringLiteral("Ошибка запуска!"),
+                  QStringLiteral("Программа обновлений \"%1\" не найдена рядом с программой.\r\n"
+                                 "Сначала загрузите ее кнопкой \"Загрузить \"%1\"\".")
+                      .arg(name));
+        return;
+    }
+    if (!platform::RunCommandLine(QStringLiteral("\"%1\"").arg(exe)))
+        ShowError(QStringLiteral("Ошибка запуска!"),
+                  QStringLiteral("Программу обновлений \"%1\" не удалось запустить.").arg(name));
 }
 
 } // namespace
@@ -167,7 +245,26 @@ void ShowUpdaterWindow(const QString &programPage) {
     status->setFont(bold12);
     ShowUpdaterPresence(status);
     status->setGeometry(8, y, kClientWidth - 16, status->sizeHint().height());
-    y = status->y() + status->height() + 8;
+    // Why downloads are not offered: an installed program is updated by the package manager (the
+    // request to download the updater would only mislead); a build without the signing key cannot
+    // check what it would download.
+    const bool selfUpdate = support::SelfUpdateAllowed();
+    if (selfUpdate)
+        y = status->y() + status->height() + 8;
+    else
+        status->hide();
+
+    const bool haveKey = !platform::UpdaterPublicKey().isEmpty();
+    if (!selfUpdate || !haveKey) {
+        QLabel *notice = WrappedLabel(
+            f,
+            !selfUpdate ? support::PackagedUpdatesText()
+                        : QStringLiteral("В этой сборке программы не задан ключ проверки подписи: загрузка "
+                                         "программы обновлений невозможна."),
+            f->font(), QColor(0x80, 0x00, 0x00), y);
+        notice->setObjectName(QStringLiteral("UpdateNotice"));
+        y = notice->y() + notice->height() + 8;
+    }
 
     QLabel *updaterPrompt = WrappedLabel(
         f, QStringLiteral("Введите Интернет-адрес программы обновлений \"%1\" (указать папку):").arg(updater),
@@ -186,15 +283,46 @@ void ShowUpdaterWindow(const QString &programPage) {
     QPushButton *download = Button(f, QStringLiteral("Загрузить \"%1\"").arg(updater), 170);
     download->setObjectName(QStringLiteral("DownloadButton"));
     download->move(8, y);
-    QObject::connect(download, &QPushButton::clicked, f,
-                     [status, edit1] { DownloadClick(status, edit1->text()); });
     QPushButton *run = Button(f, QStringLiteral("Запустить \"%1\"").arg(updater), 170);
     run->setObjectName(QStringLiteral("RunButton"));
     run->move(qMax(185, download->x() + download->width() + 7), y);
-    QObject::connect(run, &QPushButton::clicked, f, [] {
-        platform::RunCommandLine(QStringLiteral("\"%1\"").arg(support::UpdaterExePath()));
+    QObject::connect(run, &QPushButton::clicked, f, [] { RunClick(); });
+    y = qMax(download->y() + download->height(), run->y() + run->height()) + 4;
+
+    // The download's progress and its cancel button, shown while it runs.
+    auto ui = std::make_shared<DownloadUi>();
+    ui->status = status;
+    ui->folder = edit1;
+    ui->download = new platform::UpdaterDownload(f);
+    QPushButton *cancel = Button(f, QStringLiteral("Отменить загрузку"), 150);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    cancel->move(kClientWidth - cancel->width() - 8, y);
+    ui->cancel = cancel;
+    ui->progress = new QProgressBar(f);
+    ui->progress->setObjectName(QStringLiteral("DownloadProgress"));
+    ui->progress->setGeometry(8, y, cancel->x() - 8 - 8, cancel->height());
+    ui->progress->setTextVisible(true);
+    y = cancel->y() + cancel->height() + 8;
+    QObject::connect(cancel, &QPushButton::clicked, f, [ui] { ui->download->cancel(); });
+    QObject::connect(ui->download, &platform::UpdaterDownload::progress, f,
+                     [ui](qint64 received, qint64 total) {
+                         if (total > 0) {
+                             // The bar counts kilobytes: an int holds any size allowed.
+                             ui->progress->setRange(0, int(total / 1024) + 1);
+                             ui->progress->setValue(int(received / 1024));
+                         }
+                     });
+    QObject::connect(ui->download, &platform::UpdaterDownload::finished, f,
+                     [ui](platform::UpdaterDownload::Result result) { DownloadFinished(ui, result); });
+    QObject::connect(download, &QPushButton::clicked, f, [ui] { DownloadClick(ui); });
+    // Closing the window ends a running download; the old updater is put back.
+    QObject::connect(f, &QDialog::finished, f, [ui] {
+        if (ui->download->running()) {
+            ui->download->disconnect();
+            ui->download->cancel();
+            ui->restoreOld();
+        }
     });
-    y = qMax(download->y() + download->height(), run->y() + run->height()) + 8;
 
     QLabel *programPrompt = WrappedLabel(
         f,
@@ -218,12 +346,28 @@ void ShowUpdaterWindow(const QString &programPage) {
     save->setObjectName(QStringLiteral("SaveButton"));
     save->setDefault(true);
     save->move(kClientWidth - save->width() - 8, y);
+    ui->idleOnly = {download, run, save, auto1, edit1};
+    ui->setRunning(false);
+    if (!selfUpdate) {
+        download->setEnabled(false);
+        run->setEnabled(false);
+        check->setEnabled(false);
+        ui->idleOnly.clear();
+    }
     QObject::connect(save, &QPushButton::clicked, f, [f, check, edit1, edit2] {
-        support::SettingsStore().WriteBool(kUpdateKey, check->isChecked(), true);
+        const bool settingsSaved = support::SettingsStore().WriteBool(kUpdateKey, check->isChecked(), true);
         QStringList &list = support::UpdaterList();
         support::SetListLine(list, 0, edit1->text());
         support::SetListLine(list, 2, edit2->text());
-        support::SaveListFile(list, support::UpdaterListFile());
+        const bool listSaved = support::SaveListFile(list, support::UpdaterListFile());
+        if (!settingsSaved || !listSaved) {
+            // The window stays open: the user can try again or close it.
+            ShowError(QStringLiteral("Ошибка сохранения!"),
+                      QStringLiteral("Не удалось сохранить файл \"%1\".")
+                          .arg(QDir::toNativeSeparators(!settingsSaved ? support::SettingsStore().FileName()
+                                                                       : support::UpdaterListFile())));
+            return;
+        }
         f->accept();
     });
 

@@ -3,14 +3,20 @@
 #include "../ui/tst_form1_fixture.h"
 
 #include "app/gui_main.h"
+#include "support/appfolders.h"
+#include "support/updaterlist.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
 
 using namespace fixture;
 
@@ -31,6 +37,8 @@ private slots:
         windows = {};
     }
     void cleanup() {
+        support::testing::SetProgramFolderWritableOverride(std::nullopt);
+        QStandardPaths::setTestModeEnabled(false);
         fx.tearDown();
         QCOMPARE(ui::testing::PendingScripts(), 0);
         QCOMPARE(ui::testing::TakeUnexpected(), QStringList());
@@ -62,6 +70,7 @@ private slots:
         QCOMPARE(f->expenseLines().size(), 1);
         QVERIFY(f->ListBox1->count() >= 36);
         QVERIFY(f->statusText(1).startsWith(QStringLiteral("Общее количество записей: ")));
+        QCOMPARE(f->StatusBar1->currentMessage(), QString());
         QVERIFY(QFile::exists(fx.path(QStringLiteral("Программа.ini"))));
         QCOMPARE(fx.updaterLines().value(3), support::ProgramFileLine());
     }
@@ -134,15 +143,86 @@ private slots:
         QVERIFY(!f->isVisible());
     }
 
-    // A missing file: an empty calculation under its name, nothing written for it.
+    // A missing file: an empty calculation under its name, nothing written for it, and the status
+    // bar says so until the user works with the window.
     void missingFile() {
         const QString file = fx.path(QStringLiteral("нет.zsr"));
         startProgram({file});
         QCOMPARE(windows.form1->windowTitle(), QStringLiteral("нет.zsr - ") + Title());
         QCOMPARE(windows.form1->Edit2->text(), QStringLiteral("24"));
+        QCOMPARE(
+            windows.form1->StatusBar1->currentMessage(),
+            QStringLiteral("Файл \"") + file +
+                QStringLiteral("\" не найден: открыт пустой расчет. Команда \"Сохранить\" создаст его."));
+        // Shown, the message covers the record panels; they come back once it goes.
+        QLabel *panel = windows.form1->findChild<QLabel *>(QStringLiteral("StatusPanel1"));
+        windows.form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(windows.form1));
+        QVERIFY(!panel->isVisible());
+        windows.form1->Button2->click();
+        QCOMPARE(windows.form1->StatusBar1->currentMessage(), QString());
+        QVERIFY(panel->isVisible());
         QVERIFY(!QFile::exists(file));
         windows.form1->N4Click(); // "Сохранить" creates it
         QVERIFY(QFile::exists(file));
+    }
+
+    // A name that is no file (a folder) opens empty with the reason; a readable file, or none at
+    // all, leaves the status bar to the records.
+    void unreadableFile() {
+        const QString folder = fx.path(QStringLiteral("папка.zsr"));
+        QVERIFY(QDir().mkpath(folder));
+        startProgram({folder});
+        QCOMPARE(windows.form1->StatusBar1->currentMessage(),
+                 QStringLiteral("Файл \"") + folder +
+                     QStringLiteral("\" не удалось открыть (это не файл): открыт пустой расчет."));
+        windows.form1->Edit1->setText(QStringLiteral("2"));
+        QTest::keyClick(windows.form1->Edit1, Qt::Key_3); // typing clears it too
+        QCOMPARE(windows.form1->StatusBar1->currentMessage(), QString());
+        QCOMPARE(app::OpenProblemText(QString()), QString());
+        const QString good = fx.writeCalc(QStringLiteral("ok.zsr"), QStringLiteral("1"), QStringLiteral("1"),
+                                          QStringLiteral("5"), QString(), {QStringLiteral("01.01.2024 100")});
+        QCOMPARE(app::OpenProblemText(good), QString());
+    }
+
+    // A portable copy removes the updater copy that a download left behind.
+    void oldUpdaterCopyRemovedAtStart() {
+        fx.writeLines(fx.path(QStringLiteral("vetrolink.exe.old")), {QStringLiteral("x")});
+        startProgram({});
+        QVERIFY(!QFile::exists(fx.path(QStringLiteral("vetrolink.exe.old"))));
+    }
+
+    // An installed program (its folder not writable for the user): the settings live in the
+    // user's folder between runs, nothing is written beside the program, the updater is not
+    // started automatically.
+    void installedProgram() {
+        support::testing::SetProgramFolderWritableOverride(false);
+        QStandardPaths::setTestModeEnabled(true);
+        const QString settings = support::SettingsFileName();
+        QCOMPARE(settings, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                               QStringLiteral("/Программа.ini"));
+        fx.writeLines(settings, {QStringLiteral("Обновление=1")});
+        fx.writeLines(fx.path(QStringLiteral("vetrolink.exe")), {QStringLiteral("x")});
+        const QStringList before = QDir(fx.dir->path()).entryList(QDir::Files);
+        const QString file = fx.writeCalc(QStringLiteral("i.zsr"), QStringLiteral("1"), QStringLiteral("1"),
+                                          QStringLiteral("5"), QString(), {QStringLiteral("01.01.2024 100")});
+        startProgram({file});
+        QCOMPARE(fx.started.size(), 0);
+        QCOMPARE(fx.readLines(settings),
+                 (QStringList{QStringLiteral("[Программа: ") + Title() + u']', QStringLiteral("Обновление=1"),
+                              QStringLiteral("Файл=")}));
+        windows.form1->CalcFileName = file;
+        windows.form1->RememberLastFile();
+        fx.form.reset();
+        windows = {};
+
+        startProgram({}); // the next run opens the file remembered by the first
+        QCOMPARE(windows.form1->CalcFileName, file);
+        QStringList expected = before + QStringList{QStringLiteral("i.zsr")};
+        expected.sort();
+        QCOMPARE(QDir(fx.dir->path()).entryList(QDir::Files), expected);
+        support::testing::SetProgramFolderWritableOverride(std::nullopt);
+        QStandardPaths::setTestModeEnabled(false);
     }
 };
 

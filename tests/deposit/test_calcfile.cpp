@@ -65,10 +65,10 @@ TEST_F(CalcFileTest, WriteAndReadBack) {
 
     const QString name = path("расчёт.zsr");
     ASSERT_TRUE(WriteCalculationFile(f, name));
-    const QByteArray expected = support::EncodeCp1251(QStringLiteral(
-        "Interval=3\r\nPeriod=12\r\nProcent=11,25|01.06.2024 12\r\nProlong=15.07.2024 10\r\n"
-        "Dop=20.05.2024\r\nNo=15.04.2024|15.10.2024\r\nRound=11011\r\n[Приход]\r\n"
-        "15.01.2024 100000\r\n01.03.2024 5000 руб.\r\n[Расход]\r\n01.09.2024 2000\r\n"));
+    const QByteArray expected = support::EncodeCp1251(
+        QStringLiteral("Interval=3\r\nPeriod=12\r\nProcent=11,25|01.06.2024 12\r\nProlong=15.07.2024 10\r\n"
+                       "Dop=20.05.2024\r\nNo=15.04.2024|15.10.2024\r\nRound=11011\r\n[Приход]\r\n"
+                       "15.01.2024 100000\r\n01.03.2024 5000 руб.\r\n[Расход]\r\n01.09.2024 2000\r\n"));
     EXPECT_EQ(ReadBytes(name), expected);
     EXPECT_TRUE(ReadBytes(name).contains("\xf0\xf3\xe1.")); // "руб." in Windows-1251
 
@@ -97,7 +97,8 @@ TEST_F(CalcFileTest, WriteAndReadBack) {
 
 TEST_F(CalcFileTest, ReaderRules) {
     // Only a deposits section: defaults everywhere else.
-    CalculationFile f = ParseCalculationLines({QStringLiteral("[Приход]"), QStringLiteral("01.01.2024 1000")});
+    CalculationFile f =
+        ParseCalculationLines({QStringLiteral("[Приход]"), QStringLiteral("01.01.2024 1000")});
     EXPECT_EQ(f.interval, QStringLiteral("1"));
     EXPECT_EQ(f.period, QStringLiteral("24"));
     EXPECT_EQ(f.settings, CalcSettings());
@@ -124,8 +125,8 @@ TEST_F(CalcFileTest, ReaderRules) {
     EXPECT_EQ(f.period, QStringLiteral("5"));
     EXPECT_EQ(f.settings.RateList, QStringLiteral("7,5|01.02.2024 8"));
     EXPECT_EQ(f.rateText(), QStringLiteral("7,5"));
-    EXPECT_EQ(f.withdrawals, QStringList({QStringLiteral("procent=7,5|01.02.2024 8"),
-                                          QStringLiteral("01.02.2024 10")}));
+    EXPECT_EQ(f.withdrawals,
+              QStringList({QStringLiteral("procent=7,5|01.02.2024 8"), QStringLiteral("01.02.2024 10")}));
     EXPECT_EQ(f.deposits, QStringList({QStringLiteral("01.01.2024 100"), QStringLiteral("02.01.2024 1"),
                                        QStringLiteral("PERIOD=9"), QStringLiteral("INTERVAL=6")}));
 
@@ -189,6 +190,47 @@ TEST_F(CalcFileTest, FilesOfAnyContent) {
     const CalculationFile f = ReadCalculationFile(path("long.zsr"));
     const CalculationResult r = Compute(f);
     support::SetConvertErrorHandler({});
-    EXPECT_EQ(messages.size(), 2); // the rate and the amount
+    EXPECT_EQ(messages.size(), 2);     // the rate and the amount
     EXPECT_EQ(r.count(), 1 + 24 * 12); // the deposit and the monthly accruals of 24 years
+}
+
+// A calculation saved as UTF-8 by a text editor reads as the same calculation as the program's
+// own Windows-1251 file: its withdrawals stay withdrawals and the records are the same.
+TEST_F(CalcFileTest, Utf8FileReadsLikeTheProgramsOwn) {
+    const QString text =
+        QStringLiteral("Interval=1\r\nPeriod=1\r\nProcent=10\r\nProlong=\r\nDop=\r\nNo=\r\n"
+                       "Round=\r\n[Приход]\r\n01.01.2024 1000\r\n[Расход]\r\n01.06.2024 400\r\n");
+    const QString own = path("own.zsr");
+    const QString edited = path("edited.zsr");
+    const QString marked = path("marked.zsr");
+    WriteBytes(own, support::EncodeCp1251(text));
+    WriteBytes(edited, text.toUtf8());
+    WriteBytes(marked,
+               "\xEF\xBB\xBF" + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8());
+
+    const CalculationFile reference = ReadCalculationFile(own);
+    ASSERT_EQ(reference.withdrawals, QStringList{QStringLiteral("01.06.2024 400")});
+    const CalculationResult expected = Compute(reference);
+    for (const QString &name : {edited, marked}) {
+        SCOPED_TRACE(name.toStdString());
+        support::ListFileError error = support::ListFileError::Busy;
+        const CalculationFile f = ReadCalculationFile(name, &error);
+        EXPECT_EQ(error, support::ListFileError::None);
+        EXPECT_EQ(f.deposits, reference.deposits);
+        EXPECT_EQ(f.withdrawals, reference.withdrawals);
+        EXPECT_EQ(f.settings, reference.settings);
+        const CalculationResult r = Compute(f);
+        ASSERT_EQ(r.records.size(), expected.records.size());
+        for (size_t i = 0; i < r.records.size(); ++i)
+            EXPECT_EQ(r.records[i].summary, expected.records[i].summary);
+        EXPECT_TRUE(std::any_of(r.records.begin(), r.records.end(),
+                                [](const CalcRecord &c) { return c.kind == RecordKind::Withdrawal; }));
+    }
+
+    // A missing file is the empty calculation, and the reader says why.
+    support::ListFileError error = support::ListFileError::None;
+    const CalculationFile missing = ReadCalculationFile(path("нет.zsr"), &error);
+    EXPECT_EQ(error, support::ListFileError::Missing);
+    EXPECT_TRUE(missing.deposits.isEmpty());
+    EXPECT_EQ(missing.period, QStringLiteral("24"));
 }

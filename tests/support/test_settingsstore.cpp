@@ -2,11 +2,15 @@
 #include "support/settingsstore.h"
 
 #include "buildinfo.h"
+#include "support/appfolders.h"
 #include "support/convert.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,9 +40,7 @@ protected:
         SetDecimalSeparatorOverride(QChar());
         SetProgramFileOverride(QString());
     }
-    void WriteIni(const QStringList &lines) {
-        ASSERT_TRUE(SaveListFile(lines, ini));
-    }
+    void WriteIni(const QStringList &lines) { ASSERT_TRUE(SaveListFile(lines, ini)); }
     QStringList ReadIni() const {
         QStringList lines;
         LoadListFile(lines, ini);
@@ -78,24 +80,35 @@ TEST_F(SettingsTest, KeysMatchWithoutCaseAndOnlyBeforeTheirEqualsSign) {
 
     // Writes replace the first line of the key, in the caller's letter case; the duplicate stays.
     store.WriteString(U("Файл"), U("D:\\b.zsr"), true);
-    EXPECT_EQ(ReadIni(), QStringList({U("Файлы=x"), U("Файл=D:\\b.zsr"), U("ФАЙЛ=second"),
-                                      U("Другое=a=b"), U("[Программа: t]")}));
+    EXPECT_EQ(ReadIni(), QStringList({U("Файлы=x"), U("Файл=D:\\b.zsr"), U("ФАЙЛ=second"), U("Другое=a=b"),
+                                      U("[Программа: t]")}));
     EXPECT_EQ(store.ReadString(U("файл"), QString(), true), U("D:\\b.zsr"));
 }
 
 TEST_F(SettingsTest, TypedReadsAndWrites) {
     WriteIni({U("a=0x1F"), U("b=12abc"), U("c=0x"), U("d=-5"), U("e=+7"), U("f=2147483648"),
-              U("g=-2147483648"), U("h=0xFFFFFFFF"), U("i=0x100000000"), U("j="), U("k= 5"),
-              U("l=0X10"), U("m=yes"), U("n=0"), U("o=12,5"), U("p=1.5e3"), U("q=abc")});
+              U("g=-2147483648"), U("h=0xFFFFFFFF"), U("i=0x100000000"), U("j="), U("k= 5"), U("l=0X10"),
+              U("m=yes"), U("n=0"), U("o=12,5"), U("p=1.5e3"), U("q=abc")});
     TIniProgram store(ini);
     struct IntCase {
         const char *key;
         qint32 value;
     };
-    const IntCase ints[] = {{"a", 31}, {"b", -9},  {"c", -9},  {"d", -5},
-                            {"e", 7},  {"f", -9},  {"g", std::numeric_limits<qint32>::min()},
-                            {"h", -1}, {"i", -9},  {"j", -9},  {"k", -9},
-                            {"l", 16}, {"m", -9},  {"n", 0},   {"missing", -9}};
+    const IntCase ints[] = {{"a", 31},
+                            {"b", -9},
+                            {"c", -9},
+                            {"d", -5},
+                            {"e", 7},
+                            {"f", -9},
+                            {"g", std::numeric_limits<qint32>::min()},
+                            {"h", -1},
+                            {"i", -9},
+                            {"j", -9},
+                            {"k", -9},
+                            {"l", 16},
+                            {"m", -9},
+                            {"n", 0},
+                            {"missing", -9}};
     for (const IntCase &c : ints)
         EXPECT_EQ(store.ReadInteger(U(c.key), -9, false), c.value) << c.key;
 
@@ -167,11 +180,11 @@ TEST_F(UpdaterTest, NamesAndTheProgramFileLine) {
     EXPECT_TRUE(UpdaterBaseUrl().endsWith(U("/my_program/vetrolink")));
     EXPECT_TRUE(ProgramPageUrl().endsWith(U("/my_program/zinsora")));
     EXPECT_EQ(UpdaterBaseUrl(), QString::fromUtf8(buildinfo::UpdaterBaseUrl));
-    EXPECT_EQ(ProgramFileLine(), U("<file name='zinsora' caption='") + AppTitle() +
-                                     U("' size='4498432' data='20240524'>"));
+    EXPECT_EQ(ProgramFileLine(),
+              U("<file name='zinsora' caption='") + AppTitle() + U("' size='4498432' data='20240524'>"));
     SetProgramFileOverride(folder + U("calc %1.exe"));
-    EXPECT_EQ(ProgramFileLine(), U("<file name='calc %1.exe' caption='") + AppTitle() +
-                                     U("' size='4498432' data='20240524'>"));
+    EXPECT_EQ(ProgramFileLine(),
+              U("<file name='calc %1.exe' caption='") + AppTitle() + U("' size='4498432' data='20240524'>"));
 }
 
 TEST_F(UpdaterTest, StartUpLinesAndSaves) {
@@ -207,4 +220,81 @@ TEST_F(UpdaterTest, StartUpLinesAndSaves) {
     SetUpdaterLine(3, ProgramFileLine(), true, true);
     ASSERT_TRUE(LoadListFile(saved, list));
     EXPECT_EQ(saved, QStringList({UpdaterBaseUrl(), QString(), ProgramPageUrl(), ProgramFileLine()}));
+}
+
+// An installed program (its folder not writable for the user) keeps its settings and the updater
+// list in the user's folders, between runs; a settings file left beside it is taken over once.
+class InstalledTest : public ProgramFolderFixture {
+protected:
+    void SetUp() override {
+        ProgramFolderFixture::SetUp();
+        ASSERT_TRUE(home.isValid());
+        oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + U("/.config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (home.path() + U("/.local/share")).toUtf8());
+        QCoreApplication::setApplicationName(U("zinsora"));
+        QStandardPaths::setTestModeEnabled(true);
+        support::testing::SetProgramFolderWritableOverride(false);
+    }
+    void TearDown() override {
+        support::testing::SetProgramFolderWritableOverride(std::nullopt);
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("HOME", oldHome);
+        ProgramFolderFixture::TearDown();
+    }
+    QStringList ProgramFolderFiles() const { return QDir(folder).entryList(QDir::Files); }
+
+    QTemporaryDir home;
+    QByteArray oldHome;
+};
+
+TEST_F(InstalledTest, SettingsLastBetweenRuns) {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    ASSERT_TRUE(config.startsWith(home.path()));
+    EXPECT_EQ(SettingsFileName(), config + U("/Программа.ini"));
+    EXPECT_EQ(UpdaterListFile(),
+              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + U("/vetronet.ini"));
+    EXPECT_FALSE(SelfUpdateAllowed());
+
+    {
+        TIniProgram first; // the first run: the main window's rebuild, then a choice of file
+        first.TmpAddAppTitle();
+        first.TmpAdd(U("Обновление"), U("0"));
+        first.TmpAdd(U("Файл"), QString());
+        first.TmpRev(true);
+        first.WriteString(U("Файл"), U("/home/u/вклад.zsr"), true);
+    }
+    LoadUpdaterList();
+    SetUpdaterLine(3, ProgramFileLine(), true, true);
+    {
+        TIniProgram second;
+        EXPECT_EQ(second.FileName(), config + U("/Программа.ini"));
+        EXPECT_EQ(second.ReadString(U("Файл"), QString(), false), U("/home/u/вклад.zsr"));
+        EXPECT_EQ(second.Lines().size(), 3);
+    }
+    QStringList updater;
+    ASSERT_TRUE(LoadListFile(updater, UpdaterListFile()));
+    EXPECT_EQ(updater.value(3), ProgramFileLine());
+    EXPECT_EQ(ProgramFolderFiles(), QStringList()); // nothing beside the program
+
+    // A portable copy's folder writable again: the files beside the program, as before.
+    support::testing::SetProgramFolderWritableOverride(true);
+    EXPECT_EQ(SettingsFileName(), ini);
+    EXPECT_EQ(UpdaterListFile(), folder + U("vetronet.ini"));
+    EXPECT_TRUE(SelfUpdateAllowed());
+}
+
+TEST_F(InstalledTest, PortableSettingsAreTakenOverOnce) {
+    WriteIni({U("[Программа: x]"), U("Обновление=1"), U("Файл=/a.zsr")});
+    {
+        TIniProgram store;
+        EXPECT_NE(store.FileName(), ini);
+        EXPECT_EQ(store.ReadString(U("Файл"), QString(), false), U("/a.zsr"));
+        store.WriteString(U("Файл"), U("/b.zsr"), true);
+    }
+    WriteIni({U("Файл=/changed beside.zsr")}); // read once only: the user's copy wins from now on
+    TIniProgram again;
+    EXPECT_EQ(again.ReadString(U("Файл"), QString(), false), U("/b.zsr"));
+    EXPECT_EQ(IniBytes(), EncodeCp1251(U("Файл=/changed beside.zsr\r\n")));
 }

@@ -2,11 +2,14 @@
 #include "support/textlist.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace support;
@@ -57,9 +60,9 @@ TEST(TextListTexts, RangesReplacementsAndNouns) {
         qint64 n;
         const char *text;
     };
-    const Noun nouns[] = {{0, "0 байт"},     {1, "1 байтик"},     {2, "2 байта"},   {3, "3 байта"},
-                          {4, "4 байта"},    {5, "5 байт"},     {11, "11 байт"},  {12, "12 байт"},
-                          {14, "14 байт"},   {21, "21 байтик"}, {22, "22 байта"}, {105, "105 байт"},
+    const Noun nouns[] = {{0, "0 байт"},     {1, "1 байтик"},   {2, "2 байта"},    {3, "3 байта"},
+                          {4, "4 байта"},    {5, "5 байт"},     {11, "11 байт"},   {12, "12 байт"},
+                          {14, "14 байт"},   {21, "21 байтик"}, {22, "22 байта"},  {105, "105 байт"},
                           {111, "111 байт"}, {112, "112 байт"}, {114, "114 байт"}, {121, "121 байтик"},
                           {-1, "-1 байт"},   {-2, "-2 байт"}};
     for (const Noun &c : nouns)
@@ -136,7 +139,7 @@ TEST(TextListPaths, BesideTheProgramAndRelativePaths) {
     EXPECT_EQ(ResolveRelativePath(U(".\\x.txt"), U("C:\\a\\")), U("C:\\a\\x.txt"));
     EXPECT_EQ(ResolveRelativePath(U("../../x.txt"), U("/a/b/c/")), U("/a/x.txt"));
     EXPECT_EQ(ResolveRelativePath(U("./y/x.txt"), U("/a/b/f.zsr")), U("/a/b/y/x.txt"));
-    EXPECT_EQ(ResolveRelativePath(U(".."), U("/a/b/")), U("/a/"));         // a last ".." segment
+    EXPECT_EQ(ResolveRelativePath(U(".."), U("/a/b/")), U("/a/"));           // a last ".." segment
     EXPECT_EQ(ResolveRelativePath(U("../../../../x"), U("/a/")), QString()); // above the root
     EXPECT_EQ(ResolveRelativePath(U("x.txt"), QString()), folder + U("x.txt"));
     EXPECT_EQ(ResolveRelativePath(QString(), U("/a/")), QString());
@@ -287,4 +290,139 @@ TEST(TextListFiles, FailedSaveKeepsTheOldFile) {
     }
     // No temporary files are left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList({"plain"}));
+}
+
+// Files written by editors on Linux are UTF-8 (with or without the byte-order mark); the program's
+// own files are Windows-1251. Each reads as the text it holds.
+TEST(TextListFiles, ReadsUtf8AndWindows1251) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.path() + U("/calc.zsr");
+    const QStringList lines{U("Procent=11,25"), U("[Приход]"), U("01.01.2024 1000"), U("[Расход]"),
+                            U("01.02.2024 500 ₽")};
+    const QByteArray utf8 = ListText(lines).toUtf8();
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + utf8, lines},
+        {"UTF-8 without mark", utf8, lines},
+        {"UTF-8 with LF only", ListText(lines).replace(U("\r\n"), U("\n")).toUtf8(), lines},
+        {"Windows-1251", EncodeCp1251(U("[Расход]\r\nЁлка ёж\r\n")), {U("[Расход]"), U("Ёлка ёж")}},
+        {"plain ASCII", "Interval=3\r\nPeriod=12\r\n", {U("Interval=3"), U("Period=12")}},
+        {"mark and ASCII", "\xEF\xBB\xBFInterval=3\r\n", {U("Interval=3")}},
+        // One byte that breaks UTF-8 makes the whole file Windows-1251.
+        {"mixed", "\xD0\xA0\xE0\r\n", {U("Р") + QChar(0x00A0) + U("а")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(name, c.bytes);
+        QStringList list;
+        ListFileError error = ListFileError::Busy;
+        ASSERT_TRUE(LoadListFile(list, name, &error));
+        EXPECT_EQ(error, ListFileError::None);
+        EXPECT_EQ(list, c.expected);
+    }
+    // Saving writes Windows-1251 again, characters it lacks as "?".
+    QStringList list;
+    WriteBytes(name, utf8);
+    ASSERT_TRUE(LoadListFile(list, name));
+    ASSERT_TRUE(SaveListFile(list, name));
+    EXPECT_EQ(ReadBytes(name), EncodeCp1251(ListText(lines)));
+    EXPECT_TRUE(ReadBytes(name).endsWith("500 ?\r\n"));
+
+    // The strict check: overlong forms, surrogates and code points beyond U+10FFFF are no UTF-8.
+    EXPECT_TRUE(IsUtf8WithNonAscii("a\xD0\xA0"));
+    EXPECT_TRUE(IsUtf8WithNonAscii("\xF0\x9F\x98\x80"));
+    EXPECT_FALSE(IsUtf8WithNonAscii("plain"));
+    EXPECT_FALSE(IsUtf8WithNonAscii("\xC0\x80"));
+    EXPECT_FALSE(IsUtf8WithNonAscii("\xE0\x80\xAF"));
+    EXPECT_FALSE(IsUtf8WithNonAscii("\xED\xA0\x80"));
+    EXPECT_FALSE(IsUtf8WithNonAscii("\xF4\x90\x80\x80"));
+    EXPECT_FALSE(IsUtf8WithNonAscii("\xD0"));
+
+    // A text whose Windows-1251 bytes would read as UTF-8 ("Вё" is C2 B8, "¸") is written so that
+    // it reads back as it was; ordinary Russian text stays Windows-1251.
+    const QStringList odd{U("Вё")};
+    ASSERT_TRUE(IsUtf8WithNonAscii(EncodeCp1251(U("Вё"))));
+    ASSERT_TRUE(SaveListFile(odd, name));
+    EXPECT_EQ(ReadBytes(name), QByteArray("\xEF\xBB\xBF\xD0\x92\xD1\x91\r\n"));
+    ASSERT_TRUE(LoadListFile(list, name));
+    EXPECT_EQ(list, odd);
+    ASSERT_TRUE(SaveListFile({U("Вё₽")}, name));
+    ASSERT_TRUE(LoadListFile(list, name));
+    EXPECT_EQ(list, QStringList{U("Вё?")}); // as any saved character the code page lacks
+    ASSERT_TRUE(SaveListFile({U("Вёл")}, name));
+    EXPECT_EQ(ReadBytes(name), EncodeCp1251(U("Вёл\r\n")));
+}
+
+// A lasting error is reported at once with its reason; a file that is busy for a moment is tried
+// again, but never for longer than about a tenth of a second.
+TEST(TextListFiles, RetriesOnlyPassingErrors) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.path() + U("/list.ini");
+    WriteBytes(name, "a\r\n");
+    QStringList list;
+    ListFileError error = ListFileError::None;
+
+    struct Case {
+        const char *what;
+        QString path;
+        QList<int> simulated;
+        ListFileError expected;
+    };
+    WriteBytes(dir.path() + U("/plain"), "x");
+    const Case failures[] = {
+        {"missing", dir.path() + U("/нет.ini"), {}, ListFileError::Missing},
+        {"under a file", dir.path() + U("/plain/list.ini"), {}, ListFileError::Missing},
+        {"empty name", QString(), {}, ListFileError::Missing},
+        {"folder", dir.path(), {}, ListFileError::NotAFile},
+        {"device", U("/dev/zero"), {}, ListFileError::NotAFile},
+        {"no permission", name, {EACCES, 0, 0}, ListFileError::NoPermission},
+        {"input/output error", name, {EIO, 0}, ListFileError::ReadFailed},
+    };
+    for (const Case &c : failures) {
+        SCOPED_TRACE(c.what);
+        support::testing::SimulateOpenErrors(c.simulated);
+        QElapsedTimer timer;
+        timer.start();
+        list = QStringList{U("old")};
+        EXPECT_FALSE(LoadListFile(list, c.path, &error));
+        EXPECT_LT(timer.elapsed(), 60); // the retries of a passing error take 100 ms
+        EXPECT_EQ(error, c.expected);
+        EXPECT_TRUE(list.isEmpty());
+        support::testing::SimulateOpenErrors({});
+    }
+    EXPECT_EQ(ListFileErrorText(ListFileError::Missing), U("файл не найден"));
+    EXPECT_EQ(ListFileErrorText(ListFileError::NoPermission), U("нет прав на чтение файла"));
+
+    // Busy three times, then free: read.
+    support::testing::SimulateOpenErrors({EBUSY, EAGAIN, ETXTBSY});
+    EXPECT_TRUE(LoadListFile(list, name, &error));
+    EXPECT_EQ(error, ListFileError::None);
+    EXPECT_EQ(list, QStringList{U("a")});
+
+    // Busy for good: given up within the budget.
+    support::testing::SimulateOpenErrors(QList<int>(1000, EBUSY));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(LoadListFile(list, name, &error));
+    EXPECT_LT(timer.elapsed(), 400); // 300 waits of up to 9 ms before
+    EXPECT_EQ(error, ListFileError::Busy);
+    support::testing::SimulateOpenErrors({});
+}
+
+// A named pipe with nobody writing to it is no list file; opening it must not wait for a writer.
+TEST(TextListFiles, PipeDoesNotBlock) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray fifo = QFile::encodeName(dir.path() + U("/pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    QStringList list;
+    ListFileError error = ListFileError::None;
+    EXPECT_FALSE(LoadListFile(list, QFile::decodeName(fifo), &error));
+    EXPECT_EQ(error, ListFileError::NotAFile);
 }

@@ -1,6 +1,9 @@
-// The updater's download (against a small HTTP server on 127.0.0.1 run by the test) and the
-// updater window.
+// The updater's download (through a fake network set by the test, and the real network layer
+// against a small HTTP server on 127.0.0.1) and the updater window.
+#include "buildinfo.h"
 #include "platform/download.h"
+#include "platform/process.h"
+#include "support/appfolders.h"
 #include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
@@ -16,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkProxy>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -25,6 +30,8 @@
 #include <sodium.h>
 
 using namespace ui;
+using Result = platform::UpdaterDownload::Result;
+using Failure = platform::Fetch::Failure;
 
 namespace {
 
@@ -89,6 +96,52 @@ private:
     QTcpServer server_;
 };
 
+// The fake network: answers from a table of addresses, a moment later (as a network would), or
+// never (until aborted).
+struct FakeRoute {
+    Failure failure = Failure::None;
+    int status = 200;
+    QByteArray body;
+    bool stall = false;
+};
+
+struct FakeNetwork {
+    QHash<QString, FakeRoute> routes;
+    QStringList requests;
+};
+
+class FakeFetch : public platform::Fetch {
+public:
+    FakeFetch(FakeNetwork &net, QObject *parent) : platform::Fetch(parent), net_(net) {}
+    void start(const QUrl &url) override {
+        net_.requests << url.toString();
+        const FakeRoute route =
+            net_.routes.value(url.toString(), FakeRoute{Failure::HttpStatus, 404, {}, false});
+        if (route.stall)
+            return;
+        QTimer::singleShot(1, this, [this, route] {
+            if (done_)
+                return;
+            const qint64 n = route.body.size();
+            emit progress(n / 2, n);
+            emit progress(n, n);
+            status_ = route.status;
+            done_ = true;
+            emit finished(route.failure, route.failure == Failure::None ? route.body : QByteArray());
+        });
+    }
+    void abort() override {
+        if (done_)
+            return;
+        done_ = true;
+        emit finished(Failure::Cancelled, {});
+    }
+
+private:
+    FakeNetwork &net_;
+    bool done_ = false;
+};
+
 struct KeyPair {
     QByteArray publicKey = QByteArray(crypto_sign_PUBLICKEYBYTES, '\0');
     QByteArray secretKey = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
@@ -119,36 +172,65 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
 
 } // namespace
 
+const QString kBase = QStringLiteral("https://updates.example.org/up");
+const QString kFile = kBase + QStringLiteral("/vetrolink.ex");
+const QString kFailed = QStringLiteral("К сожалению, программу обновлений не удалось обновить.");
+
 class TestUpdater : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
     KeyPair key_;
-    TinyHttpServer server_;
+    FakeNetwork net_;
     QString folder_; // the program's folder
     int run_ = 0;
+    QList<QStringList> started_;
 
-    // A signed file on the server under /<dir>/vetrolink.ex.
-    void Publish(const QString &dir, const QByteArray &body) {
-        server_.routes[QStringLiteral("/%1/vetrolink.ex").arg(dir)] = {200, body};
-        server_.routes[QStringLiteral("/%1/vetrolink.ex.sig").arg(dir)] = {200, key_.Sign(body)};
+    QByteArray Signed(const QByteArray &body, const QString &name = QStringLiteral("vetrolink.exe"),
+                      const QString &version = QString::fromUtf8(buildinfo::Version)) const {
+        return key_.Sign(platform::UpdaterSignedMessage(name, version, body));
+    }
+    // A signed updater on the fake server.
+    void Publish(const QByteArray &body) {
+        net_.routes[kFile] = {Failure::None, 200, body};
+        net_.routes[kFile + ".sig"] = {Failure::None, 200, Signed(body)};
     }
 
     QStringList FolderFiles() const { return QDir(folder_).entryList(QDir::Files | QDir::Hidden); }
+
+    // Runs one download to its end.
+    Result Download(const QString &address, const QString &local, int *status = nullptr) {
+        platform::UpdaterDownload download;
+        QSignalSpy spy(&download, &platform::UpdaterDownload::finished);
+        if (download.start(address, local)) {
+            if (!spy.wait(5000))
+                return Result::Cancelled;
+        }
+        if (status)
+            *status = download.httpStatus();
+        return download.result();
+    }
 
 private slots:
     void initTestCase() {
         QVERIFY(sodium_init() >= 0);
         QVERIFY(dir_.isValid());
-        QVERIFY(server_.Listening());
         qputenv("HOME", dir_.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         testing::SetTestMode(true);
-        platform::testing::SetUpdaterPublicKeyOverride(key_.Hex());
+        platform::testing::SetFetchFactory([this](QObject *parent) { return new FakeFetch(net_, parent); });
+        platform::SetProcessStarter([this](const QString &program, const QStringList &args) {
+            started_ << (QStringList{program} + args);
+            return true;
+        });
     }
 
-    void cleanupTestCase() { platform::testing::SetUpdaterPublicKeyOverride(std::nullopt); }
+    void cleanupTestCase() {
+        platform::testing::SetUpdaterPublicKeyOverride(std::nullopt);
+        platform::testing::SetFetchFactory({});
+        platform::SetProcessStarter({});
+    }
 
     // Each test runs in a program folder of its own.
     void init() {
@@ -156,10 +238,11 @@ private slots:
         folder_ = dir_.path() + QStringLiteral("/prog%1").arg(++run_);
         QVERIFY(QDir().mkpath(folder_));
         support::SetProgramFileOverride(folder_ + QStringLiteral("/zinsora"));
+        support::testing::SetProgramFolderWritableOverride(std::nullopt);
         support::UpdaterList().clear();
         support::ResetSettingsStore();
-        server_.requests.clear();
-        server_.routes.clear();
+        net_ = FakeNetwork();
+        started_.clear();
         platform::testing::SetUpdaterPublicKeyOverride(key_.Hex());
         platform::testing::SetDownloadTimeout(0);
     }
@@ -167,6 +250,7 @@ private slots:
     void cleanup() {
         QCOMPARE(testing::TakeUnexpected(), QStringList());
         QCOMPARE(testing::PendingScripts(), 0);
+        support::testing::SetProgramFolderWritableOverride(std::nullopt);
     }
 
     // The address always ends in the name without its last letter for ".exe"; the folder gets
@@ -182,35 +266,35 @@ private slots:
                                   << ""
                                   << "" << base + "/vetrolink.ex"
                                   << "vetrolink.exe";
-        QTest::newRow("folder without /") << "http://h/a"
+        QTest::newRow("folder without /") << "https://h/a"
                                           << ""
                                           << ""
-                                          << "http://h/a/vetrolink.ex"
+                                          << "https://h/a/vetrolink.ex"
                                           << "vetrolink.exe";
-        QTest::newRow("folder with /") << "http://h/a/"
+        QTest::newRow("folder with /") << "https://h/a/"
                                        << ""
                                        << ""
-                                       << "http://h/a/vetrolink.ex"
+                                       << "https://h/a/vetrolink.ex"
                                        << "vetrolink.exe";
-        QTest::newRow("upper-case EXE") << "http://h/a"
+        QTest::newRow("upper-case EXE") << "https://h/a"
                                         << "tool.EXE"
                                         << ""
-                                        << "http://h/a/tool.EX"
+                                        << "https://h/a/tool.EX"
                                         << "tool.EXE";
-        QTest::newRow("other extension") << "http://h/a"
+        QTest::newRow("other extension") << "https://h/a"
                                          << "list.ini"
                                          << ""
-                                         << "http://h/a/list.ini"
+                                         << "https://h/a/list.ini"
                                          << "list.ini";
-        QTest::newRow("relative local") << "http://h"
+        QTest::newRow("relative local") << "https://h"
                                         << ""
                                         << "sub/v.exe"
-                                        << "http://h/vetrolink.ex"
+                                        << "https://h/vetrolink.ex"
                                         << "sub/v.exe";
-        QTest::newRow("absolute local") << "http://h"
+        QTest::newRow("absolute local") << "https://h"
                                         << ""
                                         << "/opt/v.exe"
-                                        << "http://h/vetrolink.ex"
+                                        << "https://h/vetrolink.ex"
                                         << "/opt/v.exe";
     }
     void addresses() {
@@ -226,82 +310,170 @@ private slots:
         QCOMPARE(local, path.startsWith(u'/') ? path : folder_ + u'/' + path);
     }
 
-    // Only a file whose signature verifies is written; any failure leaves the old file as it was
-    // and no partial or temporary file behind.
+    // The signed message binds the bytes to the program's name and version.
+    void signedMessageFormat() {
+        QCOMPARE(
+            platform::UpdaterSignedMessage(QStringLiteral("vetrolink.exe"), QStringLiteral("1.2.3"), "MZ\0x"),
+            QByteArray("zinsora-updater\nvetrolink.exe\n1.2.3\nMZ\0x", 38));
+    }
+
+    // Only a file whose signature verifies for this program's name and version is written, with
+    // its execute permission; any failure leaves the old file as it was, no partial or temporary
+    // file behind, and a reason of its own.
     void download_data() {
         QTest::addColumn<QString>("setup");
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("signed") << "signed" << true;
-        QTest::newRow("empty signed file") << "empty" << true;
-        QTest::newRow("tampered file") << "tampered" << false;
-        QTest::newRow("signed with another key") << "otherkey" << false;
-        QTest::newRow("missing signature") << "nosig" << false;
-        QTest::newRow("short signature") << "shortsig" << false;
-        QTest::newRow("file not found") << "404" << false;
-        QTest::newRow("connection dropped") << "drop" << false;
-        QTest::newRow("body cut short") << "truncate" << false;
-        QTest::newRow("no public key set") << "nokey" << false;
-        QTest::newRow("public key not hex") << "badkey" << false;
-        QTest::newRow("folder not writable") << "unwritable" << false;
+        QTest::addColumn<int>("result");
+        QTest::newRow("signed") << "signed" << int(Result::Ok);
+        QTest::newRow("empty signed file") << "empty" << int(Result::Empty);
+        QTest::newRow("tampered file") << "tampered" << int(Result::BadSignature);
+        QTest::newRow("signed with another key") << "otherkey" << int(Result::BadSignature);
+        QTest::newRow("earlier release replayed") << "oldversion" << int(Result::BadSignature);
+        QTest::newRow("signed for another name") << "othername" << int(Result::BadSignature);
+        QTest::newRow("bare bytes signed") << "bare" << int(Result::BadSignature);
+        QTest::newRow("missing signature") << "nosig" << int(Result::NoSignature);
+        QTest::newRow("short signature") << "shortsig" << int(Result::BadSignature);
+        QTest::newRow("file not found") << "404" << int(Result::HttpStatus);
+        QTest::newRow("no network") << "offline" << int(Result::NoConnection);
+        QTest::newRow("server silent") << "timeout" << int(Result::Timeout);
+        QTest::newRow("too large") << "toolarge" << int(Result::TooLarge);
+        QTest::newRow("no public key set") << "nokey" << int(Result::NoKey);
+        QTest::newRow("public key not hex") << "badkey" << int(Result::NoKey);
+        QTest::newRow("plain http") << "http" << int(Result::NotHttps);
+        QTest::newRow("no address") << "noaddress" << int(Result::NotHttps);
+        QTest::newRow("folder not writable") << "unwritable" << int(Result::WriteFailed);
     }
     void download() {
         QFETCH(QString, setup);
-        QFETCH(bool, ok);
+        QFETCH(int, result);
         const QByteArray body = "MZ\x90\x00 the updater " + QByteArray::number(run_);
-        const QString file = QStringLiteral("/d/vetrolink.ex");
-        server_.routes[file] = {200, body};
-        server_.routes[file + ".sig"] = {200, key_.Sign(body)};
+        Publish(body);
         QString local = folder_ + QStringLiteral("/vetrolink.exe");
         WriteBytes(local, "old updater");
+        QString address = kFile;
 
+        FakeRoute &file = net_.routes[kFile];
+        FakeRoute &sig = net_.routes[kFile + ".sig"];
         if (setup == "empty") {
-            server_.routes[file] = {200, QByteArray()};
-            server_.routes[file + ".sig"] = {200, key_.Sign(QByteArray())};
+            file.body.clear();
+            sig.body = Signed(QByteArray());
         } else if (setup == "tampered") {
-            server_.routes[file].body[3] = 'X';
+            file.body[3] = 'X';
         } else if (setup == "otherkey") {
-            server_.routes[file + ".sig"].body = KeyPair().Sign(body);
+            sig.body =
+                KeyPair().Sign(platform::UpdaterSignedMessage("vetrolink.exe", buildinfo::Version, body));
+        } else if (setup == "oldversion") {
+            sig.body = Signed(body, QStringLiteral("vetrolink.exe"), QStringLiteral("0.9.0"));
+        } else if (setup == "othername") {
+            sig.body = Signed(body, QStringLiteral("other.exe"));
+        } else if (setup == "bare") {
+            sig.body = key_.Sign(body);
         } else if (setup == "nosig") {
-            server_.routes.remove(file + ".sig");
+            net_.routes.remove(kFile + ".sig");
         } else if (setup == "shortsig") {
-            server_.routes[file + ".sig"].body.chop(1);
+            sig.body.chop(1);
         } else if (setup == "404") {
-            server_.routes.remove(file);
-        } else if (setup == "drop") {
-            server_.routes[file].mode = TinyHttpServer::Mode::Drop;
-        } else if (setup == "truncate") {
-            server_.routes[file].mode = TinyHttpServer::Mode::Truncate;
+            net_.routes.remove(kFile);
+        } else if (setup == "offline") {
+            file = {Failure::NoConnection, 0, {}};
+        } else if (setup == "timeout") {
+            file = {Failure::Timeout, 0, {}};
+        } else if (setup == "toolarge") {
+            file = {Failure::TooLarge, 200, {}};
         } else if (setup == "nokey") {
             platform::testing::SetUpdaterPublicKeyOverride(QString());
         } else if (setup == "badkey") {
             platform::testing::SetUpdaterPublicKeyOverride(QString(64, u'g'));
+        } else if (setup == "http") {
+            address = QStringLiteral("http://updates.example.org/up/vetrolink.ex");
+        } else if (setup == "noaddress") {
+            address = QStringLiteral("vetrolink.ex");
         } else if (setup == "unwritable") {
             local = folder_ +
                     QStringLiteral("/vetrolink.exe/sub/vetrolink.exe"); // a file where a folder should be
         }
         const QStringList before = FolderFiles();
 
-        QCOMPARE(platform::DownloadUpdater(server_.Base() + "/d", QString(), local), ok);
-        if (ok) {
-            QCOMPARE(ReadBytes(local), server_.routes[file].body);
+        int status = 0;
+        QCOMPARE(int(Download(address, local, &status)), result);
+        if (result == int(Result::Ok)) {
+            QCOMPARE(ReadBytes(local), body);
+            QVERIFY(QFileInfo(local).isExecutable());
+            QVERIFY(platform::DownloadResultText(Result::Ok, 0, local).isEmpty());
         } else {
             QCOMPARE(ReadBytes(folder_ + QStringLiteral("/vetrolink.exe")), QByteArray("old updater"));
+            QVERIFY(!platform::DownloadResultText(Result(result), status, local).isEmpty());
         }
         QCOMPARE(FolderFiles(), before);
-        if (setup == "nokey" || setup == "badkey")
-            QCOMPARE(server_.requests, QStringList()); // nothing could be verified: nothing is fetched
+        if (setup == "nokey" || setup == "badkey" || setup == "http" || setup == "noaddress")
+            QCOMPARE(net_.requests, QStringList()); // nothing is fetched
         else
-            QCOMPARE(server_.requests.first(), file);
+            QCOMPARE(net_.requests.first(), address);
+        if (setup == "404") {
+            QCOMPARE(status, 404);
+            QCOMPARE(platform::DownloadResultText(Result::HttpStatus, status, local),
+                     QStringLiteral("Сервер не выдал файл (код ответа 404)."));
+        }
     }
 
-    void serverThatNeverAnswersTimesOut() {
-        server_.routes[QStringLiteral("/slow/vetrolink.ex")] = {200, "x", TinyHttpServer::Mode::Stall};
-        platform::testing::SetDownloadTimeout(300);
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(!platform::DownloadUpdater(server_.Base() + "/slow", QString(), QString()));
-        QVERIFY(timer.elapsed() < 20'000);
-        QVERIFY(!QFile::exists(support::UpdaterExePath()));
+    // The real network layer: the body with its progress, the server's refusal, a dropped or cut
+    // connection, silence, a refused connection and a cancel, all without waiting in a nested
+    // loop: the caller's event loop keeps running meanwhile.
+    void networkFetch_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("failure");
+        using M = TinyHttpServer::Mode;
+        QTest::newRow("answer") << int(M::Answer) << 200 << int(Failure::None);
+        QTest::newRow("not found") << int(M::Answer) << 404 << int(Failure::HttpStatus);
+        QTest::newRow("dropped") << int(M::Drop) << 200 << int(Failure::NoConnection);
+        QTest::newRow("cut short") << int(M::Truncate) << 200 << int(Failure::NoConnection);
+        QTest::newRow("silent") << int(M::Stall) << 200 << int(Failure::Timeout);
+        QTest::newRow("cancelled") << int(M::Stall) << 200 << int(Failure::Cancelled);
+        QTest::newRow("refused") << -1 << 0 << int(Failure::NoConnection);
+    }
+    void networkFetch() {
+        QFETCH(int, mode);
+        QFETCH(int, status);
+        QFETCH(int, failure);
+        TinyHttpServer server;
+        QVERIFY(server.Listening());
+        const QByteArray body(200000, 'z');
+        server.routes[QStringLiteral("/f")] = {status, body, TinyHttpServer::Mode(std::max(mode, 0))};
+        QString url = server.Base() + QStringLiteral("/f");
+        if (mode < 0) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+            url = QStringLiteral("http://127.0.0.1:%1/f").arg(closed.serverPort());
+            closed.close();
+        }
+        platform::NetworkFetch fetch(300);
+        QSignalSpy done(&fetch, &platform::Fetch::finished);
+        QSignalSpy progress(&fetch, &platform::Fetch::progress);
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(10);
+        fetch.start(QUrl(url));
+        if (QTest::currentDataTag() == QByteArray("cancelled")) {
+            QTest::qWait(50);
+            fetch.abort();
+        }
+        QVERIFY(done.count() == 1 || done.wait(10000));
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.first().at(0).value<Failure>(), Failure(failure));
+        if (failure == int(Failure::None)) {
+            QCOMPARE(done.first().at(1).toByteArray(), body);
+            QVERIFY(!progress.isEmpty());
+            QCOMPARE(progress.last().at(0).toLongLong(), qint64(body.size()));
+        } else {
+            QCOMPARE(done.first().at(1).toByteArray(), QByteArray());
+        }
+        if (status == 404)
+            QCOMPARE(fetch.status(), 404);
+        if (mode == int(TinyHttpServer::Mode::Stall))
+            QVERIFY(ticks > 2); // the program went on while it waited
+        QTest::qWait(20);
+        QCOMPARE(done.count(), 1); // exactly once
     }
 
     void windowShowsAndSavesTheList() {
@@ -319,6 +491,8 @@ private slots:
             QCOMPARE(status->text(), QStringLiteral("НЕТ программы обновления! Пожалуйста, загрузите..."));
             QVERIFY(testing::FindButton(w, QStringLiteral("Загрузить \"vetrolink.exe\"")));
             QVERIFY(testing::FindButton(w, QStringLiteral("Запустить \"vetrolink.exe\"")));
+            QVERIFY(!w->findChild<QLabel *>(QStringLiteral("UpdateNotice"))); // a key is set, not installed
+            QVERIFY(w->findChild<QProgressBar *>(QStringLiteral("DownloadProgress"))->isHidden());
             QVERIFY(w->findChildren<QWidget *>().size() > 10);
 
             edit1->clear();
@@ -333,6 +507,24 @@ private slots:
         QCOMPARE(ReadBytes(support::UpdaterListFile()), QByteArray("\r\n\r\nhttp://x/y\r\n"));
         support::ResetSettingsStore();
         QVERIFY(support::SettingsStore().ReadBool(QStringLiteral("Обновление"), false, false));
+    }
+
+    // A save that fails says so and keeps the window open.
+    void failedSaveSaysSo() {
+        QVERIFY(QDir().mkpath(support::UpdaterListFile())); // a folder where the list should be
+        QString shown;
+        testing::PushModalScript([&](QDialog *w) {
+            testing::ClickButton(w, QStringLiteral("Сохранить и закрыть это окно"));
+            QVERIFY(w->isVisible());
+            w->close();
+        });
+        testing::PushModalScript([&](QDialog *w) {
+            shown = testing::WindowText(w);
+            testing::ClickButton(w, QStringLiteral("OK"));
+        });
+        ShowUpdaterWindow(QString());
+        QVERIFY(shown.startsWith(QStringLiteral("Не удалось сохранить файл \"")));
+        QVERIFY(shown.contains(QStringLiteral("vetronet.ini")));
     }
 
     void secondAutoButtonTakesThePageAddress() {
@@ -353,14 +545,15 @@ private slots:
         QVERIFY(!QFile::exists(support::UpdaterListFile()));
     }
 
-    // The download button: the re-download question, the messages, and the old updater kept when
-    // the new one cannot be had.
+    // The download button: the re-download question, the messages with their reasons, and the old
+    // updater kept when the new one cannot be had.
     void downloadButton_data() {
         QTest::addColumn<QByteArray>("present");   // empty: no updater yet
         QTest::addColumn<QString>("answer");       // to the re-download question
         QTest::addColumn<QByteArray>("published"); // empty: nothing on the server
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("result");
+        const QString notFound = kFailed + QStringLiteral("\n\nСервер не выдал файл (код ответа 404).");
         QTest::newRow("first download")
             << QByteArray() << "" << QByteArray("ab") << "Размер файла: 2 байта" << QByteArray("ab");
         QTest::newRow("again, yes") << QByteArray("old") << "Да" << QByteArray("eleven byte")
@@ -368,11 +561,9 @@ private slots:
         QTest::newRow("again, no") << QByteArray("old") << "Нет" << QByteArray("new") << ""
                                    << QByteArray("old");
         QTest::newRow("again, fails")
-            << QByteArray("old") << "Да" << QByteArray()
-            << "К сожалению, программу обновлений не удалось обновить." << QByteArray("old");
+            << QByteArray("old") << "Да" << QByteArray() << notFound << QByteArray("old");
         QTest::newRow("first, fails")
-            << QByteArray() << "" << QByteArray() << "К сожалению, программу обновлений не удалось обновить."
-            << QByteArray("<missing>");
+            << QByteArray() << "" << QByteArray() << notFound << QByteArray("<missing>");
     }
     void downloadButton() {
         QFETCH(QByteArray, present);
@@ -384,13 +575,16 @@ private slots:
         if (!present.isEmpty())
             WriteBytes(exe, present);
         if (!published.isEmpty())
-            Publish(QStringLiteral("up"), published);
+            Publish(published);
 
         QString question, shown, statusAfter;
+        bool progressShown = false;
         testing::PushModalScript([&](QDialog *w) {
-            w->findChild<QLineEdit *>(QStringLiteral("Edit1"))
-                ->setText(server_.Base() + QStringLiteral("/up"));
+            w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(kBase);
+            auto *cancel = w->findChild<QPushButton *>(QStringLiteral("CancelButton"));
             testing::ClickButton(w, QStringLiteral("Загрузить \"vetrolink.exe\""));
+            progressShown = !w->findChild<QProgressBar *>(QStringLiteral("DownloadProgress"))->isHidden();
+            QTRY_VERIFY(cancel->isHidden()); // the download runs on while the window answers
             statusAfter = w->findChild<QLabel *>(QStringLiteral("Label1"))->text();
             w->close();
         });
@@ -408,7 +602,8 @@ private slots:
 
         if (!answer.isEmpty())
             QVERIFY(question.contains(QStringLiteral("Вы действительно ее хотите скачать еще раз?")));
-        QCOMPARE(shown, message);
+        QCOMPARE(progressShown, answer != "Нет");
+        QCOMPARE(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")), message);
         QCOMPARE(ReadBytes(exe), result);
         QCOMPARE(statusAfter, result == "<missing>"
                                   ? QStringLiteral("НЕТ программы обновления! Пожалуйста, загрузите...")
@@ -416,7 +611,114 @@ private slots:
         QCOMPARE(FolderFiles(),
                  result == "<missing>" ? QStringList() : QStringList{QStringLiteral("vetrolink.exe")});
         if (answer == "Нет")
-            QCOMPARE(server_.requests, QStringList());
+            QCOMPARE(net_.requests, QStringList());
+    }
+
+    // Cancel, or closing the window, ends a download that does not come; the old updater stays.
+    void cancelKeepsTheOldUpdater_data() {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::newRow("cancel button") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void cancelKeepsTheOldUpdater() {
+        QFETCH(bool, closeWindow);
+        const QString exe = support::UpdaterExePath();
+        WriteBytes(exe, "old");
+        net_.routes[kFile] = {Failure::None, 200, "never", true};
+        QString statusAfter;
+        testing::PushModalScript([&](QDialog *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(kBase);
+            testing::ClickButton(w, QStringLiteral("Загрузить \"vetrolink.exe\""));
+            auto *status = w->findChild<QLabel *>(QStringLiteral("Label1"));
+            QCOMPARE(status->text(), QStringLiteral("Началась загрузка программы обновлений..."));
+            QVERIFY(!testing::FindButton(w, QStringLiteral("Сохранить и закрыть это окно"))->isEnabled());
+            QTest::qWait(30);
+            if (closeWindow) {
+                w->close();
+                return;
+            }
+            w->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+            QTRY_VERIFY(w->findChild<QPushButton *>(QStringLiteral("CancelButton"))->isHidden());
+            statusAfter = status->text();
+            w->close();
+        });
+        testing::PushModalScript([](QDialog *w) { testing::ClickButton(w, QStringLiteral("Да")); });
+        ShowUpdaterWindow(QString());
+        QCOMPARE(ReadBytes(exe), QByteArray("old"));
+        QCOMPARE(FolderFiles(), QStringList{QStringLiteral("vetrolink.exe")});
+        if (!closeWindow)
+            QCOMPARE(statusAfter, QStringLiteral("Программа обновлений уже загружена! (загрузка отменена)"));
+    }
+
+    // "Запустить": the updater when it is there, a message when it is not.
+    void runButton() {
+        QString shown;
+        testing::PushModalScript([](QDialog *w) {
+            testing::ClickButton(w, QStringLiteral("Запустить \"vetrolink.exe\""));
+            w->close();
+        });
+        testing::PushModalScript([&](QDialog *w) {
+            shown = testing::WindowText(w);
+            testing::ClickButton(w, QStringLiteral("OK"));
+        });
+        ShowUpdaterWindow(QString());
+        QVERIFY(shown.startsWith(QStringLiteral("Программа обновлений \"vetrolink.exe\" не найдена")));
+        QCOMPARE(started_, QList<QStringList>());
+
+        WriteBytes(support::UpdaterExePath(), "MZ");
+        testing::PushModalScript([](QDialog *w) {
+            testing::ClickButton(w, QStringLiteral("Запустить \"vetrolink.exe\""));
+            w->close();
+        });
+        ShowUpdaterWindow(QString());
+        QCOMPARE(started_, QList<QStringList>{QStringList{support::UpdaterExePath()}});
+    }
+
+    // Without a key the window says so at once, and the download button explains it again.
+    void noKeyIsShown() {
+        platform::testing::SetUpdaterPublicKeyOverride(QString());
+        QString notice, shown;
+        testing::PushModalScript([&](QDialog *w) {
+            notice = w->findChild<QLabel *>(QStringLiteral("UpdateNotice"))->text();
+            testing::ClickButton(w, QStringLiteral("Загрузить \"vetrolink.exe\""));
+            w->close();
+        });
+        testing::PushModalScript([&](QDialog *w) {
+            shown = testing::WindowText(w);
+            testing::ClickButton(w, QStringLiteral("OK"));
+        });
+        ShowUpdaterWindow(QString());
+        QVERIFY(notice.contains(QStringLiteral("не задан ключ проверки подписи")));
+        QVERIFY(shown.contains(QStringLiteral("не задан ключ проверки подписи")));
+        QCOMPARE(net_.requests, QStringList());
+    }
+
+    // An installed program is updated by the package manager: no download, no start, no
+    // automatic start.
+    void installedProgramLeavesUpdatesToThePackageManager() {
+        support::testing::SetProgramFolderWritableOverride(false);
+        QStandardPaths::setTestModeEnabled(true);
+        testing::PushModalScript([](QDialog *w) {
+            auto *notice = w->findChild<QLabel *>(QStringLiteral("UpdateNotice"));
+            QVERIFY(notice);
+            QCOMPARE(notice->text(),
+                     QStringLiteral("Программа установлена из пакета: обновления приходят через "
+                                    "менеджер пакетов вашей системы."));
+            QVERIFY(!testing::FindButton(w, QStringLiteral("Загрузить \"vetrolink.exe\""))->isEnabled());
+            QVERIFY(!testing::FindButton(w, QStringLiteral("Запустить \"vetrolink.exe\""))->isEnabled());
+            QVERIFY(!w->findChild<QCheckBox *>(QStringLiteral("CheckBox"))->isEnabled());
+            w->close();
+        });
+        ShowUpdaterWindow(QString());
+        QStandardPaths::setTestModeEnabled(false);
+    }
+
+    // The copy that a download moved aside goes at the next start (of a portable copy).
+    void oldCopyRemovedAtStart() {
+        WriteBytes(support::OldUpdaterPath(), "old");
+        WriteBytes(support::UpdaterExePath(), "new");
+        support::RemoveOldUpdaterCopy();
+        QCOMPARE(FolderFiles(), QStringList{QStringLiteral("vetrolink.exe")});
     }
 };
 
