@@ -208,9 +208,12 @@ private slots:
                                           QStringLiteral("5"), QString(), {QStringLiteral("01.01.2024 100")});
         startProgram({file});
         QCOMPARE(fx.started.size(), 0);
+        // The opened file also heads the recent-files list.
         QCOMPARE(fx.readLines(settings),
                  (QStringList{QStringLiteral("[Программа: ") + Title() + u']', QStringLiteral("Обновление=1"),
-                              QStringLiteral("Файл=")}));
+                              QStringLiteral("Файл="), QStringLiteral("Недавний1=") + file,
+                              QStringLiteral("Недавний2="), QStringLiteral("Недавний3="),
+                              QStringLiteral("Недавний4="), QStringLiteral("Недавний5=")}));
         windows.form1->CalcFileName = file;
         windows.form1->RememberLastFile();
         fx.form.reset();
