@@ -130,6 +130,7 @@ public:
     QStringList recordItems() const override;
     int selectedRecord() const override;
     QString recordExplanation(int index) const override;
+    std::optional<deposit::RecordFormula> recordFormula(int index) const override;
     QWidget *window() override;
 
     // Controls (named as in the window's design).

@@ -177,30 +177,10 @@ inline std::vector<DepositCase> DepositCases() {
     return cases;
 }
 
-// The pieces the formula dialog takes from an explanation: its last formula line, cut up.
+// The pieces the formula dialog shows for a record: the terms of its last formula.
 struct FormulaFields {
     QString days, yearLength, amount, rate;
 };
-
-inline FormulaFields FormulaFieldsOf(const QString &explanation) {
-    QString line = explanation;
-    const qsizetype cr = line.lastIndexOf(u'\r');
-    if (cr >= 0)
-        line.truncate(cr);
-    const qsizetype lf = line.lastIndexOf(u'\n');
-    if (lf >= 0)
-        line.remove(0, lf + 1);
-    const auto clean = [](QString s) {
-        s.remove(u' ');
-        s.remove(u'\r');
-        s.remove(u'\n');
-        return s;
-    };
-    const QString first = support::ExtractField(line, 1, u'*');
-    return {clean(support::ExtractField(first, 1, u'/')), clean(support::ExtractField(first, 2, u'/')),
-            clean(support::ExtractField(line, 2, u'*')),
-            clean(support::ExtractField(support::ExtractField(line, 3, u'*'), 1, u'/'))};
-}
 
 class MessageCapture {
 public:
@@ -251,7 +231,12 @@ inline QString DumpDeposits(QChar separator) {
             const QString explanation = result.explanation(i);
             out += QStringLiteral("%1 %2 %3|%4\n").arg(i).arg(Date(rec.day), KindName(rec.kind), rec.summary);
             out += QStringLiteral("  ") + Escape(explanation) + u'\n';
-            const FormulaFields f = FormulaFieldsOf(explanation);
+            // What the formula dialog shows for the record: its last formula's terms.
+            const deposit::StretchTerms *t = result.run ? result.run->formulaTerms(i) : nullptr;
+            const FormulaFields f =
+                t ? FormulaFields{QString::number(t->days), QString::number(t->yearLength),
+                                  support::FormattedNumber(t->balance), support::FormattedNumber(t->rate)}
+                  : FormulaFields{};
             out += QStringLiteral("  formula: ") + f.days + u' ' + f.yearLength + u' ' + f.amount + u' ' +
                    f.rate + u'\n';
         }
