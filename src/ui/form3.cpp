@@ -3,10 +3,12 @@
 #include "deposit/entrylines.h"
 #include "deposit/interestcore.h"
 #include "support/convert.h"
+#include "ui/dialogs.h"
 #include "ui/forms.h"
 #include "ui/formulaparts.h"
 #include "ui/mainaccess.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -18,6 +20,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -35,19 +38,38 @@ QFont FormulaFont() {
     return f;
 }
 
+// The formula's labels and fields use the large font; the rest of the dialog keeps the
+// window's own.
 QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setAlignment(align);
+    l->setFont(FormulaFont());
     return l;
+}
+
+// A field is at least its designed width and as wide as its whole value (up to half the screen,
+// beyond which the value scrolls in the field).
+void FitFieldToText(QLineEdit *e, int least) {
+    const QFontMetrics fm(e->font());
+    const int chrome = std::max(0, e->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x')));
+    int most = 4000;
+    if (const QScreen *screen = e->screen() ? e->screen() : QGuiApplication::primaryScreen())
+        most = std::max(least, screen->availableGeometry().width() / 2);
+    const int need = fm.horizontalAdvance(e->displayText()) + fm.averageCharWidth() + chrome;
+    const int width = std::clamp(need, least, most);
+    if (e->minimumWidth() != width || e->maximumWidth() != width)
+        e->setFixedWidth(width);
 }
 
 QLineEdit *MakeEdit(QWidget *parent, const char *name, int width) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setFixedWidth(width);
+    e->setFont(FormulaFont());
     e->setAlignment(Qt::AlignCenter);
+    FitFieldToText(e, width);
+    QObject::connect(e, &QLineEdit::textChanged, e, [e, width] { FitFieldToText(e, width); });
     return e;
 }
 
@@ -62,20 +84,19 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Формула для вычисления процентов"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(FormulaFont());
 
     // Row 1: end date − start date = days.
     Label1 = MakeLabel(this, "Label1", QStringLiteral("Разность дат:"));
-    MaskEdit1 = MakeEdit(this, "MaskEdit1", 120);
+    MaskEdit1 = MakeEdit(this, "MaskEdit1", 100);
     MaskEdit1->setInputMask(QLatin1String(DateMask));
     MaskEdit1->setText(QStringLiteral("01.01.2100"));
     Label2 = MakeLabel(this, "Label2", QStringLiteral("−"), Qt::AlignCenter);
-    MaskEdit2 = MakeEdit(this, "MaskEdit2", 120);
+    MaskEdit2 = MakeEdit(this, "MaskEdit2", 100);
     MaskEdit2->setInputMask(QLatin1String(DateMask));
     MaskEdit2->setText(QStringLiteral("01.01.2099"));
     Label2b = MakeLabel(this, "Label2b", QStringLiteral("="), Qt::AlignCenter);
     Label3 = MakeLabel(this, "Label3", QString());
-    Label3->setMinimumWidth(70);
+    Label3->setMinimumWidth(50);
 
     RadioButton1 = new QRadioButton(QStringLiteral("Вычислить сумму процентов"), this);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
@@ -84,23 +105,23 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
 
     // Row 2: days ⁄ year length × amount × rate% ⁄ 100% = interest.
-    Edit1 = MakeEdit(this, "Edit1", 80);
-    Edit2 = MakeEdit(this, "Edit2", 80);
+    Edit1 = MakeEdit(this, "Edit1", 60);
+    Edit2 = MakeEdit(this, "Edit2", 60);
     Label4a = MakeLabel(this, "Label4a", QStringLiteral("×"), Qt::AlignCenter);
-    Edit3 = MakeEdit(this, "Edit3", 150);
+    Edit3 = MakeEdit(this, "Edit3", 120);
     Label4b = MakeLabel(this, "Label4b", QStringLiteral("×"), Qt::AlignCenter);
-    Edit4 = MakeEdit(this, "Edit4", 150);
+    Edit4 = MakeEdit(this, "Edit4", 80);
     Label6 = MakeLabel(this, "Label6", QStringLiteral("%"));
     Label5 = MakeLabel(this, "Label5", QString(), Qt::AlignCenter);
     Label5->setStyleSheet(QStringLiteral("color: blue;"));
-    Label5->setMinimumWidth(170);
+    Label5->setMinimumWidth(80);
     Label5->setVisible(false);
     Label7 = MakeLabel(this, "Label7", QStringLiteral("100%"), Qt::AlignCenter);
     Label4c = MakeLabel(this, "Label4c", QStringLiteral("="), Qt::AlignCenter);
     Label8 = MakeLabel(this, "Label8", QString());
     Label8->setStyleSheet(QStringLiteral("color: blue;"));
-    Label8->setMinimumWidth(170);
-    Edit5 = MakeEdit(this, "Edit5", 170);
+    Label8->setMinimumWidth(100);
+    Edit5 = MakeEdit(this, "Edit5", 100);
     Edit5->setVisible(false);
 
     // Row 3: amount + interest = total.
@@ -176,6 +197,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
     for (QRadioButton *r : {RadioButton1, RadioButton2})
         connect(r, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
 
+    // The dialog takes the size its contents need.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -187,6 +209,7 @@ void TForm3::showEvent(QShowEvent *event) {
             QRect r = frameGeometry();
             r.moveCenter(screen->availableGeometry().center());
             move(r.topLeft());
+            FitIntoScreen(this);
         }
     }
     QDialog::showEvent(event);
