@@ -207,6 +207,7 @@ void TForm2::showEvent(QShowEvent *event) {
     if (!event->spontaneous()) {
         FormShow();
         CenterOnScreen(this);
+        FitIntoScreen(this);
     }
     QDialog::showEvent(event);
 }

@@ -144,11 +144,6 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
     modes->addWidget(RadioButton1);
     modes->addWidget(RadioButton2);
 
-    auto *top = new QHBoxLayout;
-    top->addLayout(datesRow, 1);
-    top->addSpacing(16);
-    top->addLayout(modes);
-
     // The formula: each fraction is numerator, bar, denominator; the operators sit on the bars.
     auto *formula = new QGridLayout;
     formula->setHorizontalSpacing(8);
@@ -182,11 +177,14 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
     total->addWidget(Label9);
     total->addWidget(Label10);
     total->addStretch(1);
+    // The two modes at the right of the bottom row, in the window's own font.
+    total->addSpacing(16);
+    total->addLayout(modes);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(12, 10, 12, 12);
     root->setSpacing(12);
-    root->addLayout(top);
+    root->addLayout(datesRow);
     root->addLayout(formula);
     root->addLayout(total);
 

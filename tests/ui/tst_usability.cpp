@@ -2,6 +2,7 @@
 // button, the line a validation message is about, menus and shortcuts, resizing and the window's
 // remembered size, and fields that show their whole value.
 #include "../ui/tst_form1_fixture.h"
+#include "../ui/tst_fullhd_main.h"
 
 #include "ui/forms.h"
 #include "ui/notepad.h"
@@ -300,21 +301,5 @@ private slots:
     }
 };
 
-// The window sizes are checked on a full HD screen (the offscreen screen is 800 x 600 unless
-// configured).
-int main(int argc, char **argv) {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-    QApplication app(argc, argv);
-    TstUsability test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+ZINSORA_FULLHD_TEST_MAIN(TstUsability)
 #include "tst_usability.moc"
