@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTextCursor>
 #include <QWindow>
 
@@ -277,6 +278,25 @@ private slots:
         QVERIFY(area.contains(f->frameGeometry().topLeft()));
         QVERIFY(f->frameGeometry().right() <= area.right() && f->frameGeometry().bottom() <= area.bottom());
         QVERIFY(f->width() >= 977); // the designed width where the screen allows it
+    }
+
+    // The loan window opens at about its designed size, grows with the schedule taking the room,
+    // and keeps the large font for the formulas only.
+    void loanWindowGrowsWithItsSchedule() {
+        std::unique_ptr<QDialog> form4(ui::CreateForm4(nullptr));
+        form4->show();
+        auto *grid = form4->findChild<QTableView *>(QStringLiteral("StringGrid1"));
+        auto *compute = form4->findChild<QPushButton *>(QStringLiteral("Button3"));
+        auto *amount = form4->findChild<QLineEdit *>(QStringLiteral("Edit5"));
+        QVERIFY(grid && compute && amount);
+        QCOMPARE(grid->height(), 233);
+        QVERIFY(form4->width() < 729 * 5 / 4 && form4->height() < 503 * 5 / 4);
+        QCOMPARE(amount->font().pixelSize(), 19);
+        QVERIFY(compute->font().pixelSize() != 19);
+        QVERIFY(compute->autoDefault()); // Enter on a focused button presses it
+        form4->resize(form4->size() + QSize(300, 200));
+        QTRY_COMPARE(grid->height(), 433);
+        QCOMPARE(grid->width(), form4->width() - 16);
     }
 
     void formulaFieldsShowTheWholeValue() {
