@@ -42,12 +42,21 @@ void InputDialog(const QString &caption, const QStringList &prompts, const QStri
                  QStringList &result);
 void InputTexts(const QString &caption, const QStringList &prompts, const QStringList &defaults,
                 const QStringList &masks, const QList<QChar> &passwordChars, QStringList &result);
-QString InputText(const QString &caption, const QString &prompt, const QString &def,
-                  const QString &mask, QChar passwordChar);
+QString InputText(const QString &caption, const QString &prompt, const QString &def, const QString &mask,
+                  QChar passwordChar);
 qint64 InputNumber(const QString &caption, const QString &prompt, qint64 def);
 
 // Installs the standard error box (error icon, the application title, one "OK") as the
 // handler of failed number conversions.
 void InstallConvertErrorBox();
+
+// How long a hint stays while the mouse rests on its control (the toolkit's own time, a few
+// seconds, is too short to read a long hint).
+constexpr int kHintDuration = 10 * 60 * 1000;
+// Gives every control of the window that has a hint the long showing time.
+void KeepHintsWhileHovered(QWidget *window);
+// Keeps a window inside the free area of its screen: a window larger than the area shrinks to
+// it (as far as its minimum size lets it), a window partly off the area moves back onto it.
+void FitIntoScreen(QWidget *window);
 
 } // namespace ui

@@ -38,10 +38,13 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace ui {
 
@@ -179,6 +182,29 @@ void SetMemoLines(QPlainTextEdit *memo, const QStringList &lines) {
     memo->setPlainText(text);
 }
 
+void SelectMemoLine(QPlainTextEdit *memo, int line) {
+    const QTextBlock block = memo->document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    memo->ensureCursorVisible();
+    memo->setFocus(Qt::OtherFocusReason);
+}
+
+deposit::ValidationReporter EntryLineReporter(QPlainTextEdit *memo, const QStringList &lines) {
+    // The check reports the bad lines in order; the next one after the last reported is meant.
+    auto next = std::make_shared<int>(0);
+    return [memo, lines, next](const QString &message) {
+        while (*next < lines.size() && support::IsDateText(lines.at(*next).left(10)))
+            ++*next;
+        if (*next < lines.size())
+            SelectMemoLine(memo, (*next)++);
+        ShowError(QString(), message);
+    };
+}
+
 int FitFontToWidth(QWidget *widget, const QStringList &texts, int maxWidth) {
     const QFont f = NarrowFontToFit(
         widget->font(), [&](const QFontMetrics &fm) { return WidestText(fm, texts); }, maxWidth);
@@ -306,7 +332,7 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
     setObjectName(QStringLiteral("Form1"));
     SetMainWindow(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     QFont f = font();
     if (f.pointSizeF() > kDesignPointSize)
         f.setPointSizeF(kDesignPointSize);
@@ -314,7 +340,8 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
 
     createControls();
     createMenu();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     setWindowTitle(support::AppTitle());
 
     FormCreate();
@@ -334,7 +361,10 @@ void TForm1::SetDialogs(TForm2 *form2, QDialog *form3, QDialog *form4) {
 void TForm1::createControls() {
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("Client"));
-    m_client->setFixedSize(kClientWidth, kClientHeight);
+    // The designed size is the default and, where the screen allows, the least size; the lists,
+    // the record list and the explanation take whatever the window has beyond it.
+    m_client->setMinimumSize(kClientWidth, kClientHeight);
+    m_client->resize(kClientWidth, kClientHeight);
     setCentralWidget(m_client);
 
     Label1 = new TLabelRow(QStringLiteral("Label1"),
@@ -353,6 +383,7 @@ void TForm1::createControls() {
     Memo2 = NewMemo(QStringLiteral("Memo2"), QRect(152, 24, 145, 425), m_client);
     // One entry is one line on screen: a long line scrolls sideways instead of looking like two.
     for (QPlainTextEdit *list : {Memo1, Memo2}) {
+        list->setPlaceholderText(QStringLiteral("дд.мм.гггг сумма"));
         list->setLineWrapMode(QPlainTextEdit::NoWrap);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
@@ -434,6 +465,8 @@ void TForm1::createControls() {
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, ListBox1);
     setTabOrder(ListBox1, Memo3);
+
+    m_client->installEventFilter(this);
 
     connect(Edit3, &QLineEdit::textChanged, this, [this] { Edit3Change(); });
     for (QPlainTextEdit *list : {Memo1, Memo2})
@@ -531,6 +564,45 @@ void TForm1::arrangeLabelRows() {
         edits[i]->move(editX[i], edits[i]->y());
 }
 
+// The controls for the client area's size: the entry lists, the record list and the explanation
+// grow with the window (the record list and the explanation share the extra width), the buttons
+// keep to the right edge and the status bar to the bottom. Below the designed size (a small
+// screen) the same boxes give up the room.
+void TForm1::placeControls() {
+    const int dx = m_client->width() - kClientWidth;
+    const int dy = m_client->height() - kClientHeight;
+    const int listHeight = std::max(60, 409 + dy);
+    Memo1->setGeometry(8, 24, 145, listHeight + 16);
+    Memo2->setGeometry(152, 24, 145, listHeight + 16);
+    const int recordWidth = std::max(120, 337 + dx / 2);
+    ListBox1->setGeometry(304, 40, recordWidth, listHeight);
+    const int explanationX = 304 + recordWidth + 7;
+    Memo3->setGeometry(explanationX, 40, std::max(120, m_client->width() - 8 - explanationX), listHeight);
+    const int buttonShift = std::min(0, dx);
+    if (Button1->x() != 800 + buttonShift) {
+        Button1->move(800 + buttonShift, 8);
+        Button2->move(888 + buttonShift, 8);
+        Label2->setFont(QFont()); // the sentence narrows again from the window's font
+        arrangeLabelRows();
+    }
+    const int barHeight = StatusBar1->height();
+    StatusBar1->setGeometry(0, m_client->height() - barHeight, m_client->width(), barHeight);
+}
+
+// The least size the screen leaves room for, and a window that lies on the screen.
+void TForm1::fitToScreen() {
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    const int chromeW = frame.width() > 0 ? frame.width() : 8;
+    const int chromeH = (frame.height() > 0 ? frame.height() : 30) + menuBar()->sizeHint().height();
+    const QRect area = screen->availableGeometry();
+    m_client->setMinimumSize(std::min(kClientWidth, std::max(480, area.width() - chromeW)),
+                             std::min(kClientHeight, std::max(240, area.height() - chromeH)));
+    FitIntoScreen(this);
+}
+
 void TForm1::createMenu() {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -545,37 +617,56 @@ void TForm1::createMenu() {
         return a;
     };
 
-    QMenu *n1 = bar->addMenu(QStringLiteral("Файл"));
+    QMenu *n1 = bar->addMenu(QStringLiteral("&Файл"));
     n1->setObjectName(QStringLiteral("N1"));
-    N2 = add(n1, QStringLiteral("N2"), QStringLiteral("Создать"), QKeySequence(Qt::CTRL | Qt::Key_N),
+    N2 = add(n1, QStringLiteral("N2"), QStringLiteral("&Создать"), QKeySequence(Qt::CTRL | Qt::Key_N),
              &TForm1::N2Click);
-    N3 = add(n1, QStringLiteral("N3"), QStringLiteral("Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+    N3 = add(n1, QStringLiteral("N3"), QStringLiteral("&Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O),
              &TForm1::N3Click);
-    N4 = add(n1, QStringLiteral("N4"), QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S),
+    N4 = add(n1, QStringLiteral("N4"), QStringLiteral("Со&хранить"), QKeySequence(Qt::CTRL | Qt::Key_S),
              &TForm1::N4Click);
-    N5 = add(n1, QStringLiteral("N5"), QStringLiteral("Сохранить как..."), QKeySequence(Qt::Key_F12),
+    N5 = add(n1, QStringLiteral("N5"), QStringLiteral("Сохранить &как..."), QKeySequence(Qt::Key_F12),
              &TForm1::N5Click);
-    N6 = add(n1, QStringLiteral("N6"), QStringLiteral("Экспорт в файл *.txt..."), QKeySequence(Qt::Key_F11),
+    N6 = add(n1, QStringLiteral("N6"), QStringLiteral("&Экспорт в файл *.txt..."), QKeySequence(Qt::Key_F11),
              &TForm1::N6Click);
-    RecentMenu = n1->addMenu(QStringLiteral("Последние расчеты"));
+    RecentMenu = n1->addMenu(QStringLiteral("&Последние расчеты"));
     RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
     n1->addSeparator()->setObjectName(QStringLiteral("N7"));
-    N8 = add(n1, QStringLiteral("N8"), QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_F4),
+    N8 = add(n1, QStringLiteral("N8"), QStringLiteral("&Выход"), QKeySequence(Qt::ALT | Qt::Key_F4),
              &TForm1::N8Click);
 
-    QMenu *n11 = bar->addMenu(QStringLiteral("Расчеты"));
+    QMenu *n11 = bar->addMenu(QStringLiteral("&Расчеты"));
     n11->setObjectName(QStringLiteral("N11"));
-    N12 = add(n11, QStringLiteral("N12"), QStringLiteral("Формула для вычисления процентов..."),
-              QKeySequence(), &TForm1::N12Click);
-    N13 = add(n11, QStringLiteral("N13"), QStringLiteral("Вычисление кредитного потенциала..."),
-              QKeySequence(), &TForm1::N13Click);
+    // "Вычислить" and "Настроить..." of the window, also from the menu and the keyboard.
+    NCalc = add(n11, QStringLiteral("NCalc"), QStringLiteral("&Вычислить"), QKeySequence(Qt::Key_F9),
+                &TForm1::Button2Click);
+    NSettings = add(n11, QStringLiteral("NSettings"), QStringLiteral("&Настроить..."),
+                    QKeySequence(Qt::Key_F6), &TForm1::Button1Click);
+    n11->addSeparator();
+    N12 = add(n11, QStringLiteral("N12"), QStringLiteral("&Формула для вычисления процентов..."),
+              QKeySequence(Qt::Key_F7), &TForm1::N12Click);
+    N13 = add(n11, QStringLiteral("N13"), QStringLiteral("Вычисление &кредитного потенциала..."),
+              QKeySequence(Qt::Key_F8), &TForm1::N13Click);
 
-    QMenu *n21 = bar->addMenu(QStringLiteral("Справка"));
+    QMenu *n21 = bar->addMenu(QStringLiteral("&Справка"));
     n21->setObjectName(QStringLiteral("N21"));
-    N22 = add(n21, QStringLiteral("N22"), QStringLiteral("О программе..."), QKeySequence(Qt::Key_F1),
+    N22 = add(n21, QStringLiteral("N22"), QStringLiteral("&О программе..."), QKeySequence(Qt::Key_F1),
               &TForm1::N22Click);
-    N23 = add(n21, QStringLiteral("N23"), QStringLiteral("Обновление программы..."), QKeySequence(),
+    N23 = add(n21, QStringLiteral("N23"), QStringLiteral("О&бновление программы..."), QKeySequence(),
               &TForm1::N23Click);
+
+    // F10 opens the menu bar at its first menu.
+    auto *openMenu = new QAction(this);
+    openMenu->setObjectName(QStringLiteral("OpenMenuBar"));
+    openMenu->setShortcut(QKeySequence(Qt::Key_F10));
+    openMenu->setShortcutContext(Qt::WindowShortcut);
+    connect(openMenu, &QAction::triggered, this, [bar] {
+        if (!bar->actions().isEmpty()) {
+            bar->setFocus(Qt::MenuBarFocusReason);
+            bar->setActiveAction(bar->actions().first());
+        }
+    });
+    addAction(openMenu);
 }
 
 // ---- start-up ----
@@ -875,14 +966,22 @@ void TForm1::rebuildRecentMenu() {
 // ---- the window's place ----
 
 bool TForm1::restoreWindowPosition() {
+    // "x,y" or "x,y,width,height".
     const QStringList parts = support::SettingsStore().ReadString(KeyWindow(), QString(), false).split(u',');
-    if (parts.size() != 2)
+    if (parts.size() != 2 && parts.size() != 4)
         return false;
     bool okX = false, okY = false;
     const int x = parts.at(0).trimmed().toInt(&okX);
     const int y = parts.at(1).trimmed().toInt(&okY);
     if (!okX || !okY)
         return false;
+    if (parts.size() == 4) {
+        bool okW = false, okH = false;
+        const int w = parts.at(2).trimmed().toInt(&okW);
+        const int h = parts.at(3).trimmed().toInt(&okH);
+        if (okW && okH && w > 0 && h > 0 && w <= 100000 && h <= 100000)
+            resize(QSize(w, h).expandedTo(minimumSizeHint()));
+    }
     // The title bar must land on a screen that exists now (a monitor may have gone since).
     const QPoint grip(x + 40, y + 10);
     for (const QScreen *screen : QGuiApplication::screens()) {
@@ -895,10 +994,14 @@ bool TForm1::restoreWindowPosition() {
 }
 
 void TForm1::storeWindowPosition() {
-    if (!isVisible() || isMinimized())
+    // A maximised window keeps the place and size it had before.
+    if (!isVisible() || isMinimized() || isMaximized() || isFullScreen())
         return;
     const QPoint p = pos();
-    support::SettingsStore().WriteString(KeyWindow(), QStringLiteral("%1,%2").arg(p.x()).arg(p.y()), true);
+    const QSize s = size();
+    support::SettingsStore().WriteString(
+        KeyWindow(), QStringLiteral("%1,%2,%3,%4").arg(p.x()).arg(p.y()).arg(s.width()).arg(s.height()),
+        true);
 }
 
 void TForm1::UpdateMainCaption() {
@@ -928,12 +1031,13 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-    const deposit::ValidationReporter report = [](const QString &message) { ShowError(QString(), message); };
     const QStringList income = incomeLines();
-    if (!deposit::ValidateEntryDates(income, QStringLiteral("Приход"), false, report))
+    if (!deposit::ValidateEntryDates(income, QStringLiteral("Приход"), false,
+                                     EntryLineReporter(Memo1, income)))
         return;
     const QStringList expense = expenseLines();
-    if (!deposit::ValidateEntryDates(expense, QStringLiteral("Расход"), false, report))
+    if (!deposit::ValidateEntryDates(expense, QStringLiteral("Расход"), false,
+                                     EntryLineReporter(Memo2, expense)))
         return;
 
     {
@@ -949,7 +1053,16 @@ void TForm1::Button2Click() {
     request.rateText = Edit3->text();
     request.settings = CalcSettings;
     request.now = support::NowDateTime();
-    ShowCalculationResult(deposit::CalculateDeposit(request));
+    // Texts that cannot be read count as 0, each shown in the order the calculation comes to it.
+    const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
+    deposit::DepositRun run = deposit::ComputeDeposit(plan);
+    for (const QString &message : deposit::DiagnosticMessages(plan, run))
+        support::ReportConvertMessage(message);
+    const bool overflow = run.overflow;
+    const deposit::DayNumber overflowDay = run.overflowDay;
+    ShowCalculationResult(deposit::RenderResult(plan, std::move(run)));
+    if (overflow)
+        ShowError(QString(), deposit::OverflowMessage(overflowDay));
 }
 
 int TForm1::estimateVisibleRows(const deposit::CalculationResult &result) const {
@@ -1068,8 +1181,10 @@ void TForm1::keyPressEvent(QKeyEvent *event) {
 void TForm1::showEvent(QShowEvent *event) {
     if (!m_centered && !event->spontaneous()) {
         m_centered = true;
+        fitToScreen();
         if (!restoreWindowPosition())
             CenterOnScreen(this);
+        fitToScreen();
     }
     QMainWindow::showEvent(event);
 }
@@ -1120,6 +1235,11 @@ void TForm1::dropEvent(QDropEvent *event) {
 
 // Drops of calculation files on the boxes are the window's; other drops stay the boxes' own.
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_client) {
+        if (event->type() == QEvent::Resize)
+            placeControls();
+        return QMainWindow::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
@@ -1194,6 +1314,13 @@ int TForm1::selectedRecord() const {
 
 QString TForm1::recordExplanation(int index) const {
     return m_explanations.value(index);
+}
+
+std::optional<deposit::RecordFormula> TForm1::recordFormula(int index) const {
+    const deposit::StretchTerms *terms = m_explanations.formulaTerms(index);
+    if (!terms)
+        return std::nullopt;
+    return deposit::RecordFormula{m_explanations.recordDay(index), *terms};
 }
 
 QWidget *TForm1::window() {

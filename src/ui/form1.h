@@ -4,6 +4,7 @@
 #include "deposit/calcfile.h"
 #include "deposit/entrylines.h"
 #include "deposit/report.h"
+#include "deposit/validation.h"
 #include "ui/mainaccess.h"
 
 #include <QListWidget>
@@ -30,6 +31,12 @@ class TForm2;
 // empty line (the caret's line after a last line break) not counted. An empty box has no lines.
 QStringList MemoLines(const QPlainTextEdit *memo);
 void SetMemoLines(QPlainTextEdit *memo, const QStringList &lines);
+// Puts the cursor on a line of the box (0-based) and selects the line, so that the user sees the
+// line a message is about.
+void SelectMemoLine(QPlainTextEdit *memo, int line);
+// The reporter of the entry-date check of a box's lines: before each message it selects the line
+// the message is about, then shows the message.
+deposit::ValidationReporter EntryLineReporter(QPlainTextEdit *memo, const QStringList &lines);
 
 // Fits texts into a width: when the widest of the texts is wider than maxWidth in the widget's
 // font, the font is narrowed (horizontal stretch, then size) until it fits. Returns the widest
@@ -146,6 +153,7 @@ public:
     QStringList recordItems() const override;
     int selectedRecord() const override;
     QString recordExplanation(int index) const override;
+    std::optional<deposit::RecordFormula> recordFormula(int index) const override;
     QWidget *window() override;
     QString calcFileName() const override { return CalcFileName; }
 
@@ -164,6 +172,7 @@ public:
     TLabelRow *Label2 = nullptr;
     QAction *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr, *N8 = nullptr,
             *N12 = nullptr, *N13 = nullptr, *N22 = nullptr, *N23 = nullptr;
+    QAction *NCalc = nullptr, *NSettings = nullptr; // "Вычислить" (F9) and "Настроить..." (F6) in "Расчеты"
     QMenu *RecentMenu = nullptr;  // "Последние расчеты" in "Файл"
     QLabel *StaleLabel = nullptr; // the status bar's hint while the results are out of date
 
@@ -183,6 +192,8 @@ private:
     void createControls();
     void createMenu();
     void arrangeLabelRows();
+    void placeControls();
+    void fitToScreen();
     void setPanelText(int panel, const QString &text);
     int recordItemHeight() const;
     int estimateVisibleRows(const deposit::CalculationResult &result) const;

@@ -119,14 +119,24 @@ TForm2::TForm2(deposit::CalcSettings &settings, QWidget *parent) : QDialog(paren
     BitBtn1 = new QPushButton(this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(544, 272, 27, 25);
-    BitBtn1->setAutoDefault(false);
+    // Enter on the focused help button opens the help, not "OK".
+    BitBtn1->setAutoDefault(true);
+    BitBtn1->setToolTip(QStringLiteral("Справка по округлению процентов и флажкам настроек"));
+    BitBtn1->setAccessibleName(QStringLiteral("Справка"));
     platform::SetStandardGlyph(BitBtn1, 3);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(576, 272, 75, 25);
     Button1->setDefault(true);
 
+    // Empty lists show what a line looks like.
+    Memo1->setPlaceholderText(QStringLiteral("дд.мм.гггг процент"));
+    Memo2->setPlaceholderText(QStringLiteral("дд.мм.гггг процент"));
+    Memo3->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+    Memo4->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+
     arrange();
+    KeepHintsWhileHovered(this);
 
     setTabOrder(Edit1, Memo1);
     setTabOrder(Memo1, Memo2);
@@ -197,6 +207,7 @@ void TForm2::showEvent(QShowEvent *event) {
     if (!event->spontaneous()) {
         FormShow();
         CenterOnScreen(this);
+        FitIntoScreen(this);
     }
     QDialog::showEvent(event);
 }
@@ -251,18 +262,27 @@ void TForm2::BitBtn1Click() {
 }
 
 void TForm2::Button1Click() {
-    const deposit::ValidationReporter report = [](const QString &message) { ShowError(QString(), message); };
-    // All four lists are checked, each reporting every bad line.
-    const bool ok1 =
-        deposit::ValidateEntryDates(MemoLines(Memo1), QStringLiteral("Изменение процентов"), true, report);
-    const bool ok2 =
-        deposit::ValidateEntryDates(MemoLines(Memo2), QStringLiteral("Пролонгация"), true, report);
-    const bool ok3 = deposit::ValidateEntryDates(MemoLines(Memo3),
-                                                 QStringLiteral("Даты начисления процентов"), true, report);
-    const bool ok4 = deposit::ValidateEntryDates(
-        MemoLines(Memo4), QStringLiteral("НЕ начислять проценты (даты)"), true, report);
-    if (!(ok1 && ok2 && ok3 && ok4))
+    // All four lists are checked, each reporting every bad line (selected while its message shows).
+    const auto check = [](QPlainTextEdit *memo, const QString &caption) {
+        const QStringList lines = MemoLines(memo);
+        return deposit::ValidateEntryDates(lines, caption, true, EntryLineReporter(memo, lines));
+    };
+    const bool ok1 = check(Memo1, QStringLiteral("Изменение процентов"));
+    const bool ok2 = check(Memo2, QStringLiteral("Пролонгация"));
+    const bool ok3 = check(Memo3, QStringLiteral("Даты начисления процентов"));
+    const bool ok4 = check(Memo4, QStringLiteral("НЕ начислять проценты (даты)"));
+    if (!(ok1 && ok2 && ok3 && ok4)) {
+        // The first bad line stays selected once the messages are read.
+        for (QPlainTextEdit *memo : {Memo1, Memo2, Memo3, Memo4}) {
+            const QStringList lines = MemoLines(memo);
+            for (int i = 0; i < lines.size(); ++i)
+                if (!support::IsDateText(lines.at(i).left(10))) {
+                    SelectMemoLine(memo, i);
+                    return;
+                }
+        }
         return;
+    }
 
     m_settings.RateList = Edit1->text() + u'|' + JoinMemoLines(MemoLines(Memo1));
     m_settings.ProlongList = JoinMemoLines(MemoLines(Memo2));

@@ -1,11 +1,14 @@
 #include "ui/form3.h"
 
 #include "deposit/entrylines.h"
+#include "deposit/interestcore.h"
 #include "support/convert.h"
+#include "ui/dialogs.h"
 #include "ui/forms.h"
 #include "ui/formulaparts.h"
 #include "ui/mainaccess.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -17,6 +20,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -34,19 +38,38 @@ QFont FormulaFont() {
     return f;
 }
 
+// The formula's labels and fields use the large font; the rest of the dialog keeps the
+// window's own.
 QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setAlignment(align);
+    l->setFont(FormulaFont());
     return l;
+}
+
+// A field is at least its designed width and as wide as its whole value (up to half the screen,
+// beyond which the value scrolls in the field).
+void FitFieldToText(QLineEdit *e, int least) {
+    const QFontMetrics fm(e->font());
+    const int chrome = std::max(0, e->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x')));
+    int most = 4000;
+    if (const QScreen *screen = e->screen() ? e->screen() : QGuiApplication::primaryScreen())
+        most = std::max(least, screen->availableGeometry().width() / 2);
+    const int need = fm.horizontalAdvance(e->displayText()) + fm.averageCharWidth() + chrome;
+    const int width = std::clamp(need, least, most);
+    if (e->minimumWidth() != width || e->maximumWidth() != width)
+        e->setFixedWidth(width);
 }
 
 QLineEdit *MakeEdit(QWidget *parent, const char *name, int width) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setFixedWidth(width);
+    e->setFont(FormulaFont());
     e->setAlignment(Qt::AlignCenter);
+    FitFieldToText(e, width);
+    QObject::connect(e, &QLineEdit::textChanged, e, [e, width] { FitFieldToText(e, width); });
     return e;
 }
 
@@ -61,20 +84,19 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Формула для вычисления процентов"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(FormulaFont());
 
     // Row 1: end date − start date = days.
     Label1 = MakeLabel(this, "Label1", QStringLiteral("Разность дат:"));
-    MaskEdit1 = MakeEdit(this, "MaskEdit1", 120);
+    MaskEdit1 = MakeEdit(this, "MaskEdit1", 100);
     MaskEdit1->setInputMask(QLatin1String(DateMask));
     MaskEdit1->setText(QStringLiteral("01.01.2100"));
     Label2 = MakeLabel(this, "Label2", QStringLiteral("−"), Qt::AlignCenter);
-    MaskEdit2 = MakeEdit(this, "MaskEdit2", 120);
+    MaskEdit2 = MakeEdit(this, "MaskEdit2", 100);
     MaskEdit2->setInputMask(QLatin1String(DateMask));
     MaskEdit2->setText(QStringLiteral("01.01.2099"));
     Label2b = MakeLabel(this, "Label2b", QStringLiteral("="), Qt::AlignCenter);
     Label3 = MakeLabel(this, "Label3", QString());
-    Label3->setMinimumWidth(70);
+    Label3->setMinimumWidth(50);
 
     RadioButton1 = new QRadioButton(QStringLiteral("Вычислить сумму процентов"), this);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
@@ -83,23 +105,23 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
 
     // Row 2: days ⁄ year length × amount × rate% ⁄ 100% = interest.
-    Edit1 = MakeEdit(this, "Edit1", 80);
-    Edit2 = MakeEdit(this, "Edit2", 80);
+    Edit1 = MakeEdit(this, "Edit1", 60);
+    Edit2 = MakeEdit(this, "Edit2", 60);
     Label4a = MakeLabel(this, "Label4a", QStringLiteral("×"), Qt::AlignCenter);
-    Edit3 = MakeEdit(this, "Edit3", 150);
+    Edit3 = MakeEdit(this, "Edit3", 120);
     Label4b = MakeLabel(this, "Label4b", QStringLiteral("×"), Qt::AlignCenter);
-    Edit4 = MakeEdit(this, "Edit4", 150);
+    Edit4 = MakeEdit(this, "Edit4", 80);
     Label6 = MakeLabel(this, "Label6", QStringLiteral("%"));
     Label5 = MakeLabel(this, "Label5", QString(), Qt::AlignCenter);
     Label5->setStyleSheet(QStringLiteral("color: blue;"));
-    Label5->setMinimumWidth(170);
+    Label5->setMinimumWidth(80);
     Label5->setVisible(false);
     Label7 = MakeLabel(this, "Label7", QStringLiteral("100%"), Qt::AlignCenter);
     Label4c = MakeLabel(this, "Label4c", QStringLiteral("="), Qt::AlignCenter);
     Label8 = MakeLabel(this, "Label8", QString());
     Label8->setStyleSheet(QStringLiteral("color: blue;"));
-    Label8->setMinimumWidth(170);
-    Edit5 = MakeEdit(this, "Edit5", 170);
+    Label8->setMinimumWidth(100);
+    Edit5 = MakeEdit(this, "Edit5", 100);
     Edit5->setVisible(false);
 
     // Row 3: amount + interest = total.
@@ -121,11 +143,6 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
     modes->setSpacing(2);
     modes->addWidget(RadioButton1);
     modes->addWidget(RadioButton2);
-
-    auto *top = new QHBoxLayout;
-    top->addLayout(datesRow, 1);
-    top->addSpacing(16);
-    top->addLayout(modes);
 
     // The formula: each fraction is numerator, bar, denominator; the operators sit on the bars.
     auto *formula = new QGridLayout;
@@ -160,11 +177,14 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
     total->addWidget(Label9);
     total->addWidget(Label10);
     total->addStretch(1);
+    // The two modes at the right of the bottom row, in the window's own font.
+    total->addSpacing(16);
+    total->addLayout(modes);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(12, 10, 12, 12);
     root->setSpacing(12);
-    root->addLayout(top);
+    root->addLayout(datesRow);
     root->addLayout(formula);
     root->addLayout(total);
 
@@ -175,6 +195,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
     for (QRadioButton *r : {RadioButton1, RadioButton2})
         connect(r, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
 
+    // The dialog takes the size its contents need.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -186,6 +207,7 @@ void TForm3::showEvent(QShowEvent *event) {
             QRect r = frameGeometry();
             r.moveCenter(screen->availableGeometry().center());
             move(r.topLeft());
+            FitIntoScreen(this);
         }
     }
     QDialog::showEvent(event);
@@ -200,12 +222,12 @@ void TForm3::Edit1Change() {
     if (RadioButton1->isChecked()) {
         if (yearLength == 0)
             return;
-        interest = static_cast<double>(static_cast<long double>(days) / yearLength * amount * rate / 100);
+        interest = deposit::StretchInterest(days, yearLength, amount, rate);
         Edit5->setText(support::NumberText(interest));
     } else {
         if (days == 0 || amount == 0)
             return;
-        rate = static_cast<double>(static_cast<long double>(yearLength) * interest / days / amount * 100);
+        rate = deposit::StretchRate(days, yearLength, amount, interest);
         Edit4->setText(support::NumberText(rate));
     }
     Label5->setText(support::NumberText(rate) + QStringLiteral(" %"));
@@ -235,47 +257,37 @@ void TForm3::RadioButton1Click() {
 
 void TForm3::FormShow() {
     MainWindowAccess *main = MainWindow();
-    // 1. The source text and the end date.
-    QString source;
+    // 1. The formula and its end date: the selected record's last formula, or a 30-day example
+    // from today with the first deposit (or 1000000) and the main window's rate as typed.
+    QString dayText, yearText, amountText, rateText;
     double endDate = 0;
     const int selected = main ? main->selectedRecord() : -1;
-    const QStringList items = main ? main->recordItems() : QStringList();
-    const QString explanation =
-        (main && selected >= 0 && selected < items.size()) ? main->recordExplanation(selected) : QString();
-    if (!explanation.isNull()) {
-        source = explanation;
-        endDate = deposit::EntryLineDate(items.at(selected));
+    const std::optional<deposit::RecordFormula> formula =
+        (main && selected >= 0) ? main->recordFormula(selected) : std::nullopt;
+    if (formula) {
+        const deposit::StretchTerms &t = formula->terms;
+        endDate = formula->day;
+        dayText = QString::number(t.days);
+        yearText = QString::number(t.yearLength);
+        amountText = support::FormattedNumber(t.balance);
+        rateText = support::FormattedNumber(t.rate);
     } else {
         const QStringList income = main ? main->incomeLines() : QStringList();
         const double amount = income.isEmpty() ? 1000000.0 : deposit::EntryLineAmount(income.first());
-        const int yearLength = support::IsLeapYear(support::CurrentYear()) ? 366 : 365;
-        source = QStringLiteral("30/%1 * %2 * %3/100\r")
-                     .arg(QString::number(yearLength), support::FormattedNumber(amount),
-                          main ? main->rateText() : QString());
         endDate = std::floor(support::NowDateTime()) + 30;
+        dayText = QStringLiteral("30");
+        yearText = QString::number(deposit::YearLength(support::CurrentYear()));
+        amountText = support::FormattedNumber(amount);
+        // The rate as typed, up to a '*' or '/' that would end its place in the formula, without
+        // spaces and line breaks.
+        const QString typed = main ? main->rateText() : QString();
+        rateText =
+            support::ExtractField(support::ExtractField(typed + QStringLiteral("/100"), 1, u'*'), 1, u'/');
+        rateText.remove(u' ');
+        rateText.remove(u'\r');
+        rateText.remove(u'\n');
     }
-    // 2. The formula line: up to the last CR, after the last LF before it.
-    QString line = source;
-    const qsizetype cr = line.lastIndexOf(QLatin1Char('\r'));
-    if (cr >= 0)
-        line.truncate(cr);
-    const qsizetype lf = line.lastIndexOf(QLatin1Char('\n'));
-    if (lf >= 0)
-        line.remove(0, lf + 1);
-    // 3. Its pieces, without spaces and line breaks.
-    const auto clean = [](QString s) {
-        s.remove(QLatin1Char(' '));
-        s.remove(QLatin1Char('\r'));
-        s.remove(QLatin1Char('\n'));
-        return s;
-    };
-    const QString first = support::ExtractField(line, 1, QLatin1Char('*'));
-    const QString dayText = clean(support::ExtractField(first, 1, QLatin1Char('/')));
-    const QString yearText = clean(support::ExtractField(first, 2, QLatin1Char('/')));
-    const QString amountText = clean(support::ExtractField(line, 2, QLatin1Char('*')));
-    const QString rateText =
-        clean(support::ExtractField(support::ExtractField(line, 3, QLatin1Char('*')), 1, QLatin1Char('/')));
-    // 4.–6. The dates fill the day count; the other fields are taken as cut.
+    // 2. The dates fill the day count; the other fields take the formula's pieces.
     MaskEdit1->setText(support::DateToText(endDate));
     MaskEdit2->setText(support::DateToText(endDate - double(support::TextToInt(dayText))));
     Edit2->setText(yearText);

@@ -198,8 +198,11 @@ private:
     }
 };
 
+// The formula's labels and fields use the large font; buttons, the switch and the grid keep the
+// window's own.
 QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text) {
     auto *l = new QLabel(text, parent);
+    l->setFont(FormulaFont(19));
     if (name)
         l->setObjectName(QLatin1String(name));
     return l;
@@ -208,6 +211,7 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text) {
 QLineEdit *MakeEdit(QWidget *parent, const char *name, int width) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
+    e->setFont(FormulaFont(19));
     e->setFixedWidth(width);
     return e;
 }
@@ -216,7 +220,6 @@ QPushButton *EqualsButton(QWidget *parent, const char *name) {
     auto *b = new QPushButton(QStringLiteral("="), parent);
     b->setObjectName(QLatin1String(name));
     b->setFixedSize(25, 25);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -225,9 +228,10 @@ QPushButton *EqualsButton(QWidget *parent, const char *name) {
 TForm4::TForm4(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Вычисление кредитного потенциала"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(FormulaFont(19));
+    // A window that can grow (the schedule takes the room) and be maximised.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
 
     // Row 1: К = 1 + (rate % ⁄ payments per year × 100%) = value.
     auto *label1 = MakeLabel(this, "Label1", QStringLiteral("Коэффициент процентной ставки, К = 1 +"));
@@ -324,7 +328,6 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent) {
     actions->addWidget(Button3);
     Button4 = new QPushButton(QStringLiteral("Скопировать"), this);
     Button4->setObjectName(QStringLiteral("Button4"));
-    Button4->setAutoDefault(false);
     Button4->setToolTip(QStringLiteral(
         "В текстовое поле \"Расход\" копирует значения из столбцов таблицы \"Дата\" и \"К оплате\""));
     actions->addWidget(Button4);
@@ -333,7 +336,10 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent) {
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     gridModel_ = new ScheduleGridModel(StringGrid1);
     StringGrid1->setModel(gridModel_);
-    StringGrid1->setFixedSize(713, 233);
+    // The designed size of the schedule is its default; it grows with the window and gives up
+    // height on a small screen.
+    StringGrid1->setMinimumSize(713, 120);
+    StringGrid1->resize(713, 233);
     StringGrid1->setFont(FormulaFont(13));
     StringGrid1->horizontalHeader()->setFont(FormulaFont(13));
     StringGrid1->verticalHeader()->setVisible(false);
@@ -353,8 +359,11 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent) {
     root->addLayout(termRow);
     root->addLayout(money);
     root->addLayout(actions);
-    root->addWidget(StringGrid1);
-    root->setSizeConstraint(QLayout::SetFixedSize);
+    root->addWidget(StringGrid1, 1);
+    root->setSizeConstraint(QLayout::SetMinimumSize);
+    // The grid's columns share the grid's width.
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    KeepHintsWhileHovered(this);
 
     for (QLineEdit *e : {Edit1, Edit2, Edit3})
         connect(e, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
@@ -381,10 +390,17 @@ void TForm4::showEvent(QShowEvent *event) {
     if (!event->spontaneous()) {
         FormShow();
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            adjustSize();
-            QRect r = frameGeometry();
-            r.moveCenter(screen->availableGeometry().center());
-            move(r.topLeft());
+            if (!m_sized) {
+                // The first showing: the designed grid height below the formulas.
+                m_sized = true;
+                resize(minimumSizeHint() + QSize(0, 233 - 120));
+            }
+            if (!isMaximized()) {
+                QRect r = frameGeometry();
+                r.moveCenter(screen->availableGeometry().center());
+                move(r.topLeft());
+                FitIntoScreen(this);
+            }
         }
     }
     QDialog::showEvent(event);

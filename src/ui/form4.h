@@ -53,6 +53,7 @@ private:
     QCheckBox *CheckBox1;
     QTableView *StringGrid1;
     ScheduleGridModel *gridModel_;
+    bool m_sized = false; // the first showing has given the window its default size
 };
 
 } // namespace ui

@@ -9,6 +9,7 @@
 #include "ui/modal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace ui {
 
@@ -322,7 +324,10 @@ void TNotepadForm::done(int result) {
 }
 
 QDialog *ShowNotepad(const QString &heading, QStringList &lines, const QString &statusText, bool modal) {
-    auto *form = new TNotepadForm();
+    // A help window opened from a modal dialog belongs to that dialog: it shows in front of it and
+    // takes input while the dialog stays open (any other window is blocked by the dialog).
+    QWidget *owner = modal ? nullptr : QApplication::activeModalWidget();
+    auto *form = new TNotepadForm(owner);
     form->setAccessibleName(heading);
     form->SetLines(lines);
     form->SetStatusText(statusText);
@@ -335,7 +340,25 @@ QDialog *ShowNotepad(const QString &heading, QStringList &lines, const QString &
     form->setAttribute(Qt::WA_DeleteOnClose);
     // The program ends with its main window, even while help windows are still open.
     form->setAttribute(Qt::WA_QuitOnClose, false);
+    if (auto *dialog = qobject_cast<QDialog *>(owner)) {
+        // Once the dialog closes, the help window stays open on its own.
+        // (Hiding the dialog may hide the windows it owns; only a help window that the user has
+        // closed stays closed.)
+        auto link = std::make_shared<QMetaObject::Connection>();
+        auto closed = std::make_shared<bool>(false);
+        QObject::connect(form, &QDialog::finished, form, [closed] { *closed = true; });
+        *link = QObject::connect(dialog, &QDialog::finished, form, [form, link, closed] {
+            QObject::disconnect(*link);
+            const QRect place = form->geometry();
+            form->setParent(nullptr, form->windowFlags());
+            form->setGeometry(place);
+            if (!*closed)
+                form->show();
+        });
+    }
     form->show();
+    form->raise();
+    form->activateWindow();
     lines = form->Lines();
     return form;
 }

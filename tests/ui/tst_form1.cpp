@@ -1,6 +1,7 @@
 // The main window: start-up (settings rebuild, last file or argument, updater list and automatic
 // start), the caption, the rate box, "Вычислить", the record selection and the file commands.
 #include "tst_form1_fixture.h"
+#include "tst_fullhd_main.h"
 
 #include "deposit/calcfile.h"
 
@@ -506,10 +507,10 @@ private slots:
                             << "Alt+F4";
         QTest::newRow("N12") << "N12"
                              << "Формула для вычисления процентов..."
-                             << "";
+                             << "F7";
         QTest::newRow("N13") << "N13"
                              << "Вычисление кредитного потенциала..."
-                             << "";
+                             << "F8";
         QTest::newRow("N22") << "N22"
                              << "О программе..."
                              << "F1";
@@ -524,7 +525,7 @@ private slots:
         ui::TForm1 *f = fx.start();
         auto *a = f->findChild<QAction *>(name);
         QVERIFY(a);
-        QCOMPARE(a->text(), caption);
+        QCOMPARE(ui::StripMnemonics(a->text()), caption); // the captions carry mnemonics
         QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
     }
 
@@ -561,5 +562,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstForm1)
+// The designed window needs a screen larger than the offscreen default.
+ZINSORA_FULLHD_TEST_MAIN(TstForm1)
 #include "tst_form1.moc"

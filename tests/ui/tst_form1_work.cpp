@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QUrl>
@@ -398,16 +399,23 @@ private slots:
         ui::TForm1 *f = fx.start();
         f->show();
         QVERIFY(!fx.settingsLines().join(u'\n').contains(QStringLiteral("Окно=")));
-        f->move(30, 40);
+        // A place where the whole window fits on the (small) test screen.
+        f->move(f->screen()->availableGeometry().topLeft() + QPoint(0, 10));
         const QPoint placed = f->pos();
         f->close();
-        QVERIFY(fx.settingsLines().contains(QStringLiteral("Окно=%1,%2").arg(placed.x()).arg(placed.y())));
+        QVERIFY(!fx.settingsLines()
+                     .filter(QRegularExpression(
+                         QStringLiteral("^Окно=%1,%2,\\d+,\\d+$").arg(placed.x()).arg(placed.y())))
+                     .isEmpty());
 
         support::InitSupport();
         f = fx.start();
         f->show();
         QCOMPARE(f->pos(), placed);
-        QVERIFY(fx.settingsLines().contains(QStringLiteral("Окно=%1,%2").arg(placed.x()).arg(placed.y())));
+        QVERIFY(!fx.settingsLines()
+                     .filter(QRegularExpression(
+                         QStringLiteral("^Окно=%1,%2,\\d+,\\d+$").arg(placed.x()).arg(placed.y())))
+                     .isEmpty());
 
         f->close();
         support::SettingsStore().WriteString(QStringLiteral("Окно"), QStringLiteral("-50000,7"), true);
