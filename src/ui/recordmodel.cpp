@@ -1,0 +1,400 @@
+// The record list as a table model over the typed results of a calculation.
+#include "ui/recordmodel.h"
+
+#include "support/textlist.h"
+
+#include <QAction>
+#include <QBrush>
+#include <QClipboard>
+#include <QColor>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+bool IsSpace(QChar c) {
+    return c == u' ';
+}
+
+// The date of a summary line is its first ten characters.
+constexpr qsizetype kDateLength = 10;
+
+} // namespace
+
+SummaryPieces SplitSummary(const QString &summary, deposit::RecordKind kind) {
+    SummaryPieces pieces;
+    const QStringView line(summary);
+    pieces.date = line.left(kDateLength).trimmed().toString();
+    QStringView rest = line.mid(std::min(kDateLength, line.size()));
+    // The balance is the last column's text, which never holds a space.
+    qsizetype end = rest.size();
+    while (end > 0 && IsSpace(rest[end - 1]))
+        --end;
+    qsizetype begin = end;
+    while (begin > 0 && !IsSpace(rest[begin - 1]))
+        --begin;
+    pieces.balance = rest.mid(begin, end - begin).toString();
+    QStringView amount = rest.left(begin).trimmed();
+    if (kind == deposit::RecordKind::Accrual && amount.endsWith(u'%'))
+        amount.chop(1);
+    if (kind == deposit::RecordKind::Withdrawal)
+        pieces.expense = amount.toString();
+    else
+        pieces.income = amount.toString();
+    return pieces;
+}
+
+RecordModel::RecordModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void RecordModel::setResult(std::shared_ptr<const deposit::CalculationResult> result) {
+    beginResetModel();
+    m_result = std::move(result);
+    endResetModel();
+}
+
+void RecordModel::clear() {
+    if (!m_result)
+        return;
+    setResult(nullptr);
+}
+
+QString RecordModel::summary(int row) const {
+    if (row < 0 || row >= count())
+        return QString();
+    return m_result->records[size_t(row)].summary;
+}
+
+QStringList RecordModel::summaries() const {
+    QStringList lines;
+    lines.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        lines << m_result->records[size_t(i)].summary;
+    return lines;
+}
+
+deposit::RecordKind RecordModel::kind(int row) const {
+    if (row < 0 || row >= count())
+        return deposit::RecordKind::Deposit;
+    return m_result->records[size_t(row)].kind;
+}
+
+QString RecordModel::interestText(const QString &amount) {
+    return QStringLiteral("+ проценты ") + amount;
+}
+
+QString RecordModel::interestToolTip() {
+    return QStringLiteral("Начисление процентов");
+}
+
+QString RecordModel::cellText(int row, int column) const {
+    if (row < 0 || row >= count())
+        return QString();
+    const deposit::CalcRecord &r = m_result->records[size_t(row)];
+    const SummaryPieces p = SplitSummary(r.summary, r.kind);
+    switch (column) {
+    case DateColumn:
+        return p.date;
+    case IncomeColumn:
+        return r.kind == deposit::RecordKind::Accrual ? interestText(p.income) : p.income;
+    case ExpenseColumn:
+        return p.expense;
+    case BalanceColumn:
+        return p.balance;
+    default:
+        return QString();
+    }
+}
+
+std::array<QString, RecordModel::ColumnCount> RecordModel::widestTexts() const {
+    std::array<QString, ColumnCount> widest;
+    QString interest;
+    for (int i = 0; i < count(); ++i) {
+        const deposit::CalcRecord &r = m_result->records[size_t(i)];
+        const SummaryPieces p = SplitSummary(r.summary, r.kind);
+        if (p.date.size() > widest[DateColumn].size())
+            widest[DateColumn] = p.date;
+        if (r.kind == deposit::RecordKind::Accrual) {
+            if (p.income.size() > interest.size())
+                interest = p.income;
+        } else if (p.income.size() > widest[IncomeColumn].size()) {
+            widest[IncomeColumn] = p.income;
+        }
+        if (p.expense.size() > widest[ExpenseColumn].size())
+            widest[ExpenseColumn] = p.expense;
+        if (p.balance.size() > widest[BalanceColumn].size())
+            widest[BalanceColumn] = p.balance;
+    }
+    if (!interest.isEmpty() && interestText(interest).size() > widest[IncomeColumn].size())
+        widest[IncomeColumn] = interestText(interest);
+    return widest;
+}
+
+int RecordModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+int RecordModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant RecordModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(row, index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(index.column() == DateColumn ? Qt::AlignLeft | Qt::AlignVCenter
+                                                                : Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+        if (kind(row) == deposit::RecordKind::Accrual)
+            return interestToolTip();
+        return {};
+    case Qt::BackgroundRole:
+        // Accruals stand out from the money moved by the user with a light green tint.
+        if (kind(row) == deposit::RecordKind::Accrual)
+            return QBrush(QColor(0xE8, 0xF5, 0xE3));
+        return {};
+    case Qt::ForegroundRole:
+        if (kind(row) == deposit::RecordKind::Accrual && index.column() == IncomeColumn)
+            return QBrush(QColor(0x1E, 0x6B, 0x28));
+        return {};
+    case SummaryRole:
+        return summary(row);
+    case KindRole:
+        return int(kind(row));
+    default:
+        return {};
+    }
+}
+
+QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole) {
+        switch (section) {
+        case DateColumn:
+            return QStringLiteral("Дата");
+        case IncomeColumn:
+            return QStringLiteral("Приход");
+        case ExpenseColumn:
+            return QStringLiteral("Расход");
+        case BalanceColumn:
+            return QStringLiteral("Остаток");
+        default:
+            return {};
+        }
+    }
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(section == DateColumn ? Qt::AlignLeft | Qt::AlignVCenter
+                                                         : Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags RecordModel::flags(const QModelIndex &index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+// ---- TRecordListBox ----
+
+TRecordListBox::TRecordListBox(QWidget *parent) : QTableView(parent), m_model(new RecordModel(this)) {
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTextElideMode(Qt::ElideNone);
+
+    QHeaderView *rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    QHeaderView *columns = horizontalHeader();
+    columns->setSectionsClickable(false);
+    columns->setHighlightSections(false);
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setStretchLastSection(true);
+    columns->setMinimumSectionSize(1);
+
+    m_copy = new QAction(QStringLiteral("Копировать"), this);
+    m_copy->setObjectName(QStringLiteral("CopyRecord"));
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_copy->setShortcutContext(Qt::WidgetShortcut);
+    m_copyAll = new QAction(QStringLiteral("Копировать всё"), this);
+    m_copyAll->setObjectName(QStringLiteral("CopyAllRecords"));
+    connect(m_copy, &QAction::triggered, this, [this] {
+        const QString text = copyText();
+        if (!text.isNull())
+            QGuiApplication::clipboard()->setText(text);
+    });
+    connect(m_copyAll, &QAction::triggered, this, [this] {
+        if (count() > 0)
+            QGuiApplication::clipboard()->setText(copyAllText());
+    });
+    addAction(m_copy);
+    addAction(m_copyAll);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        updateActions();
+        emit selectedRowChanged();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    fitColumns();
+    updateActions();
+}
+
+void TRecordListBox::setResult(std::shared_ptr<const deposit::CalculationResult> result) {
+    m_pendingTop = -1;
+    m_model->setResult(std::move(result));
+    fitColumns();
+}
+
+void TRecordListBox::clear() {
+    m_pendingTop = -1;
+    m_model->clear();
+}
+
+int TRecordListBox::selectedRow() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+QRect TRecordListBox::rowRect(int row) const {
+    if (row < 0 || row >= count())
+        return {};
+    QRect r;
+    for (int c = 0; c < RecordModel::ColumnCount; ++c)
+        r |= visualRect(m_model->index(row, c));
+    return r;
+}
+
+QString TRecordListBox::copyText() const {
+    return m_model->summary(selectedRow());
+}
+
+QString TRecordListBox::copyAllText() const {
+    return support::ListText(m_model->summaries());
+}
+
+void TRecordListBox::updateActions() {
+    m_copy->setEnabled(selectedRow() >= 0);
+    m_copyAll->setEnabled(count() > 0);
+}
+
+int TRecordListBox::itemHeight() const {
+    return std::max(1, verticalHeader()->defaultSectionSize());
+}
+
+// Each column as wide as its longest text (and its heading), the rows one line high.
+void TRecordListBox::fitColumns() {
+    const QFontMetrics fm = fontMetrics();
+    verticalHeader()->setDefaultSectionSize(std::max(13, fm.height() + 2));
+    const QFontMetrics hfm = horizontalHeader()->fontMetrics();
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
+    std::array<QString, RecordModel::ColumnCount> widest = m_model->widestTexts();
+    // Room for ordinary amounts even before a calculation, so that the columns do not jump.
+    const std::array<QString, RecordModel::ColumnCount> least{
+        QStringLiteral("00.00.0000"), QStringLiteral("000000,00"), QStringLiteral("000000,00"),
+        QStringLiteral("0000000,00")};
+    m_contentWidth = 0;
+    for (int c = 0; c < RecordModel::ColumnCount; ++c) {
+        const int text =
+            std::max(fm.horizontalAdvance(widest[size_t(c)]), fm.horizontalAdvance(least[size_t(c)]));
+        const int heading =
+            hfm.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + 2 * margin;
+        const int w = std::max(text + margin, heading);
+        horizontalHeader()->resizeSection(c, w);
+        m_contentWidth += w;
+    }
+}
+
+void TRecordListBox::changeEvent(QEvent *event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitColumns();
+}
+
+int TRecordListBox::rowsFor(int contentWidth, int lineCount) const {
+    const int h = itemHeight();
+    const QRect r = contentsRect();
+    int vw = r.width();
+    int vh = r.height() - (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height());
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool vbar = qint64(lineCount) * h > vh;
+    if (vbar)
+        vw -= bar;
+    if (contentWidth > vw) {
+        vh -= bar;
+        if (!vbar && qint64(lineCount) * h > vh)
+            vbar = true;
+    }
+    return std::max(0, vh / h);
+}
+
+int TRecordListBox::visibleRows() const {
+    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent))
+        return std::max(0, viewport()->height() / itemHeight());
+    return rowsFor(m_contentWidth, count());
+}
+
+int TRecordListBox::topIndex() const {
+    if (m_pendingTop >= 0)
+        return m_pendingTop;
+    return verticalScrollBar()->value();
+}
+
+void TRecordListBox::setTopIndex(int index) {
+    m_pendingTop = std::max(0, index);
+    applyTopIndex();
+}
+
+void TRecordListBox::applyTopIndex() {
+    if (m_pendingTop < 0)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(m_pendingTop);
+    // Until the list has been laid out on screen its scroll range is not known; keep the wish.
+    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent) &&
+        (bar->value() == m_pendingTop || bar->maximum() > 0 || count() <= visibleRows()))
+        m_pendingTop = -1;
+}
+
+void TRecordListBox::updateGeometries() {
+    QTableView::updateGeometries();
+    applyTopIndex();
+}
+
+void TRecordListBox::showEvent(QShowEvent *event) {
+    QTableView::showEvent(event);
+    applyTopIndex();
+}
+
+// Coming in with the keyboard shows no record that is not highlighted: with nothing selected there
+// is no current row either, and the first arrow key selects a row.
+void TRecordListBox::focusInEvent(QFocusEvent *event) {
+    QTableView::focusInEvent(event);
+    if (!selectionModel()->hasSelection() && currentIndex().isValid())
+        selectionModel()->clearCurrentIndex();
+}
+
+} // namespace ui
