@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -259,6 +260,7 @@ TRecordListBox::TRecordListBox(QWidget *parent) : QTableView(parent), m_model(ne
         emit selectedRowChanged();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    m_baseFont = font();
     fitColumns();
     updateActions();
 }
@@ -266,12 +268,14 @@ TRecordListBox::TRecordListBox(QWidget *parent) : QTableView(parent), m_model(ne
 void TRecordListBox::setResult(std::shared_ptr<const deposit::CalculationResult> result) {
     m_pendingTop = -1;
     m_model->setResult(std::move(result));
+    m_widest = m_model->widestTexts();
     fitColumns();
 }
 
 void TRecordListBox::clear() {
     m_pendingTop = -1;
     m_model->clear();
+    m_widest = {};
 }
 
 int TRecordListBox::selectedRow() const {
@@ -305,32 +309,72 @@ int TRecordListBox::itemHeight() const {
     return std::max(1, verticalHeader()->defaultSectionSize());
 }
 
-// Each column as wide as its longest text (and its heading), the rows one line high.
+namespace {
+
+// The column widths that hold the given texts and the headings in a font.
+std::array<int, RecordModel::ColumnCount>
+ColumnWidths(const QFontMetrics &fm, const std::array<QString, RecordModel::ColumnCount> &texts,
+             const RecordModel &model, int margin) {
+    std::array<int, RecordModel::ColumnCount> widths{};
+    for (int c = 0; c < RecordModel::ColumnCount; ++c) {
+        const int heading = fm.horizontalAdvance(model.headerData(c, Qt::Horizontal).toString()) + 2 * margin;
+        widths[size_t(c)] = std::max(fm.horizontalAdvance(texts[size_t(c)]) + margin, heading);
+    }
+    return widths;
+}
+
+int Sum(const std::array<int, RecordModel::ColumnCount> &widths) {
+    int sum = 0;
+    for (const int w : widths)
+        sum += w;
+    return sum;
+}
+
+} // namespace
+
+// Each column as wide as its longest text and its heading, the rows one line high. When the
+// columns would not fit beside the scroll bar the text is narrowed (down to 70 % of its width).
 void TRecordListBox::fitColumns() {
-    const QFontMetrics fm = fontMetrics();
-    verticalHeader()->setDefaultSectionSize(std::max(13, fm.height() + 2));
-    const QFontMetrics hfm = horizontalHeader()->fontMetrics();
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
-    std::array<QString, RecordModel::ColumnCount> widest = m_model->widestTexts();
+    std::array<QString, RecordModel::ColumnCount> texts = m_widest;
     // Room for ordinary amounts even before a calculation, so that the columns do not jump.
     const std::array<QString, RecordModel::ColumnCount> least{
-        QStringLiteral("00.00.0000"), QStringLiteral("000000,00"), QStringLiteral("000000,00"),
-        QStringLiteral("0000000,00")};
-    m_contentWidth = 0;
-    for (int c = 0; c < RecordModel::ColumnCount; ++c) {
-        const int text =
-            std::max(fm.horizontalAdvance(widest[size_t(c)]), fm.horizontalAdvance(least[size_t(c)]));
-        const int heading =
-            hfm.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + 2 * margin;
-        const int w = std::max(text + margin, heading);
-        horizontalHeader()->resizeSection(c, w);
-        m_contentWidth += w;
+        QStringLiteral("00.00.0000"), RecordModel::interestText(QStringLiteral("00000,00")),
+        QStringLiteral("000000,00"), QStringLiteral("0000000,00")};
+    for (int c = 0; c < RecordModel::ColumnCount; ++c)
+        if (texts[size_t(c)].size() < least[size_t(c)].size())
+            texts[size_t(c)] = least[size_t(c)];
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    const int room = contentsRect().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    QFont f = m_baseFont;
+    std::array<int, RecordModel::ColumnCount> widths = ColumnWidths(QFontMetrics(f), texts, *m_model, margin);
+    for (int stretch = 98; Sum(widths) > room && stretch >= 70; stretch -= 2) {
+        f.setStretch(stretch);
+        widths = ColumnWidths(QFontMetrics(f), texts, *m_model, margin);
     }
+    if (!(f == font())) {
+        m_fitting = true;
+        setFont(f);
+        m_fitting = false;
+    }
+    verticalHeader()->setDefaultSectionSize(std::max(13, QFontMetrics(f).height() + 2));
+    for (int c = 0; c < RecordModel::ColumnCount; ++c)
+        horizontalHeader()->resizeSection(c, widths[size_t(c)]);
+    m_contentWidth = Sum(widths);
 }
 
 void TRecordListBox::changeEvent(QEvent *event) {
     QTableView::changeEvent(event);
+    if (m_fitting)
+        return;
+    if (event->type() == QEvent::FontChange)
+        m_baseFont = font();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitColumns();
+}
+
+void TRecordListBox::resizeEvent(QResizeEvent *event) {
+    QTableView::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
         fitColumns();
 }
 

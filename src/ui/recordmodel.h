@@ -6,6 +6,7 @@
 #include "deposit/engine.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -104,6 +105,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyTopIndex();
@@ -114,6 +116,9 @@ private:
     QAction *m_copyAll = nullptr;
     int m_pendingTop = -1;
     int m_contentWidth = 0;
+    std::array<QString, RecordModel::ColumnCount> m_widest; // the longest texts of the shown records
+    QFont m_baseFont; // the list's own font; the columns may narrow it to fit
+    bool m_fitting = false;
 };
 
 } // namespace ui
