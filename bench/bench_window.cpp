@@ -18,6 +18,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -35,12 +36,11 @@ protected:
     }
 };
 
-QString WriteCalc(const QTemporaryDir &dir, const QString &name, int deposits) {
-    QStringList lines{
-        QStringLiteral("Interval=1"),  QStringLiteral("Period=") + QString::number(deposits > 1 ? 54 : 0),
-        QStringLiteral("Procent=6"),   QStringLiteral("Prolong="),
-        QStringLiteral("Dop="),        QStringLiteral("No="),
-        QStringLiteral("Round=11111"), QStringLiteral("[Приход]")};
+QString WriteCalc(const QTemporaryDir &dir, const QString &name, int deposits, int years) {
+    QStringList lines{QStringLiteral("Interval=1"),  QStringLiteral("Period=") + QString::number(years),
+                      QStringLiteral("Procent=6"),   QStringLiteral("Prolong="),
+                      QStringLiteral("Dop="),        QStringLiteral("No="),
+                      QStringLiteral("Round=11111"), QStringLiteral("[Приход]")};
     const deposit::DayNumber first = support::EncodeDayNumber(1970, 1, 1);
     for (int i = 0; i < deposits; ++i)
         lines << support::DateToText(first + i) + QStringLiteral(" 100");
@@ -51,14 +51,22 @@ QString WriteCalc(const QTemporaryDir &dir, const QString &name, int deposits) {
 }
 
 struct Start {
-    double ms = 0;
+    double ms = 0;    // wall clock
+    double cpuMs = 0; // this thread's processor time (less disturbed by other programs)
     int records = 0;
 };
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // Creates the main window on the file, shows it and waits for the record list's first paint.
 Start StartWindow(const QString &file) {
     QElapsedTimer timer;
     timer.start();
+    const double cpu0 = ThreadCpuMs();
     ui::TForm1 form({file});
     auto *form2 = new ui::TForm2(form.CalcSettings, &form);
     form.SetDialogs(form2, nullptr, nullptr);
@@ -69,6 +77,7 @@ Start StartWindow(const QString &file) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     Start s;
     s.ms = double(timer.nsecsElapsed()) / 1e6;
+    s.cpuMs = ThreadCpuMs() - cpu0;
     s.records = form.ListBox1->count();
     return s;
 }
@@ -94,24 +103,39 @@ int main(int argc, char **argv) {
     support::InitSupport();
     ui::testing::SetTestMode(true);
 
-    const QString small = WriteCalc(dir, QStringLiteral("one.zsr"), 1);
-    const QString large = WriteCalc(dir, QStringLiteral("many.zsr"), 19350);
+    // One record; about 20,000 records from as many deposit lines (the entry list is long too);
+    // about 20,000 monthly accruals of one deposit (only the record list is long).
+    const QString small = WriteCalc(dir, QStringLiteral("one.zsr"), 1, 0);
+    const QString daily = WriteCalc(dir, QStringLiteral("daily.zsr"), 19350, 54);
+    const QString monthly = WriteCalc(dir, QStringLiteral("monthly.zsr"), 1, 1667);
     StartWindow(small); // warms up fonts and styles
 
     constexpr int kRuns = 7;
-    std::vector<double> one, many;
-    int oneRecords = 0, manyRecords = 0;
+    struct Series {
+        const char *what;
+        QString file;
+        std::vector<double> wall, cpu;
+        int records = 0;
+    };
+    std::vector<Series> series{{"", small, {}, {}, 0},
+                               {" (one deposit a day)", daily, {}, {}, 0},
+                               {" (one deposit, monthly interest)", monthly, {}, {}, 0}};
     for (int i = 0; i < kRuns; ++i) {
-        const Start a = StartWindow(small);
-        const Start b = StartWindow(large);
-        one.push_back(a.ms);
-        many.push_back(b.ms);
-        oneRecords = a.records;
-        manyRecords = b.records;
+        for (Series &s : series) {
+            const Start r = StartWindow(s.file);
+            s.wall.push_back(r.ms);
+            s.cpu.push_back(r.cpuMs);
+            s.records = r.records;
+        }
     }
-    const double m1 = Median(one), m2 = Median(many);
-    std::printf("window with %d record(s): %.1f ms\n", oneRecords, m1);
-    std::printf("window with %d records: %.1f ms\n", manyRecords, m2);
-    std::printf("difference: %.1f ms (target: at most 150 ms)\n", m2 - m1);
+    const double wall1 = Median(series[0].wall), cpu1 = Median(series[0].cpu);
+    for (const Series &s : series) {
+        const double wall = Median(s.wall), cpu = Median(s.cpu);
+        std::printf("window with %d record(s)%s: %.1f ms (processor %.1f ms)", s.records, s.what, wall, cpu);
+        if (&s != &series[0])
+            std::printf(", %.1f ms more (processor %.1f ms more)", wall - wall1, cpu - cpu1);
+        std::printf("\n");
+    }
+    std::printf("target: at most 150 ms more than with one record (medians of %d starts)\n", kRuns);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <limits>
 
 namespace ui {
 
@@ -31,11 +32,17 @@ constexpr qsizetype kDateLength = 10;
 
 } // namespace
 
-SummaryPieces SplitSummary(const QString &summary, deposit::RecordKind kind) {
-    SummaryPieces pieces;
-    const QStringView line(summary);
-    pieces.date = line.left(kDateLength).trimmed().toString();
-    QStringView rest = line.mid(std::min(kDateLength, line.size()));
+namespace {
+
+// The pieces of a summary line as views into it.
+struct PieceViews {
+    QStringView date, amount, balance;
+};
+
+PieceViews CutSummary(QStringView line, deposit::RecordKind kind) {
+    PieceViews p;
+    p.date = line.left(kDateLength).trimmed();
+    const QStringView rest = line.mid(std::min(kDateLength, line.size()));
     // The balance is the last column's text, which never holds a space.
     qsizetype end = rest.size();
     while (end > 0 && IsSpace(rest[end - 1]))
@@ -43,14 +50,24 @@ SummaryPieces SplitSummary(const QString &summary, deposit::RecordKind kind) {
     qsizetype begin = end;
     while (begin > 0 && !IsSpace(rest[begin - 1]))
         --begin;
-    pieces.balance = rest.mid(begin, end - begin).toString();
-    QStringView amount = rest.left(begin).trimmed();
-    if (kind == deposit::RecordKind::Accrual && amount.endsWith(u'%'))
-        amount.chop(1);
+    p.balance = rest.mid(begin, end - begin);
+    p.amount = rest.left(begin).trimmed();
+    if (kind == deposit::RecordKind::Accrual && p.amount.endsWith(u'%'))
+        p.amount.chop(1);
+    return p;
+}
+
+} // namespace
+
+SummaryPieces SplitSummary(const QString &summary, deposit::RecordKind kind) {
+    const PieceViews v = CutSummary(summary, kind);
+    SummaryPieces pieces;
+    pieces.date = v.date.toString();
+    pieces.balance = v.balance.toString();
     if (kind == deposit::RecordKind::Withdrawal)
-        pieces.expense = amount.toString();
+        pieces.expense = v.amount.toString();
     else
-        pieces.income = amount.toString();
+        pieces.income = v.amount.toString();
     return pieces;
 }
 
@@ -100,43 +117,57 @@ QString RecordModel::cellText(int row, int column) const {
     if (row < 0 || row >= count())
         return QString();
     const deposit::CalcRecord &r = m_result->records[size_t(row)];
-    const SummaryPieces p = SplitSummary(r.summary, r.kind);
+    const PieceViews p = CutSummary(r.summary, r.kind);
     switch (column) {
     case DateColumn:
-        return p.date;
+        return p.date.toString();
     case IncomeColumn:
-        return r.kind == deposit::RecordKind::Accrual ? interestText(p.income) : p.income;
+        if (r.kind == deposit::RecordKind::Accrual)
+            return interestText(p.amount.toString());
+        return r.kind == deposit::RecordKind::Deposit ? p.amount.toString() : QString();
     case ExpenseColumn:
-        return p.expense;
+        return r.kind == deposit::RecordKind::Withdrawal ? p.amount.toString() : QString();
     case BalanceColumn:
-        return p.balance;
+        return p.balance.toString();
     default:
         return QString();
     }
 }
 
 std::array<QString, RecordModel::ColumnCount> RecordModel::widestTexts() const {
-    std::array<QString, ColumnCount> widest;
-    QString interest;
+    // The longest piece of each column, found without copying any text.
+    std::array<QStringView, ColumnCount> widest;
+    QStringView interest;
+    auto keep = [](QStringView &longest, QStringView piece) {
+        if (piece.size() > longest.size())
+            longest = piece;
+    };
     for (int i = 0; i < count(); ++i) {
         const deposit::CalcRecord &r = m_result->records[size_t(i)];
-        const SummaryPieces p = SplitSummary(r.summary, r.kind);
-        if (p.date.size() > widest[DateColumn].size())
-            widest[DateColumn] = p.date;
-        if (r.kind == deposit::RecordKind::Accrual) {
-            if (p.income.size() > interest.size())
-                interest = p.income;
-        } else if (p.income.size() > widest[IncomeColumn].size()) {
-            widest[IncomeColumn] = p.income;
+        const PieceViews p = CutSummary(r.summary, r.kind);
+        keep(widest[DateColumn], p.date);
+        keep(widest[BalanceColumn], p.balance);
+        switch (r.kind) {
+        case deposit::RecordKind::Deposit:
+            keep(widest[IncomeColumn], p.amount);
+            break;
+        case deposit::RecordKind::Withdrawal:
+            keep(widest[ExpenseColumn], p.amount);
+            break;
+        case deposit::RecordKind::Accrual:
+            keep(interest, p.amount);
+            break;
         }
-        if (p.expense.size() > widest[ExpenseColumn].size())
-            widest[ExpenseColumn] = p.expense;
-        if (p.balance.size() > widest[BalanceColumn].size())
-            widest[BalanceColumn] = p.balance;
     }
-    if (!interest.isEmpty() && interestText(interest).size() > widest[IncomeColumn].size())
-        widest[IncomeColumn] = interestText(interest);
-    return widest;
+    std::array<QString, ColumnCount> texts;
+    for (int c = 0; c < ColumnCount; ++c)
+        texts[size_t(c)] = widest[size_t(c)].toString();
+    if (!interest.isEmpty()) {
+        const QString text = interestText(interest.toString());
+        if (text.size() > texts[IncomeColumn].size())
+            texts[IncomeColumn] = text;
+    }
+    return texts;
 }
 
 int RecordModel::rowCount(const QModelIndex &parent) const {
@@ -344,7 +375,11 @@ void TRecordListBox::fitColumns() {
         if (texts[size_t(c)].size() < least[size_t(c)].size())
             texts[size_t(c)] = least[size_t(c)];
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
-    const int room = contentsRect().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // Before the list has its size (while the window is being built) there is no room to fit into.
+    const int room =
+        testAttribute(Qt::WA_Resized)
+            ? contentsRect().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)
+            : std::numeric_limits<int>::max();
     QFont f = m_baseFont;
     std::array<int, RecordModel::ColumnCount> widths = ColumnWidths(QFontMetrics(f), texts, *m_model, margin);
     for (int stretch = 98; Sum(widths) > room && stretch >= 70; stretch -= 2) {
@@ -374,8 +409,7 @@ void TRecordListBox::changeEvent(QEvent *event) {
 
 void TRecordListBox::resizeEvent(QResizeEvent *event) {
     QTableView::resizeEvent(event);
-    if (event->size().width() != event->oldSize().width())
-        fitColumns();
+    fitColumns();
 }
 
 int TRecordListBox::rowsFor(int contentWidth, int lineCount) const {
