@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 using namespace fixture;
 
@@ -101,6 +102,29 @@ private slots:
         QCOMPARE(f->ListBox1->rowHeight(0), f->ListBox1->rowHeight(12));
         QCOMPARE(f->ListBox1->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
+    // Every column holds its longest text beside the scroll bar, also for very large amounts (the
+    // text narrows); the designed list shows no sideways scroll bar.
+    void columnsHoldTheirTexts_data() {
+        QTest::addColumn<QString>("deposit");
+        QTest::newRow("ordinary") << QStringLiteral("22.12.2002 10000");
+        QTest::newRow("large") << QStringLiteral("22.12.2002 123456789012");
+    }
+    void columnsHoldTheirTexts() {
+        QFETCH(QString, deposit);
+        ui::TForm1 *f = startExample(deposit);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const ui::RecordModel *m = f->ListBox1->recordModel();
+        const QFontMetrics fm = f->ListBox1->fontMetrics();
+        for (int c = 0; c < 4; ++c) {
+            int widest = 0;
+            for (int r = 0; r < m->rowCount(); ++r)
+                widest = std::max(widest, fm.horizontalAdvance(m->cellText(r, c)));
+            QVERIFY2(widest < f->ListBox1->columnWidth(c), qPrintable(QString::number(c)));
+        }
+        QVERIFY(!f->ListBox1->horizontalScrollBar()->isVisible());
     }
 
     // Cutting a summary line: the amount goes to the column of the record's kind; long, negative and
