@@ -352,8 +352,9 @@ void TForm1::createControls() {
         edit->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    // A click, the keyboard and the program all change the highlighted row; a click on the row
+    // already highlighted would show the same again.
     connect(ListBox1, &TRecordListBox::selectedRowChanged, this, [this] { ListBox1Click(); });
-    connect(ListBox1, &QAbstractItemView::clicked, this, [this] { ListBox1Click(); });
 }
 
 // The labels in front of the lists and around the three edits read as sentences whatever the font:
