@@ -239,93 +239,6 @@ TLabelRow::TLabelRow(const QString &name, const QString &text, const QStringList
 
 // ---- TRecordListBox ----
 
-TRecordListBox::TRecordListBox(QWidget *parent) : QListWidget(parent) {
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-}
-
-int TRecordListBox::itemHeight() const {
-    if (count() > 0) {
-        const int h = sizeHintForRow(0);
-        if (h > 0)
-            m_itemHeight = h;
-    }
-    if (m_itemHeight <= 0) {
-        // Measure a sample item in a list with the same font and style.
-        QListWidget probe;
-        probe.setFont(font());
-        probe.setStyle(style());
-        probe.addItem(QStringLiteral("0"));
-        m_itemHeight = std::max(1, probe.sizeHintForRow(0));
-    }
-    return m_itemHeight;
-}
-
-int TRecordListBox::rowsFor(int widestLine, int lineCount) const {
-    const int h = itemHeight();
-    const QRect r = contentsRect();
-    int vw = r.width();
-    int vh = r.height();
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    bool vbar = qint64(lineCount) * h > vh;
-    if (vbar)
-        vw -= bar;
-    if (widestLine + margin > vw) {
-        vh -= bar;
-        if (!vbar && qint64(lineCount) * h > vh)
-            vbar = true;
-    }
-    return std::max(0, vh / h);
-}
-
-int TRecordListBox::visibleRows() const {
-    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent))
-        return std::max(0, viewport()->height() / itemHeight());
-    int widest = 0;
-    const QFontMetrics fm = fontMetrics();
-    for (int i = 0; i < count(); ++i)
-        widest = std::max(widest, fm.horizontalAdvance(item(i)->text()));
-    return rowsFor(widest, count());
-}
-
-int TRecordListBox::topIndex() const {
-    if (m_pendingTop >= 0)
-        return m_pendingTop;
-    return verticalScrollBar()->value();
-}
-
-void TRecordListBox::setTopIndex(int index) {
-    m_pendingTop = std::max(0, index);
-    applyTopIndex();
-}
-
-void TRecordListBox::applyTopIndex() {
-    if (m_pendingTop < 0)
-        return;
-    QScrollBar *bar = verticalScrollBar();
-    bar->setValue(m_pendingTop);
-    // Until the list has been laid out on screen its scroll range is not known; keep the wish.
-    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent) &&
-        (bar->value() == m_pendingTop || bar->maximum() > 0 || count() <= visibleRows()))
-        m_pendingTop = -1;
-}
-
-void TRecordListBox::updateGeometries() {
-    QListWidget::updateGeometries();
-    applyTopIndex();
-}
-
-void TRecordListBox::showEvent(QShowEvent *event) {
-    QListWidget::showEvent(event);
-    applyTopIndex();
-}
-
 // ---- TForm1 ----
 
 TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(parent), m_arguments(arguments) {
@@ -399,22 +312,10 @@ void TForm1::createControls() {
     ListBox1 = new TRecordListBox(m_client);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(304, 40, 337, 409);
-    {
-        // The summary lines have a fixed layout (two spaces for a missing digit); the list's text is
-        // narrowed so that a line of ordinary amounts fits beside the scroll bar.
-        const QString deposit =
-            QStringLiteral("22.12.2002") + deposit::AlignAmount(QStringLiteral("10000"), 0) +
-            deposit::AlignAmount(QString(), 0) + deposit::AlignAmount(QStringLiteral("10000"), 0);
-        const QString accrual = QStringLiteral("22.01.2003") + deposit::AlignAmount(QStringLiteral("50"), 2) +
-                                u'%' + deposit::AlignAmount(QString(), 1) +
-                                deposit::AlignAmount(QStringLiteral("10050"), 0);
-        const QStyle *st = ListBox1->style();
-        const int room = ListBox1->contentsRect().width() -
-                         st->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListBox1) -
-                         2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListBox1) + 1) - 2;
-        FitFontToWidth(ListBox1, {deposit, accrual}, room);
-    }
     Memo3 = NewMemo(QStringLiteral("Memo3"), QRect(648, 40, 321, 409), m_client);
+    // The explanation is read, selected and copied, never edited.
+    Memo3->setReadOnly(true);
+    Memo3->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     StatusBar1 = new QStatusBar(m_client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -484,8 +385,9 @@ void TForm1::createControls() {
         edit->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
-    connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+    // A click, the keyboard and the program all change the highlighted row; a click on the row
+    // already highlighted would show the same again.
+    connect(ListBox1, &TRecordListBox::selectedRowChanged, this, [this] { ListBox1Click(); });
 }
 
 // The labels in front of the lists and around the three edits read as sentences whatever the font:
@@ -1065,30 +967,21 @@ void TForm1::Button2Click() {
         ShowError(QString(), deposit::OverflowMessage(overflowDay));
 }
 
-int TForm1::estimateVisibleRows(const deposit::CalculationResult &result) const {
-    const QFontMetrics fm = ListBox1->fontMetrics();
-    int widest = 0;
-    for (const deposit::CalcRecord &r : result.records)
-        widest = std::max(widest, fm.horizontalAdvance(r.summary));
-    return ListBox1->rowsFor(widest, result.count());
-}
-
 void TForm1::ShowCalculationResult(const deposit::CalculationResult &result) {
     setResultsStale(false);
-    const deposit::ReportView view = deposit::BuildReport(result, estimateVisibleRows(result));
-    if (!view.changed) {
+    if (result.noDeposits) {
+        const deposit::ReportView view = deposit::BuildReport(result, 0);
         for (int i = 0; i < 4; ++i)
             setPanelText(i, view.status[size_t(i)]);
         return;
     }
-    {
-        const QSignalBlocker block(ListBox1);
-        ListBox1->clear();
-        ListBox1->addItems(view.items);
-        m_explanations = view.explanations;
-        if (view.selected >= 0)
-            ListBox1->setCurrentRow(view.selected);
-    }
+    // The list shows the records through its model; their texts are made as rows come into view.
+    auto shared = std::make_shared<const deposit::CalculationResult>(result);
+    ListBox1->setResult(shared);
+    const deposit::ReportView view = deposit::BuildReport(*shared, ListBox1->visibleRows());
+    m_explanations = view.explanations;
+    if (view.selected >= 0)
+        ListBox1->selectRow(view.selected);
     for (int i = 1; i < 4; ++i)
         setPanelText(i, view.status[size_t(i)]);
     ListBox1->setTopIndex(view.topIndex);
@@ -1096,7 +989,7 @@ void TForm1::ShowCalculationResult(const deposit::CalculationResult &result) {
 }
 
 void TForm1::ListBox1Click() {
-    const int i = ListBox1->currentRow();
+    const int i = ListBox1->selectedRow();
     if (i >= 0) {
         const QString text = m_explanations.value(i);
         if (!text.isNull())
@@ -1301,15 +1194,11 @@ deposit::CalcSettings TForm1::calcSettings() const {
 }
 
 QStringList TForm1::recordItems() const {
-    QStringList items;
-    items.reserve(ListBox1->count());
-    for (int i = 0; i < ListBox1->count(); ++i)
-        items << ListBox1->item(i)->text();
-    return items;
+    return ListBox1->recordModel()->summaries();
 }
 
 int TForm1::selectedRecord() const {
-    return ListBox1->currentRow();
+    return ListBox1->selectedRow();
 }
 
 QString TForm1::recordExplanation(int index) const {

@@ -6,8 +6,8 @@
 #include "deposit/report.h"
 #include "deposit/validation.h"
 #include "ui/mainaccess.h"
+#include "ui/recordmodel.h"
 
-#include <QListWidget>
 #include <QMainWindow>
 #include <QPalette>
 #include <QStringList>
@@ -59,30 +59,6 @@ public:
 private:
     QString m_text;
     QList<QLabel *> m_parts;
-};
-
-// ListBox1: the record list. Items have one height; the first visible item can be set before the
-// list has been laid out (it is applied once the list knows its size).
-class TRecordListBox : public QListWidget {
-    Q_OBJECT
-public:
-    explicit TRecordListBox(QWidget *parent);
-    int itemHeight() const;
-    int visibleRows() const; // whole items that fit in the list's height
-    // The rows that would fit with lineCount lines, the widest widestLine pixels wide (a horizontal
-    // scroll bar takes its height when a line is wider than the list).
-    int rowsFor(int widestLine, int lineCount) const;
-    int topIndex() const;
-    void setTopIndex(int index);
-
-protected:
-    void updateGeometries() override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void applyTopIndex();
-    int m_pendingTop = -1;
-    mutable int m_itemHeight = 0;
 };
 
 class TForm1 : public QMainWindow, public MainWindowAccess {
@@ -195,8 +171,6 @@ private:
     void placeControls();
     void fitToScreen();
     void setPanelText(int panel, const QString &text);
-    int recordItemHeight() const;
-    int estimateVisibleRows(const deposit::CalculationResult &result) const;
 
     // Unsaved changes and out-of-date results.
     deposit::CalculationFile currentFile() const;

@@ -24,7 +24,7 @@ public:
     virtual void setExpenseLines(const QStringList &lines) = 0;
     virtual deposit::CalcSettings calcSettings() const = 0;
     virtual QStringList recordItems() const = 0;            // ListBox1 summary lines
-    virtual int selectedRecord() const = 0;                 // ListBox1 selection, -1 for none
+    virtual int selectedRecord() const = 0;                 // ListBox1 highlighted row, -1 for none
     virtual QString recordExplanation(int index) const = 0; // null QString when none is stored
     // The day and the last formula of record index; nullopt when none is stored.
     virtual std::optional<deposit::RecordFormula> recordFormula(int index) const {

@@ -255,7 +255,7 @@ private slots:
             fx.writeCalc(QStringLiteral("c.zsr"), QStringLiteral("1"), QStringLiteral("1"),
                          QStringLiteral("10"), QString(), {QStringLiteral("01.01.2020 1000")});
         ui::TForm1 *f = fx.start({file});
-        f->ListBox1->setCurrentRow(0);
+        f->ListBox1->selectRow(0);
         const QStringList items = f->recordItems();
         const QString memo3 = f->Memo3->toPlainText();
         const QStringList status = statusTexts();
@@ -329,7 +329,7 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QTRY_COMPARE(f->ListBox1->verticalScrollBar()->value(), t - f->visibleRecordRows() / 2);
-        const QRect selected = f->ListBox1->visualItemRect(f->ListBox1->item(t - 1));
+        const QRect selected = f->ListBox1->rowRect(t - 1);
         QVERIFY2(selected.top() >= 0 && selected.bottom() < f->ListBox1->viewport()->height(),
                  qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6, top %7, t %8, rows %9")
                                 .arg(selected.x())
@@ -342,8 +342,7 @@ private slots:
                                 .arg(t)
                                 .arg(rows)));
         // Clicking another record explains it.
-        QTest::mouseClick(f->ListBox1->viewport(), Qt::LeftButton, {},
-                          f->ListBox1->visualItemRect(f->ListBox1->item(t)).center());
+        QTest::mouseClick(f->ListBox1->viewport(), Qt::LeftButton, {}, f->ListBox1->rowRect(t).center());
         QCOMPARE(f->selectedRecord(), t);
         QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: %1").arg(t + 1));
         QCOMPARE(f->Memo3->toPlainText(),

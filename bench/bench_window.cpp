@@ -1,0 +1,141 @@
+// The main window from its creation to its first painted record list, offscreen, with a
+// calculation of one record and one of about 20,000 records (a deposit every day for 53 years and
+// a monthly accrual).
+//
+// Target: the long list appears at most 150 ms later than the short one. Each figure is the median
+// of several starts; the program prints both and their difference.
+#include "support/convert.h"
+#include "support/settingsstore.h"
+#include "support/textlist.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/modal.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+// Notes the first paint of a widget.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QString WriteCalc(const QTemporaryDir &dir, const QString &name, int deposits, int years) {
+    QStringList lines{QStringLiteral("Interval=1"),  QStringLiteral("Period=") + QString::number(years),
+                      QStringLiteral("Procent=6"),   QStringLiteral("Prolong="),
+                      QStringLiteral("Dop="),        QStringLiteral("No="),
+                      QStringLiteral("Round=11111"), QStringLiteral("[Приход]")};
+    const deposit::DayNumber first = support::EncodeDayNumber(1970, 1, 1);
+    for (int i = 0; i < deposits; ++i)
+        lines << support::DateToText(first + i) + QStringLiteral(" 100");
+    lines << QStringLiteral("[Расход]");
+    const QString file = dir.filePath(name);
+    support::SaveListFile(lines, file);
+    return file;
+}
+
+struct Start {
+    double ms = 0;    // wall clock
+    double cpuMs = 0; // this thread's processor time (less disturbed by other programs)
+    int records = 0;
+};
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Creates the main window on the file, shows it and waits for the record list's first paint.
+Start StartWindow(const QString &file) {
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu0 = ThreadCpuMs();
+    ui::TForm1 form({file});
+    auto *form2 = new ui::TForm2(form.CalcSettings, &form);
+    form.SetDialogs(form2, nullptr, nullptr);
+    PaintWatch watch;
+    form.ListBox1->viewport()->installEventFilter(&watch);
+    form.show();
+    while (!watch.painted)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    Start s;
+    s.ms = double(timer.nsecsElapsed()) / 1e6;
+    s.cpuMs = ThreadCpuMs() - cpu0;
+    s.records = form.ListBox1->count();
+    return s;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    qputenv("HOME", dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral(".config")).toUtf8());
+    support::SetProgramFileOverride(dir.filePath(QStringLiteral("zinsora")));
+    support::SetDecimalSeparatorOverride(u',');
+    support::InitSupport();
+    ui::testing::SetTestMode(true);
+
+    // One record; about 20,000 records from as many deposit lines (the entry list is long too);
+    // about 20,000 monthly accruals of one deposit (only the record list is long).
+    const QString small = WriteCalc(dir, QStringLiteral("one.zsr"), 1, 0);
+    const QString daily = WriteCalc(dir, QStringLiteral("daily.zsr"), 19350, 54);
+    const QString monthly = WriteCalc(dir, QStringLiteral("monthly.zsr"), 1, 1667);
+    StartWindow(small); // warms up fonts and styles
+
+    constexpr int kRuns = 7;
+    struct Series {
+        const char *what;
+        QString file;
+        std::vector<double> wall, cpu;
+        int records = 0;
+    };
+    std::vector<Series> series{{"", small, {}, {}, 0},
+                               {" (one deposit a day)", daily, {}, {}, 0},
+                               {" (one deposit, monthly interest)", monthly, {}, {}, 0}};
+    for (int i = 0; i < kRuns; ++i) {
+        for (Series &s : series) {
+            const Start r = StartWindow(s.file);
+            s.wall.push_back(r.ms);
+            s.cpu.push_back(r.cpuMs);
+            s.records = r.records;
+        }
+    }
+    const double wall1 = Median(series[0].wall), cpu1 = Median(series[0].cpu);
+    for (const Series &s : series) {
+        const double wall = Median(s.wall), cpu = Median(s.cpu);
+        std::printf("window with %d record(s)%s: %.1f ms (processor %.1f ms)", s.records, s.what, wall, cpu);
+        if (&s != &series[0])
+            std::printf(", %.1f ms more (processor %.1f ms more)", wall - wall1, cpu - cpu1);
+        std::printf("\n");
+    }
+    std::printf("target: at most 150 ms more than with one record (medians of %d starts)\n", kRuns);
+    return 0;
+}

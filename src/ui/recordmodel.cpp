@@ -1,0 +1,478 @@
+// The record list as a table model over the typed results of a calculation.
+#include "ui/recordmodel.h"
+
+#include "support/textlist.h"
+
+#include <QAction>
+#include <QBrush>
+#include <QClipboard>
+#include <QColor>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+#include <limits>
+
+namespace ui {
+
+namespace {
+
+bool IsSpace(QChar c) {
+    return c == u' ';
+}
+
+// The date of a summary line is its first ten characters.
+constexpr qsizetype kDateLength = 10;
+
+} // namespace
+
+namespace {
+
+// The pieces of a summary line as views into it.
+struct PieceViews {
+    QStringView date, amount, balance;
+};
+
+PieceViews CutSummary(QStringView line, deposit::RecordKind kind) {
+    PieceViews p;
+    p.date = line.left(kDateLength).trimmed();
+    const QStringView rest = line.mid(std::min(kDateLength, line.size()));
+    // The balance is the last column's text, which never holds a space.
+    qsizetype end = rest.size();
+    while (end > 0 && IsSpace(rest[end - 1]))
+        --end;
+    qsizetype begin = end;
+    while (begin > 0 && !IsSpace(rest[begin - 1]))
+        --begin;
+    p.balance = rest.mid(begin, end - begin);
+    p.amount = rest.left(begin).trimmed();
+    if (kind == deposit::RecordKind::Accrual && p.amount.endsWith(u'%'))
+        p.amount.chop(1);
+    return p;
+}
+
+} // namespace
+
+SummaryPieces SplitSummary(const QString &summary, deposit::RecordKind kind) {
+    const PieceViews v = CutSummary(summary, kind);
+    SummaryPieces pieces;
+    pieces.date = v.date.toString();
+    pieces.balance = v.balance.toString();
+    if (kind == deposit::RecordKind::Withdrawal)
+        pieces.expense = v.amount.toString();
+    else
+        pieces.income = v.amount.toString();
+    return pieces;
+}
+
+RecordModel::RecordModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void RecordModel::setResult(std::shared_ptr<const deposit::CalculationResult> result) {
+    beginResetModel();
+    m_result = std::move(result);
+    endResetModel();
+}
+
+void RecordModel::clear() {
+    if (!m_result)
+        return;
+    setResult(nullptr);
+}
+
+QString RecordModel::summary(int row) const {
+    if (row < 0 || row >= count())
+        return QString();
+    return m_result->records[size_t(row)].summary;
+}
+
+QStringList RecordModel::summaries() const {
+    QStringList lines;
+    lines.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        lines << m_result->records[size_t(i)].summary;
+    return lines;
+}
+
+deposit::RecordKind RecordModel::kind(int row) const {
+    if (row < 0 || row >= count())
+        return deposit::RecordKind::Deposit;
+    return m_result->records[size_t(row)].kind;
+}
+
+QString RecordModel::interestText(const QString &amount) {
+    return QStringLiteral("+ проценты ") + amount;
+}
+
+QString RecordModel::interestToolTip() {
+    return QStringLiteral("Начисление процентов");
+}
+
+QString RecordModel::cellText(int row, int column) const {
+    if (row < 0 || row >= count())
+        return QString();
+    const deposit::CalcRecord &r = m_result->records[size_t(row)];
+    const PieceViews p = CutSummary(r.summary, r.kind);
+    switch (column) {
+    case DateColumn:
+        return p.date.toString();
+    case IncomeColumn:
+        if (r.kind == deposit::RecordKind::Accrual)
+            return interestText(p.amount.toString());
+        return r.kind == deposit::RecordKind::Deposit ? p.amount.toString() : QString();
+    case ExpenseColumn:
+        return r.kind == deposit::RecordKind::Withdrawal ? p.amount.toString() : QString();
+    case BalanceColumn:
+        return p.balance.toString();
+    default:
+        return QString();
+    }
+}
+
+std::array<QString, RecordModel::ColumnCount> RecordModel::widestTexts() const {
+    // The longest piece of each column, found without copying any text.
+    std::array<QStringView, ColumnCount> widest;
+    QStringView interest;
+    auto keep = [](QStringView &longest, QStringView piece) {
+        if (piece.size() > longest.size())
+            longest = piece;
+    };
+    for (int i = 0; i < count(); ++i) {
+        const deposit::CalcRecord &r = m_result->records[size_t(i)];
+        const PieceViews p = CutSummary(r.summary, r.kind);
+        keep(widest[DateColumn], p.date);
+        keep(widest[BalanceColumn], p.balance);
+        switch (r.kind) {
+        case deposit::RecordKind::Deposit:
+            keep(widest[IncomeColumn], p.amount);
+            break;
+        case deposit::RecordKind::Withdrawal:
+            keep(widest[ExpenseColumn], p.amount);
+            break;
+        case deposit::RecordKind::Accrual:
+            keep(interest, p.amount);
+            break;
+        }
+    }
+    std::array<QString, ColumnCount> texts;
+    for (int c = 0; c < ColumnCount; ++c)
+        texts[size_t(c)] = widest[size_t(c)].toString();
+    if (!interest.isEmpty()) {
+        const QString text = interestText(interest.toString());
+        if (text.size() > texts[IncomeColumn].size())
+            texts[IncomeColumn] = text;
+    }
+    return texts;
+}
+
+int RecordModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+int RecordModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant RecordModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(row, index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(index.column() == DateColumn ? Qt::AlignLeft | Qt::AlignVCenter
+                                                                : Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+        if (kind(row) == deposit::RecordKind::Accrual)
+            return interestToolTip();
+        return {};
+    case Qt::BackgroundRole:
+        // Accruals stand out from the money moved by the user with a light green tint.
+        if (kind(row) == deposit::RecordKind::Accrual)
+            return QBrush(QColor(0xE8, 0xF5, 0xE3));
+        return {};
+    case Qt::ForegroundRole:
+        if (kind(row) == deposit::RecordKind::Accrual && index.column() == IncomeColumn)
+            return QBrush(QColor(0x1E, 0x6B, 0x28));
+        return {};
+    case SummaryRole:
+        return summary(row);
+    case KindRole:
+        return int(kind(row));
+    default:
+        return {};
+    }
+}
+
+QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole) {
+        switch (section) {
+        case DateColumn:
+            return QStringLiteral("Дата");
+        case IncomeColumn:
+            return QStringLiteral("Приход");
+        case ExpenseColumn:
+            return QStringLiteral("Расход");
+        case BalanceColumn:
+            return QStringLiteral("Остаток");
+        default:
+            return {};
+        }
+    }
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(section == DateColumn ? Qt::AlignLeft | Qt::AlignVCenter
+                                                         : Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags RecordModel::flags(const QModelIndex &index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+// ---- TRecordListBox ----
+
+TRecordListBox::TRecordListBox(QWidget *parent) : QTableView(parent), m_model(new RecordModel(this)) {
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTextElideMode(Qt::ElideNone);
+
+    QHeaderView *rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    QHeaderView *columns = horizontalHeader();
+    columns->setSectionsClickable(false);
+    columns->setHighlightSections(false);
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setStretchLastSection(true);
+    columns->setMinimumSectionSize(1);
+
+    m_copy = new QAction(QStringLiteral("Копировать"), this);
+    m_copy->setObjectName(QStringLiteral("CopyRecord"));
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_copy->setShortcutContext(Qt::WidgetShortcut);
+    m_copyAll = new QAction(QStringLiteral("Копировать всё"), this);
+    m_copyAll->setObjectName(QStringLiteral("CopyAllRecords"));
+    connect(m_copy, &QAction::triggered, this, [this] {
+        const QString text = copyText();
+        if (!text.isNull())
+            QGuiApplication::clipboard()->setText(text);
+    });
+    connect(m_copyAll, &QAction::triggered, this, [this] {
+        if (count() > 0)
+            QGuiApplication::clipboard()->setText(copyAllText());
+    });
+    addAction(m_copy);
+    addAction(m_copyAll);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        updateActions();
+        emit selectedRowChanged();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    m_baseFont = font();
+    fitColumns();
+    updateActions();
+}
+
+void TRecordListBox::setResult(std::shared_ptr<const deposit::CalculationResult> result) {
+    m_pendingTop = -1;
+    m_model->setResult(std::move(result));
+    m_widest = m_model->widestTexts();
+    fitColumns();
+}
+
+void TRecordListBox::clear() {
+    m_pendingTop = -1;
+    m_model->clear();
+    m_widest = {};
+}
+
+int TRecordListBox::selectedRow() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+QRect TRecordListBox::rowRect(int row) const {
+    if (row < 0 || row >= count())
+        return {};
+    QRect r;
+    for (int c = 0; c < RecordModel::ColumnCount; ++c)
+        r |= visualRect(m_model->index(row, c));
+    return r;
+}
+
+QString TRecordListBox::copyText() const {
+    return m_model->summary(selectedRow());
+}
+
+QString TRecordListBox::copyAllText() const {
+    return support::ListText(m_model->summaries());
+}
+
+void TRecordListBox::updateActions() {
+    m_copy->setEnabled(selectedRow() >= 0);
+    m_copyAll->setEnabled(count() > 0);
+}
+
+int TRecordListBox::itemHeight() const {
+    return std::max(1, verticalHeader()->defaultSectionSize());
+}
+
+namespace {
+
+// The column widths that hold the given texts and the headings in a font.
+std::array<int, RecordModel::ColumnCount>
+ColumnWidths(const QFontMetrics &fm, const std::array<QString, RecordModel::ColumnCount> &texts,
+             const RecordModel &model, int margin) {
+    std::array<int, RecordModel::ColumnCount> widths{};
+    for (int c = 0; c < RecordModel::ColumnCount; ++c) {
+        const int heading = fm.horizontalAdvance(model.headerData(c, Qt::Horizontal).toString()) + 2 * margin;
+        widths[size_t(c)] = std::max(fm.horizontalAdvance(texts[size_t(c)]) + margin, heading);
+    }
+    return widths;
+}
+
+int Sum(const std::array<int, RecordModel::ColumnCount> &widths) {
+    int sum = 0;
+    for (const int w : widths)
+        sum += w;
+    return sum;
+}
+
+} // namespace
+
+// Each column as wide as its longest text and its heading, the rows one line high. When the
+// columns would not fit beside the scroll bar the text is narrowed (down to 70 % of its width).
+void TRecordListBox::fitColumns() {
+    std::array<QString, RecordModel::ColumnCount> texts = m_widest;
+    // Room for ordinary amounts even before a calculation, so that the columns do not jump.
+    const std::array<QString, RecordModel::ColumnCount> least{
+        QStringLiteral("00.00.0000"), RecordModel::interestText(QStringLiteral("00000,00")),
+        QStringLiteral("000000,00"), QStringLiteral("0000000,00")};
+    for (int c = 0; c < RecordModel::ColumnCount; ++c)
+        if (texts[size_t(c)].size() < least[size_t(c)].size())
+            texts[size_t(c)] = least[size_t(c)];
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    // Before the list has its size (while the window is being built) there is no room to fit into.
+    const int room =
+        testAttribute(Qt::WA_Resized)
+            ? contentsRect().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)
+            : std::numeric_limits<int>::max();
+    QFont f = m_baseFont;
+    std::array<int, RecordModel::ColumnCount> widths = ColumnWidths(QFontMetrics(f), texts, *m_model, margin);
+    for (int stretch = 98; Sum(widths) > room && stretch >= 70; stretch -= 2) {
+        f.setStretch(stretch);
+        widths = ColumnWidths(QFontMetrics(f), texts, *m_model, margin);
+    }
+    if (!(f == font())) {
+        m_fitting = true;
+        setFont(f);
+        m_fitting = false;
+    }
+    verticalHeader()->setDefaultSectionSize(std::max(13, QFontMetrics(f).height() + 2));
+    for (int c = 0; c < RecordModel::ColumnCount; ++c)
+        horizontalHeader()->resizeSection(c, widths[size_t(c)]);
+    m_contentWidth = Sum(widths);
+}
+
+void TRecordListBox::changeEvent(QEvent *event) {
+    QTableView::changeEvent(event);
+    if (m_fitting)
+        return;
+    if (event->type() == QEvent::FontChange)
+        m_baseFont = font();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitColumns();
+}
+
+void TRecordListBox::resizeEvent(QResizeEvent *event) {
+    QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+int TRecordListBox::rowsFor(int contentWidth, int lineCount) const {
+    const int h = itemHeight();
+    const QRect r = contentsRect();
+    int vw = r.width();
+    int vh = r.height() - (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height());
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool vbar = qint64(lineCount) * h > vh;
+    if (vbar)
+        vw -= bar;
+    if (contentWidth > vw) {
+        vh -= bar;
+        if (!vbar && qint64(lineCount) * h > vh)
+            vbar = true;
+    }
+    return std::max(0, vh / h);
+}
+
+int TRecordListBox::visibleRows() const {
+    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent))
+        return std::max(0, viewport()->height() / itemHeight());
+    return rowsFor(m_contentWidth, count());
+}
+
+int TRecordListBox::topIndex() const {
+    if (m_pendingTop >= 0)
+        return m_pendingTop;
+    return verticalScrollBar()->value();
+}
+
+void TRecordListBox::setTopIndex(int index) {
+    m_pendingTop = std::max(0, index);
+    applyTopIndex();
+}
+
+void TRecordListBox::applyTopIndex() {
+    if (m_pendingTop < 0)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(m_pendingTop);
+    // Until the list has been laid out on screen its scroll range is not known; keep the wish.
+    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent) &&
+        (bar->value() == m_pendingTop || bar->maximum() > 0 || count() <= visibleRows()))
+        m_pendingTop = -1;
+}
+
+void TRecordListBox::updateGeometries() {
+    QTableView::updateGeometries();
+    applyTopIndex();
+}
+
+void TRecordListBox::showEvent(QShowEvent *event) {
+    QTableView::showEvent(event);
+    applyTopIndex();
+}
+
+// Coming in with the keyboard shows no record that is not highlighted: with nothing selected there
+// is no current row either, and the first arrow key selects a row.
+void TRecordListBox::focusInEvent(QFocusEvent *event) {
+    QTableView::focusInEvent(event);
+    if (!selectionModel()->hasSelection() && currentIndex().isValid())
+        selectionModel()->clearCurrentIndex();
+}
+
+} // namespace ui

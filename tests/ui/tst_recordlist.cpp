@@ -1,0 +1,282 @@
+// The record list as a table: headings and cells cut from the summary lines, accruals marked as
+// interest, the copy commands with the exact lines, the highlighted record as the one that is
+// explained and handed to the formula dialog, and the read-only explanation box.
+#include "tst_form1_fixture.h"
+
+#include "deposit/report.h"
+#include "ui/form3.h"
+#include "ui/forms.h"
+#include "ui/recordmodel.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+
+using namespace fixture;
+
+namespace {
+
+QString Plain(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+class TstRecordList : public QObject {
+    Q_OBJECT
+    MainWindowFixture fx;
+
+    // The worked example: a deposit on 22.12.2002 and the accrual a month later, then eleven more.
+    ui::TForm1 *startExample(const QString &deposit = QStringLiteral("22.12.2002 10000")) {
+        const QString file =
+            fx.writeCalc(QStringLiteral("пример.zsr"), QStringLiteral("1"), QStringLiteral("1"),
+                         QStringLiteral("6"), QStringLiteral("11111"), {deposit});
+        return fx.start({file});
+    }
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup() {
+        fx.tearDown();
+        QCOMPARE(ui::testing::PendingScripts(), 0);
+        QCOMPARE(ui::testing::TakeUnexpected(), QStringList());
+    }
+
+    // Headings, one row per record, the cells of the worked example and the accrual's marking.
+    void tableShowsPiecesOfSummaryLines() {
+        ui::TForm1 *f = startExample();
+        QCOMPARE(f->ListBox1->objectName(), QStringLiteral("ListBox1"));
+        const ui::RecordModel *m = f->ListBox1->recordModel();
+        QCOMPARE(f->ListBox1->model(), m);
+        QCOMPARE(m->columnCount(), 4);
+        QStringList headings;
+        for (int c = 0; c < 4; ++c)
+            headings << m->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headings, QStringList({QStringLiteral("Дата"), QStringLiteral("Приход"),
+                                        QStringLiteral("Расход"), QStringLiteral("Остаток")}));
+        QCOMPARE(m->rowCount(), 13);
+        QCOMPARE(f->ListBox1->count(), 13);
+        QCOMPARE(f->statusText(1), QStringLiteral("Общее количество записей: 13"));
+
+        auto row = [m](int r) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << m->data(m->index(r, c)).toString();
+            return cells;
+        };
+        QCOMPARE(row(0), QStringList({QStringLiteral("22.12.2002"), QStringLiteral("10000,00"), QString(),
+                                      QStringLiteral("10000,00")}));
+        QCOMPARE(row(1), QStringList({QStringLiteral("22.01.2003"), QStringLiteral("+ проценты 50,95"),
+                                      QString(), QStringLiteral("10050,95")}));
+        // The summary lines themselves stay exactly as before.
+        const QStringList items = f->recordItems();
+        QCOMPARE(items.size(), 13);
+        QCOMPARE(items[0], QStringLiteral("22.12.2002") + QString(12, u' ') + QStringLiteral("10000,00") +
+                               QString(40, u' ') + QStringLiteral("10000,00"));
+        QCOMPARE(items[1], QStringLiteral("22.01.2003") + QString(16, u' ') + QStringLiteral("50,95%") +
+                               QString(27 + 12, u' ') + QStringLiteral("10050,95"));
+        for (int r = 0; r < m->rowCount(); ++r)
+            QCOMPARE(m->data(m->index(r, 2), ui::RecordModel::SummaryRole).toString(), items[r]);
+
+        // Interest rows read as interest: tooltip and tint; a deposit has neither.
+        QCOMPARE(m->data(m->index(1, 1), Qt::ToolTipRole).toString(), QStringLiteral("Начисление процентов"));
+        QVERIFY(m->data(m->index(1, 3), Qt::BackgroundRole).isValid());
+        QVERIFY(!m->data(m->index(0, 1), Qt::ToolTipRole).isValid());
+        QVERIFY(!m->data(m->index(0, 1), Qt::BackgroundRole).isValid());
+        // Amounts line up on the right, dates on the left.
+        QCOMPARE(m->data(m->index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignLeft);
+        QCOMPARE(m->data(m->index(0, 3), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+        QVERIFY(!m->data(m->index(13, 0)).isValid());
+
+        // One height for every row, rows selected whole, one at a time.
+        QCOMPARE(f->ListBox1->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(f->ListBox1->rowHeight(0), f->ListBox1->rowHeight(12));
+        QCOMPARE(f->ListBox1->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
+    // Every column holds its longest text beside the scroll bar, also for very large amounts (the
+    // text narrows); the designed list shows no sideways scroll bar.
+    void columnsHoldTheirTexts_data() {
+        QTest::addColumn<QString>("deposit");
+        QTest::newRow("ordinary") << QStringLiteral("22.12.2002 10000");
+        QTest::newRow("large") << QStringLiteral("22.12.2002 123456789012");
+    }
+    void columnsHoldTheirTexts() {
+        QFETCH(QString, deposit);
+        ui::TForm1 *f = startExample(deposit);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const ui::RecordModel *m = f->ListBox1->recordModel();
+        const QFontMetrics fm = f->ListBox1->fontMetrics();
+        for (int c = 0; c < 4; ++c) {
+            int widest = 0;
+            for (int r = 0; r < m->rowCount(); ++r)
+                widest = std::max(widest, fm.horizontalAdvance(m->cellText(r, c)));
+            QVERIFY2(widest < f->ListBox1->columnWidth(c), qPrintable(QString::number(c)));
+        }
+        QVERIFY(!f->ListBox1->horizontalScrollBar()->isVisible());
+    }
+
+    // Cutting a summary line: the amount goes to the column of the record's kind; long, negative and
+    // zero amounts keep their texts.
+    void splitsSummaryLines_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("cells");
+        const QString none = deposit::AlignAmount(QString(), 0);
+        QTest::newRow("withdrawal, negative balance")
+            << QStringLiteral("01.02.2020") + none + deposit::AlignAmount(QStringLiteral("5"), 0) +
+                   deposit::AlignAmount(QStringLiteral("-5"), 0)
+            << int(deposit::RecordKind::Withdrawal)
+            << QStringList{QStringLiteral("01.02.2020"), QString(), QStringLiteral("5,00"),
+                           QStringLiteral("-5,00")};
+        QTest::newRow("deposit, balance without leading spaces")
+            << QStringLiteral("03.04.2021") + deposit::AlignAmount(QStringLiteral("123456789012,5"), 0) +
+                   none + deposit::AlignAmount(QStringLiteral("123456789012,5"), 0)
+            << int(deposit::RecordKind::Deposit)
+            << QStringList{QStringLiteral("03.04.2021"), QStringLiteral("123456789012,50"), QString(),
+                           QStringLiteral("123456789012,50")};
+        QTest::newRow("accrual of nothing")
+            << QStringLiteral("31.12.2024") + deposit::AlignMoney(0, 2) + u'%' +
+                   deposit::AlignAmount(QString(), 1) + deposit::AlignAmount(QStringLiteral("100"), 0)
+            << int(deposit::RecordKind::Accrual)
+            << QStringList{QStringLiteral("31.12.2024"), QStringLiteral("0,00"), QString(),
+                           QStringLiteral("100,00")};
+    }
+    void splitsSummaryLines() {
+        QFETCH(QString, line);
+        QFETCH(int, kind);
+        QFETCH(QStringList, cells);
+        support::SetDecimalSeparatorOverride(u',');
+        const ui::SummaryPieces p = ui::SplitSummary(line, deposit::RecordKind(kind));
+        QCOMPARE(QStringList({p.date, p.income, p.expense, p.balance}), cells);
+    }
+
+    // "Копировать" puts the highlighted record's line on the clipboard, "Копировать всё" every
+    // line as the export writes them; both are in the list's context menu.
+    void copyCommandsKeepExactLines() {
+        ui::TForm1 *f = startExample();
+        QVERIFY(f->ListBox1->count() > 1);
+        QAction *copy = f->ListBox1->copyAction();
+        QAction *copyAll = f->ListBox1->copyAllAction();
+        QCOMPARE(f->ListBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(f->ListBox1->actions(), (QList<QAction *>{copy, copyAll}));
+        QCOMPARE(copy->text(), QStringLiteral("Копировать"));
+        QCOMPARE(copyAll->text(), QStringLiteral("Копировать всё"));
+
+        const QStringList items = f->recordItems();
+        f->ListBox1->selectRow(1);
+        QVERIFY(copy->isEnabled());
+        QGuiApplication::clipboard()->clear();
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), items[1]);
+        // Ctrl+C in the list does the same.
+        f->ListBox1->selectRow(0);
+        QGuiApplication::clipboard()->clear();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->activateWindow();
+        f->ListBox1->setFocus();
+        QTest::keyClick(f->ListBox1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), items[0]);
+
+        copyAll->trigger();
+        const QString all = QGuiApplication::clipboard()->text();
+        QCOMPARE(all, support::ListText(items));
+        QCOMPARE(all.split(QStringLiteral("\r\n")).mid(0, items.size()), items);
+
+        // The export writes the same lines.
+        f->CalcFileName = fx.path(QStringLiteral("пример.zsr"));
+        f->N6Click();
+        const QStringList exported = QDir(fx.dir->path()).entryList({QStringLiteral("*.txt")}, QDir::Files);
+        QCOMPARE(exported.size(), 1);
+        QCOMPARE(fx.readLines(fx.path(exported.first())), items);
+
+        // Nothing highlighted: nothing to copy; an empty list: nothing at all.
+        f->ListBox1->clearSelection();
+        QVERIFY(!copy->isEnabled());
+        f->N2Click();
+        QVERIFY(!copyAll->isEnabled());
+    }
+
+    // Tabbing into a list with nothing highlighted explains nothing; the arrow keys highlight a
+    // record and the explanation, the status text and the formula dialog follow the highlight.
+    void explainedRecordIsHighlightedRecord() {
+        ui::TForm1 *f = startExample(QStringLiteral("01.01.2099 10000")); // every record in the future
+        f->Memo3->setPlainText(QStringLiteral("прежний текст"));
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->activateWindow();
+        QCOMPARE(f->selectedRecord(), -1);
+        f->Button2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->Button2, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->ListBox1));
+        QCOMPARE(f->selectedRecord(), -1);
+        QVERIFY(!f->ListBox1->currentIndex().isValid()); // no row looks current either
+        QCOMPARE(f->Memo3->toPlainText(), QStringLiteral("прежний текст"));
+        QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 0"));
+
+        QTest::keyClick(f->ListBox1, Qt::Key_Down);
+        QCOMPARE(f->selectedRecord(), 0);
+        QTest::keyClick(f->ListBox1, Qt::Key_Down);
+        QCOMPARE(f->selectedRecord(), 1);
+        QVERIFY(f->ListBox1->selectionModel()->isRowSelected(1, {}));
+        QCOMPARE(f->ListBox1->currentIndex().row(), 1);
+        QCOMPARE(f->Memo3->toPlainText(), Plain(f->recordExplanation(1)));
+        QVERIFY(f->Memo3->toPlainText().contains(QStringLiteral("Итого")));
+        QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 2"));
+
+        // The formula dialog takes the highlighted record's last formula.
+        const std::optional<deposit::RecordFormula> formula = f->recordFormula(1);
+        QVERIFY(formula);
+        std::unique_ptr<QDialog> dialog(ui::CreateForm3(f));
+        auto *form3 = static_cast<ui::TForm3 *>(dialog.get());
+        form3->FormShow();
+        auto field = [&](const char *name) { return dialog->findChild<QLineEdit *>(name)->text(); };
+        QCOMPARE(field("MaskEdit1"), support::DateToText(formula->day));
+        QCOMPARE(field("Edit3"), support::FormattedNumber(formula->terms.balance));
+        QCOMPARE(field("Edit2"), QString::number(formula->terms.yearLength));
+
+        // Ctrl+click takes the highlight away: no record is selected any more, for every command.
+        QTest::mouseClick(f->ListBox1->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          f->ListBox1->rowRect(1).center());
+        QCOMPARE(f->selectedRecord(), -1);
+        QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 0"));
+        form3->FormShow();
+        QCOMPARE(field("Edit1").isEmpty(), false);
+        QCOMPARE(field("MaskEdit1"), support::DateToText(std::floor(support::NowDateTime()) + 30));
+    }
+
+    // The explanation can be selected and copied but not changed.
+    void explanationIsReadOnly() {
+        ui::TForm1 *f = startExample();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->activateWindow();
+        const QString text = f->Memo3->toPlainText();
+        QVERIFY(text.contains(QStringLiteral("Итого")));
+        QVERIFY(f->Memo3->isReadOnly());
+        QVERIFY(f->Memo3->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        f->Memo3->setFocus();
+        QTest::keyClicks(f->Memo3, QStringLiteral("abc"));
+        QTest::keyClick(f->Memo3, Qt::Key_Backspace);
+        QTest::keyClick(f->Memo3, Qt::Key_Delete);
+        QCOMPARE(f->Memo3->toPlainText(), text);
+        QTest::keyClick(f->Memo3, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f->Memo3, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    }
+};
+
+QTEST_MAIN(TstRecordList)
+#include "tst_recordlist.moc"
