@@ -32,13 +32,10 @@ class PlanCursor {
 public:
     PlanCursor(const PlanList &list, std::vector<int> &order) : list_(list), order_(order) {}
 
+    // Asked on every day of a run: the reading is kept out of the way.
     bool find(DayNumber day, double &amount) {
-        if (!read_) {
-            read_ = true;
-            dated_ = DatedList(list_.entries);
-            for (int i = list_.diagnosticsBegin; i < list_.diagnosticsEnd; ++i)
-                order_.push_back(i);
-        }
+        if (Q_UNLIKELY(!read_))
+            read();
         return dated_.find(day, amount);
     }
     bool has(DayNumber day) {
@@ -47,6 +44,13 @@ public:
     }
 
 private:
+    Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void read() {
+        read_ = true;
+        dated_ = DatedList(list_.entries);
+        for (int i = list_.diagnosticsBegin; i < list_.diagnosticsEnd; ++i)
+            order_.push_back(i);
+    }
+
     const PlanList &list_;
     std::vector<int> &order_;
     DatedList dated_;
