@@ -32,13 +32,10 @@ class PlanCursor {
 public:
     PlanCursor(const PlanList &list, std::vector<int> &order) : list_(list), order_(order) {}
 
+    // Asked on every day of a run: the reading is kept out of the way.
     bool find(DayNumber day, double &amount) {
-        if (!read_) {
-            read_ = true;
-            dated_ = DatedList(list_.entries);
-            for (int i = list_.diagnosticsBegin; i < list_.diagnosticsEnd; ++i)
-                order_.push_back(i);
-        }
+        if (Q_UNLIKELY(!read_))
+            read();
         return dated_.find(day, amount);
     }
     bool has(DayNumber day) {
@@ -47,6 +44,13 @@ public:
     }
 
 private:
+    Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void read() {
+        read_ = true;
+        dated_ = DatedList(list_.entries);
+        for (int i = list_.diagnosticsBegin; i < list_.diagnosticsEnd; ++i)
+            order_.push_back(i);
+    }
+
     const PlanList &list_;
     std::vector<int> &order_;
     DatedList dated_;
@@ -95,18 +99,23 @@ private:
 };
 
 void Run::computeInterest(bool yearEnd, bool roundCents) {
+    const StretchTerms t = interest_.addStretch(day_, yearEnd, balance_, rate_);
     ExplanationLine line;
-    line.terms = interest_.addStretch(day_, yearEnd, balance_, rate_);
+    line.days = qint32(t.days); // at most the days from 01.01.0001 to 31.12.9999
+    line.yearLength = qint16(t.yearLength);
+    line.balance = t.balance;
+    line.rate = t.rate;
+    line.value = t.amount;
     lastFormula_ = qint32(result_.lines.size());
     result_.lines.push_back(line);
     if (roundCents) {
         ExplanationLine rounding;
         rounding.kind = ExplanationLine::Kind::Rounding;
-        rounding.before = interest_.roundToKopecks();
+        rounding.balance = interest_.roundToKopecks();
         rounding.value = interest_.value();
         result_.lines.push_back(rounding);
     }
-    if (!std::isfinite(line.terms.amount) || !std::isfinite(interest_.value()))
+    if (!std::isfinite(line.value) || !std::isfinite(interest_.value()))
         finite_ = false;
 }
 
@@ -210,9 +219,6 @@ DepositRun Run::calculate() {
         return std::move(result_);
     }
     result_.noDeposits = false;
-    const size_t expected = deposits.size() + withdrawals.size() + 16;
-    result_.records.reserve(expected);
-    result_.lines.reserve(expected * 2);
 
     day_ = deposits[size_t(nextDeposit)].day;
     int y = 0, m = 0, d = 0;
@@ -230,6 +236,18 @@ DepositRun Run::calculate() {
     else
         end_ = support::EncodeDayNumber(int(horizonYear), m,
                                         std::min(d, support::DaysInMonth(int(horizonYear), m)));
+
+    // Room for every record and line the run can be expected to make: growing long arrays step by
+    // step copies them many times.
+    {
+        const size_t months = size_t(std::max<qint64>(0, qint64(end_) - day_)) / 28 + 1;
+        const size_t accruals = months / size_t(std::max(1, interval_)) + plan_.accrualDates.entries.size() +
+                                plan_.prolongations.entries.size() + 16;
+        const size_t records = deposits.size() + withdrawals.size() + accruals;
+        result_.records.reserve(records);
+        // A formula line per record, the total and remainder lines of the accruals, the splits.
+        result_.lines.reserve(records + 2 * accruals + months / 6 + plan_.rateChanges.entries.size());
+    }
 
     balance_ = 0;
     interest_ = RunningInterest(day_);
@@ -296,11 +314,13 @@ DepositRun Run::calculate() {
 
 } // namespace
 
-const StretchTerms *DepositRun::formulaTerms(int i) const {
+std::optional<StretchTerms> DepositRun::formulaTerms(int i) const {
     if (i < 0 || size_t(i) >= records.size())
-        return nullptr;
+        return std::nullopt;
     const qint32 f = records[size_t(i)].formulaLine;
-    return f >= 0 ? &lines[size_t(f)].terms : nullptr;
+    if (f < 0)
+        return std::nullopt;
+    return lines[size_t(f)].terms();
 }
 
 DepositRun ComputeDeposit(const DepositPlan &plan) {

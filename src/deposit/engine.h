@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,10 +37,14 @@ struct ExplanationLine {
         Remainder, // "Остаток процента: value"
     };
     Kind kind = Kind::Formula;
-    StretchTerms terms; // Formula
-    double value = 0;   // Rounding: the rounded running interest; Total: the running interest;
-                        // Remainder: the interest carried on
-    double before = 0;  // Rounding: the running interest before rounding
+    qint16 yearLength = 365; // Formula
+    qint32 days = 0;         // Formula
+    double balance = 0;      // Formula: the balance; Rounding: the running interest before rounding
+    double rate = 0;         // Formula
+    double value = 0;        // Formula: the interest of the stretch; Rounding: the rounded running
+                             // interest; Total: the running interest; Remainder: the interest carried on
+
+    StretchTerms terms() const { return {days, yearLength, balance, rate, value}; }
 };
 
 struct DepositRecord {
@@ -68,7 +73,7 @@ struct DepositRun {
     DayNumber overflowDay = 0;
 
     // The terms of record i's last formula line; null when there is none.
-    const StretchTerms *formulaTerms(int i) const;
+    std::optional<StretchTerms> formulaTerms(int i) const;
 };
 
 DepositRun ComputeDeposit(const DepositPlan &plan);

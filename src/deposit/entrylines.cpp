@@ -29,7 +29,7 @@ ParsedEntry ReadEntryLineParts(const QString &line, std::vector<EntryLineFailure
     const auto readInt = [failures](QStringView text, EntryLinePart part) {
         qint64 value = 0;
         QString message;
-        if (!support::ReadInt(text.toString(), value, failures ? &message : nullptr) && failures)
+        if (!support::ReadInt(text, value, failures ? &message : nullptr) && failures)
             failures->push_back({part, message});
         return value;
     };
@@ -53,7 +53,7 @@ ParsedEntry ReadEntryLineParts(const QString &line, std::vector<EntryLineFailure
     rest = p < rest.size() ? rest.mid(p + 1) : QStringView();
 
     QString message;
-    if (!support::ReadFloat(rest.toString(), result.amount, failures ? &message : nullptr) && failures)
+    if (!support::ReadFloat(rest, result.amount, failures ? &message : nullptr) && failures)
         failures->push_back({EntryLinePart::Amount, message});
     result.day = LoweredDate(year, month, day);
     return result;

@@ -112,16 +112,6 @@ DatedList::DatedList(const std::vector<ParsedEntry> &linesInListOrder) : entries
                    entries_.end());
 }
 
-bool DatedList::find(DayNumber day, double &amount) {
-    while (pos_ < entries_.size() && entries_[pos_].day < day)
-        ++pos_;
-    if (pos_ < entries_.size() && entries_[pos_].day == day) {
-        amount = entries_[pos_].amount;
-        return true;
-    }
-    return false;
-}
-
 bool DatedList::nextDay(DayNumber from, DayNumber &day) {
     while (pos_ < entries_.size() && entries_[pos_].day < from)
         ++pos_;

@@ -105,8 +105,17 @@ public:
     DatedList() = default;
     explicit DatedList(const std::vector<ParsedEntry> &linesInListOrder);
 
-    // The line of the day; days asked for must not decrease.
-    bool find(DayNumber day, double &amount);
+    // The line of the day; days asked for must not decrease. (Asked on every day of a run: kept
+    // inline.)
+    bool find(DayNumber day, double &amount) {
+        while (pos_ < entries_.size() && entries_[pos_].day < day)
+            ++pos_;
+        if (pos_ < entries_.size() && entries_[pos_].day == day) {
+            amount = entries_[pos_].amount;
+            return true;
+        }
+        return false;
+    }
     bool has(DayNumber day) {
         double unused = 0;
         return find(day, unused);

@@ -46,22 +46,22 @@ struct LineWriter {
     void write(QString &out, const ExplanationLine &line) {
         switch (line.kind) {
         case ExplanationLine::Kind::Formula:
-            AppendNumber(out, line.terms.days);
+            AppendNumber(out, line.days);
             out += u'/';
-            AppendNumber(out, line.terms.yearLength);
+            AppendNumber(out, line.yearLength);
             out += u" * ";
-            out += balance.of(line.terms.balance);
+            out += balance.of(line.balance);
             out += u" * ";
-            out += rate.of(line.terms.rate);
+            out += rate.of(line.rate);
             out += u"/100 = ";
-            out += support::FormattedNumber(line.terms.amount);
+            out += support::FormattedNumber(line.value);
             out += u"\r\n";
             break;
         case ExplanationLine::Kind::Rounding:
             out += u"Округление - ";
             out += support::FormattedNumber(line.value);
             out += u" (";
-            out += support::NumberText(line.before);
+            out += support::NumberText(line.balance);
             out += u")\r\n";
             break;
         case ExplanationLine::Kind::Total:
@@ -159,22 +159,25 @@ CalculationResult RenderResult(const DepositPlan &plan, DepositRun run) {
     result.todayCount = run.todayCount;
     auto log = std::make_shared<QString>();
     // About one formula line per record: growing a long log step by step copies it many times.
-    log->reserve(qsizetype(run.lines.size()) * 48 + 16);
-    // The log's offset of every line start (and of its end).
-    std::vector<qsizetype> offsets;
-    offsets.reserve(run.lines.size() + 1);
+    log->reserve(qsizetype(run.lines.size()) * 64 + 16);
+    // The records' line ranges never move backwards: their starts and ends in the log are
+    // placed while the lines are written.
+    const size_t n = run.records.size();
+    result.spans.resize(n);
+    size_t begins = 0, ends = 0;
     LineWriter writer;
-    for (const ExplanationLine &line : run.lines) {
-        offsets.push_back(log->size());
-        writer.write(*log, line);
+    for (size_t k = 0; k <= run.lines.size(); ++k) {
+        const qsizetype at = log->size();
+        while (begins < n && run.records[begins].linesBegin <= k)
+            result.spans[begins++].first = at;
+        while (ends < n && run.records[ends].linesEnd <= k)
+            result.spans[ends++].second = at;
+        if (k < run.lines.size())
+            writer.write(*log, run.lines[k]);
     }
-    offsets.push_back(log->size());
-    result.records.reserve(run.records.size());
-    result.spans.reserve(run.records.size());
-    for (const DepositRecord &r : run.records) {
+    result.records.reserve(n);
+    for (const DepositRecord &r : run.records)
         result.records.push_back(CalcRecord{r.day, r.kind, Summary(plan, r)});
-        result.spans.emplace_back(offsets[r.linesBegin], offsets[r.linesEnd]);
-    }
     result.log = std::move(log);
     result.run = std::make_shared<const DepositRun>(std::move(run));
     return result;

@@ -32,8 +32,10 @@ public:
         return result_ && i >= 0 && i < size() ? result_->records[size_t(i)].day : 0;
     }
     // The terms of record i's last formula line; null when there is none.
-    const StretchTerms *formulaTerms(qsizetype i) const {
-        return result_ && result_->run && i >= 0 && i < size() ? result_->run->formulaTerms(int(i)) : nullptr;
+    std::optional<StretchTerms> formulaTerms(qsizetype i) const {
+        if (result_ && result_->run && i >= 0 && i < size())
+            return result_->run->formulaTerms(int(i));
+        return std::nullopt;
     }
 
 private:

@@ -173,6 +173,10 @@ const char16_t *Units(const QString &text) {
     return reinterpret_cast<const char16_t *>(text.constData());
 }
 
+const char16_t *Units(QStringView text) {
+    return reinterpret_cast<const char16_t *>(text.data());
+}
+
 // The separator that cleaning works with: the user's when it is ',' or '.', otherwise ','.
 char16_t CleaningSeparator(char16_t userSeparator) {
     return (userSeparator == u',' || userSeparator == u'.') ? userSeparator : char16_t(u',');
@@ -361,7 +365,7 @@ bool StrictTextToDouble(const char *text, qsizetype n, char16_t sep, double &val
 
 } // namespace
 
-bool ReadFloat(const QString &text, double &value, QString *failure) {
+bool ReadFloat(QStringView text, double &value, QString *failure) {
     const char16_t ch = LocaleDecimalSeparator().unicode();
     const char16_t mapTo = (ch == u',' || ch == u'.') ? ch : char16_t(0);
     const char16_t sep = CleaningSeparator(ch);
@@ -416,7 +420,7 @@ double TextToFloat(const QString &text) {
     return value;
 }
 
-bool ReadInt(const QString &text, qint64 &value, QString *failure) {
+bool ReadInt(QStringView text, qint64 &value, QString *failure) {
     const char16_t sep = CleaningSeparator(LocaleDecimalSeparator().unicode());
     AsciiBuffer buf(std::max<qsizetype>(text.size(), 1));
     const qsizetype len = CleanInto(Units(text), text.size(), IntSet(), sep, 0, buf.data());

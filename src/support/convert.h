@@ -43,8 +43,8 @@ void ReportConvertMessage(const QString &message);
 QString CleanNumberText(const QString &text, const QString &allowed);
 // The readers of TextToFloat and TextToInt without the report: false (value 0) when the text cannot
 // be read, with the friendly message in *failure (when given).
-bool ReadFloat(const QString &text, double &value, QString *failure);
-bool ReadInt(const QString &text, qint64 &value, QString *failure);
+bool ReadFloat(QStringView text, double &value, QString *failure);
+bool ReadInt(QStringView text, qint64 &value, QString *failure);
 // Lenient reading of a real: a value beyond the range of a double is a failed conversion (message,
 // result 0); a value too small for a double reads as 0 (or the nearest denormal), without a message.
 double TextToFloat(const QString &text);

@@ -1206,7 +1206,7 @@ QString TForm1::recordExplanation(int index) const {
 }
 
 std::optional<deposit::RecordFormula> TForm1::recordFormula(int index) const {
-    const deposit::StretchTerms *terms = m_explanations.formulaTerms(index);
+    const std::optional<deposit::StretchTerms> terms = m_explanations.formulaTerms(index);
     if (!terms)
         return std::nullopt;
     return deposit::RecordFormula{m_explanations.recordDay(index), *terms};

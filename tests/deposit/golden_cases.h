@@ -232,7 +232,8 @@ inline QString DumpDeposits(QChar separator) {
             out += QStringLiteral("%1 %2 %3|%4\n").arg(i).arg(Date(rec.day), KindName(rec.kind), rec.summary);
             out += QStringLiteral("  ") + Escape(explanation) + u'\n';
             // What the formula dialog shows for the record: its last formula's terms.
-            const deposit::StretchTerms *t = result.run ? result.run->formulaTerms(i) : nullptr;
+            const std::optional<deposit::StretchTerms> t =
+                result.run ? result.run->formulaTerms(i) : std::nullopt;
             const FormulaFields f =
                 t ? FormulaFields{QString::number(t->days), QString::number(t->yearLength),
                                   support::FormattedNumber(t->balance), support::FormattedNumber(t->rate)}

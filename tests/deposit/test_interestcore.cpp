@@ -130,7 +130,7 @@ TEST_F(CoreTest, WithdrawalRecordExplanation) {
     const DepositRecord &w = r.run->records[1];
     EXPECT_EQ(w.amount, 2500.5);
     EXPECT_EQ(w.balance, 7499.5);
-    ASSERT_NE(r.run->formulaTerms(1), nullptr);
+    ASSERT_TRUE(r.run->formulaTerms(1).has_value());
     EXPECT_EQ(r.run->formulaTerms(1)->days, 10);
     EXPECT_EQ(r.run->formulaTerms(1)->balance, 10000);
 }
