@@ -280,3 +280,30 @@ TEST_F(YearlyTest, TaxSettingsRoundTripThroughTheStore) {
     support::TIniProgram store(path);
     EXPECT_EQ(LoadTaxSettings(store).keyRates, (std::map<int, std::optional<double>>{{2022, std::nullopt}}));
 }
+
+TEST_F(YearlyTest, CsvLayoutsHaveTheirColumns) {
+    const CalculationResult r =
+        Compute({QStringLiteral("22.12.2002 10000")}, {QStringLiteral("01.09.2003 2000,5")},
+                QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("6"));
+    ASSERT_TRUE(r.run);
+    const DepositSummary s = SummarizeYears(*r.run);
+    const std::vector<QStringList> years = YearCsvRows(s);
+    ASSERT_EQ(years.size(), s.years.size() + 2);
+    EXPECT_EQ(years.front(),
+              QStringList({QStringLiteral("Год"), QStringLiteral("На начало"), QStringLiteral("Внесено"),
+                           QStringLiteral("Снято"), QStringLiteral("Проценты"), QStringLiteral("Налог"),
+                           QStringLiteral("На конец")}));
+    EXPECT_EQ(years[2][3], QStringLiteral("2000,50"));
+    EXPECT_EQ(years.back()[0], QStringLiteral("Итого"));
+    EXPECT_EQ(years.back()[6], years[years.size() - 2][6]);
+
+    const std::vector<QStringList> records = RecordCsvRows(*r.run);
+    ASSERT_EQ(records.size(), r.run->records.size() + 1);
+    for (const QStringList &row : records)
+        EXPECT_EQ(row.size(), 4);
+    EXPECT_EQ(records[1], QStringList({QStringLiteral("22.12.2002"), QStringLiteral("Приход"),
+                                       QStringLiteral("10000,00"), QStringLiteral("10000,00")}));
+    // Negative amounts keep their sign and kopecks.
+    EXPECT_EQ(KopecksText(-5), QStringLiteral("-0,05"));
+    EXPECT_EQ(KopecksText(-123456), QStringLiteral("-1234,56"));
+}
