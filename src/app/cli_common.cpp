@@ -82,7 +82,14 @@ QList<QCommandLineOption> ReportOptions() {
             Option(QStringLiteral("now"),
                    QStringLiteral("текущая дата для подсчета записей (по умолчанию - сегодня)"),
                    QStringLiteral("дд.мм.гггг")),
-            Option(QStringLiteral("json"), QStringLiteral("вывод одним объектом JSON"))};
+            Option(QStringLiteral("json"), QStringLiteral("вывод одним объектом JSON")),
+            Option(QStringLiteral("years"),
+                   QStringLiteral("вывести итоги по годам: остаток на начало и конец года,\n"
+                                  "взносы, снятия, проценты, налог и эффективную ставку")),
+            Option(QStringLiteral("csv"), QStringLiteral("вывести записи в формате CSV")),
+            Option(QStringLiteral("tax"), QStringLiteral("начислить налог на проценты по вкладам")),
+            Option(QStringLiteral("tax-rate"), QStringLiteral("ставка налога, % (по умолчанию 13)"),
+                   QStringLiteral("R"))};
 }
 
 QList<QCommandLineOption> LoanOptions() {
@@ -121,7 +128,8 @@ QString ProgramHelpText() {
     QString out = QStringLiteral(
         "Использование:\n"
         "  zinsora [ФАЙЛ.zsr]\n"
-        "  zinsora --report ФАЙЛ.zsr [--now дд.мм.гггг] [--json]\n"
+        "  zinsora --report ФАЙЛ.zsr [--now дд.мм.гггг] [--json | --years | --csv]\n"
+        "          [--tax [--tax-rate R]]\n"
         "  zinsora --loan ФАЙЛ.zsr --rate R --per-year M --payments N --start дд.мм.гггг\n"
         "          --months T --amount C [--payment P] [--replay] [--json]\n"
         "  zinsora --qr ТЕКСТ [--matrix] [--png ФАЙЛ] [--svg ФАЙЛ]\n"

@@ -1,7 +1,8 @@
-// zinsora --report FILE.zsr [--now dd.mm.yyyy] [--json]
+// zinsora --report FILE.zsr [--now dd.mm.yyyy] [--json | --years | --csv] [--tax [--tax-rate R]]
 //
 // Opens a calculation file as the program does, checks and computes it as "Вычислить" does and
-// prints the report: the summary lines, an empty line and the four status texts, or one JSON object.
+// prints the report: the summary lines, an empty line and the four status texts, or one JSON object
+// (with the yearly summary), or the yearly summary as a table, or the records as CSV.
 #include "app/cli.h"
 #include "app/cli_common.h"
 
@@ -9,7 +10,9 @@
 #include "deposit/engine.h"
 #include "deposit/report.h"
 #include "deposit/validation.h"
+#include "deposit/yearly.h"
 #include "support/convert.h"
+#include "support/csvwriter.h"
 #include "support/textlist.h"
 
 #include <QCommandLineParser>
@@ -18,6 +21,7 @@
 #include <QJsonArray>
 #include <QString>
 
+#include <cmath>
 #include <cstdio>
 
 namespace app {
@@ -30,10 +34,16 @@ void Write(std::FILE *stream, const QString &text) {
 
 int Usage() {
     Write(stderr,
-          QStringLiteral("Использование: zinsora --report ФАЙЛ.zsr [--now дд.мм.гггг] [--json]\n"
-                         "  Вычисляет расчет из файла и выводит список записей и строку состояния.\n"
-                         "  --now дд.мм.гггг  текущая дата для подсчета записей (по умолчанию - сегодня)\n"
-                         "  --json            вывод одним объектом JSON\n"));
+          QStringLiteral(
+              "Использование: zinsora --report ФАЙЛ.zsr [--now дд.мм.гггг] [--json | --years | --csv]\n"
+              "                      [--tax [--tax-rate R]]\n"
+              "  Вычисляет расчет из файла и выводит список записей и строку состояния.\n"
+              "  --now дд.мм.гггг  текущая дата для подсчета записей (по умолчанию - сегодня)\n"
+              "  --json            вывод одним объектом JSON\n"
+              "  --years           итоги по годам и эффективная ставка\n"
+              "  --csv             записи в формате CSV\n"
+              "  --tax             начислить налог на проценты по вкладам\n"
+              "  --tax-rate R      ставка налога, % (по умолчанию 13)\n"));
     std::fflush(stderr);
     return 2;
 }
@@ -78,19 +88,37 @@ private:
     QString buffer_;
 };
 
-void WriteJsonReport(const deposit::CalculationResult &result, const deposit::ReportView &view) {
+// An amount as a JSON number: whole kopecks where they fit, so that 10050.95 is written so.
+QJsonValue MoneyJson(double roubles) {
+    const double kopecks = std::round(roubles * 100);
+    if (std::isfinite(kopecks) && std::fabs(kopecks) < 9e15)
+        return kopecks / 100;
+    return roubles;
+}
+
+QJsonValue KopecksJson(qint64 kopecks) {
+    return double(kopecks) / 100;
+}
+
+void WriteJsonReport(const deposit::CalculationResult &result, const deposit::ReportView &view,
+                     const deposit::DepositSummary &summary) {
     Output output(stdout);
     QString &out = output.text();
-    // The members keep their order: records, today_count, status; date, kind, summary, explanation.
+    // The members keep their order: records, today_count, status, years, totals; date, kind,
+    // summary, explanation, amount, balance.
     out += u"{\"records\":[";
     for (int i = 0; i < result.count(); ++i) {
         const deposit::CalcRecord &record = result.records[size_t(i)];
+        const deposit::DepositRecord *typed =
+            result.run && size_t(i) < result.run->records.size() ? &result.run->records[size_t(i)] : nullptr;
         if (i > 0)
             out += u',';
         out += JsonObjectText({{QStringLiteral("date"), support::DateToText(record.day)},
                                {QStringLiteral("kind"), QString::fromUtf16(KindName(record.kind))},
                                {QStringLiteral("summary"), record.summary},
-                               {QStringLiteral("explanation"), result.explanation(i)}});
+                               {QStringLiteral("explanation"), result.explanation(i)},
+                               {QStringLiteral("amount"), MoneyJson(typed ? typed->amount : 0)},
+                               {QStringLiteral("balance"), MoneyJson(typed ? typed->balance : 0)}});
         output.spill();
     }
     QJsonArray status;
@@ -100,7 +128,34 @@ void WriteJsonReport(const deposit::CalculationResult &result, const deposit::Re
     out += JsonText(result.noDeposits ? 0 : result.todayCount);
     out += u",\"status\":";
     out += JsonText(status);
+    out += u",\"years\":[";
+    for (size_t i = 0; i < summary.years.size(); ++i) {
+        const deposit::YearSummary &y = summary.years[i];
+        if (i > 0)
+            out += u',';
+        out += JsonObjectText({{QStringLiteral("year"), y.year},
+                               {QStringLiteral("opening"), KopecksJson(y.opening)},
+                               {QStringLiteral("deposits"), KopecksJson(y.deposits)},
+                               {QStringLiteral("withdrawals"), KopecksJson(y.withdrawals)},
+                               {QStringLiteral("interest"), KopecksJson(y.interest)},
+                               {QStringLiteral("tax"), KopecksJson(y.tax)},
+                               {QStringLiteral("closing"), KopecksJson(y.closing)}});
+        output.spill();
+    }
+    out += u"],\"totals\":";
+    out += JsonObjectText(
+        {{QStringLiteral("deposits"), KopecksJson(summary.deposits)},
+         {QStringLiteral("withdrawals"), KopecksJson(summary.withdrawals)},
+         {QStringLiteral("interest"), KopecksJson(summary.interest)},
+         {QStringLiteral("tax"), KopecksJson(summary.tax)},
+         {QStringLiteral("effective_rate"),
+          summary.effectiveRate ? QJsonValue(*summary.effectiveRate) : QJsonValue(QJsonValue::Null)}});
     out += u"}\n";
+}
+
+void WriteBytes(const QByteArray &bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
 }
 
 void WriteTextReport(const deposit::ReportView &view) {
@@ -130,6 +185,21 @@ int RunReportCli(const QStringList &args) {
     if (const int status = HandleGeneralOptions(parser); status >= 0)
         return status;
     const bool json = parser.isSet(QStringLiteral("json"));
+    const bool years = parser.isSet(QStringLiteral("years"));
+    const bool csv = parser.isSet(QStringLiteral("csv"));
+    if (int(json) + int(years) + int(csv) > 1)
+        return Usage();
+    // The tax rate: a number of percent above 0 and up to 100, with a point or a comma.
+    deposit::TaxSettings taxSettings;
+    const QStringList taxRates = parser.values(QStringLiteral("tax-rate"));
+    for (const QString &value : taxRates) {
+        bool ok = false;
+        const double rate = QString(value).replace(u',', u'.').toDouble(&ok);
+        if (!ok || !(rate > 0) || rate > 100)
+            return Usage();
+        taxSettings.ratePercent = rate;
+    }
+    const bool tax = parser.isSet(QStringLiteral("tax")) || !taxRates.isEmpty();
     const QStringList nowValues = parser.values(QStringLiteral("now"));
     double now = 0;
     for (const QString &value : nowValues) {
@@ -179,10 +249,21 @@ int RunReportCli(const QStringList &args) {
     }
     const deposit::ReportView view = deposit::BuildReport(result, 0);
 
-    if (json)
-        WriteJsonReport(result, view);
-    else
+    static const deposit::DepositRun noRun;
+    const deposit::DepositRun &run = result.run ? *result.run : noRun;
+    if (csv) {
+        WriteBytes(support::CsvBytes(deposit::RecordCsvRows(run)));
+        return 0;
+    }
+    const deposit::DepositSummary summary = deposit::SummarizeYears(run, tax ? &taxSettings : nullptr);
+    if (years) {
+        Output output(stdout);
+        output.text() = deposit::YearTableText(summary);
+    } else if (json) {
+        WriteJsonReport(result, view, summary);
+    } else {
         WriteTextReport(view);
+    }
     return 0;
 }
 

@@ -135,14 +135,19 @@ TEST_F(CliOptionsTest, ReportJsonTextIsExact) {
         QStringLiteral(
             "{\"records\":[{\"date\":\"22.12.2002\",\"kind\":\"deposit\",\"summary\":\"22.12.2002") +
         spaces12 + QStringLiteral("10000,00") + spaces40 +
-        QStringLiteral("10000,00\",\"explanation\":\"0/365 * 0 * 6/100 = 0\\r\\n\"},"
+        QStringLiteral("10000,00\",\"explanation\":\"0/365 * 0 * 6/100 = 0\\r\\n\",\"amount\":10000,"
+                       "\"balance\":10000},"
                        "{\"date\":\"22.01.2003\",\"kind\":\"accrual\",\"summary\":\"22.01.2003") +
         spaces16 + QStringLiteral("50,95%") + spaces39 +
         QStringLiteral("10050,95\",\"explanation\":\"0/365 * 0 * 6/100 = 0\\r\\n9/365 * 10000 * 6/100 = "
                        "14,7945205479452\\r\\n")))
         << o.out.left(600).toStdString();
     EXPECT_TRUE(o.out.endsWith(QStringLiteral(
-        "\"}],\"today_count\":2,\"status\":[\"Текущая запись: 2\",\"Общее количество записей: 13\","
-        "\"Из них на сегодня: 2\",\"На будущий период: 11\"]}\n")))
+        "\",\"amount\":52.1,\"balance\":10616.77}],\"today_count\":2,\"status\":[\"Текущая запись: 2\","
+        "\"Общее количество записей: 13\",\"Из них на сегодня: 2\",\"На будущий период: 11\"],"
+        "\"years\":[{\"year\":2002,\"opening\":0,\"deposits\":10000,\"withdrawals\":0,\"interest\":0,"
+        "\"tax\":0,\"closing\":10000},{\"year\":2003,\"opening\":10000,\"deposits\":0,\"withdrawals\":0,"
+        "\"interest\":616.77,\"tax\":0,\"closing\":10616.77}],\"totals\":{\"deposits\":10000,"
+        "\"withdrawals\":0,\"interest\":616.77,\"tax\":0,\"effective_rate\":6.1677}}\n")))
         << o.out.right(300).toStdString();
 }

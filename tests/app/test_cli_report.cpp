@@ -13,7 +13,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -131,8 +133,9 @@ TEST_F(CliReportTest, JsonReport) {
     const QJsonDocument doc = QJsonDocument::fromJson(o.rawOut, &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << o.out.toStdString();
     const QJsonObject root = doc.object();
-    EXPECT_EQ(root.keys(), QStringList({QStringLiteral("records"), QStringLiteral("status"),
-                                        QStringLiteral("today_count")}));
+    EXPECT_EQ(root.keys(),
+              QStringList({QStringLiteral("records"), QStringLiteral("status"), QStringLiteral("today_count"),
+                           QStringLiteral("totals"), QStringLiteral("years")}));
     const QJsonArray records = root.value(QStringLiteral("records")).toArray();
     ASSERT_EQ(records.size(), 13);
     const QJsonObject first = records[0].toObject();
@@ -191,7 +194,9 @@ TEST_F(CliReportTest, FailuresAndUsage) {
     EXPECT_EQ(o.out, QStringLiteral("\n\n\n\n\n"));
     o = run({QStringLiteral("--report"), empty, QStringLiteral("--json")});
     EXPECT_EQ(o.exitCode, 0);
-    EXPECT_EQ(o.out, QStringLiteral("{\"records\":[],\"today_count\":0,\"status\":[\"\",\"\",\"\",\"\"]}\n"));
+    EXPECT_EQ(o.out, QStringLiteral("{\"records\":[],\"today_count\":0,\"status\":[\"\",\"\",\"\",\"\"],"
+                                    "\"years\":[],\"totals\":{\"deposits\":0,\"withdrawals\":0,"
+                                    "\"interest\":0,\"tax\":0,\"effective_rate\":null}}\n"));
 
     // A missing or unreadable file is an error that names the file; nothing is printed.
     const struct {
@@ -228,5 +233,184 @@ TEST_F(CliReportTest, FailuresAndUsage) {
         EXPECT_EQ(o.exitCode, 2);
         EXPECT_TRUE(o.out.isEmpty());
         EXPECT_TRUE(o.err.contains(QStringLiteral("--report")));
+    }
+}
+
+namespace {
+
+// A small CSV reader of its own: fields split by the separator, quoted fields with doubled quotes,
+// rows ended by CR LF (a line break inside quotes belongs to the field).
+std::vector<QStringList> ParseCsv(const QString &text, QChar separator) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false, any = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == separator) {
+            row << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            row << field;
+            field.clear();
+            rows.push_back(row);
+            row.clear();
+            ++i;
+            any = false;
+            continue;
+        } else {
+            field += c;
+        }
+        any = true;
+    }
+    if (any)
+        rows.push_back(row << field);
+    return rows;
+}
+
+} // namespace
+
+TEST_F(CliReportTest, JsonCarriesAmountsYearsAndTotals) {
+    const Output o = run({QStringLiteral("--report"), example(), QStringLiteral("--json"),
+                          QStringLiteral("--now"), QStringLiteral("22.01.2003")});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    // The new members come after the old ones, in their own order.
+    EXPECT_TRUE(o.rawOut.contains(
+        "\"explanation\":\"0/365 * 0 * 6/100 = 0\\r\\n\",\"amount\":10000,\"balance\":10000}"));
+    EXPECT_TRUE(o.rawOut.contains("Итого: 50,9543835616438\",\"amount\":50.95,\"balance\":10050.95}"));
+    EXPECT_TRUE(
+        o.rawOut.contains("\"status\":[\"Текущая запись: 2\",\"Общее количество записей: 13\","
+                          "\"Из них на сегодня: 2\",\"На будущий период: 11\"],\"years\":[{\"year\":2002,"
+                          "\"opening\":0,\"deposits\":10000,\"withdrawals\":0,\"interest\":0,\"tax\":0,"
+                          "\"closing\":10000},{\"year\":2003,\"opening\":10000,"));
+    const QJsonObject root = QJsonDocument::fromJson(o.rawOut).object();
+    const QJsonArray records = root.value(QStringLiteral("records")).toArray();
+    const QJsonArray years = root.value(QStringLiteral("years")).toArray();
+    ASSERT_EQ(years.size(), 2);
+    const QJsonObject y2003 = years[1].toObject();
+    const double closing = records.last().toObject().value(QStringLiteral("balance")).toDouble();
+    EXPECT_DOUBLE_EQ(y2003.value(QStringLiteral("closing")).toDouble(), closing);
+    double interest = 0;
+    for (const QJsonValue &r : records)
+        if (r.toObject().value(QStringLiteral("kind")).toString() == QStringLiteral("accrual"))
+            interest += r.toObject().value(QStringLiteral("amount")).toDouble();
+    EXPECT_NEAR(y2003.value(QStringLiteral("interest")).toDouble(), interest, 1e-6);
+    const QJsonObject totals = root.value(QStringLiteral("totals")).toObject();
+    EXPECT_EQ(totals.keys(), QStringList({QStringLiteral("deposits"), QStringLiteral("effective_rate"),
+                                          QStringLiteral("interest"), QStringLiteral("tax"),
+                                          QStringLiteral("withdrawals")}));
+    EXPECT_EQ(totals.value(QStringLiteral("deposits")).toDouble(), 10000);
+    EXPECT_EQ(totals.value(QStringLiteral("tax")).toDouble(), 0);
+    const double rate = totals.value(QStringLiteral("effective_rate")).toDouble();
+    EXPECT_GT(rate, 6.0);
+    EXPECT_LT(rate, 6.3);
+}
+
+TEST_F(CliReportTest, TaxYearsTableAndRate) {
+    // 10,000,000 at 20 % from 01.01.2024, credited once a year: the interest of 2025 is taxed.
+    const QString file = writeFile(
+        QStringLiteral("налог.zsr"),
+        QStringLiteral(
+            "Interval=12\r\nPeriod=1\r\nProcent=20\r\nRound=11111\r\n[Приход]\r\n01.01.2024 10000000\r\n"));
+    auto yearsOf = [&](const QStringList &extra) {
+        const Output o = run(QStringList{QStringLiteral("--report"), file, QStringLiteral("--json")} + extra);
+        EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+        return QJsonDocument::fromJson(o.rawOut).object();
+    };
+    const QJsonObject untaxed = yearsOf({});
+    const QJsonArray years = untaxed.value(QStringLiteral("years")).toArray();
+    ASSERT_EQ(years.size(), 2);
+    const double interest = years[1].toObject().value(QStringLiteral("interest")).toDouble();
+    ASSERT_GT(interest, 1000000);
+    EXPECT_EQ(years[1].toObject().value(QStringLiteral("tax")).toDouble(), 0);
+
+    const struct {
+        QStringList args;
+        double rate;
+    } cases[] = {{{QStringLiteral("--tax")}, 0.13},
+                 {{QStringLiteral("--tax"), QStringLiteral("--tax-rate"), QStringLiteral("15")}, 0.15},
+                 {{QStringLiteral("--tax-rate"), QStringLiteral("15,0")}, 0.15}};
+    for (const auto &c : cases) {
+        const QJsonObject taxed = yearsOf(c.args);
+        const double expected = std::floor((interest - 210000) * c.rate + 0.5);
+        EXPECT_EQ(taxed.value(QStringLiteral("years"))
+                      .toArray()[1]
+                      .toObject()
+                      .value(QStringLiteral("tax"))
+                      .toDouble(),
+                  expected)
+            << c.args.join(u' ').toStdString();
+        EXPECT_EQ(taxed.value(QStringLiteral("totals")).toObject().value(QStringLiteral("tax")).toDouble(),
+                  expected);
+    }
+
+    const Output table =
+        run({QStringLiteral("--report"), file, QStringLiteral("--years"), QStringLiteral("--tax")});
+    ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+    const QStringList lines = table.out.split(u'\n');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[0].split(u' ', Qt::SkipEmptyParts),
+              QStringList({QStringLiteral("Год"), QStringLiteral("На"), QStringLiteral("начало"),
+                           QStringLiteral("Внесено"), QStringLiteral("Снято"), QStringLiteral("Проценты"),
+                           QStringLiteral("Налог"), QStringLiteral("На"), QStringLiteral("конец")}));
+    // Aligned: every row of the table is as long as the heading.
+    EXPECT_EQ(lines[1].size(), lines[0].size());
+    EXPECT_EQ(lines[3].size(), lines[0].size());
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2024 ")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("10000000,00")));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Итого")));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("Эффективная ставка: 19,")) &&
+                lines[4].endsWith(QStringLiteral(" % годовых")))
+        << lines[4].toStdString();
+}
+
+TEST_F(CliReportTest, CsvRecordsInBothSeparators) {
+    const QString file = example();
+    const struct {
+        QString locale;
+        QChar separator;
+        QString interest, balance;
+    } cases[] = {{QStringLiteral("ru_RU.UTF-8"), u';', QStringLiteral("50,95"), QStringLiteral("10050,95")},
+                 {QStringLiteral("C"), u',', QStringLiteral("50.95"), QStringLiteral("10050.95")}};
+    for (const auto &c : cases) {
+        const Output o = run({QStringLiteral("--report"), file, QStringLiteral("--csv")}, c.locale);
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        ASSERT_TRUE(o.rawOut.startsWith("\xEF\xBB\xBF"));
+        EXPECT_TRUE(o.rawOut.endsWith("\r\n"));
+        const std::vector<QStringList> rows = ParseCsv(QString::fromUtf8(o.rawOut.mid(3)), c.separator);
+        ASSERT_EQ(rows.size(), 14u);
+        EXPECT_EQ(rows[0], QStringList({QStringLiteral("Дата"), QStringLiteral("Операция"),
+                                        QStringLiteral("Сумма"), QStringLiteral("Остаток")}));
+        for (const QStringList &row : rows)
+            EXPECT_EQ(row.size(), 4);
+        EXPECT_EQ(rows[1][1], QStringLiteral("Приход"));
+        EXPECT_EQ(rows[2], QStringList({QStringLiteral("22.01.2003"), QStringLiteral("Начисление процентов"),
+                                        c.interest, c.balance}));
+    }
+}
+
+TEST_F(CliReportTest, NewOptionsRejectBadUse) {
+    const QString file = example();
+    const QList<QStringList> bad = {{QStringLiteral("--json"), QStringLiteral("--csv")},
+                                    {QStringLiteral("--years"), QStringLiteral("--json")},
+                                    {QStringLiteral("--tax-rate"), QStringLiteral("abc")},
+                                    {QStringLiteral("--tax-rate"), QStringLiteral("0")},
+                                    {QStringLiteral("--tax-rate"), QStringLiteral("101")}};
+    for (const QStringList &args : bad) {
+        const Output o = run(QStringList{QStringLiteral("--report"), file} + args);
+        EXPECT_EQ(o.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(o.out.isEmpty());
+        EXPECT_TRUE(o.err.startsWith(QStringLiteral("Использование:")));
     }
 }

@@ -1,0 +1,413 @@
+#include "deposit/yearly.h"
+
+#include "support/convert.h"
+#include "support/ratesolver.h"
+#include "support/settingsstore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace deposit {
+
+namespace {
+
+// Sums and products of kopecks that may pass 64 bits.
+__extension__ typedef __int128 Wide;
+
+constexpr qint64 KopeckLimit = std::numeric_limits<qint64>::max() / 4;
+
+// The amount in whole kopecks; false when it does not fit (the value is then the nearest limit).
+bool ToKopecks(double roubles, qint64 &kopecks) {
+    const long double k = static_cast<long double>(roubles) * 100.0L;
+    if (std::isnan(k)) {
+        kopecks = 0;
+        return false;
+    }
+    if (k >= static_cast<long double>(KopeckLimit) || k <= -static_cast<long double>(KopeckLimit)) {
+        kopecks = k > 0 ? KopeckLimit : -KopeckLimit;
+        return false;
+    }
+    kopecks = std::llround(k);
+    return true;
+}
+
+// Sums that may go beyond 64 bits: kept in 128 and clamped when given out.
+struct Sum {
+    Wide value = 0;
+    void add(qint64 v) { value += v; }
+    qint64 get(bool &clamped) const {
+        if (value > KopeckLimit) {
+            clamped = true;
+            return KopeckLimit;
+        }
+        if (value < -KopeckLimit) {
+            clamped = true;
+            return -KopeckLimit;
+        }
+        return qint64(value);
+    }
+};
+
+int YearOf(DayNumber day) {
+    int y = 0, m = 0, d = 0;
+    support::DecodeDayNumber(day, y, m, d);
+    return y;
+}
+
+QString PercentText(double value) {
+    QString text = QString::number(value, 'f', 2);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text.replace(u'.', support::LocaleDecimalSeparator());
+}
+
+const QString &KeyRatePrefix() {
+    static const QString p = QStringLiteral("КлючеваяСтавка");
+    return p;
+}
+const QString &ExemptValue() {
+    static const QString v = QStringLiteral("освобожден");
+    return v;
+}
+
+} // namespace
+
+qint64 RoundTaxToRoubles(qint64 kopecks) {
+    if (kopecks >= 0)
+        return (kopecks + 50) / 100 * 100;
+    return -((-kopecks + 50) / 100 * 100);
+}
+
+YearTax TaxForYear(int year, qint64 interestKopecks, const TaxSettings &settings) {
+    YearTax tax;
+    if (year < TaxSettings::FirstTaxedYear) {
+        tax.basis = TaxBasis::BeforeRule;
+        return tax;
+    }
+    auto it = settings.keyRates.upper_bound(year);
+    if (it == settings.keyRates.begin()) {
+        tax.basis = TaxBasis::NoRate;
+        return tax;
+    }
+    --it;
+    tax.sourceYear = it->first;
+    if (!it->second) {
+        tax.basis = TaxBasis::Exempt;
+        return tax;
+    }
+    tax.basis = it->first == year ? TaxBasis::Table : TaxBasis::LastKnown;
+    tax.keyRate = *it->second;
+    // 1,000,000 roubles times the key rate in percent: 10,000 * rate roubles, 1,000,000 * rate kopecks.
+    const long double allowance = std::round(static_cast<long double>(tax.keyRate) * 1000000.0L);
+    tax.allowance = allowance >= static_cast<long double>(KopeckLimit) ? KopeckLimit
+                    : allowance <= 0                                   ? 0
+                                                                       : qint64(allowance);
+    const qint64 base = interestKopecks - tax.allowance;
+    if (base <= 0 || !(settings.ratePercent > 0))
+        return tax;
+    // The rate in hundredths of a percent, so that 13 % of a sum in kopecks is exact:
+    // tax in roubles = base * hundredths / 1,000,000, rounded halves up.
+    const long double hundredths = std::round(static_cast<long double>(settings.ratePercent) * 100.0L);
+    if (hundredths > 1000000.0L)
+        return tax; // more than 100 % is no tax rate
+    const Wide scaled = Wide(base) * Wide(qint64(hundredths));
+    const Wide roubles = (scaled + 500000) / 1000000;
+    tax.taxKopecks = roubles * 100 > KopeckLimit ? KopeckLimit : qint64(roubles * 100);
+    return tax;
+}
+
+TaxSettings LoadTaxSettings(support::TIniProgram &store) {
+    TaxSettings settings;
+    const QString rateText = store.ReadString(QStringLiteral("НалогСтавка"), QString(), false).trimmed();
+    bool ok = false;
+    const double rate = QString(rateText).replace(u',', u'.').toDouble(&ok);
+    if (ok && rate > 0 && rate <= 100)
+        settings.ratePercent = rate;
+
+    std::map<int, std::optional<double>> table;
+    bool stored = false;
+    for (const QString &line : store.Lines()) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        if (!key.startsWith(KeyRatePrefix()))
+            continue;
+        const int year = key.mid(KeyRatePrefix().size()).toInt(&ok);
+        if (!ok || year < 1 || year > 9999)
+            continue;
+        stored = true;
+        const QString value = line.mid(eq + 1).trimmed();
+        if (value.isEmpty())
+            continue; // taken out of the table
+        if (value.compare(ExemptValue(), Qt::CaseInsensitive) == 0) {
+            table[year] = std::nullopt;
+            continue;
+        }
+        const double keyRate = QString(value).replace(u',', u'.').toDouble(&ok);
+        if (ok && keyRate >= 0 && keyRate <= 1000)
+            table[year] = keyRate;
+    }
+    if (stored)
+        settings.keyRates = std::move(table);
+    return settings;
+}
+
+bool SaveTaxSettings(support::TIniProgram &store, const TaxSettings &settings) {
+    // Years that were in the store and are no longer in the table are emptied.
+    const QStringList lines = store.Lines();
+    for (const QString &line : lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        if (!key.startsWith(KeyRatePrefix()))
+            continue;
+        bool ok = false;
+        const int year = key.mid(KeyRatePrefix().size()).toInt(&ok);
+        if (ok && !settings.keyRates.count(year))
+            store.WriteString(key, QString(), false);
+    }
+    store.WriteString(QStringLiteral("НалогСтавка"), QString::number(settings.ratePercent), false);
+    for (const auto &[year, rate] : settings.keyRates)
+        store.WriteString(KeyRatePrefix() + QString::number(year),
+                          rate ? QString::number(*rate) : ExemptValue(), false);
+    // One write of the whole file at the end.
+    return store.WriteString(QStringLiteral("НалогСтавка"), QString::number(settings.ratePercent), true);
+}
+
+std::optional<double> EffectiveRateOfRun(const DepositRun &run) {
+    if (run.records.empty())
+        return std::nullopt;
+    std::vector<support::DatedFlow> flows;
+    flows.reserve(run.records.size() + 1);
+    for (const DepositRecord &r : run.records) {
+        if (r.kind == RecordKind::Deposit)
+            flows.push_back({r.day, -r.amount});
+        else if (r.kind == RecordKind::Withdrawal)
+            flows.push_back({r.day, r.amount});
+    }
+    flows.push_back({run.records.back().day, run.records.back().balance});
+    const std::optional<double> rate = support::EffectiveAnnualRate(flows);
+    if (!rate || !std::isfinite(*rate))
+        return std::nullopt;
+    // Percent, to ten decimals: enough for any comparison, and 11.733552 stays 11.733552 in JSON.
+    return std::round(*rate * 1e12) / 1e10;
+}
+
+DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax) {
+    DepositSummary summary;
+    if (run.records.empty())
+        return summary;
+    bool clamped = false;
+    const int firstYear = YearOf(run.records.front().day);
+    const int lastYear = YearOf(run.records.back().day);
+    summary.years.reserve(size_t(lastYear - firstYear + 1));
+
+    // Each record moves the balance, in whole kopecks, from the previous record's to its own: the
+    // year's opening and closing are the balances around its records, and its columns add up to
+    // the difference exactly.
+    qint64 previous = 0;
+    size_t i = 0;
+    Sum totalDeposits, totalWithdrawals, totalInterest, totalTax;
+    for (int year = firstYear; year <= lastYear; ++year) {
+        YearSummary row;
+        row.year = year;
+        row.opening = previous;
+        Sum deposits, withdrawals, interest;
+        for (; i < run.records.size() && YearOf(run.records[i].day) == year; ++i) {
+            const DepositRecord &r = run.records[i];
+            qint64 balance = 0;
+            if (!ToKopecks(r.balance, balance))
+                clamped = true;
+            const qint64 delta = balance - previous;
+            previous = balance;
+            switch (r.kind) {
+            case RecordKind::Deposit:
+                deposits.add(delta);
+                break;
+            case RecordKind::Withdrawal:
+                withdrawals.add(-delta);
+                break;
+            case RecordKind::Accrual:
+                interest.add(delta);
+                break;
+            }
+        }
+        row.deposits = deposits.get(clamped);
+        row.withdrawals = withdrawals.get(clamped);
+        row.interest = interest.get(clamped);
+        row.closing = previous;
+        if (tax) {
+            row.taxDetail = TaxForYear(year, row.interest, *tax);
+            row.tax = row.taxDetail.taxKopecks;
+        }
+        totalDeposits.add(row.deposits);
+        totalWithdrawals.add(row.withdrawals);
+        totalInterest.add(row.interest);
+        totalTax.add(row.tax);
+        summary.years.push_back(row);
+    }
+    summary.deposits = totalDeposits.get(clamped);
+    summary.withdrawals = totalWithdrawals.get(clamped);
+    summary.interest = totalInterest.get(clamped);
+    summary.tax = totalTax.get(clamped);
+    summary.approximate = clamped;
+    summary.effectiveRate = EffectiveRateOfRun(run);
+    return summary;
+}
+
+QString KopecksText(qint64 kopecks) {
+    const bool negative = kopecks < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(kopecks) : quint64(kopecks);
+    QString text = negative ? QStringLiteral("-") : QString();
+    text += QString::number(magnitude / 100);
+    text += support::LocaleDecimalSeparator();
+    text += QString::number(magnitude % 100).rightJustified(2, u'0');
+    return text;
+}
+
+QString EffectiveRateText(const std::optional<double> &rate) {
+    if (!rate)
+        return QStringLiteral("—");
+    return QString::number(*rate, 'f', 2).replace(u'.', support::LocaleDecimalSeparator());
+}
+
+QStringList TaxNotes(const DepositSummary &summary) {
+    QStringList notes;
+    const std::vector<YearSummary> &years = summary.years;
+    for (size_t i = 0; i < years.size();) {
+        const YearTax &t = years[i].taxDetail;
+        size_t j = i + 1;
+        while (j < years.size() && years[j].taxDetail.basis == t.basis &&
+               years[j].taxDetail.sourceYear == t.sourceYear)
+            ++j;
+        const int from = years[i].year, to = years[j - 1].year;
+        const QString span = from == to ? QString::number(from) : QStringLiteral("%1–%2").arg(from).arg(to);
+        switch (t.basis) {
+        case TaxBasis::BeforeRule:
+            notes << QStringLiteral("%1: проценты за годы до %2 налогом по этому правилу не облагаются")
+                         .arg(span)
+                         .arg(TaxSettings::FirstTaxedYear);
+            break;
+        case TaxBasis::LastKnown:
+            notes << QStringLiteral("%1: ключевая ставка не задана, взята ставка %2 года (%3 %)")
+                         .arg(span)
+                         .arg(t.sourceYear)
+                         .arg(PercentText(t.keyRate));
+            break;
+        case TaxBasis::NoRate:
+            notes << QStringLiteral("%1: ключевая ставка не задана, налог не начислен").arg(span);
+            break;
+        case TaxBasis::Exempt:
+            if (t.sourceYear != from || from != to)
+                notes << QStringLiteral("%1: проценты освобождены от налога").arg(span);
+            break;
+        case TaxBasis::None:
+        case TaxBasis::Table:
+            break;
+        }
+        i = j;
+    }
+    return notes;
+}
+
+namespace {
+
+QStringList YearHeadings() {
+    return {QStringLiteral("Год"),     QStringLiteral("На начало"), QStringLiteral("Внесено"),
+            QStringLiteral("Снято"),   QStringLiteral("Проценты"),  QStringLiteral("Налог"),
+            QStringLiteral("На конец")};
+}
+
+QStringList YearCells(const YearSummary &y) {
+    return {QString::number(y.year),    KopecksText(y.opening),  KopecksText(y.deposits),
+            KopecksText(y.withdrawals), KopecksText(y.interest), KopecksText(y.tax),
+            KopecksText(y.closing)};
+}
+
+QStringList TotalCells(const DepositSummary &s) {
+    const qint64 opening = s.years.empty() ? 0 : s.years.front().opening;
+    const qint64 closing = s.years.empty() ? 0 : s.years.back().closing;
+    return {QStringLiteral("Итого"),    KopecksText(opening),    KopecksText(s.deposits),
+            KopecksText(s.withdrawals), KopecksText(s.interest), KopecksText(s.tax),
+            KopecksText(closing)};
+}
+
+const char16_t *KindText(RecordKind kind) {
+    switch (kind) {
+    case RecordKind::Deposit:
+        return u"Приход";
+    case RecordKind::Withdrawal:
+        return u"Расход";
+    case RecordKind::Accrual:
+        break;
+    }
+    return u"Начисление процентов";
+}
+
+} // namespace
+
+QString YearTableText(const DepositSummary &summary) {
+    std::vector<QStringList> rows;
+    rows.push_back(YearHeadings());
+    for (const YearSummary &y : summary.years)
+        rows.push_back(YearCells(y));
+    rows.push_back(TotalCells(summary));
+    std::vector<qsizetype> widths(size_t(rows.front().size()), 0);
+    for (const QStringList &row : rows)
+        for (qsizetype c = 0; c < row.size(); ++c)
+            widths[size_t(c)] = std::max(widths[size_t(c)], row[c].size());
+    QString text;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const QStringList &row = rows[r];
+        QString line;
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                line += QStringLiteral("  ");
+            // The year column to the left, the amounts to the right.
+            line += c == 0 ? row[c].leftJustified(widths[0]) : row[c].rightJustified(widths[size_t(c)]);
+        }
+        while (line.endsWith(u' '))
+            line.chop(1);
+        text += line;
+        text += u'\n';
+    }
+    text += QStringLiteral("Эффективная ставка: %1").arg(EffectiveRateText(summary.effectiveRate));
+    if (summary.effectiveRate)
+        text += QStringLiteral(" % годовых");
+    text += u'\n';
+    for (const QString &note : TaxNotes(summary))
+        text += note + u'\n';
+    return text;
+}
+
+std::vector<QStringList> YearCsvRows(const DepositSummary &summary) {
+    std::vector<QStringList> rows;
+    rows.reserve(summary.years.size() + 2);
+    rows.push_back(YearHeadings());
+    for (const YearSummary &y : summary.years)
+        rows.push_back(YearCells(y));
+    rows.push_back(TotalCells(summary));
+    return rows;
+}
+
+std::vector<QStringList> RecordCsvRows(const DepositRun &run) {
+    std::vector<QStringList> rows;
+    rows.reserve(run.records.size() + 1);
+    rows.push_back({QStringLiteral("Дата"), QStringLiteral("Операция"), QStringLiteral("Сумма"),
+                    QStringLiteral("Остаток")});
+    for (const DepositRecord &r : run.records) {
+        qint64 amount = 0, balance = 0;
+        ToKopecks(r.amount, amount);
+        ToKopecks(r.balance, balance);
+        rows.push_back({support::DateToText(r.day), QString::fromUtf16(KindText(r.kind)), KopecksText(amount),
+                        KopecksText(balance)});
+    }
+    return rows;
+}
+
+} // namespace deposit

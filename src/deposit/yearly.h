@@ -1,0 +1,97 @@
+// The calculation year by year: what came in, what went out and what the interest added in each
+// calendar year, the tax on that interest and the effective annual rate of the whole calculation.
+// Made from the typed records of a run; the sums are kept in whole kopecks, so that every year
+// closes exactly: closing = opening + deposits - withdrawals + interest.
+#pragma once
+
+#include "deposit/engine.h"
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace support {
+class TIniProgram;
+}
+
+namespace deposit {
+
+// The tax on deposit interest: each year, the interest above 1,000,000 roubles times the highest
+// key rate of the year is taxed. The table holds that highest key rate (percent) per year; a year
+// without its own value takes the last one before it. A year with no value (nullopt) is exempt.
+struct TaxSettings {
+    double ratePercent = 13; // 13, or 15 for larger incomes
+    std::map<int, std::optional<double>> keyRates = {
+        {2021, std::nullopt}, {2022, std::nullopt}, {2023, 15.0}, {2024, 21.0}, {2025, 21.0}};
+
+    static constexpr int FirstTaxedYear = 2021; // the rule does not reach years before it
+};
+
+// How the tax of one year was found.
+enum class TaxBasis : quint8 {
+    None,       // the tax was not asked for
+    BeforeRule, // a year before the rule: not taxed
+    Exempt,     // the table exempts the year
+    Table,      // the year's own key rate
+    LastKnown,  // no value for the year: the last known one
+    NoRate      // no value for the year nor before it: not taxed
+};
+
+struct YearTax {
+    TaxBasis basis = TaxBasis::None;
+    double keyRate = 0;    // percent, for Table and LastKnown
+    int sourceYear = 0;    // the year of the table the key rate (or the exemption) comes from
+    qint64 allowance = 0;  // the untaxed interest, kopecks
+    qint64 taxKopecks = 0; // always whole roubles
+};
+
+// The tax on one year's interest (in kopecks).
+YearTax TaxForYear(int year, qint64 interestKopecks, const TaxSettings &settings);
+// Rounds kopecks to whole roubles as the tax is rounded: under 50 kopecks down, 50 and more up.
+qint64 RoundTaxToRoubles(qint64 kopecks);
+
+// The tax settings in the program's settings store ("НалогСтавка", "КлючеваяСтавка2023", ...).
+// An exempt year has the value
+// "освобожден", a year taken out of the table an empty value.
+TaxSettings LoadTaxSettings(support::TIniProgram &store);
+bool SaveTaxSettings(support::TIniProgram &store, const TaxSettings &settings);
+
+struct YearSummary {
+    int year = 0;
+    // Kopecks.
+    qint64 opening = 0, deposits = 0, withdrawals = 0, interest = 0, tax = 0, closing = 0;
+    YearTax taxDetail;
+};
+
+struct DepositSummary {
+    std::vector<YearSummary> years; // every calendar year from the first record's to the last's
+    qint64 deposits = 0, withdrawals = 0, interest = 0, tax = 0; // totals, kopecks
+    std::optional<double> effectiveRate;                         // percent per year
+    // The amounts were beyond whole kopecks in 64 bits: the figures are the nearest ones.
+    bool approximate = false;
+};
+
+// The summary of a run; with tax settings, the tax of every year.
+DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax = nullptr);
+
+// The effective annual rate (percent) of a run's records: deposits paid in, withdrawals paid back
+// and the last balance on the last record's day.
+std::optional<double> EffectiveRateOfRun(const DepositRun &run);
+
+// Texts: kopecks as "1234.56" with the user's decimal separator, the rate with two decimals or "—".
+QString KopecksText(qint64 kopecks);
+QString EffectiveRateText(const std::optional<double> &rate);
+// The summary as an aligned text table with Russian headings, the totals line, the effective rate
+// and the notes on the tax.
+QString YearTableText(const DepositSummary &summary);
+// The notes on the tax of the years ("2026: ключевая ставка не задана, взята ставка 2025 года").
+QStringList TaxNotes(const DepositSummary &summary);
+
+// The CSV rows: a heading row, then one row per year and the totals.
+std::vector<QStringList> YearCsvRows(const DepositSummary &summary);
+// The records as CSV rows: a heading row, then one row per record.
+std::vector<QStringList> RecordCsvRows(const DepositRun &run);
+
+} // namespace deposit
