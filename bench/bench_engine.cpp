@@ -5,6 +5,7 @@
 // events in at most 10 ns. The measured figures are kept in bench/FIGURES.md.
 #include "deposit/engine.h"
 #include "deposit/plan.h"
+#include "platform/memory.h"
 #include "support/convert.h"
 
 #include <benchmark/benchmark.h>
@@ -121,7 +122,7 @@ void BM_HeavyReadPlan(benchmark::State &state) {
 
 void BM_QuietDay(benchmark::State &state) {
     const CalculationRequest request = QuietRequest();
-    const double days = support::EncodeDayNumber(9999, 1, 1) - support::EncodeDayNumber(1, 1, 1) + 1;
+    const double days = double(support::EncodeDayNumber(9999, 1, 1) - support::EncodeDayNumber(1, 1, 1) + 1);
     for (auto _ : state) {
         const deposit::CalculationResult result = deposit::CalculateDeposit(request);
         benchmark::DoNotOptimize(result.records.data());
@@ -140,6 +141,7 @@ BENCHMARK(BM_QuietDay)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
+    platform::KeepHeapBetweenCalculations(); // as the program does at start
     support::SetDecimalSeparatorOverride(u',');
 
     // Peak memory of one heavy run, measured from a reset high-water mark.
@@ -154,7 +156,7 @@ int main(int argc, char **argv) {
                     size_t(result.log ? result.log->size() : 0));
         std::printf("Peak RSS around one heavy run: %.1f MB (process before the run: %.1f MB, "
                     "after reset: %.1f MB; target < 64 MB)\n",
-                    peak / 1024.0, before / 1024.0, baseline / 1024.0);
+                    double(peak) / 1024.0, double(before) / 1024.0, double(baseline) / 1024.0);
     }
 
     benchmark::Initialize(&argc, argv);

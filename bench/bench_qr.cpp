@@ -46,8 +46,9 @@ void BM_Qrencode(benchmark::State &state) {
     const int version = static_cast<int>(state.range(0));
     const QByteArray text = TextFor(version);
     for (auto _ : state) {
-        QRcode *code = QRcode_encodeData(text.size(), reinterpret_cast<const unsigned char *>(text.constData()),
-                                         version, QR_ECLEVEL_L);
+        QRcode *code =
+            QRcode_encodeData(int(text.size()), reinterpret_cast<const unsigned char *>(text.constData()),
+                              version, QR_ECLEVEL_L);
         benchmark::DoNotOptimize(code);
         QRcode_free(code);
     }
@@ -56,8 +57,8 @@ void BM_Qrencode(benchmark::State &state) {
 // Before timing: with libqrencode's mask forced, our symbol must be the same module for module.
 bool SameSymbols(int version) {
     const QByteArray text = TextFor(version);
-    QRcode *code = QRcode_encodeData(text.size(), reinterpret_cast<const unsigned char *>(text.constData()),
-                                     version, QR_ECLEVEL_L);
+    QRcode *code = QRcode_encodeData(
+        int(text.size()), reinterpret_cast<const unsigned char *>(text.constData()), version, QR_ECLEVEL_L);
     if (!code)
         return false;
     const int s = code->width;
@@ -110,7 +111,8 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
 #ifdef ZINSORA_HAVE_QRENCODE
-    std::printf("\nMakeQRMatrix / libqrencode, processor time (level L, byte mode, automatic mask; target <= 0.50)\n");
+    std::printf("\nMakeQRMatrix / libqrencode, processor time (level L, byte mode, automatic mask; target <= "
+                "0.50)\n");
     bool allMet = true;
     for (int v : Versions) {
         const std::string arg = "/" + std::to_string(v);
@@ -120,8 +122,8 @@ int main(int argc, char **argv) {
             continue;
         const double ratio = ours->second / theirs->second;
         allMet = allMet && ratio <= 0.5;
-        std::printf("  version %2d: %9.1f us vs %9.1f us   ratio %.2f %s   same symbol with its mask: %s\n", v,
-                    ours->second, theirs->second, ratio, ratio <= 0.5 ? "met" : "NOT MET",
+        std::printf("  version %2d: %9.1f us vs %9.1f us   ratio %.2f %s   same symbol with its mask: %s\n",
+                    v, ours->second, theirs->second, ratio, ratio <= 0.5 ? "met" : "NOT MET",
                     SameSymbols(v) ? "yes" : "NO");
     }
     std::printf("target %s\n", allMet ? "met at every size" : "NOT met");

@@ -4,7 +4,6 @@
 # version and the release date of the project.
 include(GNUInstallDirs)
 
-set(ZINSORA_APP_ID "org.example.zinsora" CACHE STRING "Reverse-DNS identifier of the desktop entry and the AppStream component")
 set(ZINSORA_MIME_TYPE "application/x-zinsora-calculation")
 string(SUBSTRING "${ZINSORA_RELEASE_DATE}" 0 4 ZINSORA_RELEASE_YEAR)
 

@@ -1,6 +1,8 @@
 // The desktop program: start-up sequence and message loop.
 #include "app/gui_main.h"
 
+#include "buildinfo.h"
+
 #include "app/cli.h"
 #include "deposit/calcfile.h"
 #include "support/convert.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QDir>
 #include <QEvent>
 #include <QLibraryInfo>
@@ -128,6 +131,9 @@ GuiWindows StartGui(QApplication &app) {
 
 int RunGui(int argc, char **argv) {
     QApplication app(argc, argv);
+    // The desktop shell finds the menu entry and the icon of the installed program by these.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(buildinfo::AppId));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zinsora")));
     GuiWindows w = StartGui(app);
     const int rc = QApplication::exec();
     delete w.form1;

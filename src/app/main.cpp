@@ -1,5 +1,6 @@
 #include "app/cli.h"
 #include "app/cli_common.h"
+#include "platform/memory.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -85,6 +86,7 @@ int CheckDesktopArguments(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    platform::KeepHeapBetweenCalculations();
     if (!IsCommandLineMode(argc, argv)) {
         if (const int status = CheckDesktopArguments(argc, argv); status >= 0)
             return status;

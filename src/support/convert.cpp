@@ -638,6 +638,9 @@ void WriteNineDigits(char *out, std::uint32_t v) {
 // interest have (about 1e-9 up to 1e18): with v = m * 2^e2, v * 10^k = m * 5^k * 2^(e2 + k) is
 // computed in 128 bits with every bit that is shifted out, so the rounding of the 18th digit (to
 // nearest, ties to even) sees the exact remainder. Gives false outside that range.
+// A 128-bit product holds m * 5^k exactly (a GCC and Clang extension).
+__extension__ typedef unsigned __int128 Uint128;
+
 bool ExpandExact(double v, Decimal &d) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof v);
@@ -653,9 +656,9 @@ bool ExpandExact(double v, Decimal &d) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (k < 0 || k > kMaxPow5)
             return false;
-        const unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow5[size_t(k)];
+        const Uint128 p = static_cast<Uint128>(m) * kPow5[size_t(k)];
         const int s = e2 + k;
-        unsigned __int128 whole = 0, rest = 0, half = 0;
+        Uint128 whole = 0, rest = 0, half = 0;
         if (s >= 0) {
             if (s >= 12) // more than 19 digits: the guess was wrong, never the case
                 return false;
@@ -665,8 +668,8 @@ bool ExpandExact(double v, Decimal &d) {
             if (shift >= 127)
                 return false;
             whole = p >> shift;
-            rest = p & ((static_cast<unsigned __int128>(1) << shift) - 1);
-            half = static_cast<unsigned __int128>(1) << (shift - 1);
+            rest = p & ((static_cast<Uint128>(1) << shift) - 1);
+            half = static_cast<Uint128>(1) << (shift - 1);
         }
         if (whole >= kPow10_18) {
             --k;

@@ -2,6 +2,7 @@
 
 #include "buildinfo.h"
 #include "support/convert.h"
+#include "ui/dialogs.h"
 #include "ui/modal.h"
 #include "ui/tformn.h"
 
@@ -484,6 +485,7 @@ public:
         setObjectName(QStringLiteral("Image"));
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setToolTip(kPhotoHint);
+        KeepHintsWhileHovered(this);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -568,12 +570,12 @@ void ShowAboutBox(const QString &name, const QString &description, const QString
     ok->setAutoDefault(true);
     QObject::connect(ok, &QPushButton::clicked, form.get(), &QDialog::accept);
     QPushButton *photo = AddButton(form.get(), QStringLiteral("Фото"));
-    photo->setAutoDefault(false);
+    photo->setAutoDefault(true); // Enter presses the focused button; otherwise OK
     QObject::connect(photo, &QPushButton::clicked, form.get(), [] { ShowPhotos(); });
     QPushButton *qr = nullptr;
     if (qrClick) {
         qr = AddButton(form.get(), QStringLiteral("QR-код"));
-        qr->setAutoDefault(false);
+        qr->setAutoDefault(true);
         QObject::connect(qr, &QPushButton::clicked, form.get(), [qrClick] { qrClick(); });
     }
     const int bh = ok->height();
@@ -597,6 +599,7 @@ void ShowAboutBox(const QString &name, const QString &description, const QString
         qr->move(w - qr->width() - 8, qrTop);
 
     form->SetClientSize(w, y);
+    KeepHintsWhileHovered(form.get());
     ok->setFocus();
     ExecModal(form.get());
 }

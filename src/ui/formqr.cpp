@@ -54,8 +54,8 @@ QString ContactQRText() {
 TFormQR::TFormQR(const QString &Text, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose, false); // the caller frees the window
-    const qr::TMatrix M = qr::MakeQRMatrix(Text, qr::QREncodingUtf8, 0, qr::QRLevelL, qr::QRMinVersion,
-                                           qr::QRMaskAuto);
+    const qr::TMatrix M =
+        qr::MakeQRMatrix(Text, qr::QREncodingUtf8, 0, qr::QRLevelL, qr::QRMinVersion, qr::QRMaskAuto);
     if (M.empty()) {
         // Longer than the largest symbol holds: say so instead of showing an empty window.
         ShowError(QString(), qr::QRTooLongMessage(Text, qr::QREncodingUtf8, qr::QRLevelL));
@@ -72,6 +72,7 @@ TFormQR::TFormQR(const QString &Text, QWidget *parent)
     Image1->setPixmap(QPixmap::fromImage(picture));
     Image1->setToolTip(QStringLiteral("Щелкните по картинке для закрытия QR-кода"));
     Image1->installEventFilter(this);
+    KeepHintsWhileHovered(this);
 
     // The centre of the screen (of the parent's screen when there is one).
     QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -83,7 +84,9 @@ TFormQR::TFormQR(const QString &Text, QWidget *parent)
     ExecModal(this);
 }
 
-void TFormQR::ImageClick(QObject *) { accept(); }
+void TFormQR::ImageClick(QObject *) {
+    accept();
+}
 
 bool TFormQR::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&

@@ -670,7 +670,7 @@ TEST_F(ConvertEquivalence, RenderingsOfReals) {
         // The interest formula: days / year length * balance * rate / 100.
         const long double interest = (static_cast<long double>(rng() % 400) / 365.0L) *
                                      static_cast<long double>(double(cents) / 100) *
-                                     static_cast<long double>((rng() % 2000) / 100.0) / 100.0L;
+                                     static_cast<long double>(double(rng() % 2000) / 100.0) / 100.0L;
         values.push_back(static_cast<double>(interest));
     }
     for (QChar sep : kMainSeparators) {

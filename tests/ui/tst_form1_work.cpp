@@ -109,7 +109,7 @@ private slots:
         QTest::addColumn<bool>("named");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("goesOn");
-        for (const QString command : {QStringLiteral("N2"), QStringLiteral("N3"), QStringLiteral("close")}) {
+        for (const QString &command : {QStringLiteral("N2"), QStringLiteral("N3"), QStringLiteral("close")}) {
             for (const bool named : {true, false}) {
                 const QByteArray n = (command + (named ? " named" : " new")).toUtf8();
                 QTest::addRow("%s, cancel", n.constData()) << command << named << "Отмена" << false;

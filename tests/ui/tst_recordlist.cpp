@@ -2,6 +2,7 @@
 // interest, the copy commands with the exact lines, the highlighted record as the one that is
 // explained and handed to the formula dialog, and the read-only explanation box.
 #include "tst_form1_fixture.h"
+#include "tst_fullhd_main.h"
 
 #include "deposit/report.h"
 #include "ui/form3.h"
@@ -278,5 +279,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstRecordList)
+ZINSORA_FULLHD_TEST_MAIN(TstRecordList)
 #include "tst_recordlist.moc"
