@@ -1,8 +1,10 @@
 // CalculateDeposit: a heavy 100-year calculation and the cost of a day without events.
 //
-// Targets: the heavy calculation in at most 50 ms with a peak memory under 64 MB; a day without
-// events in at most 100 ns.
+// Targets: the heavy calculation with all its texts in at most 20 ms with a peak memory under
+// 64 MB; the same computation alone (typed records, no texts) in at most 5 ms; a day without
+// events in at most 10 ns. The measured figures are kept in bench/FIGURES.md.
 #include "deposit/engine.h"
+#include "deposit/plan.h"
 #include "support/convert.h"
 
 #include <benchmark/benchmark.h>
@@ -96,6 +98,27 @@ void BM_HeavyCalculation(benchmark::State &state) {
     state.counters["records"] = records;
 }
 
+// The same calculation read once into its plan, then computed without making any text.
+void BM_HeavyComputationOnly(benchmark::State &state) {
+    const deposit::DepositPlan plan = deposit::ReadDepositPlan(HeavyRequest());
+    int records = 0;
+    for (auto _ : state) {
+        const deposit::DepositRun run = deposit::ComputeDeposit(plan);
+        records = int(run.records.size());
+        benchmark::DoNotOptimize(records);
+    }
+    state.counters["records"] = records;
+}
+
+// Reading the texts into the plan (part of the heavy calculation with texts).
+void BM_HeavyReadPlan(benchmark::State &state) {
+    const CalculationRequest request = HeavyRequest();
+    for (auto _ : state) {
+        const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
+        benchmark::DoNotOptimize(plan.deposits.data());
+    }
+}
+
 void BM_QuietDay(benchmark::State &state) {
     const CalculationRequest request = QuietRequest();
     const double days = support::EncodeDayNumber(9999, 1, 1) - support::EncodeDayNumber(1, 1, 1) + 1;
@@ -110,6 +133,8 @@ void BM_QuietDay(benchmark::State &state) {
 }
 
 BENCHMARK(BM_HeavyCalculation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavyComputationOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavyReadPlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuietDay)->Unit(benchmark::kMillisecond);
 
 } // namespace

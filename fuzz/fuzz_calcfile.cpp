@@ -146,21 +146,21 @@ public:
                 computeInterest(false, false);
                 rate_ = r;
             }
-            while (nextDeposit.index >= 0 && day_ == nextDeposit.day) {
+            while (nextDeposit.index >= 0 && day_ == nextDeposit.day && !stopped) {
                 computeInterest(false, false);
                 const QString &line = rq_.deposits.at(nextDeposit.index);
                 balance_ = balance_ + EntryLineAmount(line);
                 event(line, RecordKind::Deposit);
                 nextDeposit = NextEntry(rq_.deposits, nextDeposit.index);
             }
-            while (nextWithdrawal.index >= 0 && day_ == nextWithdrawal.day) {
+            while (nextWithdrawal.index >= 0 && day_ == nextWithdrawal.day && !stopped) {
                 computeInterest(false, false);
                 const QString &line = rq_.withdrawals.at(nextWithdrawal.index);
                 balance_ = balance_ - EntryLineAmount(line);
                 event(line, RecordKind::Withdrawal);
                 nextWithdrawal = NextEntry(rq_.withdrawals, nextWithdrawal.index);
             }
-            if (day_ >= end_)
+            if (stopped || day_ >= end_)
                 break;
             ++day_;
         }
@@ -205,6 +205,8 @@ private:
             text_ +=
                 QStringLiteral("Округление - %1 (%2)\r\n").arg(support::FormattedNumber(interest_), before);
         }
+        if (!std::isfinite(amount) || !std::isfinite(interest_))
+            finite_ = false;
         periodStart_ = day_;
     }
 
@@ -220,7 +222,7 @@ private:
             a = support::NumberText(interest_);
             const qsizetype sep = a.indexOf(support::LocaleDecimalSeparator());
             if (a.contains(u'E'))
-                a = QStringLiteral("0");
+                a = a.contains(QStringLiteral("E-")) ? QStringLiteral("0") : a; // 1E15 and more: no decimals
             else if (sep >= 0)
                 a = a.left(sep + 3);
         }
@@ -253,6 +255,14 @@ private:
     }
 
     void store(RecordKind kind, const QString &summary, const QString &explanation) {
+        // Amounts that are no longer finite stop the run before the record that would show them.
+        if (stopped)
+            return;
+        if (!finite_ || !std::isfinite(balance_) || !std::isfinite(interest_)) {
+            stopped = true;
+            stopDay = day_;
+            return;
+        }
         records.push_back({day_, kind, summary, explanation});
         if (double(day_) <= rq_.now)
             ++today;
@@ -267,7 +277,12 @@ private:
     double balance_ = 0, rate_ = 0, interest_ = 0;
     int interval_ = 0, anchor_ = 1;
     bool accruedToday_ = false;
+    bool finite_ = true;
     QString text_;
+
+public:
+    bool stopped = false;
+    DayNumber stopDay = 0;
 };
 
 void CheckAgainstReference(const CalculationRequest &rq, const CalculationResult &result) {
@@ -275,6 +290,8 @@ void CheckAgainstReference(const CalculationRequest &rq, const CalculationResult
     ref.run();
     FUZZ_CHECK(ref.noDeposits == result.noDeposits);
     FUZZ_CHECK(ref.today == result.todayCount);
+    FUZZ_CHECK(ref.stopped == result.overflow());
+    FUZZ_CHECK(!ref.stopped || ref.stopDay == result.run->overflowDay);
     FUZZ_CHECK(ref.records.size() == result.records.size());
     for (size_t i = 0; i < ref.records.size(); ++i) {
         const RefRecord &want = ref.records[i];

@@ -157,7 +157,7 @@ private:
         const long double amount = ((long double)(day_ - periodStart_) / length) * debt_ * rate_ / 100;
         interest_ += double(amount);
         if (roundCents)
-            interest_ = double(std::nearbyintl((long double)interest_ * 100)) / 100.0;
+            interest_ = double(std::nearbyintl((long double)interest_ * 100) / 100.0L);
         periodStart_ = day_;
     }
 
@@ -170,7 +170,7 @@ private:
             QString t = support::NumberText(interest_);
             const qsizetype sep = t.indexOf(support::LocaleDecimalSeparator());
             if (t.contains(u'E'))
-                t = QStringLiteral("0");
+                t = t.contains(QStringLiteral("E-")) ? QStringLiteral("0") : t; // 1E15 and more: no decimals
             else if (sep >= 0)
                 t = t.left(sep + 3);
             p = NumberValue(t);

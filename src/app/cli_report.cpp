@@ -172,6 +172,11 @@ int RunReportCli(const QStringList &args) {
     request.now = haveNow ? now : support::NowDateTime();
 
     const deposit::CalculationResult result = deposit::CalculateDeposit(request);
+    if (result.overflow()) {
+        Write(stderr, deposit::OverflowMessage(result.run->overflowDay) + u'\n');
+        std::fflush(stderr);
+        return 1;
+    }
     const deposit::ReportView view = deposit::BuildReport(result, 0);
 
     if (json)

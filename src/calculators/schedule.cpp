@@ -6,10 +6,9 @@
 // its payments cost, not what its days cost.
 #include "calculators/loan.h"
 
+#include "deposit/interestcore.h"
 #include "deposit/validation.h"
 #include "support/convert.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <charconv>
@@ -43,50 +42,6 @@ ListCursor NextLine(const deposit::EntryList &list, int index) {
 
 constexpr DayNumber NoDay = std::numeric_limits<DayNumber>::max();
 
-// A JoinedList searched by day as FindDateInList / ListHasDate search it (the fields that
-// ParseJoinedList reads; the first field of a day wins), parsed once per schedule.
-class JoinedDayIndex {
-public:
-    JoinedDayIndex() = default;
-    JoinedDayIndex(const QString &joined, int skip) {
-        for (const deposit::ParsedEntry &e : deposit::ParseJoinedList(joined, skip)) {
-            if (!amounts_.contains(e.day)) {
-                amounts_.insert(e.day, e.amount);
-                days_.push_back(e.day);
-            }
-        }
-        std::sort(days_.begin(), days_.end());
-    }
-    bool find(DayNumber day, double &amount) const {
-        const auto it = amounts_.constFind(day);
-        if (it == amounts_.constEnd())
-            return false;
-        amount = it.value();
-        return true;
-    }
-    bool has(DayNumber day) const { return amounts_.contains(day); }
-    const std::vector<DayNumber> &days() const { return days_; }
-
-private:
-    QHash<DayNumber, double> amounts_;
-    std::vector<DayNumber> days_;
-};
-
-// The value of a number text written by NumberText / MoneyText (the user's separator).
-double NumberTextValue(const QString &text) {
-    const QChar sep = support::LocaleDecimalSeparator();
-    // MoneyText writes every whole digit: an interest of 1e60 or more is a text of over 60
-    // characters, and it must read back as its value, not as 0.
-    std::string ascii;
-    ascii.reserve(size_t(text.size()));
-    for (const QChar c : text)
-        ascii.push_back(c == sep ? '.' : (c.unicode() < 128 ? char(c.unicode()) : '?'));
-    const char *first = ascii.data(), *last = ascii.data() + ascii.size();
-    double v = 0;
-    const auto [end, ec] = std::from_chars(first, last, v);
-    return (ec == std::errc() && end == last) ? v : 0.0;
-}
-
 class ScheduleRun {
 public:
     explicit ScheduleRun(const ScheduleInput &in)
@@ -97,9 +52,12 @@ public:
 private:
     void ScheduleNextPayment();
     void ComputeLoanInterest(bool yearEnd, bool roundCents);
+    static deposit::DatedList ReadList(const QString &joined, int skip) {
+        return deposit::DatedList(deposit::ParseJoinedList(joined, skip));
+    }
     void AddPaymentRow();
     void processDay();
-    DayNumber nextEventDay() const;
+    DayNumber nextEventDay();
     DayNumber nextYearEndCandidate(DayNumber from) const;
 
     bool incomeDue() const { return nextIncome_.index >= 0 && day_ == nextIncome_.day; }
@@ -108,14 +66,13 @@ private:
     const ScheduleInput &in_;
     const QString flags_;
     const bool replay_;
-    JoinedDayIndex excluded_, prolong_, accrual_, rates_; // prolong_ … rates_ only with replay
-    std::vector<DayNumber> listDays_;                     // days of the replayed settings lists, ascending
-    size_t listPos_ = 0;
+    deposit::DatedList excluded_, prolong_, accrual_, rates_; // prolong_ … rates_ only with replay
+    // The same lists again, only asked for the next day they name.
+    deposit::DatedList prolongDays_, accrualDays_, rateDays_;
+    deposit::Options options_;
     bool mathRounding_ = false;
     bool zeroing_ = false;
     bool roundAtYearEnd_ = false;
-    int yearEndChoice_ = 1;
-    bool everyYearEnd_ = false;
 
     // Run state.
     DayNumber day_ = 0;
@@ -125,8 +82,7 @@ private:
     qint32 interval_ = 0;
     int paymentDay_ = 1;
     DayNumber nextPayment_ = 0;
-    DayNumber periodStart_ = 0;
-    double interest_ = 0;
+    deposit::RunningInterest interest_;
     bool paidToday_ = false;
     ListCursor nextIncome_;
     ListCursor nextExpense_;
@@ -147,33 +103,15 @@ void ScheduleRun::ScheduleNextPayment() {
 }
 
 void ScheduleRun::ComputeLoanInterest(bool yearEnd, bool roundCents) {
-    int y = 0, m = 0, d = 0;
-    support::DecodeDayNumber(yearEnd ? day_ - 1 : day_, y, m, d);
-    const int yearLength = support::IsLeapYear(y) ? 366 : 365;
-    const long double amount =
-        (static_cast<long double>(day_ - periodStart_) / yearLength) * debt_ * rate_ / 100;
-    interest_ += static_cast<double>(amount);
+    interest_.addStretch(day_, yearEnd, debt_, rate_);
     if (roundCents)
-        interest_ = static_cast<double>(std::nearbyint(static_cast<long double>(interest_) * 100)) / 100.0;
-    periodStart_ = day_;
+        interest_.roundToKopecks();
 }
 
 void ScheduleRun::AddPaymentRow() {
     ComputeLoanInterest(false, false);
-    double p;
-    if (mathRounding_) {
-        p = NumberTextValue(support::MoneyText(interest_));
-    } else {
-        QString t = support::NumberText(interest_);
-        if (t.contains(QLatin1Char('E'))) {
-            p = 0;
-        } else {
-            const int sep = t.indexOf(support::LocaleDecimalSeparator());
-            if (sep >= 0 && t.size() > sep + 3)
-                t.truncate(sep + 3);
-            p = NumberTextValue(t);
-        }
-    }
+    // The interest part by the rounding rule; the running interest keeps what is left of it.
+    const double p = interest_.settle(mathRounding_, zeroing_);
     // The payment field is read with the first row and not again: it cannot change while the
     // schedule is computed, and an unreadable text is reported once, not once per row.
     if (!paymentRead_) {
@@ -193,16 +131,12 @@ void ScheduleRun::AddPaymentRow() {
     const double principal = payment - p;
     debt_ = debt_ - principal;
     table_.append(PaymentRow{day_, payment, principal, p, debt_});
-    if (zeroing_)
-        interest_ = 0;
-    else
-        interest_ = interest_ - p;
     paidToday_ = true;
 }
 
 void ScheduleRun::processDay() {
     paidToday_ = false;
-    if (deposit::IsYearEndAccrualDate(yearEndChoice_, everyYearEnd_, day_))
+    if (deposit::IsYearEndSplitDay(options_, day_))
         ComputeLoanInterest(true, roundAtYearEnd_);
     if (day_ == nextPayment_) {
         if (!excluded_.has(day_))
@@ -248,7 +182,7 @@ DayNumber ScheduleRun::nextYearEndCandidate(DayNumber from) const {
     return from <= dec31 ? dec31 : dec31 + 1; // dec31 + 1 is the next 1 January
 }
 
-DayNumber ScheduleRun::nextEventDay() const {
+DayNumber ScheduleRun::nextEventDay() {
     DayNumber next = nextYearEndCandidate(day_);
     if (nextPayment_ >= day_)
         next = std::min(next, nextPayment_);
@@ -257,8 +191,11 @@ DayNumber ScheduleRun::nextEventDay() const {
             next = std::min(next, nextIncome_.day);
         if (nextExpense_.index >= 0 && nextExpense_.day >= day_)
             next = std::min(next, nextExpense_.day);
-        if (listPos_ < listDays_.size())
-            next = std::min(next, listDays_[listPos_]);
+        for (deposit::DatedList *list : {&prolongDays_, &accrualDays_, &rateDays_}) {
+            DayNumber listed = 0;
+            if (list->nextDay(day_, listed))
+                next = std::min(next, listed);
+        }
     }
     return next;
 }
@@ -287,11 +224,10 @@ ScheduleResult ScheduleRun::run() {
         return result;
     }
 
-    mathRounding_ = deposit::SettingFlag(flags_, 1);
-    zeroing_ = deposit::SettingFlag(flags_, 2);
-    roundAtYearEnd_ = deposit::SettingFlag(flags_, 4);
-    yearEndChoice_ = deposit::YearEndChoice(flags_);
-    everyYearEnd_ = deposit::SettingFlag(flags_, 3);
+    options_ = deposit::Options::Decode(flags_);
+    mathRounding_ = options_.has(deposit::Option::MathRounding);
+    zeroing_ = options_.has(deposit::Option::Zeroing);
+    roundAtYearEnd_ = options_.has(deposit::Option::RoundAtYearEnd);
 
     nextIncome_ = NextLine(in_.income, -1);
     nextExpense_ = NextLine(in_.expense, -1);
@@ -315,8 +251,7 @@ ScheduleResult ScheduleRun::run() {
         debt_ = nextIncome_.amount;
         nextIncome_ = NextLine(in_.income, 0);
     }
-    interest_ = 0;
-    periodStart_ = day_;
+    interest_ = deposit::RunningInterest(day_);
     rate_ = support::TextToFloat(t.rate);
     // The term divided by the number of payments, cut toward zero (−2^63 ÷ −1 is the only
     // quotient beyond 64 bits; it is clamped like every other huge interval).
@@ -326,16 +261,15 @@ ScheduleResult ScheduleRun::run() {
                                              : termMonths / payments;
     interval_ = ClampMonths(quotient);
 
-    excluded_ = JoinedDayIndex(in_.settings.ExcludedDateList, 0);
+    excluded_ = ReadList(in_.settings.ExcludedDateList, 0);
     if (replay_) {
         // Prolongations, extra accrual dates and rate changes apply only to a replay.
-        prolong_ = JoinedDayIndex(in_.settings.ProlongList, 0);
-        accrual_ = JoinedDayIndex(in_.settings.AccrualDateList, 0);
-        rates_ = JoinedDayIndex(in_.settings.RateList, 1);
-        for (const JoinedDayIndex *list : {&prolong_, &accrual_, &rates_})
-            listDays_.insert(listDays_.end(), list->days().begin(), list->days().end());
-        std::sort(listDays_.begin(), listDays_.end());
-        listDays_.erase(std::unique(listDays_.begin(), listDays_.end()), listDays_.end());
+        prolong_ = ReadList(in_.settings.ProlongList, 0);
+        accrual_ = ReadList(in_.settings.AccrualDateList, 0);
+        rates_ = ReadList(in_.settings.RateList, 1);
+        prolongDays_ = prolong_;
+        accrualDays_ = accrual_;
+        rateDays_ = rates_;
     }
 
     ScheduleNextPayment();
@@ -344,8 +278,6 @@ ScheduleResult ScheduleRun::run() {
         ++day_;
         if (day_ > end_ || !(debt_ > 0))
             break;
-        while (listPos_ < listDays_.size() && listDays_[listPos_] < day_)
-            ++listPos_;
         const DayNumber next = nextEventDay();
         if (next > end_)
             break;

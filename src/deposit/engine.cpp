@@ -2,93 +2,23 @@
 //
 // The calendar is walked one day at a time from the first deposit to the horizon. Only days with
 // an event (a year-end split, an accrual, a prolongation, a rate change, a deposit or a withdrawal)
-// produce text; the settings lists are parsed once, on their first search, and then followed with
-// a cursor, so a day without events costs a handful of comparisons.
+// do any work; the settings lists are followed with cursors, so a day without events costs a
+// handful of comparisons.
 //
-// The explanation being built ("RecordText") is always the tail of one append-only log: it is
-// emptied by moving its start to the end of the log, and the remainder line after an accrual is
-// simply the next line of the log. Every record keeps the range of the log it was given, so the
-// texts are exact while the memory stays linear in the number of formula lines.
+// The explanation being built ("RecordText") is always the tail of one append-only list of lines:
+// it is emptied by moving its start to the end of the list, and the remainder line after an accrual
+// is simply the next line. Every record keeps the range of lines it was given.
 #include "deposit/engine.h"
 
 #include "support/convert.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <string>
 
 namespace deposit {
 
 namespace {
-
-// A settings list searched on ascending days: parsed on its first search, then followed by a cursor.
-// Of several fields with the same date the first one is the only one a search ever sees.
-class DayList {
-public:
-    DayList(const QString &joined, int skip) : joined_(joined), skip_(skip) {}
-
-    bool find(DayNumber day, double &amount) {
-        if (!parsed_)
-            parse();
-        while (pos_ < entries_.size() && entries_[pos_].day < day)
-            ++pos_;
-        if (pos_ < entries_.size() && entries_[pos_].day == day) {
-            amount = entries_[pos_].amount;
-            return true;
-        }
-        return false;
-    }
-
-    bool has(DayNumber day) {
-        double unused = 0;
-        return find(day, unused);
-    }
-
-private:
-    void parse() {
-        parsed_ = true;
-        entries_ = ParseJoinedList(joined_, skip_);
-        std::stable_sort(entries_.begin(), entries_.end(),
-                         [](const ParsedEntry &a, const ParsedEntry &b) { return a.day < b.day; });
-        entries_.erase(std::unique(entries_.begin(), entries_.end(),
-                                   [](const ParsedEntry &a, const ParsedEntry &b) {
-                                       return a.day == b.day;
-                                   }),
-                       entries_.end());
-    }
-
-    const QString &joined_;
-    int skip_;
-    bool parsed_ = false;
-    std::vector<ParsedEntry> entries_;
-    size_t pos_ = 0;
-};
-
-// The value of an amount text written with the user's separator (a plain decimal conversion).
-double AmountTextValue(const QString &text) {
-    const QChar sep = support::LocaleDecimalSeparator();
-    std::string ascii;
-    ascii.reserve(size_t(text.size()));
-    for (const QChar c : text)
-        ascii.push_back(c == sep ? '.' : char(c.unicode() < 128 ? c.unicode() : '?'));
-    double value = 0;
-    const auto r = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    return r.ec == std::errc() ? value : 0.0;
-}
-
-// A whole number in plain decimal.
-void AppendNumber(QString &out, qint64 value) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    out += QLatin1StringView(buf, r.ptr - buf);
-}
-
-int ClampToInt(qint64 v) {
-    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 qint64 SaturatingAdd(qint64 a, qint64 b) {
     qint64 r = 0;
@@ -97,176 +27,148 @@ qint64 SaturatingAdd(qint64 a, qint64 b) {
     return r;
 }
 
-// FormattedNumber of the value it was last asked for, kept for the next call.
-class LastFormattedNumber {
+// A dated settings list of the plan. The calculation comes to its texts on its first search.
+class PlanCursor {
 public:
-    const QString &of(double value) {
-        if (!valid_ || std::memcmp(&value, &value_, sizeof value) != 0) {
-            text_ = support::FormattedNumber(value);
-            value_ = value;
-            valid_ = true;
+    PlanCursor(const PlanList &list, std::vector<int> &order) : list_(list), order_(order) {}
+
+    bool find(DayNumber day, double &amount) {
+        if (!read_) {
+            read_ = true;
+            dated_ = DatedList(list_.entries);
+            for (int i = list_.diagnosticsBegin; i < list_.diagnosticsEnd; ++i)
+                order_.push_back(i);
         }
-        return text_;
+        return dated_.find(day, amount);
+    }
+    bool has(DayNumber day) {
+        double unused = 0;
+        return find(day, unused);
     }
 
 private:
-    QString text_;
-    double value_ = 0;
-    bool valid_ = false;
-};
-
-// The next unconsumed line of the deposit or withdrawal list: NextEntry, with the line's amount
-// read by the same parse.
-struct ListCursor {
-    int index = -1;     // -1 when the list is used up
-    DayNumber day = 0;  // 0 then: not a date, it matches no day
-    double amount = 0;
-
-    static ListCursor next(const EntryList &list, int current) {
-        ListCursor c;
-        if (current < -1 || current >= list.size() - 1)
-            return c;
-        c.index = current + 1;
-        const ParsedEntry e = ParseEntryLine(list.at(c.index));
-        c.day = e.day;
-        c.amount = e.amount;
-        return c;
-    }
+    const PlanList &list_;
+    std::vector<int> &order_;
+    DatedList dated_;
+    bool read_ = false;
 };
 
 class Run {
 public:
-    explicit Run(const CalculationRequest &rq)
-        : rq_(rq),
-          flags_(rq.settings.OptionFlags),
-          prolongs_(rq.settings.ProlongList, 0),
-          accrualDates_(rq.settings.AccrualDateList, 0),
-          excluded_(rq.settings.ExcludedDateList, 0),
-          rates_(rq.settings.RateList, 1) {}
+    explicit Run(const DepositPlan &plan)
+        : plan_(plan), prolongs_(plan.prolongations, result_.diagnosticOrder),
+          accrualDates_(plan.accrualDates, result_.diagnosticOrder),
+          excluded_(plan.excludedDates, result_.diagnosticOrder),
+          rates_(plan.rateChanges, result_.diagnosticOrder) {}
 
-    CalculationResult calculate();
+    DepositRun calculate();
 
 private:
     void computeInterest(bool yearEnd, bool roundCents);
     void accrue();
     void scheduleNextAccrual() { nextAccrual_ = AddMonths(day_, interval_, anchor_); }
-    void addEventRecord(const QString &line, double amount, RecordKind kind);
-    void storeRecord(RecordKind kind, QString summary, qsizetype begin, qsizetype end);
+    void addEventRecord(int index, RecordKind kind);
+    void storeRecord(DepositRecord &record, quint32 begin, quint32 end);
     void advanceYearEnd(int year);
+    // The next line of a list after the given one (-1 when none is left); the calculation comes
+    // to its texts here.
+    int nextLine(const std::vector<PlanEntry> &list, int current);
 
-    const CalculationRequest &rq_;
-    const QString &flags_;
+    const DepositPlan &plan_;
+    DepositRun result_;
+    PlanCursor prolongs_, accrualDates_, excluded_, rates_;
+
     bool mathRounding_ = false, zeroing_ = false, everyYearEnd_ = false, roundAtYearEnd_ = false;
     int yearEndChoice_ = 1;
 
-    DayList prolongs_, accrualDates_, excluded_, rates_;
-
     DayNumber day_ = 0, end_ = 0;
-    double balance_ = 0, rate_ = 0, interest_ = 0;
+    double balance_ = 0, rate_ = 0;
+    RunningInterest interest_;
     int interval_ = 0, anchor_ = 1;
-    DayNumber nextAccrual_ = 0, periodStart_ = 0, nextYearEnd_ = 0;
+    DayNumber nextAccrual_ = 0, nextYearEnd_ = 0;
     bool accruedToday_ = false;
+    qint32 lastFormula_ = -1;
+    bool finite_ = true;   // every amount so far is a finite number
+    bool stopped_ = false; // a record would show an amount that is not
 
-    // The rate and the balance often stay the same over several formula lines.
-    LastFormattedNumber rateText_, balanceText_;
-
-    std::shared_ptr<QString> log_ = std::make_shared<QString>();
-    qsizetype recordTextBegin_ = 0; // RecordText = log from here to its end
-
-    CalculationResult result_;
+    quint32 recordTextBegin_ = 0; // RecordText = lines from here to the end
 };
 
 void Run::computeInterest(bool yearEnd, bool roundCents) {
-    int y = 0, m = 0, d = 0;
-    support::DecodeDayNumber(yearEnd ? day_ - 1 : day_, y, m, d);
-    const int yearLength = support::IsLeapYear(y) ? 366 : 365;
-    const qint64 days = std::max<qint64>(0, qint64(day_) - periodStart_);
-    const long double exact =
-        ((static_cast<long double>(days) / static_cast<long double>(yearLength)) *
-         static_cast<long double>(balance_) * static_cast<long double>(rate_)) /
-        100.0L;
-    const double amount = static_cast<double>(exact);
-
-    QString &log = *log_;
-    AppendNumber(log, days);
-    log += u'/';
-    AppendNumber(log, yearLength);
-    log += u" * ";
-    log += balanceText_.of(balance_);
-    log += u" * ";
-    log += rateText_.of(rate_);
-    log += u"/100 = ";
-    log += support::FormattedNumber(amount);
-    log += u"\r\n";
-
-    interest_ = interest_ + amount;
+    const StretchTerms t = interest_.addStretch(day_, yearEnd, balance_, rate_);
+    ExplanationLine line;
+    line.days = qint32(t.days); // at most the days from 01.01.0001 to 31.12.9999
+    line.yearLength = qint16(t.yearLength);
+    line.balance = t.balance;
+    line.rate = t.rate;
+    line.value = t.amount;
+    lastFormula_ = qint32(result_.lines.size());
+    result_.lines.push_back(line);
     if (roundCents) {
-        const QString before = support::NumberText(interest_);
-        interest_ = static_cast<double>(
-            std::nearbyintl(static_cast<long double>(interest_) * 100.0L) / 100.0L);
-        log += u"Округление - ";
-        log += support::FormattedNumber(interest_);
-        log += u" (";
-        log += before;
-        log += u")\r\n";
+        ExplanationLine rounding;
+        rounding.kind = ExplanationLine::Kind::Rounding;
+        rounding.balance = interest_.roundToKopecks();
+        rounding.value = interest_.value();
+        result_.lines.push_back(rounding);
     }
-    periodStart_ = day_;
+    if (!std::isfinite(line.value) || !std::isfinite(interest_.value()))
+        finite_ = false;
 }
 
 void Run::accrue() {
     computeInterest(false, false);
-    QString &log = *log_;
-    log += u"Итого: ";
-    log += support::FormattedNumber(interest_);
-    const qsizetype explanationBegin = recordTextBegin_;
-    recordTextBegin_ = log.size();
+    const double accrued = interest_.value();
+    ExplanationLine total;
+    total.kind = ExplanationLine::Kind::Total;
+    total.value = accrued;
+    result_.lines.push_back(total);
+    const quint32 explanationBegin = recordTextBegin_;
+    recordTextBegin_ = quint32(result_.lines.size());
 
-    const QString a = mathRounding_ ? support::MoneyText(interest_) : CutAmountText(interest_);
-    const double c = AmountTextValue(a);
+    const double c = interest_.settle(mathRounding_, zeroing_);
     balance_ = balance_ + c;
-    if (zeroing_) {
-        interest_ = 0;
-    } else {
-        interest_ = interest_ - c;
-        // The remainder line is the whole new RecordText: it starts where the log ended.
-        log += u"Остаток процента: ";
-        log += support::FormattedNumber(interest_);
-        log += u"\r\n";
+    if (!zeroing_) {
+        // The remainder line is the whole new RecordText.
+        ExplanationLine remainder;
+        remainder.kind = ExplanationLine::Kind::Remainder;
+        remainder.value = interest_.value();
+        result_.lines.push_back(remainder);
     }
-    QString summary = support::DateToText(day_);
-    summary += AlignAmount(a, 2);
-    summary += u'%';
-    summary += AlignAmount(QString(), 1);
-    summary += AlignAmount(support::NumberText(balance_), 0);
+    DepositRecord record;
+    record.kind = RecordKind::Accrual;
+    record.amount = c;
+    record.accrued = accrued;
+    record.carried = interest_.value();
     // The explanation ends with the total line.
-    storeRecord(RecordKind::Accrual, std::move(summary), explanationBegin, recordTextBegin_);
+    storeRecord(record, explanationBegin, recordTextBegin_);
     accruedToday_ = true;
 }
 
-void Run::addEventRecord(const QString &line, double amount, RecordKind kind) {
-    static const QString noAmount = AlignAmount(QString(), 0);
-    QString summary;
-    summary.reserve(10 + 3 * 28); // the date and three columns
-    summary += QStringView(line).left(10);
-    if (kind == RecordKind::Deposit) {
-        summary += AlignAmount(support::NumberText(amount), 0);
-        summary += noAmount;
-    } else {
-        summary += noAmount;
-        summary += AlignAmount(support::NumberText(amount), 0);
-    }
-    summary += AlignAmount(support::NumberText(balance_), 0);
-    storeRecord(kind, std::move(summary), recordTextBegin_, log_->size());
+void Run::addEventRecord(int index, RecordKind kind) {
+    DepositRecord record;
+    record.kind = kind;
+    record.line = index;
+    record.amount = (kind == RecordKind::Deposit ? plan_.deposits : plan_.withdrawals)[size_t(index)].amount;
+    storeRecord(record, recordTextBegin_, quint32(result_.lines.size()));
 }
 
-void Run::storeRecord(RecordKind kind, QString summary, qsizetype begin, qsizetype end) {
-    CalcRecord record;
+void Run::storeRecord(DepositRecord &record, quint32 begin, quint32 end) {
+    if (stopped_)
+        return;
+    if (!finite_ || !std::isfinite(balance_) || !std::isfinite(record.amount) ||
+        !std::isfinite(interest_.value())) {
+        stopped_ = true;
+        result_.overflow = true;
+        result_.overflowDay = day_;
+        return;
+    }
     record.day = day_;
-    record.kind = kind;
-    record.summary = std::move(summary);
-    result_.records.push_back(std::move(record));
-    result_.spans.emplace_back(begin, end);
-    if (double(day_) <= rq_.now)
+    record.balance = balance_;
+    record.linesBegin = begin;
+    record.linesEnd = end;
+    record.formulaLine = lastFormula_ >= qint32(begin) && lastFormula_ < qint32(end) ? lastFormula_ : -1;
+    result_.records.push_back(record);
+    if (double(day_) <= plan_.now)
         ++result_.todayCount;
 }
 
@@ -280,53 +182,72 @@ void Run::advanceYearEnd(int year) {
                                        : support::EncodeDayNumber(year + 1, 12, 31);
 }
 
-CalculationResult Run::calculate() {
-    // The request's numbers, read as the window's fields are read.
-    interval_ = ClampToInt(support::TextToInt(rq_.intervalText));
-    const qint64 years = support::TextToInt(rq_.yearsText);
-    const double baseRate = support::TextToFloat(rq_.rateText);
+int Run::nextLine(const std::vector<PlanEntry> &list, int current) {
+    if (current < -1 || current >= int(list.size()) - 1)
+        return -1;
+    const PlanEntry &e = list[size_t(current + 1)];
+    for (int i = e.diagnosticsBegin; i < e.diagnosticsEnd; ++i)
+        result_.diagnosticOrder.push_back(i);
+    return current + 1;
+}
 
-    mathRounding_ = SettingFlag(flags_, 1);
-    zeroing_ = SettingFlag(flags_, 2);
-    everyYearEnd_ = SettingFlag(flags_, 3);
-    roundAtYearEnd_ = SettingFlag(flags_, 4);
-    yearEndChoice_ = YearEndChoice(flags_);
+DepositRun Run::calculate() {
+    // The three fields are read first.
+    for (size_t i = 0; i < plan_.diagnostics.size(); ++i) {
+        const InputSource s = plan_.diagnostics[i].source;
+        if (s == InputSource::Interval || s == InputSource::Years || s == InputSource::Rate)
+            result_.diagnosticOrder.push_back(int(i));
+    }
+    interval_ = plan_.interval;
+    const Options options = plan_.options;
+    mathRounding_ = options.has(Option::MathRounding);
+    zeroing_ = options.has(Option::Zeroing);
+    everyYearEnd_ = options.has(Option::EveryYearEnd);
+    roundAtYearEnd_ = options.has(Option::RoundAtYearEnd);
+    yearEndChoice_ = options.yearEndChoice();
 
-    const EntryList &deposits = rq_.deposits;
-    const EntryList &withdrawals = rq_.withdrawals;
-    ListCursor nextDeposit = ListCursor::next(deposits, -1);
-    ListCursor nextWithdrawal = ListCursor::next(withdrawals, -1);
-    if (nextDeposit.index < 0) {
+    const std::vector<PlanEntry> &deposits = plan_.deposits;
+    const std::vector<PlanEntry> &withdrawals = plan_.withdrawals;
+    int nextDeposit = nextLine(deposits, -1);
+    int nextWithdrawal = nextLine(withdrawals, -1);
+    if (nextDeposit < 0) {
         result_.noDeposits = true;
         return std::move(result_);
     }
     result_.noDeposits = false;
-    const size_t expected = size_t(deposits.size()) + size_t(withdrawals.size()) + 16;
-    result_.records.reserve(expected);
-    result_.spans.reserve(expected);
-    // About one formula line per record: growing a long log step by step copies it many times.
-    log_->reserve(qsizetype(expected) * 64);
 
-    day_ = nextDeposit.day;
+    day_ = deposits[size_t(nextDeposit)].day;
     int y = 0, m = 0, d = 0;
     support::DecodeDayNumber(day_, y, m, d);
     anchor_ = d;
 
-    // The horizon: the same day and month, the given number of years later; a horizon beyond
-    // 31.12.9999 is held there, and a year before 1 ends the run on its first day.
-    const QString t = support::DateToText(day_);
-    const qint64 horizonYear = SaturatingAdd(years, support::TextToInt(t.mid(6, 4)));
+    // The horizon: the same day and month, the given number of years later (29 February lowered
+    // to 28 where needed); a horizon beyond 31.12.9999 is held there, and a year before 1 ends
+    // the run on its first day.
+    const qint64 horizonYear = SaturatingAdd(plan_.years, y);
     if (horizonYear > 9999)
         end_ = LastDayNumber;
     else if (horizonYear < 1)
         end_ = day_;
     else
-        end_ = EntryLineDate(t.left(6) + QString::number(horizonYear));
+        end_ = support::EncodeDayNumber(int(horizonYear), m,
+                                        std::min(d, support::DaysInMonth(int(horizonYear), m)));
+
+    // Room for every record and line the run can be expected to make: growing long arrays step by
+    // step copies them many times.
+    {
+        const size_t months = size_t(std::max<qint64>(0, qint64(end_) - day_)) / 28 + 1;
+        const size_t accruals = months / size_t(std::max(1, interval_)) + plan_.accrualDates.entries.size() +
+                                plan_.prolongations.entries.size() + 16;
+        const size_t records = deposits.size() + withdrawals.size() + accruals;
+        result_.records.reserve(records);
+        // A formula line per record, the total and remainder lines of the accruals, the splits.
+        result_.lines.reserve(records + 2 * accruals + months / 6 + plan_.rateChanges.entries.size());
+    }
 
     balance_ = 0;
-    interest_ = 0;
-    periodStart_ = day_;
-    rate_ = baseRate;
+    interest_ = RunningInterest(day_);
+    rate_ = plan_.baseRate;
     scheduleNextAccrual();
     result_.todayCount = 0;
 
@@ -368,69 +289,39 @@ CalculationResult Run::calculate() {
             computeInterest(false, false);
             rate_ = r;
         }
-        while (nextDeposit.index >= 0 && day_ == nextDeposit.day) {
+        while (nextDeposit >= 0 && day_ == deposits[size_t(nextDeposit)].day && !stopped_) {
             computeInterest(false, false);
-            balance_ = balance_ + nextDeposit.amount;
-            addEventRecord(deposits.at(nextDeposit.index), nextDeposit.amount, RecordKind::Deposit);
-            nextDeposit = ListCursor::next(deposits, nextDeposit.index);
+            balance_ = balance_ + deposits[size_t(nextDeposit)].amount;
+            addEventRecord(nextDeposit, RecordKind::Deposit);
+            nextDeposit = nextLine(deposits, nextDeposit);
         }
-        while (nextWithdrawal.index >= 0 && day_ == nextWithdrawal.day) {
+        while (nextWithdrawal >= 0 && day_ == withdrawals[size_t(nextWithdrawal)].day && !stopped_) {
             computeInterest(false, false);
-            balance_ = balance_ - nextWithdrawal.amount;
-            addEventRecord(withdrawals.at(nextWithdrawal.index), nextWithdrawal.amount,
-                           RecordKind::Withdrawal);
-            nextWithdrawal = ListCursor::next(withdrawals, nextWithdrawal.index);
+            balance_ = balance_ - withdrawals[size_t(nextWithdrawal)].amount;
+            addEventRecord(nextWithdrawal, RecordKind::Withdrawal);
+            nextWithdrawal = nextLine(withdrawals, nextWithdrawal);
         }
-        if (day_ >= end_)
+        if (stopped_ || day_ >= end_)
             break;
         ++day_;
     }
-
-    result_.log = log_;
     return std::move(result_);
 }
 
 } // namespace
 
-QString CalculationResult::explanation(int i) const {
-    if (i < 0 || size_t(i) >= spans.size())
-        return QString();
-    if (!log)
-        return QString(QLatin1String(""));
-    const auto [begin, end] = spans[size_t(i)];
-    QString text = log->mid(begin, end - begin);
-    if (text.isNull())
-        text = QString(QLatin1String(""));
-    return text;
+std::optional<StretchTerms> DepositRun::formulaTerms(int i) const {
+    if (i < 0 || size_t(i) >= records.size())
+        return std::nullopt;
+    const qint32 f = records[size_t(i)].formulaLine;
+    if (f < 0)
+        return std::nullopt;
+    return lines[size_t(f)].terms();
 }
 
-CalculationResult CalculateDeposit(const CalculationRequest &request) {
-    Run run(request);
+DepositRun ComputeDeposit(const DepositPlan &plan) {
+    Run run(plan);
     return run.calculate();
-}
-
-QString AlignAmount(const QString &numberText, int k) {
-    // No text: 28 spaces. Otherwise two spaces for every character of the money text short of 14,
-    // then the text (which never starts with a space). Up to k of the leading spaces are dropped.
-    const QString money =
-        numberText.isNull() ? QString() : support::MoneyText(support::TextToFloat(numberText));
-    const qsizetype pad =
-        numberText.isNull() ? 28 : (money.size() < 14 ? 2 * (14 - money.size()) : 0);
-    const qsizetype spaces = pad - std::clamp<qsizetype>(k, 0, pad);
-    QString s(spaces + money.size(), Qt::Uninitialized);
-    std::fill_n(s.data(), spaces, QChar(u' '));
-    std::copy_n(money.constData(), money.size(), s.data() + spaces);
-    return s;
-}
-
-QString CutAmountText(double interest) {
-    QString a = support::NumberText(interest);
-    if (a.contains(u'E'))
-        return QStringLiteral("0");
-    const qsizetype p = a.indexOf(support::LocaleDecimalSeparator());
-    if (p >= 0 && a.size() > p + 3)
-        a.truncate(p + 3);
-    return a;
 }
 
 } // namespace deposit

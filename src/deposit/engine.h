@@ -1,11 +1,16 @@
-// The interest accrual engine: walks the calendar day by day and produces the records.
+// The interest accrual engine: walks the calendar day by day over a plan and produces the records
+// as numbers. The texts of the report (summary lines, explanations) are made from them by the
+// formatter of report.h.
 #pragma once
 
 #include "deposit/entrylines.h"
+#include "deposit/interestcore.h"
+#include "deposit/plan.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,14 +19,67 @@ namespace deposit {
 enum class RecordKind { Deposit, Withdrawal, Accrual };
 
 struct CalculationRequest {
-    EntryList deposits;      // Memo1 ("Приход")
-    EntryList withdrawals;   // Memo2 ("Расход")
-    QString intervalText;    // Edit1, read with TextToInt
-    QString yearsText;       // Edit2, read with TextToInt
-    QString rateText;        // Edit3, read with TextToFloat
+    EntryList deposits;    // Memo1 ("Приход")
+    EntryList withdrawals; // Memo2 ("Расход")
+    QString intervalText;  // Edit1, read with TextToInt
+    QString yearsText;     // Edit2, read with TextToInt
+    QString rateText;      // Edit3, read with TextToFloat
     CalcSettings settings;
-    double now = 0;          // current local date-time (days since 30.12.1899)
+    double now = 0; // current local date-time (days since 30.12.1899)
 };
+
+// One line of an explanation.
+struct ExplanationLine {
+    enum class Kind : quint8 {
+        Formula,   // "days/year * balance * rate/100 = amount"
+        Rounding,  // "Округление - value (before)"
+        Total,     // "Итого: value" (no line break)
+        Remainder, // "Остаток процента: value"
+    };
+    Kind kind = Kind::Formula;
+    qint16 yearLength = 365; // Formula
+    qint32 days = 0;         // Formula
+    double balance = 0;      // Formula: the balance; Rounding: the running interest before rounding
+    double rate = 0;         // Formula
+    double value = 0;        // Formula: the interest of the stretch; Rounding: the rounded running
+                             // interest; Total: the running interest; Remainder: the interest carried on
+
+    StretchTerms terms() const { return {days, yearLength, balance, rate, value}; }
+};
+
+struct DepositRecord {
+    DayNumber day = 0;
+    RecordKind kind = RecordKind::Deposit;
+    int line = -1;          // deposit or withdrawal: its line in its list, counted from 0
+    double amount = 0;      // the amount moved: deposited, withdrawn, or capitalised by an accrual
+    double accrued = 0;     // accrual: the running interest accrued (its total line)
+    double carried = 0;     // accrual: the interest carried on to the next accrual
+    double balance = 0;     // the balance after the record
+    quint32 linesBegin = 0; // its explanation: lines [begin, end) of the run
+    quint32 linesEnd = 0;
+    qint32 formulaLine = -1; // its last formula line, -1 when it has none
+};
+
+struct DepositRun {
+    bool noDeposits = true;
+    std::vector<DepositRecord> records;
+    std::vector<ExplanationLine> lines;
+    int todayCount = 0;
+    // The plan's diagnostics in the order the calculation comes to the texts they belong to.
+    std::vector<int> diagnosticOrder;
+    // The amounts stopped being finite numbers on this day: the run ends before the first record
+    // that would show them.
+    bool overflow = false;
+    DayNumber overflowDay = 0;
+
+    // The terms of record i's last formula line; null when there is none.
+    std::optional<StretchTerms> formulaTerms(int i) const;
+};
+
+DepositRun ComputeDeposit(const DepositPlan &plan);
+
+// ---------------------------------------------------------------------------------------------
+// The report's texts of one calculation (made by report.cpp).
 
 struct CalcRecord {
     DayNumber day = 0;
@@ -29,8 +87,8 @@ struct CalcRecord {
     QString summary;
 };
 
-// The result. The explanations of all records are ranges of one shared log (the text that was
-// being built, as it grew), so memory stays linear; explanation(i) gives the exact text of record i.
+// The explanations of all records are ranges of one shared log (the text that was being built, as
+// it grew), so memory stays linear; explanation(i) gives the exact text of record i.
 class CalculationResult {
 public:
     bool noDeposits = true;
@@ -43,15 +101,14 @@ public:
     // The log shared by copies of this result and, per record, its [begin, end) range in it.
     std::shared_ptr<const QString> log;
     std::vector<std::pair<qsizetype, qsizetype>> spans;
+
+    // The numbers behind the texts.
+    std::shared_ptr<const DepositRun> run;
+    bool overflow() const { return run && run->overflow; }
 };
 
+// Reads the request (reporting unreadable texts through support::ReportConvertMessage, in the order
+// the calculation comes to them), computes it and makes every text of the report.
 CalculationResult CalculateDeposit(const CalculationRequest &request);
-
-// Column text of one amount in a summary line (no text: pass a null QString).
-QString AlignAmount(const QString &numberText, int k);
-
-// The accrued amount text of the cutting rule: NumberText with every digit after the second
-// decimal dropped; an exponent form gives "0".
-QString CutAmountText(double interest);
 
 } // namespace deposit

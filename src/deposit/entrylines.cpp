@@ -24,29 +24,46 @@ DayNumber LoweredDate(qint64 year, qint64 month, qint64 day) {
 
 } // namespace
 
-ParsedEntry ParseEntryLine(const QString &line) {
+ParsedEntry ReadEntryLineParts(const QString &line, std::vector<EntryLineFailure> *failures) {
     ParsedEntry result;
+    const auto readInt = [failures](QStringView text, EntryLinePart part) {
+        qint64 value = 0;
+        QString message;
+        if (!support::ReadInt(text, value, failures ? &message : nullptr) && failures)
+            failures->push_back({part, message});
+        return value;
+    };
     const QStringView text(line);
     qsizetype p = text.indexOf(u'.');
     if (p <= 0)
         return result;
-    const qint64 day = support::TextToInt(text.left(p).toString());
+    const qint64 day = readInt(text.left(p), EntryLinePart::Day);
     QStringView rest = text.mid(p + 1);
 
     p = rest.indexOf(u'.');
     if (p <= 0)
         return result;
-    const qint64 month = support::TextToInt(rest.left(p).toString());
+    const qint64 month = readInt(rest.left(p), EntryLinePart::Month);
     rest = rest.mid(p + 1);
 
     p = rest.indexOf(u' ');
     if (p < 0)
         p = rest.size();
-    const qint64 year = support::TextToInt(rest.left(p).toString());
+    const qint64 year = readInt(rest.left(p), EntryLinePart::Year);
     rest = p < rest.size() ? rest.mid(p + 1) : QStringView();
 
-    result.amount = support::TextToFloat(rest.toString());
+    QString message;
+    if (!support::ReadFloat(rest, result.amount, failures ? &message : nullptr) && failures)
+        failures->push_back({EntryLinePart::Amount, message});
     result.day = LoweredDate(year, month, day);
+    return result;
+}
+
+ParsedEntry ParseEntryLine(const QString &line) {
+    std::vector<EntryLineFailure> failures;
+    const ParsedEntry result = ReadEntryLineParts(line, &failures);
+    for (const EntryLineFailure &f : failures)
+        support::ReportConvertMessage(f.message);
     return result;
 }
 
@@ -102,8 +119,7 @@ NextEntryResult NextEntry(const EntryList &list, int index) {
 namespace {
 
 // Calls visit(field) for fields skip+1 .. 255 up to the first empty one; visit returns true to stop.
-template <typename Visit>
-void ForEachField(const QString &joined, int skip, Visit visit) {
+template <typename Visit> void ForEachField(const QString &joined, int skip, Visit visit) {
     if (skip < 0)
         skip = 0;
     const QStringView text(joined);
@@ -145,6 +161,16 @@ bool ListHasDate(DayNumber day, int skip, const QString &joined) {
     return FindDateInList(day, skip, joined, unused);
 }
 
+std::vector<std::pair<int, QString>> JoinedListFields(const QString &joined, int skip) {
+    std::vector<std::pair<int, QString>> fields;
+    int n = skip < 0 ? 0 : skip;
+    ForEachField(joined, skip, [&](const QString &field) {
+        fields.emplace_back(++n, field);
+        return false;
+    });
+    return fields;
+}
+
 std::vector<ParsedEntry> ParseJoinedList(const QString &joined, int skip) {
     std::vector<ParsedEntry> entries;
     ForEachField(joined, skip, [&](const QString &field) {
@@ -172,10 +198,8 @@ bool IsYearEndAccrualDate(int yearEndChoice, bool everyYearEnd, DayNumber day) {
     int y = 0, m = 0, d = 0;
     support::DecodeDayNumber(day, y, m, d);
     if (yearEndChoice == 2)
-        return d == 1 && m == 1 &&
-               (everyYearEnd || support::IsLeapYear(y - 1) || support::IsLeapYear(y));
-    return d == 31 && m == 12 &&
-           (everyYearEnd || support::IsLeapYear(y) || support::IsLeapYear(y + 1));
+        return d == 1 && m == 1 && (everyYearEnd || support::IsLeapYear(y - 1) || support::IsLeapYear(y));
+    return d == 31 && m == 12 && (everyYearEnd || support::IsLeapYear(y) || support::IsLeapYear(y + 1));
 }
 
 bool IsYearEndAccrualDate(const QString &flags, DayNumber day) {

@@ -1,9 +1,219 @@
 // The report of a calculation: the record list, the stored explanations and the status texts.
 #include "deposit/report.h"
 
+#include "support/convert.h"
+
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace deposit {
+
+// ---------------------------------------------------------------------------------------------
+// The texts of a computed run
+
+namespace {
+
+// A whole number in plain decimal.
+void AppendNumber(QString &out, qint64 value) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out += QLatin1StringView(buf, r.ptr - buf);
+}
+
+// FormattedNumber of the value it was last asked for, kept for the next call: the rate and the
+// balance often stay the same over several formula lines.
+class LastFormattedNumber {
+public:
+    const QString &of(double value) {
+        if (!valid_ || std::memcmp(&value, &value_, sizeof value) != 0) {
+            text_ = support::FormattedNumber(value);
+            value_ = value;
+            valid_ = true;
+        }
+        return text_;
+    }
+
+private:
+    QString text_;
+    double value_ = 0;
+    bool valid_ = false;
+};
+
+struct LineWriter {
+    LastFormattedNumber balance, rate;
+
+    void write(QString &out, const ExplanationLine &line) {
+        switch (line.kind) {
+        case ExplanationLine::Kind::Formula:
+            AppendNumber(out, line.days);
+            out += u'/';
+            AppendNumber(out, line.yearLength);
+            out += u" * ";
+            out += balance.of(line.balance);
+            out += u" * ";
+            out += rate.of(line.rate);
+            out += u"/100 = ";
+            out += support::FormattedNumber(line.value);
+            out += u"\r\n";
+            break;
+        case ExplanationLine::Kind::Rounding:
+            out += u"Округление - ";
+            out += support::FormattedNumber(line.value);
+            out += u" (";
+            out += support::NumberText(line.balance);
+            out += u")\r\n";
+            break;
+        case ExplanationLine::Kind::Total:
+            out += u"Итого: ";
+            out += support::FormattedNumber(line.value);
+            break;
+        case ExplanationLine::Kind::Remainder:
+            out += u"Остаток процента: ";
+            out += support::FormattedNumber(line.value);
+            out += u"\r\n";
+            break;
+        }
+    }
+};
+
+QString Summary(const DepositPlan &plan, const DepositRecord &record) {
+    static const QString noAmount = AlignAmount(QString(), 0);
+    QString summary;
+    summary.reserve(10 + 3 * 28); // the date and three columns
+    switch (record.kind) {
+    case RecordKind::Deposit:
+        summary += QStringView(plan.depositLines.at(record.line)).left(10);
+        summary += AlignAmount(support::NumberText(record.amount), 0);
+        summary += noAmount;
+        break;
+    case RecordKind::Withdrawal:
+        summary += QStringView(plan.withdrawalLines.at(record.line)).left(10);
+        summary += noAmount;
+        summary += AlignAmount(support::NumberText(record.amount), 0);
+        break;
+    case RecordKind::Accrual:
+        summary += support::DateToText(record.day);
+        // The capitalised amount was read from its text (AccrualAmountText): its money text is
+        // that of the text.
+        summary += AlignMoney(record.amount, 2);
+        summary += u'%';
+        summary += AlignAmount(QString(), 1);
+        break;
+    }
+    summary += AlignAmount(support::NumberText(record.balance), 0);
+    return summary;
+}
+
+} // namespace
+
+namespace {
+
+// No text: 28 spaces. Otherwise two spaces for every character of the money text short of 14,
+// then the text (which never starts with a space). Up to k of the leading spaces are dropped.
+QString Align(const QString &money, bool none, int k) {
+    const qsizetype pad = none ? 28 : (money.size() < 14 ? 2 * (14 - money.size()) : 0);
+    const qsizetype spaces = pad - std::clamp<qsizetype>(k, 0, pad);
+    QString s(spaces + money.size(), Qt::Uninitialized);
+    std::fill_n(s.data(), spaces, QChar(u' '));
+    std::copy_n(money.constData(), money.size(), s.data() + spaces);
+    return s;
+}
+
+} // namespace
+
+QString AlignAmount(const QString &numberText, int k) {
+    if (numberText.isNull())
+        return Align(QString(), true, k);
+    return Align(support::MoneyText(support::TextToFloat(numberText)), false, k);
+}
+
+QString AlignMoney(double value, int k) {
+    return Align(support::MoneyText(value), false, k);
+}
+
+QString SummaryLine(const DepositPlan &plan, const DepositRun &run, int i) {
+    if (i < 0 || size_t(i) >= run.records.size())
+        return QString();
+    return Summary(plan, run.records[size_t(i)]);
+}
+
+void AppendExplanationLine(QString &out, const ExplanationLine &line) {
+    LineWriter().write(out, line);
+}
+
+QString ExplanationText(const DepositRun &run, int i) {
+    if (i < 0 || size_t(i) >= run.records.size())
+        return QString();
+    const DepositRecord &r = run.records[size_t(i)];
+    QString text(QLatin1String(""));
+    LineWriter writer;
+    for (quint32 k = r.linesBegin; k < r.linesEnd; ++k)
+        writer.write(text, run.lines[k]);
+    return text;
+}
+
+CalculationResult RenderResult(const DepositPlan &plan, DepositRun run) {
+    CalculationResult result;
+    result.noDeposits = run.noDeposits;
+    result.todayCount = run.todayCount;
+    auto log = std::make_shared<QString>();
+    // About one formula line per record: growing a long log step by step copies it many times.
+    log->reserve(qsizetype(run.lines.size()) * 64 + 16);
+    // The records' line ranges never move backwards: their starts and ends in the log are
+    // placed while the lines are written.
+    const size_t n = run.records.size();
+    result.spans.resize(n);
+    size_t begins = 0, ends = 0;
+    LineWriter writer;
+    for (size_t k = 0; k <= run.lines.size(); ++k) {
+        const qsizetype at = log->size();
+        while (begins < n && run.records[begins].linesBegin <= k)
+            result.spans[begins++].first = at;
+        while (ends < n && run.records[ends].linesEnd <= k)
+            result.spans[ends++].second = at;
+        if (k < run.lines.size())
+            writer.write(*log, run.lines[k]);
+    }
+    result.records.reserve(n);
+    for (const DepositRecord &r : run.records)
+        result.records.push_back(CalcRecord{r.day, r.kind, Summary(plan, r)});
+    result.log = std::move(log);
+    result.run = std::make_shared<const DepositRun>(std::move(run));
+    return result;
+}
+
+QStringList DiagnosticMessages(const DepositPlan &plan, const DepositRun &run) {
+    QStringList messages;
+    for (const int i : run.diagnosticOrder)
+        messages << plan.diagnostics[size_t(i)].message;
+    return messages;
+}
+
+QString OverflowMessage(DayNumber day) {
+    return QStringLiteral("Вычисление остановлено: на %1 суммы стали слишком большими для вычисления.")
+        .arg(support::DateToText(day));
+}
+
+QString CalculationResult::explanation(int i) const {
+    if (i < 0 || size_t(i) >= spans.size())
+        return QString();
+    if (!log)
+        return QString(QLatin1String(""));
+    const auto [begin, end] = spans[size_t(i)];
+    QString text = log->mid(begin, end - begin);
+    if (text.isNull())
+        text = QString(QLatin1String(""));
+    return text;
+}
+
+CalculationResult CalculateDeposit(const CalculationRequest &request) {
+    const DepositPlan plan = ReadDepositPlan(request);
+    DepositRun run = ComputeDeposit(plan);
+    for (const QString &message : DiagnosticMessages(plan, run))
+        support::ReportConvertMessage(message);
+    return RenderResult(plan, std::move(run));
+}
 
 namespace {
 

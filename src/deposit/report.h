@@ -28,18 +28,48 @@ public:
         return result_ && i >= 0 && i < size() ? result_->explanation(int(i)) : QString();
     }
 
+    DayNumber recordDay(qsizetype i) const {
+        return result_ && i >= 0 && i < size() ? result_->records[size_t(i)].day : 0;
+    }
+    // The terms of record i's last formula line; null when there is none.
+    std::optional<StretchTerms> formulaTerms(qsizetype i) const {
+        if (result_ && result_->run && i >= 0 && i < size())
+            return result_->run->formulaTerms(int(i));
+        return std::nullopt;
+    }
+
 private:
     std::shared_ptr<const CalculationResult> result_;
 };
 
 struct ReportView {
-    QStringList items;                 // ListBox1
-    RecordExplanations explanations;   // stored beside the items
-    std::array<QString, 4> status;     // StatusBar1 panels 0..3
-    int selected = -1;                 // selected item, -1 for none
-    int topIndex = 0;                  // first visible item
-    bool changed = false;              // false for "no deposits": the caller keeps Memo3 as it was
+    QStringList items;               // ListBox1
+    RecordExplanations explanations; // stored beside the items
+    std::array<QString, 4> status;   // StatusBar1 panels 0..3
+    int selected = -1;               // selected item, -1 for none
+    int topIndex = 0;                // first visible item
+    bool changed = false;            // false for "no deposits": the caller keeps Memo3 as it was
 };
+
+// ---------------------------------------------------------------------------------------------
+// The texts of a computed run.
+
+// Column text of one amount in a summary line (no text: pass a null QString).
+QString AlignAmount(const QString &numberText, int k);
+// The same for an amount already read: its money text.
+QString AlignMoney(double value, int k);
+// The summary line of record i of a run of the plan.
+QString SummaryLine(const DepositPlan &plan, const DepositRun &run, int i);
+// Appends the text of one explanation line.
+void AppendExplanationLine(QString &out, const ExplanationLine &line);
+// The whole text of record i's explanation.
+QString ExplanationText(const DepositRun &run, int i);
+// The report's texts of a run: every summary line and the shared log of the explanations.
+CalculationResult RenderResult(const DepositPlan &plan, DepositRun run);
+// The plan's diagnostics in the order the run came to them.
+QStringList DiagnosticMessages(const DepositPlan &plan, const DepositRun &run);
+// "Вычисление остановлено: на dd.mm.yyyy суммы стали слишком большими для вычисления."
+QString OverflowMessage(DayNumber day);
 
 // Fills the view as ShowCalculationResult does (ListBox1Click included: panel 0 names the
 // selected record); visibleRows = list height div item height.

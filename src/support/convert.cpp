@@ -95,14 +95,16 @@ QString ConvertErrorMessage(const QString &text, const QString &kindEn, const QS
                         "компьютер для охлаждения.") +
          crlf;
     m += crlf;
-    m += QStringLiteral("С уважением, ") + QString::fromUtf8(buildinfo::AuthorName) +
-         QStringLiteral("!");
+    m += QStringLiteral("С уважением, ") + QString::fromUtf8(buildinfo::AuthorName) + QStringLiteral("!");
     return m;
 }
 
 void ShowConvertError(const QString &text, const QString &kindEn, const QString &kindRu,
                       const QString &reason) {
-    const QString message = ConvertErrorMessage(text, kindEn, kindRu, reason);
+    ReportConvertMessage(ConvertErrorMessage(text, kindEn, kindRu, reason));
+}
+
+void ReportConvertMessage(const QString &message) {
     ConvertErrorHandler handler;
     {
         std::lock_guard<std::mutex> lock(HandlerMutex());
@@ -171,6 +173,10 @@ const char16_t *Units(const QString &text) {
     return reinterpret_cast<const char16_t *>(text.constData());
 }
 
+const char16_t *Units(QStringView text) {
+    return reinterpret_cast<const char16_t *>(text.data());
+}
+
 // The separator that cleaning works with: the user's when it is ',' or '.', otherwise ','.
 char16_t CleaningSeparator(char16_t userSeparator) {
     return (userSeparator == u',' || userSeparator == u'.') ? userSeparator : char16_t(u',');
@@ -180,8 +186,8 @@ char16_t CleaningSeparator(char16_t userSeparator) {
 // which is never empty. When mapTo is not 0, every ',' and '.' is read as mapTo first. Out is char
 // only for a set of ASCII characters.
 template <typename Out>
-qsizetype CleanInto(const char16_t *src, qsizetype n, const CharSet &set, char16_t sep,
-                    char16_t mapTo, Out *out) {
+qsizetype CleanInto(const char16_t *src, qsizetype n, const CharSet &set, char16_t sep, char16_t mapTo,
+                    Out *out) {
     qsizetype len = 0;
     bool hasSep = false;
     for (qsizetype i = 0; i < n; ++i) {
@@ -249,7 +255,7 @@ bool StrictTextToDouble(const char *text, qsizetype n, char16_t sep, double &val
         ++i;
     }
     // Magnitude estimate for a range error: position of the first significant digit.
-    long long intDigits = 0;     // integer digits after leading zeros
+    long long intDigits = 0; // integer digits after leading zeros
     long long leadingFracZeros = 0;
     bool seenNonZero = false;
     // The significant digits as an integer while there are at most 15 of them, and the number of
@@ -350,8 +356,7 @@ bool StrictTextToDouble(const char *text, qsizetype n, char16_t sep, double &val
         return true;
     }
     const long long significand = intDigits > 0 ? intDigits : -leadingFracZeros;
-    const bool overflow = hugeExponent ? exponentSign > 0
-                                       : significand + exponentSign * exponent > 0;
+    const bool overflow = hugeExponent ? exponentSign > 0 : significand + exponentSign * exponent > 0;
     if (overflow)
         return false;
     value = negative ? -0.0 : 0.0;
@@ -360,7 +365,7 @@ bool StrictTextToDouble(const char *text, qsizetype n, char16_t sep, double &val
 
 } // namespace
 
-double TextToFloat(const QString &text) {
+bool ReadFloat(QStringView text, double &value, QString *failure) {
     const char16_t ch = LocaleDecimalSeparator().unicode();
     const char16_t mapTo = (ch == u',' || ch == u'.') ? ch : char16_t(0);
     const char16_t sep = CleaningSeparator(ch);
@@ -391,35 +396,56 @@ double TextToFloat(const QString &text) {
         len += CleanInto(src + pos + 1, n - pos - 1, IntSet(), sep, mapTo, buf.data() + len);
     }
 
-    double value = 0.0;
+    value = 0.0;
     if (StrictTextToDouble(buf.constData(), len, ch, value))
-        return value;
-
-    const QString reason =
-        QStringLiteral("Разделитель целой и дробной части, настроенный Вашей операционной "
-                       "системой - '%1'. Попробуйте его заменить на ',' или '.'.")
-            .arg(QChar(ch));
-    ShowConvertError(QString::fromLatin1(buf.constData(), len), QStringLiteral("floating point"),
-                     QStringLiteral("дробное десятичное"), reason);
-    return 0.0;
+        return true;
+    value = 0.0;
+    if (failure) {
+        const QString reason =
+            QStringLiteral("Разделитель целой и дробной части, настроенный Вашей операционной "
+                           "системой - '%1'. Попробуйте его заменить на ',' или '.'.")
+                .arg(QChar(ch));
+        *failure =
+            ConvertErrorMessage(QString::fromLatin1(buf.constData(), len), QStringLiteral("floating point"),
+                                QStringLiteral("дробное десятичное"), reason);
+    }
+    return false;
 }
 
-qint64 TextToInt(const QString &text) {
+double TextToFloat(const QString &text) {
+    double value = 0.0;
+    QString failure;
+    if (!ReadFloat(text, value, &failure))
+        ReportConvertMessage(failure);
+    return value;
+}
+
+bool ReadInt(QStringView text, qint64 &value, QString *failure) {
     const char16_t sep = CleaningSeparator(LocaleDecimalSeparator().unicode());
     AsciiBuffer buf(std::max<qsizetype>(text.size(), 1));
     const qsizetype len = CleanInto(Units(text), text.size(), IntSet(), sep, 0, buf.data());
-    qint64 value = 0;
+    value = 0;
     const char *first = buf.constData();
     const char *last = first + len;
     const auto result = std::from_chars(first, last, value, 10);
     if (result.ec == std::errc() && result.ptr == last)
-        return value;
-    ShowConvertError(QString::fromLatin1(first, len), QStringLiteral("integer"),
-                     QStringLiteral("целое"),
-                     QStringLiteral("Неверно настроен формат отображения чисел. Попробуйте его "
-                                    "отобразить правильно: удалите посторонние символы, оставьте "
-                                    "только цифры от 0 до 9 и знак '-'."));
-    return 0;
+        return true;
+    value = 0;
+    if (failure)
+        *failure = ConvertErrorMessage(
+            QString::fromLatin1(first, len), QStringLiteral("integer"), QStringLiteral("целое"),
+            QStringLiteral("Неверно настроен формат отображения чисел. Попробуйте его "
+                           "отобразить правильно: удалите посторонние символы, оставьте "
+                           "только цифры от 0 до 9 и знак '-'."));
+    return false;
+}
+
+qint64 TextToInt(const QString &text) {
+    qint64 value = 0;
+    QString failure;
+    if (!ReadInt(text, value, &failure))
+        ReportConvertMessage(failure);
+    return value;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -37,14 +37,21 @@ QString ConvertErrorMessage(const QString &text, const QString &kindEn, const QS
 void ShowConvertError(const QString &text, const QString &kindEn, const QString &kindRu,
                       const QString &reason);
 
+// Hands a complete friendly message (ConvertErrorMessage) to the handler.
+void ReportConvertMessage(const QString &message);
+
 QString CleanNumberText(const QString &text, const QString &allowed);
+// The readers of TextToFloat and TextToInt without the report: false (value 0) when the text cannot
+// be read, with the friendly message in *failure (when given).
+bool ReadFloat(QStringView text, double &value, QString *failure);
+bool ReadInt(QStringView text, qint64 &value, QString *failure);
 // Lenient reading of a real: a value beyond the range of a double is a failed conversion (message,
 // result 0); a value too small for a double reads as 0 (or the nearest denormal), without a message.
 double TextToFloat(const QString &text);
 qint64 TextToInt(const QString &text);
 
 // Date-time values count days since 30.12.1899 00:00 (fraction = time of day).
-double NowDateTime();                 // current local date-time on that scale
+double NowDateTime(); // current local date-time on that scale
 // "dd.mm.yyyy" of the whole part (toward zero). Values before 01.01.0001 or after 31.12.9999 are
 // written as those days; NaN is written as 30.12.1899.
 QString DateToText(double dateTime);

@@ -949,7 +949,16 @@ void TForm1::Button2Click() {
     request.rateText = Edit3->text();
     request.settings = CalcSettings;
     request.now = support::NowDateTime();
-    ShowCalculationResult(deposit::CalculateDeposit(request));
+    // Texts that cannot be read count as 0, each shown in the order the calculation comes to it.
+    const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
+    deposit::DepositRun run = deposit::ComputeDeposit(plan);
+    for (const QString &message : deposit::DiagnosticMessages(plan, run))
+        support::ReportConvertMessage(message);
+    const bool overflow = run.overflow;
+    const deposit::DayNumber overflowDay = run.overflowDay;
+    ShowCalculationResult(deposit::RenderResult(plan, std::move(run)));
+    if (overflow)
+        ShowError(QString(), deposit::OverflowMessage(overflowDay));
 }
 
 int TForm1::estimateVisibleRows(const deposit::CalculationResult &result) const {
@@ -1194,6 +1203,13 @@ int TForm1::selectedRecord() const {
 
 QString TForm1::recordExplanation(int index) const {
     return m_explanations.value(index);
+}
+
+std::optional<deposit::RecordFormula> TForm1::recordFormula(int index) const {
+    const std::optional<deposit::StretchTerms> terms = m_explanations.formulaTerms(index);
+    if (!terms)
+        return std::nullopt;
+    return deposit::RecordFormula{m_explanations.recordDay(index), *terms};
 }
 
 QWidget *TForm1::window() {

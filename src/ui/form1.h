@@ -146,6 +146,7 @@ public:
     QStringList recordItems() const override;
     int selectedRecord() const override;
     QString recordExplanation(int index) const override;
+    std::optional<deposit::RecordFormula> recordFormula(int index) const override;
     QWidget *window() override;
     QString calcFileName() const override { return CalcFileName; }
 

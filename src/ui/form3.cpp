@@ -1,6 +1,7 @@
 #include "ui/form3.h"
 
 #include "deposit/entrylines.h"
+#include "deposit/interestcore.h"
 #include "support/convert.h"
 #include "ui/forms.h"
 #include "ui/formulaparts.h"
@@ -200,12 +201,12 @@ void TForm3::Edit1Change() {
     if (RadioButton1->isChecked()) {
         if (yearLength == 0)
             return;
-        interest = static_cast<double>(static_cast<long double>(days) / yearLength * amount * rate / 100);
+        interest = deposit::StretchInterest(days, yearLength, amount, rate);
         Edit5->setText(support::NumberText(interest));
     } else {
         if (days == 0 || amount == 0)
             return;
-        rate = static_cast<double>(static_cast<long double>(yearLength) * interest / days / amount * 100);
+        rate = deposit::StretchRate(days, yearLength, amount, interest);
         Edit4->setText(support::NumberText(rate));
     }
     Label5->setText(support::NumberText(rate) + QStringLiteral(" %"));
@@ -235,47 +236,37 @@ void TForm3::RadioButton1Click() {
 
 void TForm3::FormShow() {
     MainWindowAccess *main = MainWindow();
-    // 1. The source text and the end date.
-    QString source;
+    // 1. The formula and its end date: the selected record's last formula, or a 30-day example
+    // from today with the first deposit (or 1000000) and the main window's rate as typed.
+    QString dayText, yearText, amountText, rateText;
     double endDate = 0;
     const int selected = main ? main->selectedRecord() : -1;
-    const QStringList items = main ? main->recordItems() : QStringList();
-    const QString explanation =
-        (main && selected >= 0 && selected < items.size()) ? main->recordExplanation(selected) : QString();
-    if (!explanation.isNull()) {
-        source = explanation;
-        endDate = deposit::EntryLineDate(items.at(selected));
+    const std::optional<deposit::RecordFormula> formula =
+        (main && selected >= 0) ? main->recordFormula(selected) : std::nullopt;
+    if (formula) {
+        const deposit::StretchTerms &t = formula->terms;
+        endDate = formula->day;
+        dayText = QString::number(t.days);
+        yearText = QString::number(t.yearLength);
+        amountText = support::FormattedNumber(t.balance);
+        rateText = support::FormattedNumber(t.rate);
     } else {
         const QStringList income = main ? main->incomeLines() : QStringList();
         const double amount = income.isEmpty() ? 1000000.0 : deposit::EntryLineAmount(income.first());
-        const int yearLength = support::IsLeapYear(support::CurrentYear()) ? 366 : 365;
-        source = QStringLiteral("30/%1 * %2 * %3/100\r")
-                     .arg(QString::number(yearLength), support::FormattedNumber(amount),
-                          main ? main->rateText() : QString());
         endDate = std::floor(support::NowDateTime()) + 30;
+        dayText = QStringLiteral("30");
+        yearText = QString::number(deposit::YearLength(support::CurrentYear()));
+        amountText = support::FormattedNumber(amount);
+        // The rate as typed, up to a '*' or '/' that would end its place in the formula, without
+        // spaces and line breaks.
+        const QString typed = main ? main->rateText() : QString();
+        rateText =
+            support::ExtractField(support::ExtractField(typed + QStringLiteral("/100"), 1, u'*'), 1, u'/');
+        rateText.remove(u' ');
+        rateText.remove(u'\r');
+        rateText.remove(u'\n');
     }
-    // 2. The formula line: up to the last CR, after the last LF before it.
-    QString line = source;
-    const qsizetype cr = line.lastIndexOf(QLatin1Char('\r'));
-    if (cr >= 0)
-        line.truncate(cr);
-    const qsizetype lf = line.lastIndexOf(QLatin1Char('\n'));
-    if (lf >= 0)
-        line.remove(0, lf + 1);
-    // 3. Its pieces, without spaces and line breaks.
-    const auto clean = [](QString s) {
-        s.remove(QLatin1Char(' '));
-        s.remove(QLatin1Char('\r'));
-        s.remove(QLatin1Char('\n'));
-        return s;
-    };
-    const QString first = support::ExtractField(line, 1, QLatin1Char('*'));
-    const QString dayText = clean(support::ExtractField(first, 1, QLatin1Char('/')));
-    const QString yearText = clean(support::ExtractField(first, 2, QLatin1Char('/')));
-    const QString amountText = clean(support::ExtractField(line, 2, QLatin1Char('*')));
-    const QString rateText =
-        clean(support::ExtractField(support::ExtractField(line, 3, QLatin1Char('*')), 1, QLatin1Char('/')));
-    // 4.–6. The dates fill the day count; the other fields are taken as cut.
+    // 2. The dates fill the day count; the other fields take the formula's pieces.
     MaskEdit1->setText(support::DateToText(endDate));
     MaskEdit2->setText(support::DateToText(endDate - double(support::TextToInt(dayText))));
     Edit2->setText(yearText);

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "deposit/entrylines.h"
+#include "deposit/interestcore.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QWidget;
 
@@ -23,6 +26,11 @@ public:
     virtual QStringList recordItems() const = 0;            // ListBox1 summary lines
     virtual int selectedRecord() const = 0;                 // ListBox1 selection, -1 for none
     virtual QString recordExplanation(int index) const = 0; // null QString when none is stored
+    // The day and the last formula of record index; nullopt when none is stored.
+    virtual std::optional<deposit::RecordFormula> recordFormula(int index) const {
+        Q_UNUSED(index);
+        return std::nullopt;
+    }
     virtual QWidget *window() = 0;
     // The current calculation file, empty for a new calculation.
     virtual QString calcFileName() const { return {}; }

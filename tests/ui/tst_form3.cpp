@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -20,6 +21,7 @@ class FakeMain : public ui::MainWindowAccess {
 public:
     QString interval = "3", years = "12", rate = "11,25";
     QStringList income, expense, records, explanations;
+    QMap<int, deposit::RecordFormula> formulas;
     deposit::CalcSettings settings;
     int selected = -1;
 
@@ -34,6 +36,11 @@ public:
     int selectedRecord() const override { return selected; }
     QString recordExplanation(int index) const override {
         return index >= 0 && index < explanations.size() ? explanations.at(index) : QString();
+    }
+    std::optional<deposit::RecordFormula> recordFormula(int index) const override {
+        if (!formulas.contains(index))
+            return std::nullopt;
+        return formulas.value(index);
     }
     QWidget *window() override { return nullptr; }
 };
@@ -207,6 +214,10 @@ private slots:
                                         "14/366 * 150000 * 8,5/100 = 487,70\r\n"
                                         "30/365 * 150000 * 8,5/100 = 1047,94520547945\r\n"
                                         "150000 + 1047,94 = 151047,94"};
+        deposit::RecordFormula formula;
+        formula.day = support::EncodeDayNumber(2024, 3, 15);
+        formula.terms = {30, 365, 150000, 8.5, 1047.94520547945};
+        main.formulas = {{1, formula}};
         main.selected = 1;
         form->show();
         QCOMPARE(edit("MaskEdit1")->text(), QString("15.03.2024"));

@@ -1,0 +1,96 @@
+// Reading a deposit calculation from its texts.
+#include "deposit/plan.h"
+
+#include "deposit/engine.h"
+#include "support/convert.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace deposit {
+
+namespace {
+
+InputField FieldOf(EntryLinePart part) {
+    switch (part) {
+    case EntryLinePart::Day:
+        return InputField::Day;
+    case EntryLinePart::Month:
+        return InputField::Month;
+    case EntryLinePart::Year:
+        return InputField::Year;
+    case EntryLinePart::Amount:
+        break;
+    }
+    return InputField::Amount;
+}
+
+std::vector<PlanEntry> ReadEntries(const EntryList &lines, InputSource source,
+                                   std::vector<Diagnostic> &diagnostics) {
+    std::vector<PlanEntry> entries;
+    entries.reserve(size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        PlanEntry e;
+        e.diagnosticsBegin = int(diagnostics.size());
+        const ParsedEntry p = ReadEntryLine(lines.at(i), source, int(i + 1), diagnostics);
+        e.day = p.day;
+        e.amount = p.amount;
+        e.diagnosticsEnd = int(diagnostics.size());
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+PlanList ReadList(const QString &joined, int skip, InputSource source, std::vector<Diagnostic> &diagnostics) {
+    PlanList list;
+    list.diagnosticsBegin = int(diagnostics.size());
+    for (const auto &[n, field] : JoinedListFields(joined, skip))
+        list.entries.push_back(ReadEntryLine(field, source, n, diagnostics));
+    list.diagnosticsEnd = int(diagnostics.size());
+    return list;
+}
+
+} // namespace
+
+ParsedEntry ReadEntryLine(const QString &line, InputSource source, int lineNumber,
+                          std::vector<Diagnostic> &diagnostics) {
+    std::vector<EntryLineFailure> failures;
+    const ParsedEntry e = ReadEntryLineParts(line, &failures);
+    for (EntryLineFailure &f : failures)
+        diagnostics.push_back({source, lineNumber, FieldOf(f.part), std::move(f.message)});
+    return e;
+}
+
+DepositPlan ReadDepositPlan(const CalculationRequest &request) {
+    DepositPlan plan;
+    std::vector<Diagnostic> &diagnostics = plan.diagnostics;
+    const auto readInt = [&diagnostics](const QString &text, InputSource source) {
+        qint64 value = 0;
+        QString message;
+        if (!support::ReadInt(text, value, &message))
+            diagnostics.push_back({source, 0, InputField::Value, message});
+        return value;
+    };
+    plan.interval = int(std::clamp<qint64>(readInt(request.intervalText, InputSource::Interval),
+                                           std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    plan.years = readInt(request.yearsText, InputSource::Years);
+    {
+        QString message;
+        if (!support::ReadFloat(request.rateText, plan.baseRate, &message))
+            diagnostics.push_back({InputSource::Rate, 0, InputField::Value, message});
+    }
+    plan.depositLines = request.deposits;
+    plan.withdrawalLines = request.withdrawals;
+    plan.deposits = ReadEntries(request.deposits, InputSource::Deposits, diagnostics);
+    plan.withdrawals = ReadEntries(request.withdrawals, InputSource::Withdrawals, diagnostics);
+    const CalcSettings &s = request.settings;
+    plan.rateChanges = ReadList(s.RateList, 1, InputSource::RateList, diagnostics);
+    plan.prolongations = ReadList(s.ProlongList, 0, InputSource::ProlongList, diagnostics);
+    plan.accrualDates = ReadList(s.AccrualDateList, 0, InputSource::AccrualDates, diagnostics);
+    plan.excludedDates = ReadList(s.ExcludedDateList, 0, InputSource::ExcludedDates, diagnostics);
+    plan.options = Options::Decode(s.OptionFlags);
+    plan.now = request.now;
+    return plan;
+}
+
+} // namespace deposit

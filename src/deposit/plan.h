@@ -1,0 +1,79 @@
+// A deposit calculation read from its texts once: the plan the engine computes, and the texts that
+// could not be read (each one turned into 0, as the lenient conversions do).
+#pragma once
+
+#include "deposit/entrylines.h"
+#include "deposit/interestcore.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace deposit {
+
+struct CalculationRequest;
+
+// Where an unreadable text was found.
+enum class InputSource : quint8 {
+    Interval,      // Edit1
+    Years,         // Edit2
+    Rate,          // Edit3
+    Deposits,      // Memo1 ("Приход")
+    Withdrawals,   // Memo2 ("Расход")
+    RateList,      // rate changes
+    ProlongList,   // prolongations
+    AccrualDates,  // extra accrual dates
+    ExcludedDates, // dates without accrual
+};
+
+enum class InputField : quint8 { Value, Day, Month, Year, Amount };
+
+struct Diagnostic {
+    InputSource source = InputSource::Interval;
+    int line = 0; // the line (or field of a joined list) counted from 1; 0 for a single value
+    InputField field = InputField::Value;
+    QString message; // the complete friendly conversion message
+};
+
+// One line of the deposit or withdrawal list.
+struct PlanEntry {
+    DayNumber day = 0;
+    double amount = 0;
+    int diagnosticsBegin = 0; // its unreadable parts: diagnostics [begin, end) of the plan
+    int diagnosticsEnd = 0;
+};
+
+// One dated settings list, in list order, with the range of its unreadable parts.
+struct PlanList {
+    std::vector<ParsedEntry> entries;
+    int diagnosticsBegin = 0;
+    int diagnosticsEnd = 0;
+};
+
+struct DepositPlan {
+    EntryList depositLines; // as typed: a record shows the date of its line as typed
+    EntryList withdrawalLines;
+    std::vector<PlanEntry> deposits;
+    std::vector<PlanEntry> withdrawals;
+    PlanList rateChanges; // RateList from its second field
+    PlanList prolongations;
+    PlanList accrualDates;
+    PlanList excludedDates;
+    int interval = 0; // months
+    qint64 years = 0;
+    double baseRate = 0;
+    Options options;
+    double now = 0;
+    // Every text that could not be read: the three fields first, then the lists line by line.
+    // The engine tells in which order a calculation comes to them (DepositRun::diagnosticOrder).
+    std::vector<Diagnostic> diagnostics;
+};
+
+DepositPlan ReadDepositPlan(const CalculationRequest &request);
+
+// ParseEntryLine with the unreadable parts appended to diagnostics instead of reported.
+ParsedEntry ReadEntryLine(const QString &line, InputSource source, int lineNumber,
+                          std::vector<Diagnostic> &diagnostics);
+
+} // namespace deposit
