@@ -245,13 +245,13 @@ LoanResult KindRun::run() {
         day_ = next;
     }
     result.rows = std::move(rows_);
-    result.totals = LoanRowTotals(result.rows, support::TextToFloat(t.amount), start);
+    result.totals = LoanRowTotals(result.rows, support::TextToFloat(t.amount), start, in_.effectiveRate);
     return result;
 }
 
 } // namespace
 
-LoanTotals LoanRowTotals(const QList<LoanRow> &rows, double amount, DayNumber startDay) {
+LoanTotals LoanRowTotals(const QList<LoanRow> &rows, double amount, DayNumber startDay, bool effectiveRate) {
     LoanTotals totals;
     std::vector<support::DatedFlow> flows;
     flows.reserve(size_t(rows.size()) + 1);
@@ -264,6 +264,8 @@ LoanTotals LoanRowTotals(const QList<LoanRow> &rows, double amount, DayNumber st
     }
     totals.payments = int(rows.size());
     totals.lastDay = rows.isEmpty() ? 0 : rows.constLast().day;
+    if (!effectiveRate)
+        return totals;
     if (const std::optional<double> r = support::EffectiveAnnualRate(flows); r && std::isfinite(*r))
         totals.effectiveRate = *r * 100;
     return totals;
@@ -299,13 +301,14 @@ LoanResult ComputeLoan(const LoanRequest &request) {
                 amount = first.amount;
             }
         }
-        result.totals = LoanRowTotals(result.rows, amount, start);
+        result.totals = LoanRowTotals(result.rows, amount, start, request.effectiveRate);
         return result;
     }
     LoanResult result = KindRun(request, true).run();
     if (result.ok() && !request.extras.isEmpty()) {
         LoanRequest plain = request;
         plain.extras.clear();
+        plain.effectiveRate = false;
         result.hasExtras = true;
         result.withoutExtras = ComputeLoan(plain).totals;
     }

@@ -49,6 +49,8 @@ struct LoanRequest {
     ScheduleInput schedule;
     LoanKind kind = LoanKind::Annuity;
     QList<ExtraPayment> extras;
+    // Whether the totals include the effective annual rate (the costly part of the totals).
+    bool effectiveRate = true;
 };
 
 struct LoanResult {
@@ -56,7 +58,7 @@ struct LoanResult {
     QString message;
     QList<LoanRow> rows;
     LoanTotals totals;
-    // With early repayments: the same loan without them.
+    // With early repayments: the same loan without them (its totals without the effective rate).
     bool hasExtras = false;
     LoanTotals withoutExtras;
     bool ok() const { return status == ScheduleResult::Status::Ok; }
@@ -68,7 +70,8 @@ struct LoanResult {
 LoanResult ComputeLoan(const LoanRequest &request);
 
 // The totals of rows for a loan of `amount` received on `startDay`.
-LoanTotals LoanRowTotals(const QList<LoanRow> &rows, double amount, DayNumber startDay);
+LoanTotals LoanRowTotals(const QList<LoanRow> &rows, double amount, DayNumber startDay,
+                         bool effectiveRate = true);
 
 // The rows as the schedule grid takes them.
 QList<PaymentRow> PaymentRows(const QList<LoanRow> &rows);
