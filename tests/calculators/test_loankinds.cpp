@@ -83,6 +83,31 @@ TEST_F(LoanKindsTest, DifferentiatedWorkedExample) {
     EXPECT_FALSE(r.hasExtras);
 }
 
+// The interest of a period follows the annuity schedule's rules: rounding flags, the year-end
+// split, excluded days (no payment; the interest runs on to the next one).
+TEST_F(LoanKindsTest, DifferentiatedInterestFollowsTheScheduleRules) {
+    for (const QString flags : {"", "1", "11", "111", "1111", "11111"}) {
+        SCOPED_TRACE(flags.toStdString());
+        LoanRequest req = Request(LoanKind::Differentiated, "13,7", "24", "20.11.2023", "24", "250000,55");
+        req.schedule.settings.OptionFlags = flags;
+        req.schedule.settings.ExcludedDateList = QStringLiteral("20.03.2024");
+        LoanRequest annuity = req;
+        annuity.kind = LoanKind::Annuity;
+        annuity.schedule.texts.payment = QStringLiteral("10416,69"); // С ÷ n in principal, as the first row
+        const LoanResult d = ComputeLoan(req);
+        const ScheduleResult a = ComputeSchedule(annuity.schedule);
+        ASSERT_TRUE(d.ok());
+        ASSERT_EQ(d.rows.size(), 23); // 24 payment days, one excluded
+        ExpectRepaid(d, 250000.55);
+        // While the debts agree (the first row), so do the interest parts, across the year end.
+        EXPECT_EQ(d.rows[0].interest, a.rows[0].interest);
+        EXPECT_EQ(d.rows[1].day, Day(2024, 1, 20));
+        // The excluded day has no row; the next one carries the interest of both months.
+        EXPECT_EQ(d.rows[3].day, Day(2024, 4, 20));
+        EXPECT_GT(d.rows[3].interest, 1.8 * d.rows[2].interest);
+    }
+}
+
 TEST_F(LoanKindsTest, AnnuityWithoutExtrasIsTheSchedule) {
     LoanRequest req = Request(LoanKind::Annuity, "12", "12", "15.01.2024", "12", "100000", "8884,88");
     req.schedule.settings.OptionFlags = QStringLiteral("11");
