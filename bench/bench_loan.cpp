@@ -1,6 +1,9 @@
 // A 100-year loan with monthly payments and replayed income and expense lists of 1,000 lines
-// each: the payment schedule, and the schedule with the grid's cell texts (target: 5 ms).
+// each: the payment schedule, and the schedule with the grid's cell texts (target: 5 ms). A 30-year
+// monthly loan with 360 monthly early repayments, with its totals and the loan without them
+// (target: 2 ms), with and without the effective annual rate of its cash flows.
 #include "calculators/loan.h"
+#include "calculators/loankinds.h"
 
 #include "support/convert.h"
 
@@ -53,6 +56,30 @@ void BM_LoanScheduleWithGridTexts(benchmark::State &state) {
     state.counters["grid_rows"] = double(rows);
 }
 BENCHMARK(BM_LoanScheduleWithGridTexts)->Unit(benchmark::kMillisecond);
+
+void BM_LoanWithMonthlyExtras(benchmark::State &state) {
+    calculators::LoanRequest req;
+    req.kind = state.range(0) ? calculators::LoanKind::Differentiated : calculators::LoanKind::Annuity;
+    req.effectiveRate = state.range(1) != 0;
+    req.schedule.texts = {QStringLiteral("9,5"),        QStringLiteral("12"),  QStringLiteral("360"),
+                          QStringLiteral("15.01.2024"), QStringLiteral("360"), QStringLiteral("5000000"),
+                          QStringLiteral("42042,38")};
+    req.schedule.settings.OptionFlags = QStringLiteral("10011");
+    // From the first month to the last: 360 monthly extras, lowering the payment.
+    req.extras.append(
+        {support::EncodeDayNumber(2024, 1, 20), 2000, calculators::ExtraEffect::LowerPayment, true});
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const calculators::LoanResult r = calculators::ComputeLoan(req);
+        rows = r.rows.size();
+        benchmark::DoNotOptimize(r.rows.data());
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_LoanWithMonthlyExtras)
+    ->ArgNames({"differentiated", "rate"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

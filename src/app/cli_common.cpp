@@ -108,6 +108,17 @@ QList<QCommandLineOption> LoanOptions() {
                QStringLiteral("сумма платежа П (без неё вычисляется по сумме займа)"), QStringLiteral("P")),
         Option(QStringLiteral("replay"),
                QStringLiteral("вычислить с учетом данных \"Приход\" и \"Расход\" файла")),
+        Option(QStringLiteral("type"),
+               QStringLiteral("вид платежей: annuity - аннуитетные (по умолчанию),\n"
+                              "differentiated - дифференцированные"),
+               QStringLiteral("ВИД")),
+        Option(QStringLiteral("extra"),
+               QStringLiteral("досрочное погашение в этот день: term - сократить срок,\n"
+                              "payment - уменьшить платеж; можно указать несколько раз"),
+               QStringLiteral("дд.мм.гггг:СУММА:term|payment")),
+        Option(QStringLiteral("extra-monthly"),
+               QStringLiteral("ежемесячное досрочное погашение начиная с этой даты"),
+               QStringLiteral("СУММА:term|payment:дд.мм.гггг")),
         Option(QStringLiteral("json"), QStringLiteral("вывод в формате JSON"))};
 }
 
@@ -130,8 +141,10 @@ QString ProgramHelpText() {
         "  zinsora [ФАЙЛ.zsr]\n"
         "  zinsora --report ФАЙЛ.zsr [--now дд.мм.гггг] [--json | --years | --csv]\n"
         "          [--tax [--tax-rate R]]\n"
-        "  zinsora --loan ФАЙЛ.zsr --rate R --per-year M --payments N --start дд.мм.гггг\n"
-        "          --months T --amount C [--payment P] [--replay] [--json]\n"
+        "  zinsora --loan [ФАЙЛ.zsr] --rate R --per-year M --payments N --start дд.мм.гггг\n"
+        "          --months T --amount C [--payment P] [--replay] [--type ВИД]\n"
+        "          [--extra дд.мм.гггг:СУММА:term|payment]...\n"
+        "          [--extra-monthly СУММА:term|payment:дд.мм.гггг] [--json]\n"
         "  zinsora --qr ТЕКСТ [--matrix] [--png ФАЙЛ] [--svg ФАЙЛ]\n"
         "  zinsora --help | --version\n"
         "\n"

@@ -1,14 +1,19 @@
-// zinsora --loan FILE.zsr --rate R --per-year M --payments N --start dd.mm.yyyy --months T
-//                --amount C [--payment P] [--replay] [--json]
+// zinsora --loan [FILE.zsr] --rate R --per-year M --payments N --start dd.mm.yyyy --months T
+//                --amount C [--payment P] [--replay] [--type annuity|differentiated]
+//                [--extra dd.mm.yyyy:AMOUNT:term|payment]... [--extra-monthly AMOUNT:term|payment:dd.mm.yyyy]
+//                [--json]
 //
 // The loan window without the window: the option values are the texts typed into its fields
 // (Edit1, Edit2, Edit3, MaskEdit1, Edit4, Edit5, Edit6), the calculation file gives the main
-// window's lists and the calculation's settings. Prints the schedule grid.
+// window's lists and the calculation's settings (without a file, those of a new calculation).
+// Prints the schedule grid; JSON adds the rows as numbers and the totals.
 #include "app/cli.h"
 #include "app/cli_common.h"
 
 #include "calculators/loan.h"
+#include "calculators/loankinds.h"
 #include "deposit/calcfile.h"
+#include "support/convert.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -17,7 +22,9 @@
 #include <QJsonArray>
 #include <QString>
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace app {
 
@@ -28,27 +35,130 @@ void Write(FILE *out, const QString &text) {
 }
 
 int Usage() {
-    Write(stderr, QStringLiteral("Использование: zinsora --loan ФАЙЛ.zsr --rate R --per-year M --payments N\n"
-                                 "               --start дд.мм.гггг --months T --amount C [--payment P]\n"
-                                 "               [--replay] [--json]\n"
-                                 "  --rate      годовая процентная ставка, %\n"
-                                 "  --per-year  количество платежей в году\n"
-                                 "  --payments  количество платежей n\n"
-                                 "  --start     дата начала займа\n"
-                                 "  --months    срок займа в месяцах\n"
-                                 "  --amount    сумма взятого займа С\n"
-                                 "  --payment   сумма платежа П (без неё вычисляется по сумме займа)\n"
-                                 "  --replay    вычислить с учетом данных \"Приход\" и \"Расход\" файла\n"
-                                 "  --json      вывод в формате JSON\n"));
+    Write(stderr,
+          QStringLiteral("Использование: zinsora --loan [ФАЙЛ.zsr] --rate R --per-year M --payments N\n"
+                         "               --start дд.мм.гггг --months T --amount C [--payment P]\n"
+                         "               [--replay] [--type ВИД] [--extra дд.мм.гггг:СУММА:term|payment]...\n"
+                         "               [--extra-monthly СУММА:term|payment:дд.мм.гггг] [--json]\n"
+                         "  --rate      годовая процентная ставка, %\n"
+                         "  --per-year  количество платежей в году\n"
+                         "  --payments  количество платежей n\n"
+                         "  --start     дата начала займа\n"
+                         "  --months    срок займа в месяцах\n"
+                         "  --amount    сумма взятого займа С\n"
+                         "  --payment   сумма платежа П (без неё вычисляется по сумме займа)\n"
+                         "  --replay    вычислить с учетом данных \"Приход\" и \"Расход\" файла\n"
+                         "  --type      вид платежей: annuity (аннуитетные, по умолчанию) или\n"
+                         "              differentiated (дифференцированные)\n"
+                         "  --extra     досрочное погашение: term - сократить срок, payment -\n"
+                         "              уменьшить платеж; можно указать несколько раз\n"
+                         "  --extra-monthly  ежемесячное досрочное погашение с указанной даты\n"
+                         "  --json      вывод в формате JSON\n"));
     return 2;
+}
+
+int BadValue(const QString &option, const QString &value, const QString &why) {
+    Write(stderr,
+          QStringLiteral("zinsora: неверное значение параметра %1: \"%2\" (%3)\n").arg(option, value, why));
+    return 2;
+}
+
+// A date typed exactly as dd.mm.yyyy.
+std::optional<deposit::DayNumber> ReadDate(const QString &text) {
+    double date = 0;
+    if (!support::IsDateText(text) || !support::TextToDate(text, date))
+        return std::nullopt;
+    return static_cast<deposit::DayNumber>(date);
+}
+
+// A positive amount with a decimal comma or point.
+std::optional<double> ReadAmount(QString text) {
+    text.replace(u',', u'.');
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || !(v > 0))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<calculators::ExtraEffect> ReadEffect(const QString &text) {
+    if (text == QLatin1String("term"))
+        return calculators::ExtraEffect::ShortenTerm;
+    if (text == QLatin1String("payment"))
+        return calculators::ExtraEffect::LowerPayment;
+    return std::nullopt;
+}
+
+// "--extra dd.mm.yyyy:AMOUNT:term|payment" or "--extra-monthly AMOUNT:term|payment:dd.mm.yyyy".
+// Gives the exit status 2 after the message, or -1.
+int ReadExtra(const QString &option, const QString &value, bool monthly, calculators::ExtraPayment &extra) {
+    const QStringList parts = value.split(u':');
+    if (parts.size() != 3)
+        return BadValue(option, value,
+                        monthly ? QStringLiteral("нужно СУММА:term|payment:дд.мм.гггг")
+                                : QStringLiteral("нужно дд.мм.гггг:СУММА:term|payment"));
+    const QString dateText = monthly ? parts[2] : parts[0];
+    const QString amountText = monthly ? parts[0] : parts[1];
+    const QString effectText = monthly ? parts[1] : parts[2];
+    const std::optional<deposit::DayNumber> day = ReadDate(dateText);
+    if (!day)
+        return BadValue(option, value, QStringLiteral("неверная дата \"%1\"").arg(dateText));
+    const std::optional<double> amount = ReadAmount(amountText);
+    if (!amount)
+        return BadValue(option, value, QStringLiteral("неверная сумма \"%1\"").arg(amountText));
+    const std::optional<calculators::ExtraEffect> effect = ReadEffect(effectText);
+    if (!effect)
+        return BadValue(
+            option, value,
+            QStringLiteral("после суммы нужно term (сократить срок) или payment (уменьшить платеж)"));
+    extra = calculators::ExtraPayment{*day, *amount, *effect, monthly};
+    return -1;
+}
+
+// An amount in roubles as a JSON number, to the kopeck.
+QJsonValue Money(double value) {
+    const double kopecks = std::nearbyint(value * 100);
+    if (!std::isfinite(kopecks))
+        return QJsonValue(QJsonValue::Null);
+    return QJsonValue(kopecks / 100 + 0.0); // + 0.0: no "-0"
+}
+
+QString TotalsText(const calculators::LoanTotals &t) {
+    return JsonObjectText({{QStringLiteral("paid"), Money(t.paid)},
+                           {QStringLiteral("principal"), Money(t.principal)},
+                           {QStringLiteral("interest"), Money(t.interest)},
+                           {QStringLiteral("payments"), t.payments},
+                           {QStringLiteral("effective_rate"),
+                            t.effectiveRate ? QJsonValue(std::nearbyint(*t.effectiveRate * 1e6) / 1e6 + 0.0)
+                                            : QJsonValue(QJsonValue::Null)}});
+}
+
+// The rows as numbers, in the order of the grid.
+QString RowsText(const QList<calculators::LoanRow> &rows) {
+    QString out = QStringLiteral("[");
+    for (const calculators::LoanRow &r : rows) {
+        if (out.size() > 1)
+            out += u',';
+        out += JsonObjectText({{QStringLiteral("date"), support::DateToText(double(r.day))},
+                               {QStringLiteral("payment"), Money(r.payment)},
+                               {QStringLiteral("principal"), Money(r.principal)},
+                               {QStringLiteral("interest"), Money(r.interest)},
+                               {QStringLiteral("debt"), Money(r.debt)},
+                               {QStringLiteral("extra"), r.extra}});
+    }
+    return out + u']';
 }
 
 } // namespace
 
-int RunLoanCli(const QStringList &args) {
-    // args[0] is "--loan", args[1] the calculation file.
-    if (args.size() < 2 || args.at(1).startsWith(QLatin1String("--")))
+int RunLoanCli(const QStringList &fullArgs) {
+    // fullArgs[0] is "--loan", then the calculation file unless an option follows at once.
+    if (fullArgs.isEmpty())
         return Usage();
+    QStringList args = fullArgs;
+    const bool hasFile = args.size() >= 2 && !args.at(1).startsWith(QLatin1String("--"));
+    if (!hasFile)
+        args.insert(1, QString());
     QCommandLineParser parser;
     SetUpParser(parser, LoanOptions());
     if (!parser.parse(ParserArguments(args)))
@@ -73,13 +183,45 @@ int RunLoanCli(const QStringList &args) {
         if (!values.contains(QStringLiteral("--") + required))
             return Usage();
     }
+    if (replay && !hasFile)
+        return Usage(); // the replayed lists come from the file
 
-    const QString fileName = QFileInfo(QDir::current(), fileArg).absoluteFilePath();
-    if (!QFileInfo(fileName).isFile()) {
-        Write(stderr, QStringLiteral("zinsora: файл \"%1\" не найден\n").arg(fileArg));
-        return 1;
+    calculators::LoanRequest request;
+    if (parser.isSet(QStringLiteral("type"))) {
+        const QString kind = parser.values(QStringLiteral("type")).constLast();
+        if (kind == QLatin1String("differentiated"))
+            request.kind = calculators::LoanKind::Differentiated;
+        else if (kind != QLatin1String("annuity"))
+            return BadValue(QStringLiteral("--type"), kind,
+                            QStringLiteral("вид платежей - annuity или differentiated"));
     }
-    const deposit::CalculationFile file = deposit::ReadCalculationFile(fileName);
+    for (const QString &value : parser.values(QStringLiteral("extra"))) {
+        calculators::ExtraPayment extra;
+        if (const int status = ReadExtra(QStringLiteral("--extra"), value, false, extra); status >= 0)
+            return status;
+        request.extras.append(extra);
+    }
+    for (const QString &value : parser.values(QStringLiteral("extra-monthly"))) {
+        calculators::ExtraPayment extra;
+        if (const int status = ReadExtra(QStringLiteral("--extra-monthly"), value, true, extra); status >= 0)
+            return status;
+        request.extras.append(extra);
+    }
+    if (replay && (request.kind != calculators::LoanKind::Annuity || !request.extras.isEmpty())) {
+        Write(stderr, QStringLiteral("zinsora: --replay вычисляет только аннуитетный график без досрочных "
+                                     "погашений (без --type differentiated, --extra и --extra-monthly)\n"));
+        return 2;
+    }
+
+    deposit::CalculationFile file; // without a file: a new calculation's empty lists and settings
+    if (hasFile) {
+        const QString fileName = QFileInfo(QDir::current(), fileArg).absoluteFilePath();
+        if (!QFileInfo(fileName).isFile()) {
+            Write(stderr, QStringLiteral("zinsora: файл \"%1\" не найден\n").arg(fileArg));
+            return 1;
+        }
+        file = deposit::ReadCalculationFile(fileName);
+    }
 
     calculators::LoanTexts texts{
         values.value(QStringLiteral("--rate")),     values.value(QStringLiteral("--per-year")),
@@ -94,29 +236,47 @@ int RunLoanCli(const QStringList &args) {
     else
         texts.payment = model.PaymentFromLoan(texts, &kLabel);
 
-    calculators::ScheduleInput in;
+    calculators::ScheduleInput &in = request.schedule;
     in.texts = texts;
     in.replay = replay;
     in.income = file.deposits;
     in.expense = file.withdrawals;
     in.settings = file.settings;
-    const calculators::ScheduleResult result = calculators::ComputeSchedule(in);
+    const calculators::LoanResult result = calculators::ComputeLoan(request);
     if (!result.ok()) {
         Write(stderr, result.message + QLatin1Char('\n'));
         return 1;
     }
-    const QList<QStringList> grid = calculators::ScheduleGrid(result.rows);
+    const QList<QStringList> grid = calculators::ScheduleGrid(calculators::PaymentRows(result.rows));
 
     QString out;
     if (json) {
         QJsonArray rows;
         for (const QStringList &row : grid)
             rows.append(QJsonArray::fromStringList(row));
-        // k_label, payment, grid: in this order.
-        out += JsonObjectText({{QStringLiteral("k_label"), kLabel},
-                               {QStringLiteral("payment"), texts.payment},
-                               {QStringLiteral("grid"), rows}});
-        out += u'\n';
+        // k_label, payment, grid, then rows, totals (and with early repayments what they save).
+        QString text = JsonObjectText({{QStringLiteral("k_label"), kLabel},
+                                       {QStringLiteral("payment"), texts.payment},
+                                       {QStringLiteral("grid"), rows}});
+        // The rows and totals come with the new options only: the output of the plain annuity
+        // schedule stays as it has always been.
+        const bool kindOptions = parser.isSet(QStringLiteral("type")) || !request.extras.isEmpty();
+        if (kindOptions) {
+            text.chop(1); // the closing brace
+            text += QStringLiteral(",\"rows\":") + RowsText(result.rows);
+            text += QStringLiteral(",\"totals\":") + TotalsText(result.totals);
+        }
+        if (result.hasExtras) {
+            const calculators::LoanTotals &w = result.withoutExtras;
+            text += QStringLiteral(",\"without_extras\":") +
+                    JsonObjectText({{QStringLiteral("paid"), Money(w.paid)},
+                                    {QStringLiteral("interest"), Money(w.interest)},
+                                    {QStringLiteral("payments"), w.payments}});
+            text += QStringLiteral(",\"interest_saved\":") + JsonText(Money(result.interestSaved()));
+        }
+        if (kindOptions)
+            text += u'}';
+        out += text + u'\n';
     } else {
         for (const QStringList &row : grid)
             out += row.join(QLatin1Char('\t')) + QLatin1Char('\n');

@@ -70,7 +70,7 @@ TEST_F(LoanCliTest, JsonWithReplayAndAGivenPayment) {
                                               << "--replay"
                                               << "--json");
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    ASSERT_TRUE(r.out.endsWith("]]}\n"));
+    ASSERT_TRUE(r.out.endsWith("]]}\n")); // without the new options the output is as it always was
     const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
     EXPECT_EQ(o["k_label"].toString(), "= 1,01");
     EXPECT_EQ(o["payment"].toString(), "8884,88");
@@ -124,4 +124,95 @@ TEST_F(LoanCliTest, Failures) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(app::RunLoanCli(QStringList{"--loan", dir.filePath("missing.zsr")} << example), 1);
     EXPECT_TRUE(QString::fromStdString(::testing::internal::GetCapturedStderr()).contains("missing.zsr"));
+}
+
+namespace {
+
+CliRun RunWithoutFile(const QStringList &options) {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    CliRun r;
+    r.status = app::RunLoanCli(QStringList{"--loan"} << options);
+    r.out = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    r.err = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    return r;
+}
+
+} // namespace
+
+TEST_F(LoanCliTest, DifferentiatedWithoutAFile) {
+    const QStringList loan{
+        "--rate",     "12",       "--per-year", "12",       "--payments", "12",     "--start",
+        "15.01.2024", "--months", "12",         "--amount", "1200000",    "--type", "differentiated"};
+    CliRun r = RunWithoutFile(loan);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.split('\n')[1], "15.02.2024\t112196,72\t100000,00\t12196,72\t1100000,00");
+
+    r = RunWithoutFile(QStringList(loan) << "--json");
+    ASSERT_EQ(r.status, 0);
+    // The window's keys first, then the rows and the totals.
+    EXPECT_TRUE(r.out.startsWith("{\"k_label\":\"= 1,01\",\"payment\":")) << r.out.toStdString();
+    EXPECT_LT(r.out.indexOf("\"grid\":"), r.out.indexOf("\"rows\":"));
+    EXPECT_TRUE(
+        r.out.contains("\"rows\":[{\"date\":\"15.02.2024\",\"payment\":112196.72,\"principal\":100000,"
+                       "\"interest\":12196.72,\"debt\":1100000,\"extra\":false},"));
+    EXPECT_TRUE(r.out.contains("\"totals\":{\"paid\":"));
+    EXPECT_FALSE(r.out.contains("without_extras"));
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o["rows"].toArray().size(), 12);
+    EXPECT_EQ(o["totals"].toObject()["principal"].toDouble(), 1200000.0);
+    EXPECT_EQ(o["totals"].toObject()["payments"].toInt(), 12);
+    EXPECT_TRUE(o["totals"].toObject()["effective_rate"].isDouble());
+}
+
+TEST_F(LoanCliTest, ExtrasAndWhatTheySave) {
+    const CliRun r = run(QStringList(example) << "--extra"
+                                              << "15.03.2024:20000:term"
+                                              << "--extra-monthly"
+                                              << "1000,5:payment:01.06.2024"
+                                              << "--json");
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonArray rows = o["rows"].toArray();
+    ASSERT_GT(rows.size(), 3);
+    EXPECT_EQ(rows[2].toObject()["date"].toString(), "15.03.2024");
+    EXPECT_TRUE(rows[2].toObject()["extra"].toBool());
+    EXPECT_EQ(rows[2].toObject()["payment"].toDouble(), 20000.0);
+    EXPECT_EQ(rows.last().toObject()["debt"].toDouble(), 0.0);
+    EXPECT_EQ(o["without_extras"].toObject()["payments"].toInt(), 12);
+    EXPECT_EQ(o["without_extras"].toObject()["interest"].toDouble(), 6603.29);
+    EXPECT_GT(o["interest_saved"].toDouble(), 1000);
+    EXPECT_NEAR(o["interest_saved"].toDouble(), 6603.29 - o["totals"].toObject()["interest"].toDouble(),
+                0.005);
+}
+
+TEST_F(LoanCliTest, BadKindAndExtraValues) {
+    const struct {
+        QStringList options;
+        const char *named;
+    } cases[] = {
+        {{"--type", "annuitet"}, "--type"},
+        {{"--extra", "32.01.2024:5000:term"}, "--extra"},
+        {{"--extra", "15.03.2024:пять:term"}, "--extra"},
+        {{"--extra", "15.03.2024:-5:term"}, "--extra"},
+        {{"--extra", "15.03.2024:5000:shorter"}, "--extra"},
+        {{"--extra", "15.03.2024:5000"}, "--extra"},
+        {{"--extra-monthly", "5000:term:01.13.2024"}, "--extra-monthly"},
+        {{"--extra-monthly", "15.03.2024:5000:term"}, "--extra-monthly"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const CliRun r = run(QStringList(example) << c.options);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.named) + ": \"")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("неверное значение")) << r.err.toStdString();
+    }
+    // The replay takes its lists from a file and knows only the annuity.
+    EXPECT_EQ(RunWithoutFile(QStringList(example) << "--replay").status, 2);
+    EXPECT_EQ(run(QStringList(example) << "--replay"
+                                       << "--type"
+                                       << "differentiated")
+                  .status,
+              2);
 }
