@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace support {
 
@@ -82,24 +83,37 @@ std::optional<double> EffectiveAnnualRate(const std::vector<DatedFlow> &flows) {
 
     // In x = ln(1 + r) the present value is a sum of exponentials, smooth over the whole line. The
     // search range keeps every term finite in extended precision: |x| * years stays below ~11000.
-    const long double years = (long double)(last - first) / 365.0L;
+    // Flows of one day are merged first: a schedule pays several amounts on many of its days.
+    std::vector<std::pair<long double, long double>> terms; // years from the first day, amount
+    terms.reserve(flows.size());
+    {
+        std::vector<DatedFlow> sorted = flows;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const DatedFlow &a, const DatedFlow &b) { return a.day < b.day; });
+        for (const DatedFlow &flow : sorted) {
+            const long double t = (long double)(flow.day - first) / 365.0L;
+            if (!terms.empty() && terms.back().first == t)
+                terms.back().second += (long double)flow.amount;
+            else
+                terms.emplace_back(t, (long double)flow.amount);
+        }
+    }
+    const long double years = terms.back().first;
     const long double limit = std::min(60.0L, 11000.0L / years);
     const auto presentValue = [&](long double x) {
         long double sum = 0;
-        for (const DatedFlow &flow : flows)
-            sum += (long double)flow.amount * std::exp(-x * (long double)(flow.day - first) / 365.0L);
+        for (const auto &[t, amount] : terms)
+            sum += amount * std::exp(-x * t);
         return sum;
     };
 
     // Bracket outwards from zero, on both sides in turn, so the root nearest to zero is found first.
-    constexpr int kSteps = 400;
+    // The steps grow geometrically from 0.0001 (a hundredth of a percent) to `limit`.
     long double innerRight = 0, innerLeft = 0;
     long double valueRight = presentValue(0), valueLeft = valueRight;
     if (valueRight == 0)
         return 0.0;
-    for (int i = 1; i <= kSteps; ++i) {
-        // Steps grow geometrically: fine near zero, reaching `limit` at the last step.
-        const long double x = limit * std::expm1(6.0L * i / kSteps) / std::expm1(6.0L);
+    for (long double x = 1e-4L;; x = std::min(limit, x * 1.25L)) {
         for (int side = 0; side < 2; ++side) {
             const long double outer = side == 0 ? x : -x;
             long double &inner = side == 0 ? innerRight : innerLeft;
@@ -119,6 +133,8 @@ std::optional<double> EffectiveAnnualRate(const std::vector<DatedFlow> &flows) {
             inner = outer;
             innerValue = value;
         }
+        if (x >= limit)
+            break;
     }
     return std::nullopt;
 }
