@@ -84,26 +84,31 @@ std::optional<double> EffectiveAnnualRate(const std::vector<DatedFlow> &flows) {
     // In x = ln(1 + r) the present value is a sum of exponentials, smooth over the whole line. The
     // search range keeps every term finite in extended precision: |x| * years stays below ~11000.
     // Flows of one day are merged first: a schedule pays several amounts on many of its days.
-    std::vector<std::pair<long double, long double>> terms; // years from the first day, amount
+    std::vector<std::pair<double, long double>> terms; // years from the first day, amount
     terms.reserve(flows.size());
     {
         std::vector<DatedFlow> sorted = flows;
         std::stable_sort(sorted.begin(), sorted.end(),
                          [](const DatedFlow &a, const DatedFlow &b) { return a.day < b.day; });
         for (const DatedFlow &flow : sorted) {
-            const long double t = (long double)(flow.day - first) / 365.0L;
+            const double t = double((long double)(flow.day - first) / 365.0L);
             if (!terms.empty() && terms.back().first == t)
                 terms.back().second += (long double)flow.amount;
             else
                 terms.emplace_back(t, (long double)flow.amount);
         }
     }
-    const long double years = terms.back().first;
-    const long double limit = std::min(60.0L, 11000.0L / years);
+    // The present value times a positive factor that keeps every term at most 1 in magnitude:
+    // e^(-x * t) for x >= 0, e^(-x * (t - T)) for x < 0 (T the last flow's time). The factor does not
+    // change the sign, so the roots are the same, and no term overflows whatever the horizon.
+    const double horizon = terms.back().first;
+    constexpr long double limit = 60; // rates from -100 % (e^-60 - 1) to e^60 - 1
     const auto presentValue = [&](long double x) {
+        const double rate = double(x);
+        const double shift = x < 0 ? horizon : 0.0;
         long double sum = 0;
         for (const auto &[t, amount] : terms)
-            sum += amount * std::exp(-x * t);
+            sum += amount * (long double)std::exp(-rate * (t - shift));
         return sum;
     };
 

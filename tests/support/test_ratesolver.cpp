@@ -30,6 +30,17 @@ TEST(RateSolver, WorkedCases) {
         {{{0, -100}, {365, 100}}, 0.0},                          // nothing earned
         {{{100, -500}, {100 + 182, 0}, {100 + 365, 550}}, 0.10}, // a zero flow changes nothing
     };
+    // Long horizons on both sides of zero: no term may overflow on the way to the root.
+    const std::vector<Case> longCases = {
+        {{{0, -100}, {365 * 300, 100 * std::pow(1.1, 300)}}, 0.10},
+        {{{0, -100}, {365 * 300, 100 * std::pow(0.5, 300)}}, -0.50},
+        {{{0, -1}, {365 * 9000, std::pow(1.05, 9000) / 1e150}}, std::pow(1e-150, 1.0 / 9000) * 1.05 - 1},
+    };
+    for (const Case &c : longCases) {
+        const auto r = EffectiveAnnualRate(c.flows);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_NEAR(*r, c.rate, 1e-9);
+    }
     for (const Case &c : cases) {
         const auto r = EffectiveAnnualRate(c.flows);
         ASSERT_TRUE(r.has_value());
