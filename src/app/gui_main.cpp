@@ -16,9 +16,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QIcon>
 #include <QDir>
 #include <QEvent>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -38,10 +38,14 @@ int SystemMajorVersion() {
 
 [[maybe_unused]] const char *EventId(EventSound sound) {
     switch (sound) {
-    case EventSound::Warning: return "dialog-warning";
-    case EventSound::Error: return "dialog-error";
-    case EventSound::Information: return "dialog-information";
-    case EventSound::Question: return "dialog-question";
+    case EventSound::Warning:
+        return "dialog-warning";
+    case EventSound::Error:
+        return "dialog-error";
+    case EventSound::Information:
+        return "dialog-information";
+    case EventSound::Question:
+        return "dialog-question";
     }
     return "dialog-information";
 }
@@ -64,7 +68,8 @@ ca_context *Context() {
 int PlayEventSound(EventSound sound) {
     if (qEnvironmentVariable("ZINSORA_TEST") == QStringLiteral("1"))
         return 0;
-    const QString wanted = QStringLiteral("?:\\WINDOWS\\Media\\") + EventSoundFileName(sound, SystemMajorVersion());
+    const QString wanted =
+        QStringLiteral("?:\\WINDOWS\\Media\\") + EventSoundFileName(sound, SystemMajorVersion());
     const QString resolved = support::ResolveDrivePath(wanted);
     const bool haveFile = resolved != wanted && QFileInfo(resolved).isFile();
 #ifdef ZINSORA_HAVE_CANBERRA
@@ -79,8 +84,8 @@ int PlayEventSound(EventSound sound) {
         rc = ca_context_play(ctx, uint32_t(id), CA_PROP_MEDIA_FILENAME, path.constData(),
                              CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr);
     } else {
-        rc = ca_context_play(ctx, uint32_t(id), CA_PROP_EVENT_ID, EventId(sound),
-                             CA_PROP_EVENT_DESCRIPTION, "Zinsora message", nullptr);
+        rc = ca_context_play(ctx, uint32_t(id), CA_PROP_EVENT_ID, EventId(sound), CA_PROP_EVENT_DESCRIPTION,
+                             "Zinsora message", nullptr);
     }
     return rc == CA_SUCCESS ? id : 0;
 #else

@@ -14,8 +14,8 @@ constexpr int FieldOrder = 255; // multiplicative group: exponents are taken mod
 constexpr int MaxGeneratorDegree = 30;
 
 struct GF256Tables {
-    TArray map;     // alpha^i
-    TArray invmap;  // log v
+    TArray map;    // alpha^i
+    TArray invmap; // log v
     TMatrix genpoly;
 
     GF256Tables() {
@@ -38,9 +38,9 @@ struct GF256Tables {
             const TArray &prev = genpoly[p];
             TArray next(p + 1);
             for (int k = 0; k <= p; ++k) {
-                const int a = k < p ? map[prev[k]] : 0;              // coefficient times x
-                const int e = k >= 1 ? prev[k - 1] : 0;              // e = 0: the leading 1
-                const int b = map[(p + e) % FieldOrder];             // coefficient times a^p
+                const int a = k < p ? map[prev[k]] : 0;  // coefficient times x
+                const int e = k >= 1 ? prev[k - 1] : 0;  // e = 0: the leading 1
+                const int b = map[(p + e) % FieldOrder]; // coefficient times a^p
                 next[k] = invmap[a ^ b];
             }
             genpoly[p + 1] = std::move(next);
@@ -58,11 +58,19 @@ const GF256Tables &Tables() {
 
 } // namespace
 
-void BuildGF256Tables() { (void)Tables(); }
+void BuildGF256Tables() {
+    (void)Tables();
+}
 
-const TArray &GF256_MAP() { return Tables().map; }
-const TArray &GF256_INVMAP() { return Tables().invmap; }
-const TMatrix &GF256_GENPOLY() { return Tables().genpoly; }
+const TArray &GF256_MAP() {
+    return Tables().map;
+}
+const TArray &GF256_INVMAP() {
+    return Tables().invmap;
+}
+const TMatrix &GF256_GENPOLY() {
+    return Tables().genpoly;
+}
 
 TArray RSRemainder(const TArray &data, const TArray &genpoly, int blockIndex) {
     const GF256Tables &t = Tables();

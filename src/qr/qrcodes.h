@@ -53,7 +53,9 @@ inline constexpr int QRMaxVersion = 40;
 inline constexpr int QRMaskAuto = 8; // any mask argument of 8 or more chooses the mask
 
 // Modules per side of a symbol of version v.
-constexpr int QRSymbolSize(int version) { return 17 + 4 * version; }
+constexpr int QRSymbolSize(int version) {
+    return 17 + 4 * version;
+}
 
 // ---------------------------------------------------------------------------------------------
 // GF(256) and Reed-Solomon codewords
@@ -114,8 +116,7 @@ struct TQRBitWriter {
 
 // The data codewords of one segment: mode indicator, character count, data, terminator, zero
 // bits up to the codeword boundary and pad codewords, exactly `capacity` codewords in all.
-TArray EncodeDataCodewords(int version, int mode, const QString &text, const TArray &bytes,
-                           int capacity);
+TArray EncodeDataCodewords(int version, int mode, const QString &text, const TArray &bytes, int capacity);
 // Splits the data codewords into `blocks` blocks (shorter blocks first), computes each block's
 // error-correction codewords with `genpoly` and interleaves everything in transmission order.
 TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly);
@@ -128,8 +129,7 @@ TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly)
 // the level (see QRTextFits / QRTooLongMessage). Out-of-range arguments are brought into range:
 // the level to 0..3, the minimum version to 1..40; a minimum mode that is no mode (3, 5..8) gives
 // byte mode, the only mode able to hold any text.
-TMatrix MakeQRMatrix(const QString &text, int encodingKind, int minMode, int level,
-                     int minVersion, int mask);
+TMatrix MakeQRMatrix(const QString &text, int encodingKind, int minMode, int level, int minVersion, int mask);
 // The finished matrix for data codewords of a version and level; the mask follows the unit's
 // mask setting (set by MakeQRMatrix: 0..7 forces that mask, 8 or more chooses one).
 TMatrix BuildSymbol(const TArray &data, int version, int level);
@@ -137,8 +137,7 @@ TMatrix BuildSymbol(const TArray &data, int version, int level);
 // the dark module, the (empty) format areas and the version information.
 void BuildFunctionPatterns(int version, TMatrix &M, TReserved &R);
 // Draws a pattern given as one integer per row (bit i of rows[j] = module (x0 + i, y0 + j)).
-void DrawBitRows(TMatrix &M, TReserved &R, int x0, int y0, int width, int height,
-                 const std::int32_t *rows);
+void DrawBitRows(TMatrix &M, TReserved &R, int x0, int y0, int width, int height, const std::int32_t *rows);
 // (value shl degree) or the BCH remainder of it by the generator.
 std::int32_t BCHCode(std::int32_t value, int n, std::int32_t generator, int degree);
 void PlaceDataBits(TMatrix &M, const TReserved &R, const TArray &codewords);
@@ -174,8 +173,7 @@ struct TQRMaskEvaluate {
 // dark and light runs alternately, beginning with a dark run (0 when the line starts light) and
 // ending with a light run (0 when the line ends dark). Rules N1 and N3. When `record` is given,
 // the runs and patterns found are appended to it.
-int ScoreLineRuns(const std::int32_t *runs, int count, int direction, int lineIndex,
-                  TQRMaskEvaluate *record);
+int ScoreLineRuns(const std::int32_t *runs, int count, int direction, int lineIndex, TQRMaskEvaluate *record);
 // The penalty of a finished (masked, with format information) matrix, computed module by module
 // as ISO/IEC 18004, 7.8.3 describes it; fills that mask's record of the diagnostic state.
 int EvaluateMask(const TMatrix &M, int mask);
@@ -199,12 +197,12 @@ QString QRTooLongMessage(const QString &text, int encodingKind, int level);
 
 // One bit field written into the data stream.
 struct TQREncode {
-    std::int32_t X = 0;        // value written
-    std::uint8_t N1 = 0;       // alphanumeric pair: value of the first character
-    std::uint8_t N2 = 0;       // alphanumeric pair: value of the second (or single) character
-    std::uint8_t LenBits = 0;  // bits written
-    std::uint8_t Status = 0;   // 0 opening, 1 mode, 2 count, 3 data, 4 terminator, 5 to boundary, 6 pad
-    QString Str;               // characters of a numeric or alphanumeric data field
+    std::int32_t X = 0;       // value written
+    std::uint8_t N1 = 0;      // alphanumeric pair: value of the first character
+    std::uint8_t N2 = 0;      // alphanumeric pair: value of the second (or single) character
+    std::uint8_t LenBits = 0; // bits written
+    std::uint8_t Status = 0;  // 0 opening, 1 mode, 2 count, 3 data, 4 terminator, 5 to boundary, 6 pad
+    QString Str;              // characters of a numeric or alphanumeric data field
 };
 
 // One term of a Reed-Solomon division step.
@@ -217,8 +215,8 @@ struct TQRTermRecord {
 
 // One step of the division: one data codeword.
 struct TQRStepRecord {
-    std::uint8_t Lead = 0;     // leading value
-    std::int32_t Log = -1;     // its logarithm, -1 for 0
+    std::uint8_t Lead = 0; // leading value
+    std::int32_t Log = -1; // its logarithm, -1 for 0
     std::int32_t TermFirst = 0;
     std::int32_t TermCount = 0; // e terms when Lead is not 0, else none
 };

@@ -23,52 +23,56 @@ const char QRAlphanumericChars[46] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-
 // (annex E, each centre coordinate less 2).
 const std::uint8_t QRVersionTable[QRMaxVersion][15] = {
     //  EC codewords/block   blocks           alignment coordinates - 2
-    {7, 10, 13, 17,      1, 1, 1, 1,       0, 0, 0, 0, 0, 0, 0},            // 1
-    {10, 16, 22, 28,     1, 1, 1, 1,       4, 16, 0, 0, 0, 0, 0},           // 2
-    {15, 26, 18, 22,     1, 1, 2, 2,       4, 20, 0, 0, 0, 0, 0},           // 3
-    {20, 18, 26, 16,     1, 2, 2, 4,       4, 24, 0, 0, 0, 0, 0},           // 4
-    {26, 24, 18, 22,     1, 2, 4, 4,       4, 28, 0, 0, 0, 0, 0},           // 5
-    {18, 16, 24, 28,     2, 4, 4, 4,       4, 32, 0, 0, 0, 0, 0},           // 6
-    {20, 18, 18, 26,     2, 4, 6, 5,       4, 20, 36, 0, 0, 0, 0},          // 7
-    {24, 22, 22, 26,     2, 4, 6, 6,       4, 22, 40, 0, 0, 0, 0},          // 8
-    {30, 22, 20, 24,     2, 5, 8, 8,       4, 24, 44, 0, 0, 0, 0},          // 9
-    {18, 26, 24, 28,     4, 5, 8, 8,       4, 26, 48, 0, 0, 0, 0},          // 10
-    {20, 30, 28, 24,     4, 5, 8, 11,      4, 28, 52, 0, 0, 0, 0},          // 11
-    {24, 22, 26, 28,     4, 8, 10, 11,     4, 30, 56, 0, 0, 0, 0},          // 12
-    {26, 22, 24, 22,     4, 9, 12, 16,     4, 32, 60, 0, 0, 0, 0},          // 13
-    {30, 24, 20, 24,     4, 9, 16, 16,     4, 24, 44, 64, 0, 0, 0},         // 14
-    {22, 24, 30, 24,     6, 10, 12, 18,    4, 24, 46, 68, 0, 0, 0},         // 15
-    {24, 28, 24, 30,     6, 10, 17, 16,    4, 24, 48, 72, 0, 0, 0},         // 16
-    {28, 28, 28, 28,     6, 11, 16, 19,    4, 28, 52, 76, 0, 0, 0},         // 17
-    {30, 26, 28, 28,     6, 13, 18, 21,    4, 28, 54, 80, 0, 0, 0},         // 18
-    {28, 26, 26, 26,     7, 14, 21, 25,    4, 28, 56, 84, 0, 0, 0},         // 19
-    {28, 26, 30, 28,     8, 16, 20, 25,    4, 32, 60, 88, 0, 0, 0},         // 20
-    {28, 26, 28, 30,     8, 17, 23, 25,    4, 26, 48, 70, 92, 0, 0},        // 21
-    {28, 28, 30, 24,     9, 17, 23, 34,    4, 24, 48, 72, 96, 0, 0},        // 22
-    {30, 28, 30, 30,     9, 18, 25, 30,    4, 28, 52, 76, 100, 0, 0},       // 23
-    {30, 28, 30, 30,     10, 20, 27, 32,   4, 26, 52, 78, 104, 0, 0},       // 24
-    {26, 28, 30, 30,     12, 21, 29, 35,   4, 30, 56, 82, 108, 0, 0},       // 25
-    {28, 28, 28, 30,     12, 23, 34, 37,   4, 28, 56, 84, 112, 0, 0},       // 26
-    {30, 28, 30, 30,     12, 25, 34, 40,   4, 32, 60, 88, 116, 0, 0},       // 27
-    {30, 28, 30, 30,     13, 26, 35, 42,   4, 24, 48, 72, 96, 120, 0},      // 28
-    {30, 28, 30, 30,     14, 28, 38, 45,   4, 28, 52, 76, 100, 124, 0},     // 29
-    {30, 28, 30, 30,     15, 29, 40, 48,   4, 24, 50, 76, 102, 128, 0},     // 30
-    {30, 28, 30, 30,     16, 31, 43, 51,   4, 28, 54, 80, 106, 132, 0},     // 31
-    {30, 28, 30, 30,     17, 33, 45, 54,   4, 32, 58, 84, 110, 136, 0},     // 32
-    {30, 28, 30, 30,     18, 35, 48, 57,   4, 28, 56, 84, 112, 140, 0},     // 33
-    {30, 28, 30, 30,     19, 37, 51, 60,   4, 32, 60, 88, 116, 144, 0},     // 34
-    {30, 28, 30, 30,     19, 38, 53, 63,   4, 28, 52, 76, 100, 124, 148},   // 35
-    {30, 28, 30, 30,     20, 40, 56, 66,   4, 22, 48, 74, 100, 126, 152},   // 36
-    {30, 28, 30, 30,     21, 43, 59, 70,   4, 26, 52, 78, 104, 130, 156},   // 37
-    {30, 28, 30, 30,     22, 45, 62, 74,   4, 30, 56, 82, 108, 134, 160},   // 38
-    {30, 28, 30, 30,     24, 47, 65, 77,   4, 24, 52, 80, 108, 136, 164},   // 39
-    {30, 28, 30, 30,     25, 49, 68, 81,   4, 28, 56, 84, 112, 140, 168},   // 40
+    {7, 10, 13, 17, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},               // 1
+    {10, 16, 22, 28, 1, 1, 1, 1, 4, 16, 0, 0, 0, 0, 0},             // 2
+    {15, 26, 18, 22, 1, 1, 2, 2, 4, 20, 0, 0, 0, 0, 0},             // 3
+    {20, 18, 26, 16, 1, 2, 2, 4, 4, 24, 0, 0, 0, 0, 0},             // 4
+    {26, 24, 18, 22, 1, 2, 4, 4, 4, 28, 0, 0, 0, 0, 0},             // 5
+    {18, 16, 24, 28, 2, 4, 4, 4, 4, 32, 0, 0, 0, 0, 0},             // 6
+    {20, 18, 18, 26, 2, 4, 6, 5, 4, 20, 36, 0, 0, 0, 0},            // 7
+    {24, 22, 22, 26, 2, 4, 6, 6, 4, 22, 40, 0, 0, 0, 0},            // 8
+    {30, 22, 20, 24, 2, 5, 8, 8, 4, 24, 44, 0, 0, 0, 0},            // 9
+    {18, 26, 24, 28, 4, 5, 8, 8, 4, 26, 48, 0, 0, 0, 0},            // 10
+    {20, 30, 28, 24, 4, 5, 8, 11, 4, 28, 52, 0, 0, 0, 0},           // 11
+    {24, 22, 26, 28, 4, 8, 10, 11, 4, 30, 56, 0, 0, 0, 0},          // 12
+    {26, 22, 24, 22, 4, 9, 12, 16, 4, 32, 60, 0, 0, 0, 0},          // 13
+    {30, 24, 20, 24, 4, 9, 16, 16, 4, 24, 44, 64, 0, 0, 0},         // 14
+    {22, 24, 30, 24, 6, 10, 12, 18, 4, 24, 46, 68, 0, 0, 0},        // 15
+    {24, 28, 24, 30, 6, 10, 17, 16, 4, 24, 48, 72, 0, 0, 0},        // 16
+    {28, 28, 28, 28, 6, 11, 16, 19, 4, 28, 52, 76, 0, 0, 0},        // 17
+    {30, 26, 28, 28, 6, 13, 18, 21, 4, 28, 54, 80, 0, 0, 0},        // 18
+    {28, 26, 26, 26, 7, 14, 21, 25, 4, 28, 56, 84, 0, 0, 0},        // 19
+    {28, 26, 30, 28, 8, 16, 20, 25, 4, 32, 60, 88, 0, 0, 0},        // 20
+    {28, 26, 28, 30, 8, 17, 23, 25, 4, 26, 48, 70, 92, 0, 0},       // 21
+    {28, 28, 30, 24, 9, 17, 23, 34, 4, 24, 48, 72, 96, 0, 0},       // 22
+    {30, 28, 30, 30, 9, 18, 25, 30, 4, 28, 52, 76, 100, 0, 0},      // 23
+    {30, 28, 30, 30, 10, 20, 27, 32, 4, 26, 52, 78, 104, 0, 0},     // 24
+    {26, 28, 30, 30, 12, 21, 29, 35, 4, 30, 56, 82, 108, 0, 0},     // 25
+    {28, 28, 28, 30, 12, 23, 34, 37, 4, 28, 56, 84, 112, 0, 0},     // 26
+    {30, 28, 30, 30, 12, 25, 34, 40, 4, 32, 60, 88, 116, 0, 0},     // 27
+    {30, 28, 30, 30, 13, 26, 35, 42, 4, 24, 48, 72, 96, 120, 0},    // 28
+    {30, 28, 30, 30, 14, 28, 38, 45, 4, 28, 52, 76, 100, 124, 0},   // 29
+    {30, 28, 30, 30, 15, 29, 40, 48, 4, 24, 50, 76, 102, 128, 0},   // 30
+    {30, 28, 30, 30, 16, 31, 43, 51, 4, 28, 54, 80, 106, 132, 0},   // 31
+    {30, 28, 30, 30, 17, 33, 45, 54, 4, 32, 58, 84, 110, 136, 0},   // 32
+    {30, 28, 30, 30, 18, 35, 48, 57, 4, 28, 56, 84, 112, 140, 0},   // 33
+    {30, 28, 30, 30, 19, 37, 51, 60, 4, 32, 60, 88, 116, 144, 0},   // 34
+    {30, 28, 30, 30, 19, 38, 53, 63, 4, 28, 52, 76, 100, 124, 148}, // 35
+    {30, 28, 30, 30, 20, 40, 56, 66, 4, 22, 48, 74, 100, 126, 152}, // 36
+    {30, 28, 30, 30, 21, 43, 59, 70, 4, 26, 52, 78, 104, 130, 156}, // 37
+    {30, 28, 30, 30, 22, 45, 62, 74, 4, 30, 56, 82, 108, 134, 160}, // 38
+    {30, 28, 30, 30, 24, 47, 65, 77, 4, 24, 52, 80, 108, 136, 164}, // 39
+    {30, 28, 30, 30, 25, 49, 68, 81, 4, 28, 56, 84, 112, 140, 168}, // 40
 };
 
 namespace {
 
-int ClampVersion(int version) { return std::clamp(version, QRMinVersion, QRMaxVersion); }
-int ClampLevel(int level) { return std::clamp(level, QRLevelL, QRLevelH); }
+int ClampVersion(int version) {
+    return std::clamp(version, QRMinVersion, QRMaxVersion);
+}
+int ClampLevel(int level) {
+    return std::clamp(level, QRLevelL, QRLevelH);
+}
 
 // Value of a character in the alphanumeric set, -1 outside it.
 int AlphanumericValue(char16_t c) {
@@ -85,17 +89,16 @@ int AlphanumericValue(char16_t c) {
 // Windows-1251, the ANSI code page of a Russian system: Unicode of bytes 0x80..0xFF
 // (0x98 is unassigned).
 constexpr char16_t Cp1251High[128] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
-    0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0xFFFF, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
-    0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB,
-    0x0458, 0x0405, 0x0455, 0x0457, 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423,
-    0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
-    0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFF, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, 0x0410,
+    0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D,
+    0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A,
+    0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444,
+    0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
 // One byte per UTF-16 code unit; a unit the code page lacks becomes '?', as the system's
@@ -175,11 +178,16 @@ int CharCountBits(int version, int mode) {
     static constexpr int Byte[3] = {8, 16, 16};
     static constexpr int Kanji[3] = {8, 10, 12};
     switch (mode) {
-    case QRModeNumeric: return Numeric[range];
-    case QRModeAlphanumeric: return Alphanumeric[range];
-    case QRModeByte: return Byte[range];
-    case QRModeKanji: return Kanji[range];
-    default: return 0;
+    case QRModeNumeric:
+        return Numeric[range];
+    case QRModeAlphanumeric:
+        return Alphanumeric[range];
+    case QRModeByte:
+        return Byte[range];
+    case QRModeKanji:
+        return Kanji[range];
+    default:
+        return 0;
     }
 }
 
@@ -209,10 +217,14 @@ int CharCapacity(int version, int mode, int level) {
         const int rest = c % 10;
         return 3 * (c / 10) + (rest >= 7 ? 2 : rest >= 4 ? 1 : 0);
     }
-    case QRModeAlphanumeric: return 2 * (c / 11) + (c % 11 >= 6 ? 1 : 0);
-    case QRModeByte: return c / 8;
-    case QRModeKanji: return c / 13;
-    default: return 0;
+    case QRModeAlphanumeric:
+        return 2 * (c / 11) + (c % 11 >= 6 ? 1 : 0);
+    case QRModeByte:
+        return c / 8;
+    case QRModeKanji:
+        return c / 13;
+    default:
+        return 0;
     }
 }
 
@@ -249,8 +261,8 @@ void TQRBitWriter::AppendBits(std::int32_t value, int n) {
 namespace {
 
 // Writes one field and logs it.
-void WriteField(detail::UnitState &st, std::int32_t value, int n, std::uint8_t status,
-                std::uint8_t n1 = 0, std::uint8_t n2 = 0, const QString &str = QString()) {
+void WriteField(detail::UnitState &st, std::int32_t value, int n, std::uint8_t status, std::uint8_t n1 = 0,
+                std::uint8_t n2 = 0, const QString &str = QString()) {
     if (n <= 0)
         return;
     st.writer.AppendBits(value, n);
@@ -279,8 +291,7 @@ enum : std::uint8_t {
 
 } // namespace
 
-TArray EncodeDataCodewords(int version, int mode, const QString &text, const TArray &bytes,
-                           int capacity) {
+TArray EncodeDataCodewords(int version, int mode, const QString &text, const TArray &bytes, int capacity) {
     detail::UnitState &st = detail::State();
     st.writer.Clear();
     st.writer.codewords.reserve(capacity + 2);
@@ -293,8 +304,7 @@ TArray EncodeDataCodewords(int version, int mode, const QString &text, const TAr
         opening.Status = StatusOpening;
     }
 
-    const int count = mode == QRModeByte ? static_cast<int>(bytes.size())
-                                         : static_cast<int>(text.size());
+    const int count = mode == QRModeByte ? static_cast<int>(bytes.size()) : static_cast<int>(text.size());
     WriteField(st, mode, 4, StatusMode);
     const int countBits = CharCountBits(version, mode);
     WriteField(st, count & ((1 << countBits) - 1), countBits, StatusCount);
@@ -323,13 +333,12 @@ TArray EncodeDataCodewords(int version, int mode, const QString &text, const TAr
                 const int a = AlphanumericValue(text[i].unicode());
                 const int b = AlphanumericValue(text[i + 1].unicode());
                 const bool ok = a >= 0 && b >= 0;
-                WriteField(st, ok ? 45 * a + b : 0, 11, StatusData,
-                           static_cast<std::uint8_t>(ok ? a : 0), static_cast<std::uint8_t>(ok ? b : 0),
-                           text.mid(i, 2));
+                WriteField(st, ok ? 45 * a + b : 0, 11, StatusData, static_cast<std::uint8_t>(ok ? a : 0),
+                           static_cast<std::uint8_t>(ok ? b : 0), text.mid(i, 2));
             } else {
                 const int a = AlphanumericValue(text[i].unicode());
-                WriteField(st, a >= 0 ? a : 0, 6, StatusData, 0,
-                           static_cast<std::uint8_t>(a >= 0 ? a : 0), text.mid(i, 1));
+                WriteField(st, a >= 0 ? a : 0, 6, StatusData, 0, static_cast<std::uint8_t>(a >= 0 ? a : 0),
+                           text.mid(i, 1));
             }
         }
     } else {

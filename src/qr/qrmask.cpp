@@ -35,23 +35,20 @@ inline int BitCount(std::uint64_t v) {
 }
 
 // A line of the symbol: bit p of the W words is module p (1 = dark).
-template <int W>
-struct Line {
+template <int W> struct Line {
     std::uint64_t word[W];
     std::uint64_t &operator[](int i) { return word[i]; }
     std::uint64_t operator[](int i) const { return word[i]; }
 };
 
-template <int W>
-inline Line<W> And(const Line<W> &a, const Line<W> &b) {
+template <int W> inline Line<W> And(const Line<W> &a, const Line<W> &b) {
     Line<W> r;
     for (int w = 0; w < W; ++w)
         r[w] = a[w] & b[w];
     return r;
 }
 
-template <int W>
-inline bool Any(const Line<W> &a) {
+template <int W> inline bool Any(const Line<W> &a) {
     std::uint64_t v = 0;
     for (int w = 0; w < W; ++w)
         v |= a[w];
@@ -59,8 +56,7 @@ inline bool Any(const Line<W> &a) {
 }
 
 // Bit p of the result is bit p + k of a (0 < k < 64): "the module k places further on".
-template <int W>
-inline Line<W> Next(const Line<W> &a, int k) {
+template <int W> inline Line<W> Next(const Line<W> &a, int k) {
     Line<W> r;
     for (int w = 0; w < W; ++w)
         r[w] = (a[w] >> k) | (w + 1 < W ? a[w + 1] << (64 - k) : 0);
@@ -68,21 +64,18 @@ inline Line<W> Next(const Line<W> &a, int k) {
 }
 
 // Bit p of the result is bit p - k of a (0 < k < 64), 0 below the line: "k places back".
-template <int W>
-inline Line<W> Prev(const Line<W> &a, int k) {
+template <int W> inline Line<W> Prev(const Line<W> &a, int k) {
     Line<W> r;
     for (int w = 0; w < W; ++w)
         r[w] = (a[w] << k) | (w > 0 ? a[w - 1] >> (64 - k) : 0);
     return r;
 }
 
-template <int W>
-inline int GetBit(const Line<W> &l, int p) {
+template <int W> inline int GetBit(const Line<W> &l, int p) {
     return static_cast<int>((l[p >> 6] >> (p & 63)) & 1);
 }
 
-template <int W>
-inline void SetBit(Line<W> &l, int p, int value) {
+template <int W> inline void SetBit(Line<W> &l, int p, int value) {
     const std::uint64_t bit = std::uint64_t{1} << (p & 63);
     if (value)
         l[p >> 6] |= bit;
@@ -91,8 +84,7 @@ inline void SetBit(Line<W> &l, int p, int value) {
 }
 
 // Number of consecutive set bits from bit p upwards.
-template <int W>
-inline int OnesFrom(const Line<W> &l, int p) {
+template <int W> inline int OnesFrom(const Line<W> &l, int p) {
     int w = p >> 6;
     const int b = p & 63;
     int count = std::countr_one(l[w] >> b); // the bits shifted in at the top are 0
@@ -108,8 +100,7 @@ inline int OnesFrom(const Line<W> &l, int p) {
 }
 
 // Number of consecutive set bits from bit p - 1 downwards.
-template <int W>
-inline int OnesBefore(const Line<W> &l, int p) {
+template <int W> inline int OnesBefore(const Line<W> &l, int p) {
     int count = 0;
     while (p > 0) {
         const int b = (p - 1) & 63;
@@ -123,8 +114,7 @@ inline int OnesBefore(const Line<W> &l, int p) {
 }
 
 // Bits 0..n-1 set.
-template <int W>
-Line<W> FirstBits(int n) {
+template <int W> Line<W> FirstBits(int n) {
     Line<W> l{};
     for (int w = 0; w < W; ++w) {
         const int k = n - 64 * w; // bits of this word
@@ -158,8 +148,7 @@ const MaskPatterns &Patterns() {
     return patterns;
 }
 
-template <int W>
-struct LineScorer {
+template <int W> struct LineScorer {
     int s = 0;
     Line<W> valid{}; // modules 0..s-1
     Line<W> inner{}; // modules 1..s-1
@@ -260,7 +249,8 @@ struct LineScorer {
             lightOrEdgeAfter[w] = ~dark[w];
         Line<W> lightOrEdgeBefore = Prev(light, 1); // module p-1 light, or p = 0
         lightOrEdgeBefore[0] |= 1;
-        const Line<W> pattern = And(And(dark, Next(light, 1)), And(Next(d3, 2), And(Next(light, 5), Next(dark, 6))));
+        const Line<W> pattern =
+            And(And(dark, Next(light, 1)), And(Next(d3, 2), And(Next(light, 5), Next(dark, 6))));
         const Line<W> before4 = Prev(l4, 4);
         const Line<W> after4 = Next(l4, 7);
         const Line<W> right = Next(lightOrEdgeAfter, 7);
@@ -286,8 +276,7 @@ struct LineScorer {
     }
 };
 
-template <int W>
-int EvaluatePacked(const Line<W> *rows, const Line<W> *cols, int s, TQRMaskEvaluate &rec) {
+template <int W> int EvaluatePacked(const Line<W> *rows, const Line<W> *cols, int s, TQRMaskEvaluate &rec) {
     LineScorer<W> scorer;
     scorer.s = s;
     scorer.valid = FirstBits<W>(s);
@@ -330,8 +319,7 @@ int EvaluatePacked(const Line<W> *rows, const Line<W> *cols, int s, TQRMaskEvalu
     return total;
 }
 
-template <int W>
-void EvaluateAll(const TMatrix &M, const TReserved &R, int level, int scores[8]) {
+template <int W> void EvaluateAll(const TMatrix &M, const TReserved &R, int level, int scores[8]) {
     const MaskPatterns &pat = Patterns();
     const int s = static_cast<int>(M.size());
 

@@ -42,12 +42,16 @@ int EffectiveMode(int minMode, int detected) {
 
 } // namespace
 
-const TQRSymbolRecord &LastQRSymbol() { return detail::State().symbol; }
+const TQRSymbolRecord &LastQRSymbol() {
+    return detail::State().symbol;
+}
 
-void SetQRMaskSetting(int mask) { detail::State().symbol.MaskSetting = mask; }
+void SetQRMaskSetting(int mask) {
+    detail::State().symbol.MaskSetting = mask;
+}
 
-TMatrix MakeQRMatrix(const QString &text, int encodingKind, int minMode, int level,
-                     int minVersion, int mask) {
+TMatrix MakeQRMatrix(const QString &text, int encodingKind, int minMode, int level, int minVersion,
+                     int mask) {
     BuildGF256Tables();
     level = std::clamp(level, QRLevelL, QRLevelH);
     minVersion = std::clamp(minVersion, QRMinVersion, QRMaxVersion);
@@ -103,8 +107,7 @@ TMatrix BuildSymbol(const TArray &data, int version, int level) {
     return M;
 }
 
-void DrawBitRows(TMatrix &M, TReserved &R, int x0, int y0, int width, int height,
-                 const std::int32_t *rows) {
+void DrawBitRows(TMatrix &M, TReserved &R, int x0, int y0, int width, int height, const std::int32_t *rows) {
     for (int i = 0; i < width; ++i)
         for (int j = 0; j < height; ++j) {
             M[x0 + i][y0 + j] = (rows[j] >> i) & 1;
@@ -209,22 +212,28 @@ void PlaceDataBits(TMatrix &M, const TReserved &R, const TArray &codewords) {
 namespace {
 
 // Data mask pattern conditions (7.8.2, table 10): i is the row, j the column.
-template <int Mask>
-inline bool Condition(int x, int y) {
+template <int Mask> inline bool Condition(int x, int y) {
     const int i = y, j = x;
-    if constexpr (Mask == 0) return (i + j) % 2 == 0;
-    if constexpr (Mask == 1) return i % 2 == 0;
-    if constexpr (Mask == 2) return j % 3 == 0;
-    if constexpr (Mask == 3) return (i + j) % 3 == 0;
-    if constexpr (Mask == 4) return (i / 2 + j / 3) % 2 == 0;
-    if constexpr (Mask == 5) return (i * j) % 2 + (i * j) % 3 == 0;
-    if constexpr (Mask == 6) return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    if constexpr (Mask == 7) return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    if constexpr (Mask == 0)
+        return (i + j) % 2 == 0;
+    if constexpr (Mask == 1)
+        return i % 2 == 0;
+    if constexpr (Mask == 2)
+        return j % 3 == 0;
+    if constexpr (Mask == 3)
+        return (i + j) % 3 == 0;
+    if constexpr (Mask == 4)
+        return (i / 2 + j / 3) % 2 == 0;
+    if constexpr (Mask == 5)
+        return (i * j) % 2 + (i * j) % 3 == 0;
+    if constexpr (Mask == 6)
+        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    if constexpr (Mask == 7)
+        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
     return false;
 }
 
-template <int Mask>
-void ApplyMaskWith(TMatrix &M, const TReserved &R) {
+template <int Mask> void ApplyMaskWith(TMatrix &M, const TReserved &R) {
     const int s = static_cast<int>(M.size());
     for (int x = 0; x < s; ++x) {
         std::int32_t *column = M[x].data();
@@ -239,29 +248,55 @@ void ApplyMaskWith(TMatrix &M, const TReserved &R) {
 
 bool MaskCondition(int mask, int x, int y) {
     switch (mask) {
-    case 0: return Condition<0>(x, y);
-    case 1: return Condition<1>(x, y);
-    case 2: return Condition<2>(x, y);
-    case 3: return Condition<3>(x, y);
-    case 4: return Condition<4>(x, y);
-    case 5: return Condition<5>(x, y);
-    case 6: return Condition<6>(x, y);
-    case 7: return Condition<7>(x, y);
-    default: return false;
+    case 0:
+        return Condition<0>(x, y);
+    case 1:
+        return Condition<1>(x, y);
+    case 2:
+        return Condition<2>(x, y);
+    case 3:
+        return Condition<3>(x, y);
+    case 4:
+        return Condition<4>(x, y);
+    case 5:
+        return Condition<5>(x, y);
+    case 6:
+        return Condition<6>(x, y);
+    case 7:
+        return Condition<7>(x, y);
+    default:
+        return false;
     }
 }
 
 void ApplyMask(TMatrix &M, const TReserved &R, int mask) {
     switch (mask) {
-    case 0: ApplyMaskWith<0>(M, R); break;
-    case 1: ApplyMaskWith<1>(M, R); break;
-    case 2: ApplyMaskWith<2>(M, R); break;
-    case 3: ApplyMaskWith<3>(M, R); break;
-    case 4: ApplyMaskWith<4>(M, R); break;
-    case 5: ApplyMaskWith<5>(M, R); break;
-    case 6: ApplyMaskWith<6>(M, R); break;
-    case 7: ApplyMaskWith<7>(M, R); break;
-    default: break; // no such mask: nothing is inverted
+    case 0:
+        ApplyMaskWith<0>(M, R);
+        break;
+    case 1:
+        ApplyMaskWith<1>(M, R);
+        break;
+    case 2:
+        ApplyMaskWith<2>(M, R);
+        break;
+    case 3:
+        ApplyMaskWith<3>(M, R);
+        break;
+    case 4:
+        ApplyMaskWith<4>(M, R);
+        break;
+    case 5:
+        ApplyMaskWith<5>(M, R);
+        break;
+    case 6:
+        ApplyMaskWith<6>(M, R);
+        break;
+    case 7:
+        ApplyMaskWith<7>(M, R);
+        break;
+    default:
+        break; // no such mask: nothing is inverted
     }
 }
 
@@ -430,11 +465,17 @@ QString QRTooLongMessage(const QString &text, int encodingKind, int level) {
     const char *one, *few, *many;
     QString what;
     if (mode == QRModeNumeric) {
-        one = "цифра"; few = "цифры"; many = "цифр";
+        one = "цифра";
+        few = "цифры";
+        many = "цифр";
     } else if (mode == QRModeAlphanumeric) {
-        one = "символ"; few = "символа"; many = "символов";
+        one = "символ";
+        few = "символа";
+        many = "символов";
     } else {
-        one = "байт"; few = "байта"; many = "байт";
+        one = "байт";
+        few = "байта";
+        many = "байт";
         if (encodingKind == QREncodingUtf8)
             what = QStringLiteral(" в кодировке UTF-8");
         else if (encodingKind == QREncodingAnsi)

@@ -40,10 +40,11 @@ QString QRSvgText(const TMatrix &M, int quietZone, double moduleMillimetres) {
 
     QString svg;
     svg += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    svg += QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%1\" height=\"%1\" "
-                          "viewBox=\"0 0 %2 %2\" shape-rendering=\"crispEdges\">\n")
-               .arg(size)
-               .arg(side);
+    svg +=
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%1\" height=\"%1\" "
+                       "viewBox=\"0 0 %2 %2\" shape-rendering=\"crispEdges\">\n")
+            .arg(size)
+            .arg(side);
     svg += QStringLiteral("<rect x=\"0\" y=\"0\" width=\"%1\" height=\"%1\" fill=\"#ffffff\"/>\n").arg(side);
     if (!path.isEmpty())
         svg += QStringLiteral("<path fill=\"#000000\" d=\"%1\"/>\n").arg(path);

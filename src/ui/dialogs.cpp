@@ -59,8 +59,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::WindowText));
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         p.drawText(rect(), flags_, text());
     }
 
@@ -99,15 +98,16 @@ QString ConvertEditMask(const QString &mask) {
         blank = fields.at(2).at(0);
 
     static const QString qtMeta = QStringLiteral("AaNnXx90DdHhBb#><![]{}\\");
-    auto literal = [](QChar c) {
-        return qtMeta.contains(c) ? QStringLiteral("\\") + c : QString(c);
-    };
+    auto literal = [](QChar c) { return qtMeta.contains(c) ? QStringLiteral("\\") + c : QString(c); };
     QString out;
     for (qsizetype i = 0; i < body.size(); ++i) {
         const QChar ch = body.at(i);
         switch (ch.unicode()) {
-        case '!': break; // leading blanks are dropped anyway
-        case '>': out += u'>'; break;
+        case '!':
+            break; // leading blanks are dropped anyway
+        case '>':
+            out += u'>';
+            break;
         case '<':
             if (i + 1 < body.size() && body.at(i + 1) == u'>') {
                 out += u'!';
@@ -120,19 +120,45 @@ QString ConvertEditMask(const QString &mask) {
             if (i + 1 < body.size())
                 out += literal(body.at(++i));
             break;
-        case 'L': out += u'A'; break;
-        case 'l': out += u'a'; break;
-        case 'A': out += u'N'; break;
-        case 'a': out += u'n'; break;
-        case 'C': out += u'X'; break;
-        case 'c': out += u'x'; break;
-        case '0': out += u'9'; break;
-        case '9': out += u'0'; break;
-        case '#': out += u'#'; break;
-        case '/': out += u'.'; break;
-        case ':': out += u':'; break;
-        case '_': out += u' '; break;
-        default: out += literal(ch); break;
+        case 'L':
+            out += u'A';
+            break;
+        case 'l':
+            out += u'a';
+            break;
+        case 'A':
+            out += u'N';
+            break;
+        case 'a':
+            out += u'n';
+            break;
+        case 'C':
+            out += u'X';
+            break;
+        case 'c':
+            out += u'x';
+            break;
+        case '0':
+            out += u'9';
+            break;
+        case '9':
+            out += u'0';
+            break;
+        case '#':
+            out += u'#';
+            break;
+        case '/':
+            out += u'.';
+            break;
+        case ':':
+            out += u':';
+            break;
+        case '_':
+            out += u' ';
+            break;
+        default:
+            out += literal(ch);
+            break;
         }
     }
     if (out.isEmpty())
@@ -142,10 +168,14 @@ QString ConvertEditMask(const QString &mask) {
 
 QStyle::StandardPixmap KindIcon(DialogKind kind) {
     switch (kind) {
-    case 0: return QStyle::SP_MessageBoxWarning;
-    case 1: return QStyle::SP_MessageBoxCritical;
-    case 2: return QStyle::SP_MessageBoxInformation;
-    default: return QStyle::SP_MessageBoxQuestion;
+    case 0:
+        return QStyle::SP_MessageBoxWarning;
+    case 1:
+        return QStyle::SP_MessageBoxCritical;
+    case 2:
+        return QStyle::SP_MessageBoxInformation;
+    default:
+        return QStyle::SP_MessageBoxQuestion;
     }
 }
 
@@ -153,11 +183,16 @@ int PlayKindSound(DialogKind kind) {
     if (testing::TestMode())
         return 0;
     switch (kind) {
-    case 0: return platform::PlayEventSound(platform::EventSound::Warning);
-    case 1: return platform::PlayEventSound(platform::EventSound::Error);
-    case 2: return platform::PlayEventSound(platform::EventSound::Information);
-    case 3: return platform::PlayEventSound(platform::EventSound::Question);
-    default: return 0;
+    case 0:
+        return platform::PlayEventSound(platform::EventSound::Warning);
+    case 1:
+        return platform::PlayEventSound(platform::EventSound::Error);
+    case 2:
+        return platform::PlayEventSound(platform::EventSound::Information);
+    case 3:
+        return platform::PlayEventSound(platform::EventSound::Question);
+    default:
+        return 0;
     }
 }
 
@@ -222,8 +257,7 @@ DialogResult ShowDialog(const QString &caption, const QString &text, const QStri
         auto *b = new QPushButton(captions.at(i), form.get());
         b->setObjectName(QStringLiteral("Button%1").arg(i + 1));
         const int result = i + 1;
-        QObject::connect(b, &QPushButton::clicked, form.get(),
-                         [f = form.get(), result] { f->done(result); });
+        QObject::connect(b, &QPushButton::clicked, form.get(), [f = form.get(), result] { f->done(result); });
         buttons << b;
         sizes << ButtonSize(b);
     }
@@ -271,8 +305,8 @@ DialogResult AskYesNo(const QString &caption, const QString &text) {
 }
 
 void ShowPlainMessage(const QString &caption, const QString &text) {
-    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? support::AppTitle() : caption,
-                    DisplayText(text), QMessageBox::NoButton, nullptr);
+    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? support::AppTitle() : caption, DisplayText(text),
+                    QMessageBox::NoButton, nullptr);
     box.setTextFormat(Qt::PlainText);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
@@ -296,8 +330,8 @@ void InputDialog(const QString &caption, const QStringList &prompts, const QStri
     QList<QPushButton *> sideButtons;
     int sideWidth = kMinButtonWidth;
     for (qsizetype i = 0; i < rows; ++i) {
-        const QString prompt = prompts.value(i).isEmpty() ? QStringLiteral("Введите текст:")
-                                                           : prompts.value(i);
+        const QString prompt =
+            prompts.value(i).isEmpty() ? QStringLiteral("Введите текст:") : prompts.value(i);
         auto *label = new WrappedLabel(prompt, kPromptWrapWidth, form.get());
         label->setObjectName(QStringLiteral("FormLabel%1").arg(i + 1));
         label->move(8, y);
@@ -360,9 +394,8 @@ void InputDialog(const QString &caption, const QStringList &prompts, const QStri
     form->SetClientSize(clientWidth, y);
 
     QObject::connect(okButton, &QPushButton::clicked, form.get(), [f = form.get(), edits] {
-        const bool anyFilled = std::any_of(edits.begin(), edits.end(), [](QLineEdit *e) {
-            return !e->text().trimmed().isEmpty();
-        });
+        const bool anyFilled = std::any_of(edits.begin(), edits.end(),
+                                           [](QLineEdit *e) { return !e->text().trimmed().isEmpty(); });
         if (!anyFilled) {
             ShowPlainMessage(QString(), QStringLiteral("Пожалуйста, введите требуемые данные!"));
             return;
@@ -394,8 +427,8 @@ void InputTexts(const QString &caption, const QStringList &prompts, const QStrin
     InputDialog(caption, prompts, defaults, masks, passwordChars, {}, {}, result);
 }
 
-QString InputText(const QString &caption, const QString &prompt, const QString &def,
-                  const QString &mask, QChar passwordChar) {
+QString InputText(const QString &caption, const QString &prompt, const QString &def, const QString &mask,
+                  QChar passwordChar) {
     QStringList result;
     InputTexts(caption, {prompt}, {def}, {mask}, {passwordChar}, result);
     return support::ListLine(result, 0);

@@ -18,9 +18,9 @@ QDialog *CreateForm4(QWidget *parent); // "Вычисление кредитно
 void ShowContactQR(QWidget *parent);
 
 // Menu commands of the main window.
-void ExportRecordList(MainWindowAccess &main);                    // N6Click
+void ExportRecordList(MainWindowAccess &main);                                 // N6Click
 void ShowProgramAboutFromMenu(QWidget *parent, std::function<void()> qrClick); // N22Click
-void ShowUpdaterFromMenu(QWidget *parent);                         // N23Click
+void ShowUpdaterFromMenu(QWidget *parent);                                     // N23Click
 // BitBtn1Click of the settings dialog: the help text, with the captions of the dialog's
 // controls found by object name (CheckBox1..4, RadioButton1..2).
 void ShowSettingsHelp(QWidget *form2);

@@ -9,8 +9,8 @@ namespace {
 
 struct Glyph {
     QStyle::StandardPixmap picture;
-    const char *themeName;            // the desktop icon theme's name for it
-    QStyle::StandardPixmap fallback;  // styles without the first picture have this one
+    const char *themeName;           // the desktop icon theme's name for it
+    QStyle::StandardPixmap fallback; // styles without the first picture have this one
 };
 
 } // namespace

@@ -66,14 +66,14 @@ TEST_F(EngineTest, ReportWorkedExampleWithAllOptions) {
     ASSERT_EQ(r.count(), 13); // the deposit and twelve monthly accruals
 
     EXPECT_EQ(r.records[0].kind, RecordKind::Deposit);
-    EXPECT_EQ(r.records[0].summary, QStringLiteral("22.12.2002") + Spaces(12) + "10000,00" +
-                                        Spaces(40) + "10000,00");
+    EXPECT_EQ(r.records[0].summary,
+              QStringLiteral("22.12.2002") + Spaces(12) + "10000,00" + Spaces(40) + "10000,00");
     EXPECT_EQ(r.explanation(0), QStringLiteral("0/365 * 0 * 6/100 = 0\r\n"));
 
     EXPECT_EQ(r.records[1].kind, RecordKind::Accrual);
     EXPECT_EQ(DateOf(r, 1), QStringLiteral("22.01.2003"));
-    EXPECT_EQ(r.records[1].summary, QStringLiteral("22.01.2003") + Spaces(16) + "50,95%" +
-                                        Spaces(27) + Spaces(12) + "10050,95");
+    EXPECT_EQ(r.records[1].summary,
+              QStringLiteral("22.01.2003") + Spaces(16) + "50,95%" + Spaces(27) + Spaces(12) + "10050,95");
     EXPECT_EQ(r.explanation(1), QStringLiteral("0/365 * 0 * 6/100 = 0\r\n"
                                                "9/365 * 10000 * 6/100 = 14,7945205479452\r\n"
                                                "Округление - 14,79 (14,7945205479452)\r\n"
@@ -134,8 +134,8 @@ TEST_F(EngineTest, SplitAtYearEndNextToLeapYear) {
               QStringLiteral("01.01.2020") + Spaces(14) + "1000,00" + Spaces(28 + 14) + "1000,00");
     EXPECT_EQ(r.explanation(0), QStringLiteral("0/366 * 0 * 10/100 = 0\r\n"));
     EXPECT_EQ(DateOf(r, 1), QStringLiteral("01.01.2021"));
-    EXPECT_EQ(r.records[1].summary, QStringLiteral("01.01.2021") + Spaces(14) + "100,00%" +
-                                        Spaces(27) + Spaces(14) + "1100,00");
+    EXPECT_EQ(r.records[1].summary,
+              QStringLiteral("01.01.2021") + Spaces(14) + "100,00%" + Spaces(27) + Spaces(14) + "1100,00");
     EXPECT_EQ(r.explanation(1), QStringLiteral("0/366 * 0 * 10/100 = 0\r\n"
                                                "365/366 * 1000 * 10/100 = 99,7267759562842\r\n"
                                                "1/365 * 1000 * 10/100 = 0,273972602739726\r\n"
@@ -178,7 +178,8 @@ TEST_F(EngineTest, SameDayTies) {
     ASSERT_GE(r.count(), 4);
     EXPECT_EQ(r.records[1].kind, RecordKind::Accrual);
     EXPECT_EQ(DateOf(r, 1), QStringLiteral("10.02.2023"));
-    EXPECT_TRUE(r.records[1].summary.endsWith(QStringLiteral("1010,19"))) << r.records[1].summary.toStdString();
+    EXPECT_TRUE(r.records[1].summary.endsWith(QStringLiteral("1010,19")))
+        << r.records[1].summary.toStdString();
     EXPECT_EQ(r.records[2].kind, RecordKind::Deposit);
     EXPECT_EQ(r.records[3].kind, RecordKind::Deposit);
     EXPECT_TRUE(r.records[2].summary.endsWith(QStringLiteral("1510,19")));
@@ -228,8 +229,8 @@ TEST_F(EngineTest, IntervalZeroYearsZeroAndNoDeposits) {
     CalculationResult r = c.run();
     ASSERT_EQ(r.count(), 3);
     EXPECT_EQ(r.records[0].kind, RecordKind::Accrual);
-    EXPECT_EQ(r.records[0].summary, QStringLiteral("05.05.2024") + Spaces(18) + "0,00%" +
-                                        Spaces(27) + Spaces(20) + "0,00");
+    EXPECT_EQ(r.records[0].summary,
+              QStringLiteral("05.05.2024") + Spaces(18) + "0,00%" + Spaces(27) + Spaces(20) + "0,00");
     EXPECT_EQ(r.records[1].kind, RecordKind::Deposit);
     EXPECT_EQ(r.records[2].kind, RecordKind::Deposit);
 

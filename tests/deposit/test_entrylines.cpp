@@ -111,7 +111,7 @@ TEST_F(EntryLinesTest, JoinedListsAndNextEntry) {
     double amount = -1;
     const QString rates = QStringLiteral("11,25|01.02.2024 12|01.03.2024 13|01.02.2024 99");
     EXPECT_TRUE(FindDateInList(D(2024, 2, 1), 1, rates, amount));
-    EXPECT_DOUBLE_EQ(amount, 12); // the first field of that day wins
+    EXPECT_DOUBLE_EQ(amount, 12);                                 // the first field of that day wins
     EXPECT_TRUE(FindDateInList(D(2024, 2, 1), 3, rates, amount)); // skipping the first match
     EXPECT_DOUBLE_EQ(amount, 99);
     EXPECT_FALSE(ListHasDate(0, 1, rates)); // "11,25" is never read as a line
@@ -149,12 +149,9 @@ TEST_F(EntryLinesTest, OptionFlags) {
         bool p1, p2, p3, p4;
         int choice;
     } cases[] = {
-        {"", false, false, false, false, 1},
-        {"0000", false, false, false, false, 1},
-        {"11012", true, true, false, true, 2},
-        {"00007", false, false, false, false, 2},
-        {"xxxx0", false, false, false, false, 1},
-        {"1", true, false, false, false, 1},
+        {"", false, false, false, false, 1},      {"0000", false, false, false, false, 1},
+        {"11012", true, true, false, true, 2},    {"00007", false, false, false, false, 2},
+        {"xxxx0", false, false, false, false, 1}, {"1", true, false, false, false, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.flags);
@@ -178,9 +175,9 @@ TEST_F(EntryLinesTest, ValidateEntryDates) {
     QStringList reported;
     const ValidationReporter report = [&](const QString &m) { reported << m; };
     EXPECT_TRUE(ValidateEntryDates({}, QStringLiteral("Приход"), false, report));
-    EXPECT_TRUE(ValidateEntryDates({QStringLiteral("01.01.2020 100"), QStringLiteral("01.01.2020"),
-                                    QStringLiteral("29.02.2024 1")},
-                                   QStringLiteral("Приход"), false, report));
+    EXPECT_TRUE(ValidateEntryDates(
+        {QStringLiteral("01.01.2020 100"), QStringLiteral("01.01.2020"), QStringLiteral("29.02.2024 1")},
+        QStringLiteral("Приход"), false, report));
     EXPECT_TRUE(reported.isEmpty());
 
     const QStringList list = {QStringLiteral("01.01.2020 1"), QStringLiteral("1.1.2020 100"),
@@ -192,12 +189,14 @@ TEST_F(EntryLinesTest, ValidateEntryDates) {
     reported.clear();
     EXPECT_FALSE(ValidateEntryDates(list, QStringLiteral("Пролонгация"), true, report));
     ASSERT_EQ(reported.size(), 3);
-    EXPECT_EQ(reported[1], QStringLiteral(
-                               "В текстовом поле \"Пролонгация\" 3-я строка содержит неверную дату: 31.02.2024 10"));
-    EXPECT_EQ(reported[2], QStringLiteral(
-                               "В текстовом поле \"Пролонгация\" 5-я строка содержит неверную дату: "));
+    EXPECT_EQ(
+        reported[1],
+        QStringLiteral("В текстовом поле \"Пролонгация\" 3-я строка содержит неверную дату: 31.02.2024 10"));
+    EXPECT_EQ(reported[2],
+              QStringLiteral("В текстовом поле \"Пролонгация\" 5-я строка содержит неверную дату: "));
     reported.clear();
     EXPECT_FALSE(ValidateEntryDates({QString(), QString()}, QStringLiteral("%1"), false, report));
-    EXPECT_EQ(reported, QStringList{QStringLiteral("В текстовом поле \"%1\" 1-я строка содержит неверную дату: ")});
+    EXPECT_EQ(reported,
+              QStringList{QStringLiteral("В текстовом поле \"%1\" 1-я строка содержит неверную дату: ")});
     EXPECT_FALSE(ValidateEntryDates({QStringLiteral("29.02.2023 1")}, QStringLiteral("x"), false, {}));
 }

@@ -92,14 +92,12 @@ TEST_P(Split, Parts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Split,
-    ::testing::Values(SplitCase{"", {}}, SplitCase{"   \t ", {}},
-                      SplitCase{"notepad.exe", {"notepad.exe"}},
+    ::testing::Values(SplitCase{"", {}}, SplitCase{"   \t ", {}}, SplitCase{"notepad.exe", {"notepad.exe"}},
                       SplitCase{"  a.exe   /hide  ", {"a.exe", "/hide"}},
                       SplitCase{"\"C:\\Program Files\\v.exe\" /hide", {"C:\\Program Files\\v.exe", "/hide"}},
                       SplitCase{"editor \"Вычисления по состоянию на 01.01.2024.txt\"",
                                 {"editor", "Вычисления по состоянию на 01.01.2024.txt"}},
-                      SplitCase{"a \"\" b", {"a", "", "b"}},
-                      SplitCase{"a\"b c\"d e", {"ab cd", "e"}},
+                      SplitCase{"a \"\" b", {"a", "", "b"}}, SplitCase{"a\"b c\"d e", {"ab cd", "e"}},
                       SplitCase{"a \"unterminated b", {"a", "unterminated b"}}));
 
 TEST(Process, StartsThroughTheStarterWithoutAShell) {

@@ -62,7 +62,9 @@ int FormatFromRow8(const TMatrix &M) {
     return f;
 }
 
-QString Bits(int value, int n) { return QString::number(value, 2).rightJustified(n, QLatin1Char('0')); }
+QString Bits(int value, int n) {
+    return QString::number(value, 2).rightJustified(n, QLatin1Char('0'));
+}
 
 // Alignment centres by the rule of ISO/IEC 18004, annex E: 6, then evenly spaced up to s - 7.
 std::vector<int> AlignmentCentres(int v) {
@@ -285,8 +287,10 @@ TEST(QrData, ForcedModesAndOutOfRangeArguments) {
     EXPECT_EQ(QRTooLongMessage(tooLong, QREncodingUtf8, QRLevelL),
               QStringLiteral("Текст слишком длинный для QR-кода: 2954 байта в кодировке UTF-8, а самый "
                              "большой QR-код (версия 40, уровень коррекции L) вмещает 2953 байта."));
-    EXPECT_TRUE(QRTooLongMessage(QString(7090, QLatin1Char('1')), QREncodingUtf8, QRLevelL)
-                    .contains(QStringLiteral("7090 цифр, а самый большой QR-код (версия 40, уровень коррекции L) вмещает 7089 цифр.")));
+    EXPECT_TRUE(
+        QRTooLongMessage(QString(7090, QLatin1Char('1')), QREncodingUtf8, QRLevelL)
+            .contains(QStringLiteral(
+                "7090 цифр, а самый большой QR-код (версия 40, уровень коррекции L) вмещает 7089 цифр.")));
 }
 
 TEST(QrData, BlocksAndInterleaving) {
@@ -469,7 +473,8 @@ TEST(QrPenalty, FinderLikePatternsOfRuleN3) {
         for (int r : c.runs)
             n1 += r >= 5 ? r - 2 : 0;
         TQRMaskEvaluate rec;
-        EXPECT_EQ(ScoreLineRuns(c.runs.data(), static_cast<int>(c.runs.size()), 1, 0, &rec), n1 + c.n3) << c.what;
+        EXPECT_EQ(ScoreLineRuns(c.runs.data(), static_cast<int>(c.runs.size()), 1, 0, &rec), n1 + c.n3)
+            << c.what;
         EXPECT_EQ(static_cast<int>(rec.like.size()) * 40, c.n3) << c.what;
     }
     // The record of a pattern: from the start of the light run before it when that run counts.
@@ -595,7 +600,8 @@ TEST(QrPenalty, MaskChoiceTakesTheFirstLowestScore) {
     }
     // In general: the first of the lowest scores.
     for (int i = 0; i < 60; ++i) {
-        const TMatrix m = MakeQRMatrix(QStringLiteral("Текст %1").arg(i * 37), QREncodingUtf8, 0, i % 4, 1 + i % 9, 8);
+        const TMatrix m =
+            MakeQRMatrix(QStringLiteral("Текст %1").arg(i * 37), QREncodingUtf8, 0, i % 4, 1 + i % 9, 8);
         const TQRSymbolRecord &sym = LastQRSymbol();
         int best = static_cast<int>(m.size() * m.size()), bestMask = 0;
         for (int k = 0; k < 8; ++k)
@@ -621,7 +627,8 @@ TEST(QrPenalty, MaskChoiceTakesTheFirstLowestScore) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(QrText, MatrixListingAndSvgDescribeTheSameModules) {
-    const TMatrix M = MakeQRMatrix(QStringLiteral("https://www.example.org"), QREncodingUtf8, 0, QRLevelL, 1, 8);
+    const TMatrix M =
+        MakeQRMatrix(QStringLiteral("https://www.example.org"), QREncodingUtf8, 0, QRLevelL, 1, 8);
     const int n = static_cast<int>(M.size());
     const QStringList lines = QRMatrixText(M).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), n);
@@ -648,7 +655,8 @@ TEST(QrText, MatrixListingAndSvgDescribeTheSameModules) {
 
 TEST(QrThreads, SymbolsBuiltInParallelAreTheSame) {
     BuildGF256Tables();
-    const QString texts[] = {QStringLiteral("abc"), QString(900, QLatin1Char('Q')), QStringLiteral("Привет, мир")};
+    const QString texts[] = {QStringLiteral("abc"), QString(900, QLatin1Char('Q')),
+                             QStringLiteral("Привет, мир")};
     TMatrix expected[3];
     for (int i = 0; i < 3; ++i)
         expected[i] = MakeQRMatrix(texts[i], QREncodingUtf8, 0, QRLevelM, 1, 8);

@@ -37,7 +37,9 @@ QImage RenderWithQuietZone(const TMatrix &M, int scale = 4) {
     return image;
 }
 
-QString Zbarimg() { return QStandardPaths::findExecutable(QStringLiteral("zbarimg")); }
+QString Zbarimg() {
+    return QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+}
 
 // The raw bytes zbarimg reads from an image file (binary mode: no character set guessing).
 QByteArray Decode(const QString &file) {
@@ -153,7 +155,8 @@ TEST(QrCommandLine, MatrixPngSvgAndErrors) {
 
     const QString png = dir.filePath(QStringLiteral("qr.png"));
     const QString svg = dir.filePath(QStringLiteral("qr.svg"));
-    r = RunCli({QStringLiteral("--qr"), text, QStringLiteral("--png"), png, QStringLiteral("--svg"), svg}, dir.path());
+    r = RunCli({QStringLiteral("--qr"), text, QStringLiteral("--png"), png, QStringLiteral("--svg"), svg},
+               dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.isEmpty()); // files only
     QImage picture(png);
@@ -168,7 +171,8 @@ TEST(QrCommandLine, MatrixPngSvgAndErrors) {
         EXPECT_EQ(Decode(png), text.toUtf8()); // even with the window's one-pixel border
     }
 
-    r = RunCli({QStringLiteral("--qr"), text, QStringLiteral("--svg"), svg, QStringLiteral("--matrix")}, dir.path());
+    r = RunCli({QStringLiteral("--qr"), text, QStringLiteral("--svg"), svg, QStringLiteral("--matrix")},
+               dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, QRMatrixText(M).toUtf8());
 
@@ -187,13 +191,16 @@ TEST(QrCommandLine, MatrixPngSvgAndErrors) {
 
     // Too long: the message and exit status 1; no file appears.
     const QString tooLong = dir.filePath(QStringLiteral("long.png"));
-    r = RunCli({QStringLiteral("--qr"), QString(2954, QLatin1Char('a')), QStringLiteral("--png"), tooLong}, dir.path());
+    r = RunCli({QStringLiteral("--qr"), QString(2954, QLatin1Char('a')), QStringLiteral("--png"), tooLong},
+               dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(QString::fromUtf8(r.err).startsWith(QStringLiteral("Текст слишком длинный для QR-кода: 2954 байта")));
+    EXPECT_TRUE(
+        QString::fromUtf8(r.err).startsWith(QStringLiteral("Текст слишком длинный для QR-кода: 2954 байта")));
     EXPECT_FALSE(QFile::exists(tooLong));
 
     // A file that cannot be written: exit status 1 with the file named.
-    r = RunCli({QStringLiteral("--qr"), text, QStringLiteral("--svg"), dir.filePath(QStringLiteral("no/such/dir/x.svg"))},
+    r = RunCli({QStringLiteral("--qr"), text, QStringLiteral("--svg"),
+                dir.filePath(QStringLiteral("no/such/dir/x.svg"))},
                dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("Не удалось записать файл")));

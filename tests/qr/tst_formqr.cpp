@@ -38,7 +38,8 @@ private:
             seen.hint = form->Image()->toolTip();
             QPointer<QDialog> guard(window);
             QTest::mouseClick(form->Image(), Qt::LeftButton, Qt::NoModifier,
-                              at.x() < 0 ? QPoint(form->Image()->width() - 1, form->Image()->height() - 1) : at);
+                              at.x() < 0 ? QPoint(form->Image()->width() - 1, form->Image()->height() - 1)
+                                         : at);
             seen.closedByClick = !guard || !guard->isVisible();
         };
     }
@@ -54,7 +55,8 @@ private slots:
         QVERIFY(!text.endsWith(QStringLiteral("\r\n")));
         const QStringList lines = text.split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 5);
-        QCOMPARE(lines[0], QStringLiteral("Программа \"Вычисление процентов по банковским вкладам (кредитам)\""));
+        QCOMPARE(lines[0],
+                 QStringLiteral("Программа \"Вычисление процентов по банковским вкладам (кредитам)\""));
         QCOMPARE(lines[1], QStringLiteral("Дата последней версии: 24 мая 2024 года"));
         QCOMPARE(lines[2], QStringLiteral("E-mail: ") + QString::fromUtf8(buildinfo::AuthorEmail1) +
                                QStringLiteral(", ") + QString::fromUtf8(buildinfo::AuthorEmail2));
@@ -66,7 +68,8 @@ private slots:
     }
 
     void contactWindowShowsTheSymbolAndClosesOnAClick() {
-        const qr::TMatrix M = qr::MakeQRMatrix(ContactQRText(), qr::QREncodingUtf8, 0, qr::QRLevelL, 1, qr::QRMaskAuto);
+        const qr::TMatrix M =
+            qr::MakeQRMatrix(ContactQRText(), qr::QREncodingUtf8, 0, qr::QRLevelL, 1, qr::QRMaskAuto);
         const int n = static_cast<int>(M.size());
         const int P = 5 * n + 2;
         Seen seen;
@@ -89,7 +92,8 @@ private slots:
         TFormQR form(QStringLiteral("7"));
         QVERIFY(seen.shown && seen.closedByClick);
         QCOMPARE(seen.size, QSize(107, 107));
-        const qr::TMatrix M = qr::MakeQRMatrix(QStringLiteral("7"), qr::QREncodingUtf8, 0, qr::QRLevelL, 1, 8);
+        const qr::TMatrix M =
+            qr::MakeQRMatrix(QStringLiteral("7"), qr::QREncodingUtf8, 0, qr::QRLevelL, 1, 8);
         const QImage &img = seen.picture;
         for (int p = 0; p < 107; ++p) {
             QCOMPARE(img.pixel(p, 0), qRgb(255, 255, 255));
@@ -117,7 +121,8 @@ private slots:
         TFormQR form(QString(3000, QLatin1Char('x')));
         QVERIFY(!qrWindow);
         QVERIFY(form.Image() == nullptr);
-        QVERIFY2(message.contains(QStringLiteral("Текст слишком длинный для QR-кода: 3000 байт")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("Текст слишком длинный для QR-кода: 3000 байт")),
+                 qPrintable(message));
         QVERIFY(testing::TakeUnexpected().isEmpty());
     }
 };

@@ -83,10 +83,14 @@ TEST_F(ConvertFixture, MoneyTextRoundsHalvesAwayFromZeroOnTheDecimalExpansion) {
         const char *text;
     };
     const Case cases[] = {
-        {98.7654321, "98,77"}, {0.125, "0,13"},   {2.675, "2,67"},  {-0.004, "0,00"},
-        {-0.005, "-0,01"},     {0.005, "0,01"},   {0.0049, "0,00"}, {0.995, "0,99"},
-        {0.0, "0,00"},         {-0.0, "0,00"},    {1e-20, "0,00"},  {1234.5, "1234,50"},
-        {-12.345, "-12,35"},   {9.995, "9,99"},   {99.996, "100,00"}, {1e20, "100000000000000000000,00"},
+        {98.7654321, "98,77"}, {0.125, "0,13"},
+        {2.675, "2,67"},       {-0.004, "0,00"},
+        {-0.005, "-0,01"},     {0.005, "0,01"},
+        {0.0049, "0,00"},      {0.995, "0,99"},
+        {0.0, "0,00"},         {-0.0, "0,00"},
+        {1e-20, "0,00"},       {1234.5, "1234,50"},
+        {-12.345, "-12,35"},   {9.995, "9,99"},
+        {99.996, "100,00"},    {1e20, "100000000000000000000,00"},
         {1.005, "1,00"},       {-98.7654321, "-98,77"},
     };
     for (QChar sep : kSeps) {
@@ -123,19 +127,38 @@ TEST_F(ConvertFixture, TextToFloatIsLenient) {
         double v;
     };
     const Case cases[] = {
-        {"", 0},           {"-", 0},          {"abc", 0},         {"12.5", 12.5},
-        {"12,5", 12.5},    {"1 234,56", 1234.56}, {"1.234,5", 1.2345}, {"1,2,3", 1.23},
-        {",5", 5},         {"-,5", -5},       {"5,", 5},          {"--5", -5},
-        {"5-", 5},         {"1-2", 12},       {"2,5e3", 2500},    {"2,5E-3", 0.0025},
-        {"1e+5", 100000},  {"1e", 1},         {"e5", 5},          {"-e5", 0},
-        {"3E2e1", 320},  {" 7 руб.", 7},    {"1e-999", 0},      {"4,9e-324", 5e-324},
+        {"", 0},
+        {"-", 0},
+        {"abc", 0},
+        {"12.5", 12.5},
+        {"12,5", 12.5},
+        {"1 234,56", 1234.56},
+        {"1.234,5", 1.2345},
+        {"1,2,3", 1.23},
+        {",5", 5},
+        {"-,5", -5},
+        {"5,", 5},
+        {"--5", -5},
+        {"5-", 5},
+        {"1-2", 12},
+        {"2,5e3", 2500},
+        {"2,5E-3", 0.0025},
+        {"1e+5", 100000},
+        {"1e", 1},
+        {"e5", 5},
+        {"-e5", 0},
+        {"3E2e1", 320},
+        {" 7 руб.", 7},
+        {"1e-999", 0},
+        {"4,9e-324", 5e-324},
         {"1,7976931348623157e308", std::numeric_limits<double>::max()},
         {"0e99999999999999999999", 0},
     };
     for (QChar sep : kSeps) {
         SetDecimalSeparatorOverride(sep);
         for (const Case &c : cases)
-            EXPECT_EQ(TextToFloat(QString::fromUtf8(c.text)), c.v) << c.text << " sep " << char(sep.unicode());
+            EXPECT_EQ(TextToFloat(QString::fromUtf8(c.text)), c.v)
+                << c.text << " sep " << char(sep.unicode());
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
 }
@@ -149,7 +172,8 @@ TEST_F(ConvertFixture, TextToFloatBeyondDoubleRangeShowsTheMessage) {
         EXPECT_EQ(TextToFloat(QStringLiteral("1e99999999999999999999")), 0.0);
         ASSERT_EQ(messages.size(), 3);
         EXPECT_TRUE(messages[0].contains(QStringLiteral("'1E999' is not a valid floating point value.")));
-        EXPECT_TRUE(messages[0].contains(QStringLiteral("Не могу перевести '1E999' в дробное десятичное число.")));
+        EXPECT_TRUE(
+            messages[0].contains(QStringLiteral("Не могу перевести '1E999' в дробное десятичное число.")));
         EXPECT_TRUE(messages[0].contains(QStringLiteral("настроенный Вашей операционной системой - '") + sep +
                                          QStringLiteral("'. Попробуйте")));
     }
@@ -179,7 +203,9 @@ TEST_F(ConvertFixture, ConvertErrorMessageHasItsThirteenLines) {
     EXPECT_EQ(lines[4], QStringLiteral("Не могу перевести 'X1' в целое число."));
     EXPECT_EQ(lines[6], QStringLiteral("Возможные причины:"));
     EXPECT_EQ(lines[7], QStringLiteral("- Причина."));
-    EXPECT_EQ(lines[8], QStringLiteral("- Вы ввели слишком длинное число. Попробуйте его сократить в разумных пределах."));
+    EXPECT_EQ(
+        lines[8],
+        QStringLiteral("- Вы ввели слишком длинное число. Попробуйте его сократить в разумных пределах."));
     EXPECT_TRUE(lines[9].startsWith(QStringLiteral("- Ваша операционная система работает не по-русски.")));
     EXPECT_TRUE(lines[10].startsWith(QStringLiteral("- Ваш процессор перегрелся.")));
     EXPECT_EQ(lines[11], QString());
@@ -213,16 +239,16 @@ TEST_F(ConvertFixture, TextToDateTable) {
         int y, m, d;
     };
     const Case cases[] = {
-        {"1.2.2020", true, 2020, 2, 1},    {"29.02.2020", true, 2020, 2, 29},
-        {"29.02.2019", false, 0, 0, 0},    {"31.04.2021", false, 0, 0, 0},
-        {".02.2020", false, 0, 0, 0},      {"1.2", false, 0, 0, 0},
-        {"1..2020", false, 0, 0, 0},       {"12..2020", false, 0, 0, 0},
-        {"01.02.20", true, 20, 2, 1},      {"01.02.2020 10:00", false, 0, 0, 0},
-        {"1a.2b.2020", true, 2020, 2, 1},  {"29.02.2000", true, 2000, 2, 29},
-        {"29.02.1900", false, 0, 0, 0},    {"31.12.9999", true, 9999, 12, 31},
-        {"01.01.0001", true, 1, 1, 1},     {"01.01.0", false, 0, 0, 0},
-        {"01.01.10000", false, 0, 0, 0},   {"00.01.2020", false, 0, 0, 0},
-        {"-1.01.2020", false, 0, 0, 0},    {"", false, 0, 0, 0},
+        {"1.2.2020", true, 2020, 2, 1},   {"29.02.2020", true, 2020, 2, 29},
+        {"29.02.2019", false, 0, 0, 0},   {"31.04.2021", false, 0, 0, 0},
+        {".02.2020", false, 0, 0, 0},     {"1.2", false, 0, 0, 0},
+        {"1..2020", false, 0, 0, 0},      {"12..2020", false, 0, 0, 0},
+        {"01.02.20", true, 20, 2, 1},     {"01.02.2020 10:00", false, 0, 0, 0},
+        {"1a.2b.2020", true, 2020, 2, 1}, {"29.02.2000", true, 2000, 2, 29},
+        {"29.02.1900", false, 0, 0, 0},   {"31.12.9999", true, 9999, 12, 31},
+        {"01.01.0001", true, 1, 1, 1},    {"01.01.0", false, 0, 0, 0},
+        {"01.01.10000", false, 0, 0, 0},  {"00.01.2020", false, 0, 0, 0},
+        {"-1.01.2020", false, 0, 0, 0},   {"", false, 0, 0, 0},
     };
     for (const Case &c : cases) {
         double date = 123;
@@ -287,9 +313,18 @@ TEST(ConvertText, PositionsFieldsAndCharacters) {
         const char *field;
     };
     const Case cases[] = {
-        {"a|bc|d", 1, "a"}, {"a|bc|d", 2, "bc"}, {"a|bc|d", 3, "d"},  {"a|bc|d", 4, ""},
-        {"a|bc|d", 0, "a"}, {"|x", 1, ""},       {"|x", 2, "x"},      {"abc", 1, "abc"},
-        {"abc", 2, ""},     {"a||b", 2, ""},     {"a||b", 3, "b"},    {"", 1, ""},
+        {"a|bc|d", 1, "a"},
+        {"a|bc|d", 2, "bc"},
+        {"a|bc|d", 3, "d"},
+        {"a|bc|d", 4, ""},
+        {"a|bc|d", 0, "a"},
+        {"|x", 1, ""},
+        {"|x", 2, "x"},
+        {"abc", 1, "abc"},
+        {"abc", 2, ""},
+        {"a||b", 2, ""},
+        {"a||b", 3, "b"},
+        {"", 1, ""},
         {"10,5|01.02.2024 7", 2, "01.02.2024 7"},
     };
     for (const Case &c : cases)

@@ -89,7 +89,7 @@ bool StrictTextToDouble(const QString &text, QChar sep, double &value) {
         ++i;
     }
     // Magnitude estimate for a range error: position of the first significant digit.
-    long long intDigits = 0;     // integer digits after leading zeros
+    long long intDigits = 0; // integer digits after leading zeros
     long long leadingFracZeros = 0;
     bool seenNonZero = false;
     const qsizetype intStart = i;
@@ -165,8 +165,7 @@ bool StrictTextToDouble(const QString &text, QChar sep, double &value) {
         return true;
     }
     const long long significand = intDigits > 0 ? intDigits : -leadingFracZeros;
-    const bool overflow = hugeExponent ? exponentSign > 0
-                                       : significand + exponentSign * exponent > 0;
+    const bool overflow = hugeExponent ? exponentSign > 0 : significand + exponentSign * exponent > 0;
     if (overflow)
         return false;
     value = negative ? -0.0 : 0.0;
@@ -200,12 +199,10 @@ double TextToFloat(const QString &text) {
     if (StrictTextToDouble(s, ch, value))
         return value;
 
-    const QString reason =
-        QStringLiteral("Разделитель целой и дробной части, настроенный Вашей операционной "
-                       "системой - '%1'. Попробуйте его заменить на ',' или '.'.")
-            .arg(ch);
-    ShowConvertError(s, QStringLiteral("floating point"), QStringLiteral("дробное десятичное"),
-                     reason);
+    const QString reason = QStringLiteral("Разделитель целой и дробной части, настроенный Вашей операционной "
+                                          "системой - '%1'. Попробуйте его заменить на ',' или '.'.")
+                               .arg(ch);
+    ShowConvertError(s, QStringLiteral("floating point"), QStringLiteral("дробное десятичное"), reason);
     return 0.0;
 }
 
@@ -452,15 +449,15 @@ protected:
         messages.clear();
         const qint64 gotInt = support::TextToInt(text);
         if (wantInt != gotInt || messages != wantIntMessages)
-            return Report("TextToInt(" + Shown(text) + ") = " + std::to_string(gotInt) +
-                          ", expected " + std::to_string(wantInt));
+            return Report("TextToInt(" + Shown(text) + ") = " + std::to_string(gotInt) + ", expected " +
+                          std::to_string(wantInt));
 
         for (const QString *set : {&kRealSet, &kIntSet}) {
             const QString a = ref::CleanNumberText(text, *set);
             const QString b = support::CleanNumberText(text, *set);
             if (a != b)
-                return Report("CleanNumberText(" + Shown(text) + ", " + Shown(*set) + ") = " +
-                              Shown(b) + ", expected " + Shown(a));
+                return Report("CleanNumberText(" + Shown(text) + ", " + Shown(*set) + ") = " + Shown(b) +
+                              ", expected " + Shown(a));
         }
         return true;
     }
@@ -469,8 +466,8 @@ protected:
         const QString a = ref::CleanNumberText(text, allowed);
         const QString b = support::CleanNumberText(text, allowed);
         if (a != b)
-            return Report("CleanNumberText(" + Shown(text) + ", " + Shown(allowed) + ") = " +
-                          Shown(b) + ", expected " + Shown(a));
+            return Report("CleanNumberText(" + Shown(text) + ", " + Shown(allowed) + ") = " + Shown(b) +
+                          ", expected " + Shown(a));
         return true;
     }
 
@@ -480,8 +477,7 @@ protected:
             return Report("NumberText(" + Shown(v) + ") = " + Shown(n) + ", expected " + Shown(nr));
         const QString f = support::FormattedNumber(v), fr = ref::FormattedNumber(v);
         if (f != fr)
-            return Report("FormattedNumber(" + Shown(v) + ") = " + Shown(f) + ", expected " +
-                          Shown(fr));
+            return Report("FormattedNumber(" + Shown(v) + ") = " + Shown(f) + ", expected " + Shown(fr));
         const QString m = support::MoneyText(v), mr = ref::MoneyText(v);
         if (m != mr)
             return Report("MoneyText(" + Shown(v) + ") = " + Shown(m) + ", expected " + Shown(mr));
@@ -555,21 +551,82 @@ QString NumberLikeText(std::mt19937_64 &rng) {
 
 TEST_F(ConvertEquivalence, FixedTexts) {
     const char *const fixed[] = {
-        "", "-", "--", "e", "E", "-e5", "e5", "1e", "1e+5", "2,5e3", "2,5E-3", ",5", "-,5", "5,",
-        ",", ".", "-,", ",-", "1,2,3", "1.234,5", "1 234,56", "12,7", " -42 ", "4-2", "5-", "1-2",
-        "1e999", "-1e999", "1e308", "1,7976931348623157e308", "1,7976931348623158e308",
-        "1,7976931348623159e308", "179769313486231580793728971405303415079934132710037826936173778"
+        "",
+        "-",
+        "--",
+        "e",
+        "E",
+        "-e5",
+        "e5",
+        "1e",
+        "1e+5",
+        "2,5e3",
+        "2,5E-3",
+        ",5",
+        "-,5",
+        "5,",
+        ",",
+        ".",
+        "-,",
+        ",-",
+        "1,2,3",
+        "1.234,5",
+        "1 234,56",
+        "12,7",
+        " -42 ",
+        "4-2",
+        "5-",
+        "1-2",
+        "1e999",
+        "-1e999",
+        "1e308",
+        "1,7976931348623157e308",
+        "1,7976931348623158e308",
+        "1,7976931348623159e308",
+        "179769313486231580793728971405303415079934132710037826936173778"
         "9804583196990784160733800006744928935016290546849616924116128574458474106342003046719908"
         "5990640855919402426882932283101869520106961694209066810025302718393466315406108283931017"
-        "0931000111230045454440404600", "1e-324", "2,4703282292062327e-324",
-        "2,4703282292062328e-324", "4,9406564584124654e-324", "2,2250738585072014e-308",
-        "1e-400", "-1e-400", "0e999999999999", "0,0000e-99999999999", "1e-99999999999999999999",
-        "1e99999999999999999999", "-0", "-0,0", "0,0e-5", "9223372036854775807",
-        "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
-        "18446744073709551615", "18446744073709551616", "99999999999999999999",
-        "00000000000000000000000000009223372036854775807", "-000000000000000000000000000001",
-        "1.1.2020", "01.02.2020 10:00", "abc", "1e5e5", "1E5e5", "1e-5-", "1e--5", "e-",
-        "\xd0\xb5" "5", "1\xd0\x95" "5", "1\xc2\xb7" "5", "1;5", "\xe2\x88\x92" "5",
+        "0931000111230045454440404600",
+        "1e-324",
+        "2,4703282292062327e-324",
+        "2,4703282292062328e-324",
+        "4,9406564584124654e-324",
+        "2,2250738585072014e-308",
+        "1e-400",
+        "-1e-400",
+        "0e999999999999",
+        "0,0000e-99999999999",
+        "1e-99999999999999999999",
+        "1e99999999999999999999",
+        "-0",
+        "-0,0",
+        "0,0e-5",
+        "9223372036854775807",
+        "9223372036854775808",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "18446744073709551615",
+        "18446744073709551616",
+        "99999999999999999999",
+        "00000000000000000000000000009223372036854775807",
+        "-000000000000000000000000000001",
+        "1.1.2020",
+        "01.02.2020 10:00",
+        "abc",
+        "1e5e5",
+        "1E5e5",
+        "1e-5-",
+        "1e--5",
+        "e-",
+        "\xd0\xb5"
+        "5",
+        "1\xd0\x95"
+        "5",
+        "1\xc2\xb7"
+        "5",
+        "1;5",
+        "\xe2\x88\x92"
+        "5",
     };
     for (QChar sep : kMainSeparators) {
         Use(sep);
@@ -627,23 +684,69 @@ TEST_F(ConvertEquivalence, CleanNumberTextWithAnyAllowedSet) {
 TEST_F(ConvertEquivalence, RenderingsOfReals) {
     std::mt19937_64 rng(1931);
     std::vector<double> values = {
-        0.0, -0.0, 1.0, -1.0, 0.5, 0.05, 0.125, 2.675, -0.004, -0.005, 0.005, 0.015, 98.7654321,
-        0.0001, 0.00009, 0.000015, 1e15, -1e15, 999999999999999.5, 99999999999999.95,
-        123456789012345.0, 1234567890123456.0, 1e17, 1e18, 1e19, 1e22, 1e23, 1e-3, 1e-4, 1e-5,
-        1e-9, 1e-10, 1e-11, 1e-300, 1e300, 9.999999999999999e22, 0.1, 0.2, 0.3, 1.0 / 3,
-        2.0 / 3, 14.7945205479452, 36.1643835616438,
-        std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
-        -std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
-        -std::numeric_limits<double>::max(), std::numeric_limits<double>::epsilon(),
-        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
-        9007199254740991.0, 9007199254740993.0, 4503599627370495.5, 0.49999999999999994,
+        0.0,
+        -0.0,
+        1.0,
+        -1.0,
+        0.5,
+        0.05,
+        0.125,
+        2.675,
+        -0.004,
+        -0.005,
+        0.005,
+        0.015,
+        98.7654321,
+        0.0001,
+        0.00009,
+        0.000015,
+        1e15,
+        -1e15,
+        999999999999999.5,
+        99999999999999.95,
+        123456789012345.0,
+        1234567890123456.0,
+        1e17,
+        1e18,
+        1e19,
+        1e22,
+        1e23,
+        1e-3,
+        1e-4,
+        1e-5,
+        1e-9,
+        1e-10,
+        1e-11,
+        1e-300,
+        1e300,
+        9.999999999999999e22,
+        0.1,
+        0.2,
+        0.3,
+        1.0 / 3,
+        2.0 / 3,
+        14.7945205479452,
+        36.1643835616438,
+        std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::denorm_min(),
+        -std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::max(),
+        -std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::epsilon(),
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(),
+        -std::numeric_limits<double>::quiet_NaN(),
+        9007199254740991.0,
+        9007199254740993.0,
+        4503599627370495.5,
+        0.49999999999999994,
     };
     // Around every power of ten: the value and its neighbours.
     for (int p = -325; p <= 309; ++p) {
         const double v = std::pow(10.0, p);
-        for (double x : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e308), v * 0.5, v * 0.95,
-                         v * 0.995, v * 0.9999999999999995})
+        for (double x : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e308), v * 0.5, v * 0.95, v * 0.995,
+                         v * 0.9999999999999995})
             values.push_back(x);
     }
     const int n = 30000 * Scale();

@@ -112,8 +112,8 @@ private slots:
             QVERIFY(w->isVisible());
             testing::ClickButton(w, shown.value(press));
         });
-        const DialogResult r = ShowDialog(QStringLiteral("Заголовок"), QStringLiteral("Текст"),
-                                          given[0], given[1], given[2], 2);
+        const DialogResult r =
+            ShowDialog(QStringLiteral("Заголовок"), QStringLiteral("Текст"), given[0], given[1], given[2], 2);
         QCOMPARE(seen, shown);
         QCOMPARE(int(r), press + 1);
     }
@@ -173,7 +173,8 @@ private slots:
 
         // Long button captions widen the window rather than leaving it.
         const QString longCaption = QStringLiteral("Сохранить изменения и продолжить");
-        const MessageLayout buttons = Layout(QStringLiteral("?"), QStringLiteral("Да"), longCaption, longCaption, 3);
+        const MessageLayout buttons =
+            Layout(QStringLiteral("?"), QStringLiteral("Да"), longCaption, longCaption, 3);
         QCOMPARE(buttons.buttons.size(), 3);
         QVERIFY(buttons.buttons[0].left() >= 8);
         QVERIFY(buttons.buttons[2].right() + 1 <= buttons.client.width() - 8);
@@ -283,8 +284,12 @@ private slots:
         int side2Left = 0, side2Width = 0, editWidth = 0, clientWidth = 0;
         QLineEdit::EchoMode echo = QLineEdit::Normal;
         testing::PushModalScript([&](QDialog *w) {
-            auto edit = [w](int i) { return w->findChild<QLineEdit *>(QStringLiteral("FormMaskEdit%1").arg(i)); };
-            auto side = [w](int i) { return w->findChild<QPushButton *>(QStringLiteral("FormButton%1").arg(i)); };
+            auto edit = [w](int i) {
+                return w->findChild<QLineEdit *>(QStringLiteral("FormMaskEdit%1").arg(i));
+            };
+            auto side = [w](int i) {
+                return w->findChild<QPushButton *>(QStringLiteral("FormButton%1").arg(i));
+            };
             QVERIFY(edit(3) && !edit(4));
             mask = edit(2)->inputMask();
             maskedText = edit(2)->text();
@@ -300,8 +305,7 @@ private slots:
             edit(3)->setText(QStringLiteral("секрет"));
             testing::ClickButton(w, QStringLiteral("OK"));
         });
-        InputDialog(QString(), {QStringLiteral("Имя:"), QString()},
-                    {QString(), QStringLiteral("05.03.2021")},
+        InputDialog(QString(), {QStringLiteral("Имя:"), QString()}, {QString(), QStringLiteral("05.03.2021")},
                     {QString(), QStringLiteral("!99/99/9999;1;_"), QString()}, {QChar(), QChar(), u'*'},
                     {QString(), QStringLiteral("Выбрать")},
                     {ButtonHandler(), [&](QWidget *, int row) { clicked << row; }}, result);

@@ -39,9 +39,7 @@ private slots:
         testing::SetTestMode(true);
         testing::ResetModalTesting();
     }
-    void cleanup() {
-        QCOMPARE(testing::PendingScripts(), 0);
-    }
+    void cleanup() { QCOMPARE(testing::PendingScripts(), 0); }
 
     void unexpectedWindowIsClosedAndLogged() {
         std::unique_ptr<QDialog> d(MakeWindow(QStringLiteral("Окно"), QStringLiteral("Текст окна")));
@@ -94,9 +92,7 @@ private slots:
     }
 
     void windowLeftOpenByItsScriptIsClosed() {
-        testing::PushModalScript([](QDialog *w) {
-            testing::ClickButton(w, QStringLiteral("Нет такой"));
-        });
+        testing::PushModalScript([](QDialog *w) { testing::ClickButton(w, QStringLiteral("Нет такой")); });
         std::unique_ptr<QDialog> d(MakeWindow(QStringLiteral("Окно"), QString()));
         QCOMPARE(ExecModal(d.get()), int(QDialog::Rejected));
         const QStringList log = testing::TakeUnexpected();
@@ -106,9 +102,8 @@ private slots:
     }
 
     void queuedCloseByScriptIsNotReported() {
-        testing::PushModalScript([](QDialog *w) {
-            QMetaObject::invokeMethod(w, &QDialog::accept, Qt::QueuedConnection);
-        });
+        testing::PushModalScript(
+            [](QDialog *w) { QMetaObject::invokeMethod(w, &QDialog::accept, Qt::QueuedConnection); });
         std::unique_ptr<QDialog> d(MakeWindow(QStringLiteral("Окно"), QString()));
         QCOMPARE(ExecModal(d.get()), int(QDialog::Accepted));
         QVERIFY(testing::TakeUnexpected().isEmpty());
@@ -132,16 +127,16 @@ private slots:
     void fileFilter_data() {
         QTest::addColumn<QString>("pipe");
         QTest::addColumn<QString>("qt");
-        QTest::newRow("calc file") << QStringLiteral("Вычисление (кредитам) (*.zsr)|*.zsr|Все файлы (*.*)|*.*")
+        QTest::newRow("calc file") << QStringLiteral(
+                                          "Вычисление (кредитам) (*.zsr)|*.zsr|Все файлы (*.*)|*.*")
                                    << QStringLiteral("Вычисление (кредитам) (*.zsr);;Все файлы (*)");
-        QTest::newRow("no parentheses") << QStringLiteral("Текст|*.txt")
-                                        << QStringLiteral("Текст (*.txt)");
-        QTest::newRow("several patterns") << QStringLiteral("Тексты (*.txt;*.ini)|*.txt;*.ini")
-                                          << QStringLiteral("Тексты (*.txt *.ini)");
-        QTest::newRow("missing pattern") << QStringLiteral("Тексты|*.txt|Все")
-                                         << QStringLiteral("Тексты (*.txt);;Все (*)");
-        QTest::newRow("already toolkit form") << QStringLiteral("Тексты (*.txt)")
-                                              << QStringLiteral("Тексты (*.txt)");
+        QTest::newRow("no parentheses") << QStringLiteral("Текст|*.txt") << QStringLiteral("Текст (*.txt)");
+        QTest::newRow("several patterns")
+            << QStringLiteral("Тексты (*.txt;*.ini)|*.txt;*.ini") << QStringLiteral("Тексты (*.txt *.ini)");
+        QTest::newRow("missing pattern")
+            << QStringLiteral("Тексты|*.txt|Все") << QStringLiteral("Тексты (*.txt);;Все (*)");
+        QTest::newRow("already toolkit form")
+            << QStringLiteral("Тексты (*.txt)") << QStringLiteral("Тексты (*.txt)");
     }
     void fileFilter() {
         QFETCH(QString, pipe);

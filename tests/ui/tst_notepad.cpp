@@ -360,10 +360,12 @@ private slots:
             testing::ClickButton(w, QStringLiteral("Отмена"));
         });
         form->Action(QStringLiteral("Сохранить как..."))->trigger();
-        QCOMPARE(asked, QStringLiteral("Символ \"₽\" (U+20BD) в строке 2 нельзя записать в "
-                                       "кодировке "
-                                       "Windows-1251: в файле вместо него будет знак \"?\".\n\nСохранить все "
-                                       "равно?"));
+        QCOMPARE(
+            asked,
+            QStringLiteral("Символ \"₽\" (U+20BD) в строке 2 нельзя записать в "
+                           "кодировке "
+                           "Windows-1251: в файле вместо него будет знак \"?\".\n\nСохранить все "
+                           "равно?"));
         QCOMPARE(ReadBytes(path), old);
         QCOMPARE(form->StatusText(), QString());
 
