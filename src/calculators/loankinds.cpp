@@ -37,14 +37,7 @@ DayNumber MonthsLater(DayNumber day, qint64 interval, int dayOfMonth) {
 }
 
 DayNumber NextYearEndCandidate(DayNumber from) {
-    int y = 0, m = 0, d = 0;
-    support::DecodeDayNumber(from, y, m, d);
-    if (m == 1 && d == 1)
-        return from;
-    if (y > 9999)
-        return NoDay;
-    const DayNumber dec31 = support::EncodeDayNumber(y, 12, 31);
-    return from <= dec31 ? dec31 : dec31 + 1;
+    return deposit::NextYearEndCandidate(from, NoDay);
 }
 
 struct DatedExtra {

@@ -171,15 +171,7 @@ void ScheduleRun::processDay() {
 }
 
 DayNumber ScheduleRun::nextYearEndCandidate(DayNumber from) const {
-    // The split falls on 31 December or 1 January; only those days need asking.
-    int y = 0, m = 0, d = 0;
-    support::DecodeDayNumber(from, y, m, d);
-    if (m == 1 && d == 1)
-        return from;
-    if (y > 9999)
-        return NoDay;
-    const DayNumber dec31 = support::EncodeDayNumber(y, 12, 31);
-    return from <= dec31 ? dec31 : dec31 + 1; // dec31 + 1 is the next 1 January
+    return deposit::NextYearEndCandidate(from, NoDay);
 }
 
 DayNumber ScheduleRun::nextEventDay() {

@@ -28,6 +28,17 @@ bool IsYearEndSplitDay(Options options, DayNumber day) {
     return IsYearEndAccrualDate(options.yearEndChoice(), options.has(Option::EveryYearEnd), day);
 }
 
+DayNumber NextYearEndCandidate(DayNumber from, DayNumber none) {
+    int y = 0, m = 0, d = 0;
+    support::DecodeDayNumber(from, y, m, d);
+    if (m == 1 && d == 1)
+        return from;
+    if (y > 9999)
+        return none;
+    const DayNumber dec31 = support::EncodeDayNumber(y, 12, 31);
+    return from <= dec31 ? dec31 : dec31 + 1; // dec31 + 1 is the next 1 January
+}
+
 double StretchInterest(qint64 days, int yearLength, double balance, double rate) {
     const long double exact = ((static_cast<long double>(days) / static_cast<long double>(yearLength)) *
                                static_cast<long double>(balance) * static_cast<long double>(rate)) /

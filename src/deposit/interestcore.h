@@ -43,6 +43,9 @@ int YearLength(int year);
 // Whether the running interest is split on this day (31 December or 1 January next to a leap
 // year, or every year end with Option::EveryYearEnd).
 bool IsYearEndSplitDay(Options options, DayNumber day);
+// The first day from `from` on that can be a year-end split day (31 December or 1 January; a walk
+// need only ask IsYearEndSplitDay there); `none` past the calendar's last year.
+DayNumber NextYearEndCandidate(DayNumber from, DayNumber none);
 
 // The terms of one interest formula "days/year length * balance * rate/100 = amount".
 struct StretchTerms {
