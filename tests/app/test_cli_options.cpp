@@ -1,6 +1,7 @@
 // The command line as a user types it: help and version without a window or a display, unknown
 // options, and the JSON members in their fixed order.
 #include "buildinfo.h"
+#include "common/cli_run.h"
 #include "support/textlist.h"
 
 #include <gtest/gtest.h>
@@ -15,55 +16,18 @@
 
 namespace {
 
-struct Output {
-    int exitCode = -1;
-    QString out, err;
-};
+using clitest::Output;
 
-class CliOptionsTest : public ::testing::Test {
+class CliOptionsTest : public clitest::CliTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_cli_options";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    static void TearDownTestSuite() { app.reset(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        program = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/zinsora"))
-                      .absoluteFilePath();
-        ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
-    }
-
     // No display of any kind: a window would make the toolkit abort.
     Output run(const QStringList &args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_NUMERIC"})
-            env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-        env.insert(QStringLiteral("HOME"), dir.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(program, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        Output o;
-        o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        o.out = QString::fromUtf8(p.readAllStandardOutput());
-        o.err = QString::fromUtf8(p.readAllStandardError());
-        return o;
+        clitest::RunOptions options;
+        options.workDir = dir.path();
+        options.withDisplay = false;
+        return runWith(args, options);
     }
-
-    static std::unique_ptr<QCoreApplication> app;
-    QTemporaryDir dir;
-    QString program;
 };
-
-std::unique_ptr<QCoreApplication> CliOptionsTest::app;
 
 } // namespace
 

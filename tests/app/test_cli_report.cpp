@@ -1,4 +1,5 @@
 // zinsora --report: the built program run as a script would run it.
+#include "common/cli_run.h"
 #include "support/convert.h"
 #include "support/textlist.h"
 
@@ -19,30 +20,10 @@
 
 namespace {
 
-struct Output {
-    int exitCode = -1;
-    QString out, err;
-    QByteArray rawOut;
-};
+using clitest::Output;
 
-class CliReportTest : public ::testing::Test {
+class CliReportTest : public clitest::CliTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_cli_report";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    static void TearDownTestSuite() { app.reset(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        program = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/zinsora"))
-                      .absoluteFilePath();
-        ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
-    }
-
     QString writeFile(const QString &name, const QString &text) {
         const QString path = dir.filePath(name);
         QFile f(path);
@@ -53,25 +34,10 @@ protected:
 
     Output run(const QStringList &args, const QString &locale = QStringLiteral("ru_RU.UTF-8"),
                const QString &workDir = QString()) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("LC_NUMERIC"));
-        env.remove(QStringLiteral("LANG"));
-        env.insert(QStringLiteral("LC_ALL"), locale);
-        env.insert(QStringLiteral("HOME"), dir.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        if (!workDir.isEmpty())
-            p.setWorkingDirectory(workDir);
-        p.start(program, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        Output o;
-        o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        o.rawOut = p.readAllStandardOutput();
-        o.out = QString::fromUtf8(o.rawOut);
-        o.err = QString::fromUtf8(p.readAllStandardError());
-        return o;
+        clitest::RunOptions options;
+        options.locale = locale;
+        options.workDir = workDir;
+        return runWith(args, options);
     }
 
     // The worked example: 10000 at 6 % from 22.12.2002, monthly, one year, every option on.
@@ -80,13 +46,7 @@ protected:
                          QStringLiteral("Interval=1\r\nPeriod=1\r\nProcent=6\r\nProlong=\r\nDop=\r\nNo=\r\n"
                                         "Round=11111\r\n[Приход]\r\n22.12.2002 10000\r\n[Расход]\r\n"));
     }
-
-    static std::unique_ptr<QCoreApplication> app;
-    QTemporaryDir dir;
-    QString program;
 };
-
-std::unique_ptr<QCoreApplication> CliReportTest::app;
 
 QString Spaces(int n) {
     return QString(n, u' ');

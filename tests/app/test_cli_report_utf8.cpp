@@ -1,5 +1,6 @@
 // zinsora --report reads a calculation saved as UTF-8 by a text editor exactly like the
 // program's own Windows-1251 file.
+#include "common/cli_run.h"
 #include "support/textlist.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,13 @@
 namespace {
 
 QByteArray RunReport(const QString &program, const QString &file, const QString &home) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
-    p.setProcessEnvironment(env);
-    p.start(program,
-            {QStringLiteral("--report"), file, QStringLiteral("--now"), QStringLiteral("01.01.2025")});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0);
-    return p.readAllStandardOutput();
+    clitest::RunOptions options;
+    options.home = home;
+    const clitest::Output o = clitest::Run(
+        program, {QStringLiteral("--report"), file, QStringLiteral("--now"), QStringLiteral("01.01.2025")},
+        options);
+    EXPECT_EQ(o.exitCode, 0);
+    return o.rawOut;
 }
 
 } // namespace
@@ -37,9 +34,7 @@ TEST(CliReportUtf8, SameReportAsWindows1251) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString program =
-        QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/zinsora"))
-            .absoluteFilePath();
+    const QString program = clitest::ProgramPath();
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
 
     const QString text =

@@ -1,5 +1,6 @@
 // zinsora --report on a calculation whose amounts outgrow a double: a message naming the day on
 // standard error, exit status 1, and no report with INF or a false 0,00.
+#include "common/cli_run.h"
 #include "support/textlist.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,7 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Outcome Report(const QString &fileText) {
+clitest::Output Report(const QString &fileText) {
     QTemporaryDir dir;
     EXPECT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("calc.zsr"));
@@ -28,24 +24,11 @@ Outcome Report(const QString &fileText) {
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(support::EncodeCp1251(fileText));
     f.close();
-    const QString program =
-        QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/zinsora"))
-            .absoluteFilePath();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-    env.insert(QStringLiteral("HOME"), dir.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(program,
-            {QStringLiteral("--report"), path, QStringLiteral("--now"), QStringLiteral("01.01.2024")});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    Outcome r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    clitest::RunOptions options;
+    options.home = dir.path();
+    return clitest::Run(
+        clitest::ProgramPath(),
+        {QStringLiteral("--report"), path, QStringLiteral("--now"), QStringLiteral("01.01.2024")}, options);
 }
 
 QString CalcFile(const QString &period, const QString &rate, const QString &deposits) {
@@ -54,23 +37,12 @@ QString CalcFile(const QString &period, const QString &rate, const QString &depo
         .arg(period, rate, deposits);
 }
 
-class CliOverflow : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_cli_overflow";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    static void TearDownTestSuite() { app.reset(); }
-    static inline std::unique_ptr<QCoreApplication> app;
-};
+class CliOverflow : public clitest::CliTest {};
 
 } // namespace
 
 TEST_F(CliOverflow, SevenThousandYearsStopWithTheDay) {
-    const Outcome r =
+    const clitest::Output r =
         Report(CalcFile(QStringLiteral("7000"), QStringLiteral("11,25"), QStringLiteral("01.01.1500 1000")));
     EXPECT_EQ(r.exitCode, 1);
     const QRegularExpression message(QStringLiteral(
@@ -81,7 +53,7 @@ TEST_F(CliOverflow, SevenThousandYearsStopWithTheDay) {
 }
 
 TEST_F(CliOverflow, AnOrdinaryLongCalculationStillSucceeds) {
-    const Outcome r =
+    const clitest::Output r =
         Report(CalcFile(QStringLiteral("100"), QStringLiteral("11,25"), QStringLiteral("01.01.1500 1000")));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
