@@ -1,4 +1,5 @@
 // The accrual engine and the report: worked examples, same-day ties and bad input.
+#include "common/convert_fixture.h"
 #include "deposit/engine.h"
 #include "deposit/report.h"
 #include "support/convert.h"
@@ -41,18 +42,7 @@ QString DateOf(const CalculationResult &r, int i) {
     return support::DateToText(r.records.at(size_t(i)).day);
 }
 
-class EngineTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        support::SetDecimalSeparatorOverride(u',');
-        support::SetConvertErrorHandler([this](const QString &m) { messages << m; });
-    }
-    void TearDown() override {
-        support::SetConvertErrorHandler({});
-        support::SetDecimalSeparatorOverride(QChar());
-    }
-    QStringList messages;
-};
+class EngineTest : public CollectedMessagesTest {};
 
 } // namespace
 

@@ -1,4 +1,5 @@
 // Entry lines, joined lists, option flags and the date check of entry lists.
+#include "common/convert_fixture.h"
 #include "deposit/entrylines.h"
 #include "deposit/validation.h"
 #include "support/convert.h"
@@ -15,18 +16,7 @@ DayNumber D(int y, int m, int d) {
     return support::EncodeDayNumber(y, m, d);
 }
 
-class EntryLinesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        support::SetDecimalSeparatorOverride(u',');
-        support::SetConvertErrorHandler([this](const QString &m) { messages << m; });
-    }
-    void TearDown() override {
-        support::SetConvertErrorHandler({});
-        support::SetDecimalSeparatorOverride(QChar());
-    }
-    QStringList messages;
-};
+class EntryLinesTest : public CollectedMessagesTest {};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The shared interest rules, the typed plan and run of the engine: records that had no test of their
 // own, the order of unreadable texts, amounts too large to compute, and the engine compared with a
 // plain day-by-day walk written here from the rules alone.
+#include "common/convert_fixture.h"
 #include "deposit/engine.h"
 #include "deposit/interestcore.h"
 #include "deposit/plan.h"
@@ -39,18 +40,7 @@ CalculationRequest Request(const QStringList &deposits, const QStringList &withd
     return r;
 }
 
-class CoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        support::SetDecimalSeparatorOverride(u',');
-        support::SetConvertErrorHandler([this](const QString &m) { messages << m; });
-    }
-    void TearDown() override {
-        support::SetConvertErrorHandler({});
-        support::SetDecimalSeparatorOverride(QChar());
-    }
-    QStringList messages;
-};
+class CoreTest : public CollectedMessagesTest {};
 
 } // namespace
 
