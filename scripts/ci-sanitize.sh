@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-asan
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINSORA_SANITIZE=ON -DZINSORA_WERROR="${ZINSORA_WERROR:-OFF}" \
+# Warnings are checked as errors by the plain build (scripts/test.sh); with the sanitizers GCC warns
+# of things that instrumentation itself introduces, so here they stay warnings.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINSORA_SANITIZE=ON -DZINSORA_WERROR=OFF \
   -DZINSORA_BUILD_TESTS=ON -DZINSORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
 

@@ -251,7 +251,7 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         const QByteArray old = support::EncodeCp1251(QStringLiteral("было\r\n"));
         const QByteArray typed = support::EncodeCp1251(QStringLiteral("было\r\nновое\r\n"));
-        for (const QString command : {QStringLiteral("Создать"), QStringLiteral("Выход")}) {
+        for (const QString &command : {QStringLiteral("Создать"), QStringLiteral("Выход")}) {
             QTest::addRow("%s, cancel", qPrintable(command)) << command << "Отмена" << false << old;
             QTest::addRow("%s, discard", qPrintable(command)) << command << "Не сохранять" << true << old;
             QTest::addRow("%s, save", qPrintable(command)) << command << "Сохранить" << true << typed;
