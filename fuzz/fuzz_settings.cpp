@@ -42,6 +42,11 @@ bool HasKey(const QString &line, const QString &key) {
     return true;
 }
 
+// What a save leaves on disk: the file is Windows-1251, and a character it lacks reads back as "?".
+QStringList SavedLines(const QStringList &lines) {
+    return SplitListText(DecodeCp1251(EncodeCp1251(ListText(lines))));
+}
+
 // The store as the documented algorithms describe it.
 struct Model {
     QStringList mem, disk;
@@ -66,7 +71,7 @@ struct Model {
             mem.append(QString());
         mem[a] = ident + u'=' + value;
         if (save)
-            disk = mem;
+            disk = SavedLines(mem);
     }
 };
 
@@ -145,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     }
 
     Model model;
-    model.disk = SplitListText(DecodeCp1251(content));
+    model.disk = SplitListText(DecodeListFileBytes(content)); // as the store reads its file
     model.mem = model.disk;
     auto store = std::make_unique<TIniProgram>(g_file);
     CheckSame(*store, model);
@@ -241,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             store->TmpRev(upper);
             model.mem = tmp;
             if (upper)
-                model.disk = model.mem;
+                model.disk = SavedLines(model.mem);
             break;
         case u'l':
             store = std::make_unique<TIniProgram>(g_file);

@@ -651,8 +651,9 @@ bool SaveListFile(const QStringList &list, const QString &fileName) {
     // Windows-1251 bytes that happen to form valid UTF-8 would read back as other characters; such
     // a text (never ordinary Russian: see DecodeListFileBytes) is written as UTF-8 with the
     // byte-order mark, which reads back as the Windows-1251 bytes would have read ("?" for the
-    // characters the code page lacks, as always).
-    if (IsUtf8WithNonAscii(bytes))
+    // characters the code page lacks, as always). So is a text whose first bytes would read as
+    // that mark ("п»ї" at its start).
+    if (IsUtf8WithNonAscii(bytes) || bytes.startsWith("\xEF\xBB\xBF"))
         bytes = QByteArray("\xEF\xBB\xBF") + DecodeCp1251(bytes).toUtf8();
     const QDeadlineTimer deadline(kRetryBudgetMs);
     for (int attempt = 0; attempt < kFileTries; ++attempt) {

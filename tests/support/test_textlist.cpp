@@ -356,6 +356,11 @@ TEST(TextListFiles, ReadsUtf8AndWindows1251) {
     EXPECT_EQ(list, QStringList{U("Вё?")}); // as any saved character the code page lacks
     ASSERT_TRUE(SaveListFile({U("Вёл")}, name));
     EXPECT_EQ(ReadBytes(name), EncodeCp1251(U("Вёл\r\n")));
+    // A text starting with "п»ї" (EF BB BF, the byte-order mark) reads back as written too.
+    const QStringList markLike{U("п»їа б")};
+    ASSERT_TRUE(SaveListFile(markLike, name));
+    ASSERT_TRUE(LoadListFile(list, name));
+    EXPECT_EQ(list, markLike);
 }
 
 // A lasting error is reported at once with its reason; a file that is busy for a moment is tried
