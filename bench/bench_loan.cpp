@@ -1,5 +1,6 @@
 // A 100-year loan with monthly payments and replayed income and expense lists of 1,000 lines
-// each: the payment schedule, and the schedule with the grid's cell texts (target: 5 ms). A 30-year
+// each: reading its texts, the payment schedule, and the schedule with the grid's cell texts
+// (target: 5 ms). A 30-year
 // monthly loan with 360 monthly early repayments, with its totals and the loan without them
 // (target: 2 ms), with and without the effective annual rate of its cash flows.
 #include "calculators/loan.h"
@@ -12,6 +13,18 @@
 #include <QCoreApplication>
 
 namespace {
+
+// Runs `compute` once per iteration; the counter tells how many rows its last result had.
+template <typename Compute>
+void RunCountingRows(benchmark::State &state, const char *counter, Compute compute) {
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const auto result = compute();
+        rows = result.size();
+        benchmark::DoNotOptimize(result.data());
+    }
+    state.counters[counter] = double(rows);
+}
 
 calculators::ScheduleInput CenturyLoan() {
     calculators::ScheduleInput in;
@@ -32,28 +45,25 @@ calculators::ScheduleInput CenturyLoan() {
     return in;
 }
 
-void BM_LoanSchedule(benchmark::State &state) {
+void BM_LoanPlanRead(benchmark::State &state) {
     const calculators::ScheduleInput in = CenturyLoan();
-    qsizetype rows = 0;
     for (auto _ : state) {
-        const calculators::ScheduleResult r = calculators::ComputeSchedule(in);
-        rows = r.rows.size();
-        benchmark::DoNotOptimize(r.rows.data());
+        const calculators::LoanPlan plan = calculators::ReadLoanPlan(in);
+        benchmark::DoNotOptimize(plan.income.data());
     }
-    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_LoanPlanRead)->Unit(benchmark::kMillisecond);
+
+void BM_LoanSchedule(benchmark::State &state) {
+    const calculators::LoanPlan plan = calculators::ReadLoanPlan(CenturyLoan());
+    RunCountingRows(state, "rows", [&plan] { return calculators::ComputeSchedule(plan).rows; });
 }
 BENCHMARK(BM_LoanSchedule)->Unit(benchmark::kMillisecond);
 
 void BM_LoanScheduleWithGridTexts(benchmark::State &state) {
-    const calculators::ScheduleInput in = CenturyLoan();
-    qsizetype rows = 0;
-    for (auto _ : state) {
-        const calculators::ScheduleResult r = calculators::ComputeSchedule(in);
-        const QList<QStringList> grid = calculators::ScheduleGrid(r.rows);
-        rows = grid.size();
-        benchmark::DoNotOptimize(grid.data());
-    }
-    state.counters["grid_rows"] = double(rows);
+    const calculators::LoanPlan plan = calculators::ReadLoanPlan(CenturyLoan());
+    RunCountingRows(state, "grid_rows",
+                    [&plan] { return calculators::ScheduleGrid(calculators::ComputeSchedule(plan).rows); });
 }
 BENCHMARK(BM_LoanScheduleWithGridTexts)->Unit(benchmark::kMillisecond);
 
@@ -61,20 +71,16 @@ void BM_LoanWithMonthlyExtras(benchmark::State &state) {
     calculators::LoanRequest req;
     req.kind = state.range(0) ? calculators::LoanKind::Differentiated : calculators::LoanKind::Annuity;
     req.effectiveRate = state.range(1) != 0;
-    req.schedule.texts = {QStringLiteral("9,5"),        QStringLiteral("12"),  QStringLiteral("360"),
-                          QStringLiteral("15.01.2024"), QStringLiteral("360"), QStringLiteral("5000000"),
-                          QStringLiteral("42042,38")};
-    req.schedule.settings.OptionFlags = QStringLiteral("10011");
+    calculators::ScheduleInput in;
+    in.texts = {QStringLiteral("9,5"),        QStringLiteral("12"),  QStringLiteral("360"),
+                QStringLiteral("15.01.2024"), QStringLiteral("360"), QStringLiteral("5000000"),
+                QStringLiteral("42042,38")};
+    in.settings.OptionFlags = QStringLiteral("10011");
+    req.plan = calculators::ReadLoanPlan(in);
     // From the first month to the last: 360 monthly extras, lowering the payment.
     req.extras.append(
         {support::EncodeDayNumber(2024, 1, 20), 2000, calculators::ExtraEffect::LowerPayment, true});
-    qsizetype rows = 0;
-    for (auto _ : state) {
-        const calculators::LoanResult r = calculators::ComputeLoan(req);
-        rows = r.rows.size();
-        benchmark::DoNotOptimize(r.rows.data());
-    }
-    state.counters["rows"] = double(rows);
+    RunCountingRows(state, "rows", [&req] { return calculators::ComputeLoan(req).rows; });
 }
 BENCHMARK(BM_LoanWithMonthlyExtras)
     ->ArgNames({"differentiated", "rate"})

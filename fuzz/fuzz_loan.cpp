@@ -320,23 +320,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     if (const qint64 n = qint32(support::TextToInt(t.payments)); n > 100000 && n <= 10000000)
         t.payments = QString::number(n % 100000);
 
+    // The texts are read once; every computation tells which of their unreadable parts it came to.
+    const LoanPlan plan = ReadLoanPlan(input);
+    const auto checkOrder = [&plan](const DiagnosticOrder &order) {
+        for (const int i : order)
+            FUZZ_CHECK(i >= 0 && size_t(i) < plan.diagnostics.size());
+    };
+    checkOrder(ModelDiagnostics(plan));
+    checkOrder(TermEndDiagnostics(plan));
+
     // The two "=" buttons, in both orders, as the window keeps K between them.
     LoanModel model;
     QString label;
-    const QString payment = model.PaymentFromLoan(t, &label);
+    const QString payment = model.PaymentFromLoan(plan, &label);
     FUZZ_CHECK(model.perYear() != 0 || label == QStringLiteral("= ?"));
     if (model.perYear() != 0)
         FUZZ_CHECK(model.K() ==
                    static_cast<double>(static_cast<long double>(model.rate()) / model.perYear() / 100 + 1));
-    const QString loan = model.LoanFromPayment(t, &label);
+    const QString loan = model.LoanFromPayment(plan, &label);
     FUZZ_CHECK(!payment.isEmpty() && !loan.isEmpty());
     FUZZ_CHECK(model.K() != 0);
     (void)model.Sigma();
 
-    (void)TermEndLabel(t.start, t.months);
+    (void)TermEndLabel(plan);
     (void)TermMonths(model.payments(), model.perYear());
     (void)IsWholeMonthsPerPayment(model.perYear());
 
-    CheckSchedule(input, ComputeSchedule(input));
+    const ScheduleResult result = ComputeSchedule(plan);
+    checkOrder(result.diagnosticOrder);
+    CheckSchedule(input, result);
     return 0;
 }

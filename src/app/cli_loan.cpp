@@ -231,18 +231,25 @@ int RunLoanCli(const QStringList &fullArgs) {
     // As the window: typing the fields shows K; without a payment, "=" beside П computes it.
     calculators::LoanModel model;
     QString kLabel;
-    if (values.contains(QStringLiteral("--payment")))
-        kLabel = model.Read(texts);
-    else
-        texts.payment = model.PaymentFromLoan(texts, &kLabel);
+    {
+        const calculators::LoanPlan fields = calculators::ReadLoanPlan(texts);
+        deposit::ReportDiagnostics(fields.diagnostics, calculators::ModelDiagnostics(fields));
+        if (values.contains(QStringLiteral("--payment")))
+            kLabel = model.Read(fields);
+        else
+            texts.payment = model.PaymentFromLoan(fields, &kLabel);
+    }
 
-    calculators::ScheduleInput &in = request.schedule;
+    // The schedule reads the payment as written: the computed one with its two decimals.
+    calculators::ScheduleInput in;
     in.texts = texts;
     in.replay = replay;
     in.income = file.deposits;
     in.expense = file.withdrawals;
     in.settings = file.settings;
+    request.plan = calculators::ReadLoanPlan(in);
     const calculators::LoanResult result = calculators::ComputeLoan(request);
+    deposit::ReportDiagnostics(request.plan.diagnostics, result.diagnosticOrder);
     if (!result.ok()) {
         Write(stderr, result.message + QLatin1Char('\n'));
         return 1;

@@ -35,16 +35,24 @@ long double IntPower(long double base, qint64 exponent) {
     return result;
 }
 
-QString LoanModel::Read(const LoanTexts &texts) {
-    rate_ = support::TextToFloat(texts.rate);
-    perYear_ = ToInt32(support::TextToInt(texts.perYear));
-    payments_ = ToInt32(support::TextToInt(texts.payments));
-    amount_ = support::TextToFloat(texts.amount);
-    payment_ = support::TextToFloat(texts.payment);
+QString LoanModel::Read(const LoanPlan &plan) {
+    rate_ = plan.rate;
+    perYear_ = ToInt32(plan.perYear);
+    payments_ = ToInt32(plan.payments);
+    amount_ = plan.amount;
+    payment_ = plan.payment;
     if (perYear_ == 0)
         return QStringLiteral("= ?");
     K_ = static_cast<double>(static_cast<long double>(rate_) / perYear_ / 100 + 1);
     return QStringLiteral("= ") + support::NumberText(K_);
+}
+
+DiagnosticOrder ModelDiagnostics(const LoanPlan &plan) {
+    DiagnosticOrder order;
+    for (const DiagnosticSpan span :
+         {plan.rateText, plan.perYearText, plan.paymentsText, plan.amountText, plan.paymentText})
+        AppendDiagnostics(order, span);
+    return order;
 }
 
 namespace {
@@ -111,8 +119,8 @@ double LoanModel::Sigma() const {
     return s;
 }
 
-QString LoanModel::LoanFromPayment(const LoanTexts &texts, QString *label4) {
-    const QString label = Read(texts);
+QString LoanModel::LoanFromPayment(const LoanPlan &plan, QString *label4) {
+    const QString label = Read(plan);
     if (label4)
         *label4 = label;
     if (K_ == 0)
@@ -121,8 +129,8 @@ QString LoanModel::LoanFromPayment(const LoanTexts &texts, QString *label4) {
     return support::MoneyText(static_cast<double>(loan));
 }
 
-QString LoanModel::PaymentFromLoan(const LoanTexts &texts, QString *label4) {
-    const QString label = Read(texts);
+QString LoanModel::PaymentFromLoan(const LoanPlan &plan, QString *label4) {
+    const QString label = Read(plan);
     if (label4)
         *label4 = label;
     long double payment;
@@ -165,13 +173,19 @@ qint64 TermMonths(qint32 payments, qint32 perYear) {
     return qint64(payments) * 12 / perYear;
 }
 
-QString TermEndLabel(const QString &startText, const QString &monthsText) {
-    double start = 0;
-    if (!support::TextToDate(startText, start))
+QString TermEndLabel(const LoanPlan &plan) {
+    if (!plan.startIsDate)
         return QString();
-    const DayNumber end =
-        deposit::AddMonths(static_cast<DayNumber>(start), ClampMonths(support::TextToInt(monthsText)), 0);
+    const DayNumber end = deposit::AddMonths(plan.startDate, ClampMonths(plan.months), 0);
     return QStringLiteral("до ") + support::DateToText(double(end));
+}
+
+DiagnosticOrder TermEndDiagnostics(const LoanPlan &plan) {
+    DiagnosticOrder order;
+    AppendDiagnostics(order, plan.startDateText);
+    if (plan.startIsDate)
+        AppendDiagnostics(order, plan.monthsText);
+    return order;
 }
 
 QStringList ScheduleHeadings() {

@@ -1,10 +1,11 @@
 // Loan annuity: the rate coefficient K, the payment П for a loan С (and С for a payment П) over
 // n equal payments, and the dated payment schedule computed day by day with the deposit's
-// interest rules. Everything works on the texts typed into the loan window, so the window and
-// the command line compute exactly the same values and cell texts.
+// interest rules. Everything works on the plan read from the texts typed into the loan window
+// (calculators/loanplan.h), so the window and the command line compute exactly the same values and
+// cell texts.
 #pragma once
 
-#include "deposit/entrylines.h"
+#include "calculators/loanplan.h"
 
 #include <QList>
 #include <QString>
@@ -18,31 +19,21 @@ using deposit::DayNumber;
 // reciprocal of the positive power, 0^0 = 1).
 long double IntPower(long double base, qint64 exponent);
 
-// The loan window's edit texts, as typed.
-struct LoanTexts {
-    QString rate;     // Edit1: annual rate, %
-    QString perYear;  // Edit2: payments per year m
-    QString payments; // Edit3: number of payments n
-    QString start;    // MaskEdit1: start date dd.mm.yyyy
-    QString months;   // Edit4: term in months
-    QString amount;   // Edit5: loan amount С
-    QString payment;  // Edit6: payment П
-};
-
 // The calculation values kept between the window's handler calls. All start at 0; K keeps its
 // last value while the payments per year read as 0.
 class LoanModel {
 public:
-    // Read: rereads rate, m, n, С and П from the texts, refreshes K when m != 0, and returns
-    // the text of the label after the coefficient formula ("= 1,01", or "= ?" when m is 0).
-    QString Read(const LoanTexts &texts);
+    // Read: takes rate, m, n, С and П from the plan, refreshes K when m != 0, and returns the
+    // text of the label after the coefficient formula ("= 1,01", or "= ?" when m is 0). The
+    // unreadable texts among those five come in ModelDiagnostics' order.
+    QString Read(const LoanPlan &plan);
     // Σ K^i for i = 0 … n−1 (1 for n <= 1).
     double Sigma() const;
     // Button1Click: Read, then С = Σ × П ÷ K^n. Returns the new text of Edit5; label4 receives
     // Read's text.
-    QString LoanFromPayment(const LoanTexts &texts, QString *label4 = nullptr);
+    QString LoanFromPayment(const LoanPlan &plan, QString *label4 = nullptr);
     // Button2Click: Read, then П = K^n × С ÷ Σ. Returns the new text of Edit6.
-    QString PaymentFromLoan(const LoanTexts &texts, QString *label4 = nullptr);
+    QString PaymentFromLoan(const LoanPlan &plan, QString *label4 = nullptr);
 
     double rate() const { return rate_; }
     qint32 perYear() const { return perYear_; }
@@ -60,6 +51,9 @@ private:
     double K_ = 0;
 };
 
+// The unreadable texts LoanModel::Read comes to: rate, m, n, С, П.
+DiagnosticOrder ModelDiagnostics(const LoanPlan &plan);
+
 // Months for AddMonths taken from a typed number: beyond this range every date leaves the
 // calendar (and AddMonths bounds it), so larger values are clamped to it.
 int ClampMonths(qint64 months);
@@ -68,8 +62,11 @@ int ClampMonths(qint64 months);
 bool IsWholeMonthsPerPayment(qint32 perYear);
 // The term in months for n payments of m per year: n × 12 ÷ m, the whole quotient.
 qint64 TermMonths(qint32 payments, qint32 perYear);
-// "до dd.mm.yyyy" for a start text and a term text; empty when the start is not a valid date.
-QString TermEndLabel(const QString &startText, const QString &monthsText);
+// "до dd.mm.yyyy" for the start and the term; empty when the start text is not a valid date.
+QString TermEndLabel(const LoanPlan &plan);
+// The unreadable texts TermEndLabel comes to: the parts of the start date, then the term when the
+// start is a date.
+DiagnosticOrder TermEndDiagnostics(const LoanPlan &plan);
 
 // One payment of the schedule (PaymentTable row).
 struct PaymentRow {
@@ -78,14 +75,6 @@ struct PaymentRow {
     double principal = 0; // Основной долг
     double interest = 0;  // Проценты
     double debt = 0;      // Остаток долга
-};
-
-struct ScheduleInput {
-    LoanTexts texts; // rate, payments, start, months, amount and payment are used
-    bool replay = false; // CheckBox1 "Вычислить с учетом данных "Приход" и "Расход""
-    deposit::EntryList income;  // main window's Memo1 ("Приход")
-    deposit::EntryList expense; // main window's Memo2 ("Расход")
-    deposit::CalcSettings settings;
 };
 
 struct ScheduleResult {
@@ -97,11 +86,14 @@ struct ScheduleResult {
     Status status = Status::Ok;
     QString message;
     QList<PaymentRow> rows;
+    // The plan's unreadable texts in the order the computation came to them.
+    DiagnosticOrder diagnosticOrder;
     bool ok() const { return status == Status::Ok; }
 };
 
-// Button3Click's computation: the payment rows of the schedule.
-ScheduleResult ComputeSchedule(const ScheduleInput &input);
+// Button3Click's computation: the payment rows of the schedule (rate, payments, start, months,
+// amount and payment of the plan, and with replay its lists).
+ScheduleResult ComputeSchedule(const LoanPlan &plan);
 
 // The grid headings "Дата", "К оплате", "Основной долг", "Проценты", "Остаток долга".
 QStringList ScheduleHeadings();

@@ -48,7 +48,8 @@ struct DatedExtra {
 
 class KindRun {
 public:
-    KindRun(const LoanRequest &request, bool withExtras) : in_(request), withExtras_(withExtras) {}
+    KindRun(const LoanRequest &request, bool withExtras)
+        : in_(request), plan_(request.plan), withExtras_(withExtras) {}
     LoanResult run();
 
 private:
@@ -58,6 +59,7 @@ private:
     void recomputePayment();
 
     const LoanRequest &in_;
+    const LoanPlan &plan_;
     const bool withExtras_;
     bool mathRounding_ = false;
     bool zeroing_ = false;
@@ -144,26 +146,30 @@ void KindRun::recomputePayment() {
 
 LoanResult KindRun::run() {
     LoanResult result;
-    const LoanTexts &t = in_.schedule.texts;
-    const qint64 payments = support::TextToInt(t.payments);
+    DiagnosticOrder &order = result.diagnosticOrder;
+    AppendDiagnostics(order, plan_.paymentsText);
+    const qint64 payments = plan_.payments;
     if (payments == 0) {
         result.status = ScheduleResult::Status::NoPayments;
         result.message = NoPaymentsMessage();
         return result;
     }
-    options_ = deposit::Options::Decode(in_.schedule.settings.OptionFlags);
+    options_ = plan_.options;
     mathRounding_ = options_.has(deposit::Option::MathRounding);
     zeroing_ = options_.has(deposit::Option::Zeroing);
     roundAtYearEnd_ = options_.has(deposit::Option::RoundAtYearEnd);
 
-    const DayNumber start = deposit::EntryLineDate(t.start);
+    for (const DiagnosticSpan span : {plan_.startText, plan_.monthsText, plan_.amountText, plan_.rateText,
+                                      plan_.paymentText, plan_.perYearText})
+        AppendDiagnostics(order, span);
+    const DayNumber start = plan_.start;
     const int paymentDay = DayOfMonth(start);
-    const qint64 termMonths = support::TextToInt(t.months);
+    const qint64 termMonths = plan_.months;
     const DayNumber end = deposit::AddMonths(start, ClampMonths(termMonths), 0);
-    debt_ = support::TextToFloat(t.amount);
-    rate_ = support::TextToFloat(t.rate);
-    payment_ = support::TextToFloat(t.payment);
-    const qint32 perYear = static_cast<qint32>(support::TextToInt(t.perYear));
+    debt_ = plan_.amount;
+    rate_ = plan_.rate;
+    payment_ = plan_.payment;
+    const qint32 perYear = static_cast<qint32>(plan_.perYear);
     if (perYear != 0)
         K_ = static_cast<long double>(rate_) / perYear / 100 + 1;
     const qint64 quotient = (payments == -1) ? (termMonths == std::numeric_limits<qint64>::min()
@@ -172,7 +178,8 @@ LoanResult KindRun::run() {
                                              : termMonths / payments;
     const int interval = ClampMonths(quotient);
 
-    deposit::DatedList excluded(deposit::ParseJoinedList(in_.schedule.settings.ExcludedDateList, 0));
+    AppendDiagnostics(order, plan_.excludedDates.diagnosticsBegin, plan_.excludedDates.diagnosticsEnd);
+    deposit::DatedList excluded(plan_.excludedDates.entries);
     if (interval > 0) {
         for (DayNumber d = MonthsLater(start, interval, paymentDay); d != NoDay && d <= end;) {
             if (!excluded.has(d))
@@ -238,7 +245,8 @@ LoanResult KindRun::run() {
         day_ = next;
     }
     result.rows = std::move(rows_);
-    result.totals = LoanRowTotals(result.rows, support::TextToFloat(t.amount), start, in_.effectiveRate);
+    AppendDiagnostics(order, plan_.amountText); // the totals take the amount again
+    result.totals = LoanRowTotals(result.rows, plan_.amount, start, in_.effectiveRate);
     return result;
 }
 
@@ -273,23 +281,28 @@ QList<PaymentRow> PaymentRows(const QList<LoanRow> &rows) {
 }
 
 LoanResult ComputeLoan(const LoanRequest &request) {
-    const ScheduleInput &in = request.schedule;
-    if (in.replay || (request.kind == LoanKind::Annuity && request.extras.isEmpty())) {
+    const LoanPlan &plan = request.plan;
+    if (plan.replay || (request.kind == LoanKind::Annuity && request.extras.isEmpty())) {
         LoanResult result;
-        const ScheduleResult s = ComputeSchedule(in);
+        ScheduleResult s = ComputeSchedule(plan);
         result.status = s.status;
         result.message = s.message;
+        result.diagnosticOrder = std::move(s.diagnosticOrder);
         if (!s.ok())
             return result;
         result.rows.reserve(s.rows.size());
         for (const PaymentRow &r : s.rows)
             result.rows.append(LoanRow{r.day, r.payment, r.principal, r.interest, r.debt, false});
-        DayNumber start = deposit::EntryLineDate(in.texts.start);
-        double amount = support::TextToFloat(in.texts.amount);
-        if (in.replay) {
+        // The totals take the start and the amount again (with replay: the first income line).
+        AppendDiagnostics(result.diagnosticOrder, plan.startText);
+        AppendDiagnostics(result.diagnosticOrder, plan.amountText);
+        DayNumber start = plan.start;
+        double amount = plan.amount;
+        if (plan.replay) {
             start = 0;
-            if (!in.income.isEmpty()) {
-                const deposit::ParsedEntry first = deposit::ParseEntryLine(in.income.first());
+            if (!plan.income.empty()) {
+                const deposit::PlanEntry &first = plan.income.front();
+                AppendDiagnostics(result.diagnosticOrder, first.diagnosticsBegin, first.diagnosticsEnd);
                 start = first.day;
                 amount = first.amount;
             }
@@ -303,7 +316,10 @@ LoanResult ComputeLoan(const LoanRequest &request) {
         plain.extras.clear();
         plain.effectiveRate = false;
         result.hasExtras = true;
-        result.withoutExtras = ComputeLoan(plain).totals;
+        const LoanResult without = ComputeLoan(plain);
+        result.withoutExtras = without.totals;
+        result.diagnosticOrder.insert(result.diagnosticOrder.end(), without.diagnosticOrder.begin(),
+                                      without.diagnosticOrder.end());
     }
     return result;
 }

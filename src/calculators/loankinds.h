@@ -44,9 +44,10 @@ struct LoanTotals {
 };
 
 struct LoanRequest {
-    // The loan window's texts and settings. With replay the schedule is the annuity replay of the
-    // lists; the kind and the early repayments apply only without it.
-    ScheduleInput schedule;
+    // The loan as read from the loan window's texts and settings (ReadLoanPlan). With replay the
+    // schedule is the annuity replay of the lists; the kind and the early repayments apply only
+    // without it.
+    LoanPlan plan;
     LoanKind kind = LoanKind::Annuity;
     QList<ExtraPayment> extras;
     // Whether the totals include the effective annual rate (the costly part of the totals).
@@ -61,6 +62,9 @@ struct LoanResult {
     // With early repayments: the same loan without them (its totals without the effective rate).
     bool hasExtras = false;
     LoanTotals withoutExtras;
+    // The plan's unreadable texts in the order the computation came to them (the loan without
+    // its early repayments included).
+    DiagnosticOrder diagnosticOrder;
     bool ok() const { return status == ScheduleResult::Status::Ok; }
     double interestSaved() const { return withoutExtras.interest - totals.interest; }
     int paymentsSaved() const { return withoutExtras.payments - totals.payments; }

@@ -7,14 +7,11 @@
 #include "calculators/loan.h"
 
 #include "deposit/interestcore.h"
-#include "deposit/validation.h"
 #include "support/convert.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <string>
 #include <vector>
 
 namespace calculators {
@@ -22,20 +19,22 @@ namespace calculators {
 namespace {
 
 // The next unconsumed line of a replayed list: what NextEntry gives (index, day; −1 and 0 at
-// the end) together with the line's amount, each line parsed once.
+// the end) together with the line's amount.
 struct ListCursor {
     int index = -1;
     DayNumber day = 0;
     double amount = 0;
 };
 
-ListCursor NextLine(const deposit::EntryList &list, int index) {
+// Moving to a line is when the run comes to its unreadable parts.
+ListCursor NextLine(const std::vector<deposit::PlanEntry> &list, int index, DiagnosticOrder &order) {
     ListCursor c;
-    if (index + 1 >= 0 && index + 1 < list.size()) {
-        const deposit::ParsedEntry e = deposit::ParseEntryLine(list.at(index + 1));
+    if (index + 1 >= 0 && size_t(index + 1) < list.size()) {
+        const deposit::PlanEntry &e = list[size_t(index + 1)];
         c.index = index + 1;
         c.day = e.day;
         c.amount = e.amount;
+        AppendDiagnostics(order, e.diagnosticsBegin, e.diagnosticsEnd);
     }
     return c;
 }
@@ -44,17 +43,18 @@ constexpr DayNumber NoDay = std::numeric_limits<DayNumber>::max();
 
 class ScheduleRun {
 public:
-    explicit ScheduleRun(const ScheduleInput &in)
-        : in_(in), flags_(in.settings.OptionFlags), replay_(in.replay) {}
+    explicit ScheduleRun(const LoanPlan &plan) : plan_(plan), replay_(plan.replay) {}
 
     ScheduleResult run();
 
 private:
     void ScheduleNextPayment();
     void ComputeLoanInterest(bool yearEnd, bool roundCents);
-    static deposit::DatedList ReadList(const QString &joined, int skip) {
-        return deposit::DatedList(deposit::ParseJoinedList(joined, skip));
+    deposit::DatedList UseList(const deposit::PlanList &list) {
+        AppendDiagnostics(order(), list.diagnosticsBegin, list.diagnosticsEnd);
+        return deposit::DatedList(list.entries);
     }
+    DiagnosticOrder &order() { return result_.diagnosticOrder; }
     void AddPaymentRow();
     void processDay();
     DayNumber nextEventDay();
@@ -63,9 +63,9 @@ private:
     bool incomeDue() const { return nextIncome_.index >= 0 && day_ == nextIncome_.day; }
     bool expenseDue() const { return nextExpense_.index >= 0 && day_ == nextExpense_.day; }
 
-    const ScheduleInput &in_;
-    const QString flags_;
+    const LoanPlan &plan_;
     const bool replay_;
+    ScheduleResult result_;
     deposit::DatedList excluded_, prolong_, accrual_, rates_; // prolong_ … rates_ only with replay
     // The same lists again, only asked for the next day they name.
     deposit::DatedList prolongDays_, accrualDays_, rateDays_;
@@ -86,7 +86,6 @@ private:
     bool paidToday_ = false;
     ListCursor nextIncome_;
     ListCursor nextExpense_;
-    double payment_ = 0;
     bool paymentRead_ = false;
     QList<PaymentRow> table_;
 };
@@ -112,21 +111,21 @@ void ScheduleRun::AddPaymentRow() {
     ComputeLoanInterest(false, false);
     // The interest part by the rounding rule; the running interest keeps what is left of it.
     const double p = interest_.settle(mathRounding_, zeroing_);
-    // The payment field is read with the first row and not again: it cannot change while the
-    // schedule is computed, and an unreadable text is reported once, not once per row.
+    // The payment field comes with the first row; an unreadable text is reported once, not once
+    // per row.
     if (!paymentRead_) {
-        payment_ = support::TextToFloat(in_.texts.payment);
+        AppendDiagnostics(order(), plan_.paymentText);
         paymentRead_ = true;
     }
-    double payment = payment_;
+    double payment = plan_.payment;
     if (payment > debt_ + p)
         payment = debt_ + p;
     if (replay_ && incomeDue()) {
         payment = -nextIncome_.amount;
-        nextIncome_ = NextLine(in_.income, nextIncome_.index);
+        nextIncome_ = NextLine(plan_.income, nextIncome_.index, order());
     } else if (replay_ && expenseDue()) {
         payment = nextExpense_.amount;
-        nextExpense_ = NextLine(in_.expense, nextExpense_.index);
+        nextExpense_ = NextLine(plan_.expense, nextExpense_.index, order());
     }
     const double principal = payment - p;
     debt_ = debt_ - principal;
@@ -193,41 +192,34 @@ DayNumber ScheduleRun::nextEventDay() {
 }
 
 ScheduleResult ScheduleRun::run() {
-    ScheduleResult result;
-    const LoanTexts &t = in_.texts;
-
-    if (replay_) {
-        QString message;
-        const auto report = [&message](const QString &m) {
-            if (message.isEmpty())
-                message = m;
-        };
-        if (!deposit::ValidateEntryDates(in_.income, QStringLiteral("Приход"), false, report) ||
-            !deposit::ValidateEntryDates(in_.expense, QStringLiteral("Расход"), false, report)) {
-            result.status = ScheduleResult::Status::InvalidDates;
-            result.message = message;
-            return result;
-        }
+    ScheduleResult &result = result_;
+    if (replay_ && !plan_.invalidDates.isEmpty()) {
+        result.status = ScheduleResult::Status::InvalidDates;
+        result.message = plan_.invalidDates;
+        return std::move(result_);
     }
-    const qint64 payments = support::TextToInt(t.payments);
+    AppendDiagnostics(order(), plan_.paymentsText);
+    const qint64 payments = plan_.payments;
     if (payments == 0) {
         result.status = ScheduleResult::Status::NoPayments;
         result.message = NoPaymentsMessage();
-        return result;
+        return std::move(result_);
     }
 
-    options_ = deposit::Options::Decode(flags_);
+    options_ = plan_.options;
     mathRounding_ = options_.has(deposit::Option::MathRounding);
     zeroing_ = options_.has(deposit::Option::Zeroing);
     roundAtYearEnd_ = options_.has(deposit::Option::RoundAtYearEnd);
 
-    nextIncome_ = NextLine(in_.income, -1);
-    nextExpense_ = NextLine(in_.expense, -1);
+    // The first line of each list is come to even without replay.
+    nextIncome_ = NextLine(plan_.income, -1, order());
+    nextExpense_ = NextLine(plan_.expense, -1, order());
     DayNumber start;
     if (replay_) {
         start = nextIncome_.index >= 0 ? nextIncome_.day : 0;
     } else {
-        start = deposit::EntryLineDate(t.start);
+        AppendDiagnostics(order(), plan_.startText);
+        start = plan_.start;
         nextExpense_.day = 0;
     }
     {
@@ -236,15 +228,18 @@ ScheduleResult ScheduleRun::run() {
         paymentDay_ = d;
     }
     day_ = start;
-    const qint64 termMonths = support::TextToInt(t.months);
+    AppendDiagnostics(order(), plan_.monthsText);
+    const qint64 termMonths = plan_.months;
     end_ = deposit::AddMonths(start, ClampMonths(termMonths), 0);
-    debt_ = support::TextToFloat(t.amount);
-    if (replay_ && !in_.income.isEmpty()) {
+    AppendDiagnostics(order(), plan_.amountText);
+    debt_ = plan_.amount;
+    if (replay_ && !plan_.income.empty()) {
         debt_ = nextIncome_.amount;
-        nextIncome_ = NextLine(in_.income, 0);
+        nextIncome_ = NextLine(plan_.income, 0, order());
     }
     interest_ = deposit::RunningInterest(day_);
-    rate_ = support::TextToFloat(t.rate);
+    AppendDiagnostics(order(), plan_.rateText);
+    rate_ = plan_.rate;
     // The term divided by the number of payments, cut toward zero (−2^63 ÷ −1 is the only
     // quotient beyond 64 bits; it is clamped like every other huge interval).
     const qint64 quotient = (payments == -1) ? (termMonths == std::numeric_limits<qint64>::min()
@@ -253,12 +248,12 @@ ScheduleResult ScheduleRun::run() {
                                              : termMonths / payments;
     interval_ = ClampMonths(quotient);
 
-    excluded_ = ReadList(in_.settings.ExcludedDateList, 0);
+    excluded_ = UseList(plan_.excludedDates);
     if (replay_) {
         // Prolongations, extra accrual dates and rate changes apply only to a replay.
-        prolong_ = ReadList(in_.settings.ProlongList, 0);
-        accrual_ = ReadList(in_.settings.AccrualDateList, 0);
-        rates_ = ReadList(in_.settings.RateList, 1);
+        prolong_ = UseList(plan_.prolongations);
+        accrual_ = UseList(plan_.accrualDates);
+        rates_ = UseList(plan_.rateChanges);
         prolongDays_ = prolong_;
         accrualDays_ = accrual_;
         rateDays_ = rates_;
@@ -276,13 +271,13 @@ ScheduleResult ScheduleRun::run() {
         day_ = next;
     }
     result.rows = std::move(table_);
-    return result;
+    return std::move(result_);
 }
 
 } // namespace
 
-ScheduleResult ComputeSchedule(const ScheduleInput &input) {
-    ScheduleRun run(input);
+ScheduleResult ComputeSchedule(const LoanPlan &plan) {
+    ScheduleRun run(plan);
     return run.run();
 }
 

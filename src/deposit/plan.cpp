@@ -93,4 +93,17 @@ DepositPlan ReadDepositPlan(const CalculationRequest &request) {
     return plan;
 }
 
+QStringList DiagnosticMessages(const std::vector<Diagnostic> &diagnostics, const std::vector<int> &order) {
+    QStringList messages;
+    messages.reserve(qsizetype(order.size()));
+    for (const int i : order)
+        messages << diagnostics[size_t(i)].message;
+    return messages;
+}
+
+void ReportDiagnostics(const std::vector<Diagnostic> &diagnostics, const std::vector<int> &order) {
+    for (const int i : order)
+        support::ReportConvertMessage(diagnostics[size_t(i)].message);
+}
+
 } // namespace deposit

@@ -25,6 +25,14 @@ enum class InputSource : quint8 {
     ProlongList,   // prolongations
     AccrualDates,  // extra accrual dates
     ExcludedDates, // dates without accrual
+    // The loan window's fields.
+    LoanRate,     // Edit1
+    LoanPerYear,  // Edit2
+    LoanPayments, // Edit3
+    LoanStart,    // MaskEdit1
+    LoanMonths,   // Edit4
+    LoanAmount,   // Edit5
+    LoanPayment,  // Edit6
 };
 
 enum class InputField : quint8 { Value, Day, Month, Year, Amount };
@@ -71,6 +79,12 @@ struct DepositPlan {
 };
 
 DepositPlan ReadDepositPlan(const CalculationRequest &request);
+
+// The messages of diagnostics in the order a calculation came to them (indices into diagnostics;
+// an index may come more than once).
+QStringList DiagnosticMessages(const std::vector<Diagnostic> &diagnostics, const std::vector<int> &order);
+// Hands those messages one after another to support::ReportConvertMessage.
+void ReportDiagnostics(const std::vector<Diagnostic> &diagnostics, const std::vector<int> &order);
 
 // ParseEntryLine with the unreadable parts appended to diagnostics instead of reported.
 ParsedEntry ReadEntryLine(const QString &line, InputSource source, int lineNumber,

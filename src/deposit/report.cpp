@@ -184,10 +184,7 @@ CalculationResult RenderResult(const DepositPlan &plan, DepositRun run) {
 }
 
 QStringList DiagnosticMessages(const DepositPlan &plan, const DepositRun &run) {
-    QStringList messages;
-    for (const int i : run.diagnosticOrder)
-        messages << plan.diagnostics[size_t(i)].message;
-    return messages;
+    return DiagnosticMessages(plan.diagnostics, run.diagnosticOrder);
 }
 
 QString OverflowMessage(DayNumber day) {
@@ -210,8 +207,7 @@ QString CalculationResult::explanation(int i) const {
 CalculationResult CalculateDeposit(const CalculationRequest &request) {
     const DepositPlan plan = ReadDepositPlan(request);
     DepositRun run = ComputeDeposit(plan);
-    for (const QString &message : DiagnosticMessages(plan, run))
-        support::ReportConvertMessage(message);
+    ReportDiagnostics(plan.diagnostics, run.diagnosticOrder);
     return RenderResult(plan, std::move(run));
 }
 

@@ -462,27 +462,35 @@ void TForm4::FormShow() {
 }
 
 void TForm4::Edit1Change() {
-    Label4->setText(model_.Read(texts()));
+    const calculators::LoanPlan plan = calculators::ReadLoanPlan(texts());
+    deposit::ReportDiagnostics(plan.diagnostics, calculators::ModelDiagnostics(plan));
+    Label4->setText(model_.Read(plan));
     if (calculators::IsWholeMonthsPerPayment(model_.perYear()))
         Edit4->setText(QString::number(calculators::TermMonths(model_.payments(), model_.perYear())));
 }
 
 void TForm4::Edit4Change() {
-    const QString end = calculators::TermEndLabel(MaskEdit1->text(), Edit4->text());
+    const calculators::LoanPlan plan = calculators::ReadLoanPlan(texts());
+    deposit::ReportDiagnostics(plan.diagnostics, calculators::TermEndDiagnostics(plan));
+    const QString end = calculators::TermEndLabel(plan);
     if (!end.isEmpty())
         Label7->setText(end);
 }
 
 void TForm4::Button1Click() {
     QString label;
-    const QString loan = model_.LoanFromPayment(texts(), &label);
+    const calculators::LoanPlan plan = calculators::ReadLoanPlan(texts());
+    deposit::ReportDiagnostics(plan.diagnostics, calculators::ModelDiagnostics(plan));
+    const QString loan = model_.LoanFromPayment(plan, &label);
     Label4->setText(label);
     Edit5->setText(loan);
 }
 
 void TForm4::Button2Click() {
     QString label;
-    const QString payment = model_.PaymentFromLoan(texts(), &label);
+    const calculators::LoanPlan plan = calculators::ReadLoanPlan(texts());
+    deposit::ReportDiagnostics(plan.diagnostics, calculators::ModelDiagnostics(plan));
+    const QString payment = model_.PaymentFromLoan(plan, &label);
     Label4->setText(label);
     Edit6->setText(payment);
 }
@@ -497,7 +505,9 @@ void TForm4::Button3Click() {
         in.expense = main->expenseLines();
         in.settings = main->calcSettings();
     }
-    const calculators::ScheduleResult result = calculators::ComputeSchedule(in);
+    const calculators::LoanPlan plan = calculators::ReadLoanPlan(in);
+    const calculators::ScheduleResult result = calculators::ComputeSchedule(plan);
+    deposit::ReportDiagnostics(plan.diagnostics, result.diagnosticOrder);
     switch (result.status) {
     case calculators::ScheduleResult::Status::Ok:
         setGrid(calculators::ScheduleGrid(result.rows));

@@ -39,6 +39,27 @@ LoanTexts ExampleLoan() {
     return Texts("12", "12", "12", "15.01.2024", "12", "100000", "8884,88");
 }
 
+// The texts read as the loan window reads them: the unreadable ones reported in the order each
+// computation comes to them.
+LoanPlan Fields(const LoanTexts &texts) {
+    const LoanPlan plan = ReadLoanPlan(texts);
+    deposit::ReportDiagnostics(plan.diagnostics, ModelDiagnostics(plan));
+    return plan;
+}
+
+QString TermEnd(const QString &start, const QString &months) {
+    const LoanPlan plan = ReadLoanPlan(LoanTexts{{}, {}, {}, start, months, {}, {}});
+    deposit::ReportDiagnostics(plan.diagnostics, TermEndDiagnostics(plan));
+    return TermEndLabel(plan);
+}
+
+ScheduleResult Schedule(const ScheduleInput &in) {
+    const LoanPlan plan = ReadLoanPlan(in);
+    ScheduleResult r = ComputeSchedule(plan);
+    deposit::ReportDiagnostics(plan.diagnostics, r.diagnosticOrder);
+    return r;
+}
+
 QStringList Cells(const PaymentRow &r) {
     return ScheduleGrid({r}).at(1);
 }
@@ -53,66 +74,66 @@ TEST_F(LoanTest, CoefficientPaymentAndLoanOfTheWorkedExample) {
     LoanModel model;
     LoanTexts t = ExampleLoan();
     QString label;
-    EXPECT_EQ(model.PaymentFromLoan(t, &label), "8884,88");
+    EXPECT_EQ(model.PaymentFromLoan(Fields(t), &label), "8884,88");
     EXPECT_EQ(label, "= 1,01");
     EXPECT_DOUBLE_EQ(model.K(), 1.01);
     t.payment = "8884,88";
-    EXPECT_EQ(model.LoanFromPayment(t, &label), "100000,01");
+    EXPECT_EQ(model.LoanFromPayment(Fields(t), &label), "100000,01");
     EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(LoanTest, OneAndZeroPayments) {
     LoanModel model;
     LoanTexts t = Texts("12", "12", "1", "", "", "100000", "50000");
-    EXPECT_EQ(model.PaymentFromLoan(t), "101000,00"); // П = K × С
+    EXPECT_EQ(model.PaymentFromLoan(Fields(t)), "101000,00"); // П = K × С
     EXPECT_EQ(model.Sigma(), 1.0);
     t.payments = "0";
-    EXPECT_EQ(model.PaymentFromLoan(t), "100000,00"); // K^0 = Σ = 1: П = С
-    EXPECT_EQ(model.LoanFromPayment(t), "50000,00");  // and С = П
+    EXPECT_EQ(model.PaymentFromLoan(Fields(t)), "100000,00"); // K^0 = Σ = 1: П = С
+    EXPECT_EQ(model.LoanFromPayment(Fields(t)), "50000,00");  // and С = П
 }
 
 TEST_F(LoanTest, ZeroPaymentsPerYearKeepsTheLastCoefficient) {
     LoanModel model;
-    EXPECT_EQ(model.Read(Texts("12", "0", "12", "", "", "1", "1")), "= ?");
+    EXPECT_EQ(model.Read(Fields(Texts("12", "0", "12", "", "", "1", "1"))), "= ?");
     EXPECT_EQ(model.K(), 0.0);
     // K has never been valid: the loan button takes K = 1 and keeps it.
-    EXPECT_EQ(model.LoanFromPayment(Texts("12", "0", "3", "", "", "", "100")), "300,00");
+    EXPECT_EQ(model.LoanFromPayment(Fields(Texts("12", "0", "3", "", "", "", "100"))), "300,00");
     EXPECT_EQ(model.K(), 1.0);
-    model.Read(Texts("12", "4", "12", "", "", "1", "1"));
+    model.Read(Fields(Texts("12", "4", "12", "", "", "1", "1")));
     EXPECT_DOUBLE_EQ(model.K(), 1.03);
-    EXPECT_EQ(model.Read(Texts("12", "", "12", "", "", "1", "1")), "= ?");
+    EXPECT_EQ(model.Read(Fields(Texts("12", "", "12", "", "", "1", "1"))), "= ?");
     EXPECT_DOUBLE_EQ(model.K(), 1.03);
 }
 
 TEST_F(LoanTest, CoefficientZeroWithNegativeCountNeedsNoPayment) {
     LoanModel model;
     // 1200 % a year in 12 payments: K = 0.
-    EXPECT_EQ(model.PaymentFromLoan(Texts("-1200", "12", "-3", "", "", "1000", "")), "0,00");
+    EXPECT_EQ(model.PaymentFromLoan(Fields(Texts("-1200", "12", "-3", "", "", "1000", ""))), "0,00");
     EXPECT_EQ(model.K(), 0.0);
-    EXPECT_EQ(model.PaymentFromLoan(Texts("-1200", "12", "3", "", "", "1000", "")), "0,00");
+    EXPECT_EQ(model.PaymentFromLoan(Fields(Texts("-1200", "12", "3", "", "", "1000", ""))), "0,00");
 }
 
 TEST_F(LoanTest, SigmaSumsThePowers) {
     LoanModel model;
-    model.Read(Texts("12", "12", "3", "", "", "", ""));
+    model.Read(Fields(Texts("12", "12", "3", "", "", "", "")));
     EXPECT_DOUBLE_EQ(model.Sigma(), 1 + 1.01 + 1.01 * 1.01);
-    model.Read(Texts("0", "12", "1000000", "", "", "", ""));
+    model.Read(Fields(Texts("0", "12", "1000000", "", "", "", "")));
     EXPECT_EQ(model.Sigma(), 1000000.0);
-    model.Read(Texts("-2400", "12", "7", "", "", "", "")); // K = −1
+    model.Read(Fields(Texts("-2400", "12", "7", "", "", "", ""))); // K = −1
     EXPECT_EQ(model.Sigma(), 1.0);
     // A shrinking K converges to 1 ÷ (1 − K); a huge count still ends at once.
-    model.Read(Texts("-600", "12", "2000000000", "", "", "", "")); // K = 0,5
+    model.Read(Fields(Texts("-600", "12", "2000000000", "", "", "", ""))); // K = 0,5
     EXPECT_DOUBLE_EQ(model.Sigma(), 2.0);
-    model.Read(Texts("12", "12", "2000000000", "", "", "", ""));
+    model.Read(Fields(Texts("12", "12", "2000000000", "", "", "", "")));
     EXPECT_TRUE(std::isinf(model.Sigma()));
     // Term by term as written: s rounded to a double after adding each power K^i.
-    model.Read(Texts("7,3", "12", "700", "", "", "", ""));
+    model.Read(Fields(Texts("7,3", "12", "700", "", "", "", "")));
     double s = 1;
     for (int i = 1; i < 700; ++i)
         s = double(static_cast<long double>(s) + IntPower(model.K(), i));
     EXPECT_EQ(model.Sigma(), s);
     // A rate so small that the sum neither overflows nor settles: closed form past 10^7 terms.
-    model.Read(Texts("0,000001", "12", "2000000000", "", "", "", ""));
+    model.Read(Fields(Texts("0,000001", "12", "2000000000", "", "", "", "")));
     const double x = 2000000000.0 * (model.K() - 1);
     EXPECT_NEAR(model.Sigma() / 2000000000.0, std::expm1(x) / x, 1e-6);
 }
@@ -129,10 +150,10 @@ TEST_F(LoanTest, IntPowerSquaresRepeatedly) {
 }
 
 TEST_F(LoanTest, TermEnd) {
-    EXPECT_EQ(TermEndLabel("31.01.2024", "1"), "до 29.02.2024");
-    EXPECT_EQ(TermEndLabel("15.01.2024", "12"), "до 15.01.2025");
-    EXPECT_EQ(TermEndLabel("0.01.2024", "12"), QString());
-    EXPECT_EQ(TermEndLabel("15.01.2024", "99999999999"), "до 31.12.9999");
+    EXPECT_EQ(TermEnd("31.01.2024", "1"), "до 29.02.2024");
+    EXPECT_EQ(TermEnd("15.01.2024", "12"), "до 15.01.2025");
+    EXPECT_EQ(TermEnd("0.01.2024", "12"), QString());
+    EXPECT_EQ(TermEnd("15.01.2024", "99999999999"), "до 31.12.9999");
     EXPECT_EQ(TermMonths(48, 4), 144);
     EXPECT_TRUE(IsWholeMonthsPerPayment(6));
     EXPECT_FALSE(IsWholeMonthsPerPayment(5));
@@ -141,7 +162,7 @@ TEST_F(LoanTest, TermEnd) {
 TEST_F(LoanTest, TwelveMonthlyPayments) {
     ScheduleInput in;
     in.texts = ExampleLoan();
-    const ScheduleResult r = ComputeSchedule(in);
+    const ScheduleResult r = Schedule(in);
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(r.rows.size(), 12);
     const QList<QStringList> grid = ScheduleGrid(r.rows);
@@ -161,7 +182,7 @@ TEST_F(LoanTest, ReplayedListsDrawAndPay) {
     in.replay = true;
     in.income = {"15.01.2024 100000", "01.03.2024 5000"};
     in.expense = {"15.02.2024 20000"};
-    const ScheduleResult r = ComputeSchedule(in);
+    const ScheduleResult r = Schedule(in);
     ASSERT_TRUE(r.ok());
     const QList<QStringList> grid = ScheduleGrid(r.rows);
     EXPECT_EQ(grid[1], QStringList({"15.02.2024", "20000,00", "18983,61", "1016,39", "81016,39"}));
@@ -174,7 +195,7 @@ TEST_F(LoanTest, ExcludedPaymentDayIsPaidWithTheNextPayment) {
     ScheduleInput in;
     in.texts = ExampleLoan();
     in.settings.ExcludedDateList = "15.03.2024";
-    const ScheduleResult r = ComputeSchedule(in);
+    const ScheduleResult r = Schedule(in);
     ASSERT_TRUE(r.ok());
     ASSERT_GE(r.rows.size(), 2);
     EXPECT_EQ(r.rows[0].day, Day(2024, 2, 15));
@@ -187,7 +208,7 @@ TEST_F(LoanTest, ShortTermPaysOnceOnTheStartDay) {
     ScheduleInput in;
     in.texts = ExampleLoan();
     in.texts.months = "6"; // 6 months ÷ 12 payments: interval 0
-    const ScheduleResult r = ComputeSchedule(in);
+    const ScheduleResult r = Schedule(in);
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_EQ(Cells(r.rows[0]), QStringList({"15.01.2024", "8884,88", "8884,88", "0,00", "91115,12"}));
@@ -197,7 +218,7 @@ TEST_F(LoanTest, FailedChecksComputeNoSchedule) {
     ScheduleInput in;
     in.texts = ExampleLoan();
     in.texts.payments = "0";
-    ScheduleResult r = ComputeSchedule(in);
+    ScheduleResult r = Schedule(in);
     EXPECT_EQ(r.status, ScheduleResult::Status::NoPayments);
     EXPECT_EQ(r.message, NoPaymentsMessage());
     EXPECT_TRUE(r.rows.isEmpty());
@@ -206,11 +227,11 @@ TEST_F(LoanTest, FailedChecksComputeNoSchedule) {
     in.replay = true;
     in.income = {"15.01.2024 100000"};
     in.expense = {"15.02.2024 100", "1.3.2024 5", "31.02.2024 7"};
-    r = ComputeSchedule(in);
+    r = Schedule(in);
     EXPECT_EQ(r.status, ScheduleResult::Status::InvalidDates);
     EXPECT_EQ(r.message, "В текстовом поле \"Расход\" 2-я строка содержит неверную дату: 1.3.2024 5");
     in.income = {""};
-    r = ComputeSchedule(in);
+    r = Schedule(in);
     EXPECT_EQ(r.message, "В текстовом поле \"Приход\" 1-я строка содержит неверную дату: ");
 }
 
@@ -219,7 +240,7 @@ TEST_F(LoanTest, EmptyIncomeListStartsOnDayZeroAndEnds) {
     in.texts = ExampleLoan();
     in.replay = true;
     in.expense = {"01.02.1900 500"};
-    const ScheduleResult r = ComputeSchedule(in);
+    const ScheduleResult r = Schedule(in);
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(r.rows.size(), 13); // twelve months from 30.01.1900 and the expense line
     const QList<QStringList> grid = ScheduleGrid(r.rows);
@@ -235,19 +256,19 @@ TEST_F(LoanTest, CalendarEndBoundsTheTerm) {
     ScheduleInput in;
     // A term far past 9999 ends on 31.12.9999; a payment day beyond the calendar is never met.
     in.texts = Texts("12", "12", "1", "15.06.9999", "99999999999", "1000", "0");
-    ScheduleResult r = ComputeSchedule(in);
+    ScheduleResult r = Schedule(in);
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.rows.isEmpty());
 
     in.texts = Texts("12", "12", "1200", "15.06.9990", "1200", "1000", "1");
-    r = ComputeSchedule(in);
+    r = Schedule(in);
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(r.rows.size(), 9 * 12 + 6);
     EXPECT_EQ(Cells(r.rows.last())[0], "15.12.9999");
 
     // Negative intervals never meet a payment day, even on the calendar's first day.
     in.texts = Texts("12", "12", "-1", "01.01.0001", "5", "1000", "1");
-    r = ComputeSchedule(in);
+    r = Schedule(in);
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.rows.isEmpty());
 }
@@ -256,7 +277,7 @@ TEST_F(LoanTest, UnreadablePaymentIsReportedOnce) {
     ScheduleInput in;
     in.texts = ExampleLoan();
     in.texts.payment = "1e999";
-    const ScheduleResult r = ComputeSchedule(in);
+    const ScheduleResult r = Schedule(in);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(r.rows.size(), 12); // payment 0: the debt grows, the loop runs to the end
@@ -414,7 +435,7 @@ TEST_F(LoanTest, EventWalkMatchesThePlainDayWalk) {
         in.settings.AccrualDateList = JoinedDates(g, g.bounded(0, 5), false);
         in.settings.ProlongList = JoinedDates(g, g.bounded(0, 3), true);
         in.settings.RateList = in.texts.rate + (g.bounded(2) ? "|" + JoinedDates(g, 4, true) : "");
-        const ScheduleResult r = ComputeSchedule(in);
+        const ScheduleResult r = Schedule(in);
         ASSERT_TRUE(r.ok()) << caseNo;
         EXPECT_EQ(ScheduleGrid(r.rows), ScheduleGrid(PlainSchedule(in))) << "case " << caseNo;
     }

@@ -41,9 +41,28 @@ double Kop(double v) {
     return std::nearbyint(v * 100) / 100;
 }
 
-LoanRequest Request(LoanKind kind, const QString &rate, const QString &payments, const QString &start,
-                    const QString &months, const QString &amount, const QString &payment = {}) {
-    LoanRequest r;
+// A loan as typed: the texts with the kind and the early repayments.
+struct TypedLoan {
+    ScheduleInput schedule;
+    LoanKind kind = LoanKind::Annuity;
+    QList<ExtraPayment> extras;
+};
+
+LoanResult Loan(const TypedLoan &typed) {
+    LoanRequest request;
+    request.plan = ReadLoanPlan(typed.schedule);
+    request.kind = typed.kind;
+    request.extras = typed.extras;
+    return ComputeLoan(request);
+}
+
+ScheduleResult Schedule(const ScheduleInput &in) {
+    return ComputeSchedule(ReadLoanPlan(in));
+}
+
+TypedLoan Request(LoanKind kind, const QString &rate, const QString &payments, const QString &start,
+                  const QString &months, const QString &amount, const QString &payment = {}) {
+    TypedLoan r;
     r.kind = kind;
     r.schedule.texts = LoanTexts{rate, QStringLiteral("12"), payments, start, months, amount, payment};
     return r;
@@ -63,8 +82,7 @@ void ExpectRepaid(const LoanResult &r, double amount) {
 }
 
 TEST_F(LoanKindsTest, DifferentiatedWorkedExample) {
-    const LoanResult r =
-        ComputeLoan(Request(LoanKind::Differentiated, "12", "12", "15.01.2024", "12", "1200000"));
+    const LoanResult r = Loan(Request(LoanKind::Differentiated, "12", "12", "15.01.2024", "12", "1200000"));
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(r.rows.size(), 12);
     const LoanRow &first = r.rows.first();
@@ -88,14 +106,14 @@ TEST_F(LoanKindsTest, DifferentiatedWorkedExample) {
 TEST_F(LoanKindsTest, DifferentiatedInterestFollowsTheScheduleRules) {
     for (const QString flags : {"", "1", "11", "111", "1111", "11111"}) {
         SCOPED_TRACE(flags.toStdString());
-        LoanRequest req = Request(LoanKind::Differentiated, "13,7", "24", "20.11.2023", "24", "250000,55");
+        TypedLoan req = Request(LoanKind::Differentiated, "13,7", "24", "20.11.2023", "24", "250000,55");
         req.schedule.settings.OptionFlags = flags;
         req.schedule.settings.ExcludedDateList = QStringLiteral("20.03.2024");
-        LoanRequest annuity = req;
+        TypedLoan annuity = req;
         annuity.kind = LoanKind::Annuity;
         annuity.schedule.texts.payment = QStringLiteral("10416,69"); // С ÷ n in principal, as the first row
-        const LoanResult d = ComputeLoan(req);
-        const ScheduleResult a = ComputeSchedule(annuity.schedule);
+        const LoanResult d = Loan(req);
+        const ScheduleResult a = Schedule(annuity.schedule);
         ASSERT_TRUE(d.ok());
         ASSERT_EQ(d.rows.size(), 23); // 24 payment days, one excluded
         ExpectRepaid(d, 250000.55);
@@ -109,19 +127,19 @@ TEST_F(LoanKindsTest, DifferentiatedInterestFollowsTheScheduleRules) {
 }
 
 TEST_F(LoanKindsTest, AnnuityWithoutExtrasIsTheSchedule) {
-    LoanRequest req = Request(LoanKind::Annuity, "12", "12", "15.01.2024", "12", "100000", "8884,88");
+    TypedLoan req = Request(LoanKind::Annuity, "12", "12", "15.01.2024", "12", "100000", "8884,88");
     req.schedule.settings.OptionFlags = QStringLiteral("11");
-    const ScheduleResult plain = ComputeSchedule(req.schedule);
-    const LoanResult r = ComputeLoan(req);
+    const ScheduleResult plain = Schedule(req.schedule);
+    const LoanResult r = Loan(req);
     EXPECT_EQ(ScheduleGrid(PaymentRows(r.rows)), ScheduleGrid(plain.rows));
 }
 
 TEST_F(LoanKindsTest, ExtraPaymentsShortenOrLower) {
     // An extra on a scheduled day comes after the scheduled payment; one above the debt ends the loan.
-    LoanRequest req = Request(LoanKind::Annuity, "12", "12", "15.01.2024", "12", "100000", "8884,88");
+    TypedLoan req = Request(LoanKind::Annuity, "12", "12", "15.01.2024", "12", "100000", "8884,88");
     req.extras = {{Day(2024, 3, 15), 20000, ExtraEffect::ShortenTerm, false},
                   {Day(2024, 5, 1), 10000, ExtraEffect::LowerPayment, false}};
-    LoanResult r = ComputeLoan(req);
+    LoanResult r = Loan(req);
     ASSERT_TRUE(r.ok());
     ExpectRepaid(r, 100000);
     ASSERT_GE(r.rows.size(), 4);
@@ -135,7 +153,7 @@ TEST_F(LoanKindsTest, ExtraPaymentsShortenOrLower) {
     EXPECT_LT(r.rows.constLast().payment, 8884.88); // lowered
 
     req.extras = {{Day(2024, 6, 1), 1e9, ExtraEffect::ShortenTerm, false}};
-    r = ComputeLoan(req);
+    r = Loan(req);
     ExpectRepaid(r, 100000);
     EXPECT_EQ(r.rows.constLast().day, Day(2024, 6, 1));
     EXPECT_TRUE(r.rows.constLast().extra);
@@ -227,7 +245,7 @@ TEST_F(LoanKindsTest, GeneratedLoansAgreeWithPlainWalk) {
         const double amount = 10000 + rng.bounded(5000000);
         const DayNumber start =
             Day(2000 + int(rng.bounded(30)), 1 + int(rng.bounded(12)), 1 + int(rng.bounded(28)));
-        LoanRequest req;
+        TypedLoan req;
         req.kind = kind;
         req.schedule.texts = LoanTexts{support::NumberText(rate),
                                        "12",
@@ -237,7 +255,7 @@ TEST_F(LoanKindsTest, GeneratedLoansAgreeWithPlainWalk) {
                                        support::NumberText(amount),
                                        QString()};
         LoanModel model;
-        req.schedule.texts.payment = model.PaymentFromLoan(req.schedule.texts);
+        req.schedule.texts.payment = model.PaymentFromLoan(ReadLoanPlan(req.schedule.texts));
         const double payment = support::TextToFloat(req.schedule.texts.payment);
         const int extras = int(rng.bounded(4));
         for (int i = 0; i < extras; ++i) {
@@ -247,7 +265,7 @@ TEST_F(LoanKindsTest, GeneratedLoansAgreeWithPlainWalk) {
                                i == 0 && loan % 3 == 0});
         }
         SCOPED_TRACE(loan);
-        const LoanResult r = ComputeLoan(req);
+        const LoanResult r = Loan(req);
         ASSERT_TRUE(r.ok());
         const QList<LoanRow> expected = PlainWalk(kind, rate, n, start, n, amount, payment, req.extras);
         if (kind == LoanKind::Differentiated || !req.extras.isEmpty())

@@ -333,13 +333,17 @@ inline QString DumpLoans(QChar separator) {
                u'\n';
         calculators::LoanModel model;
         QString label;
+        const calculators::LoanPlan fields = calculators::ReadLoanPlan(t);
+        deposit::ReportDiagnostics(fields.diagnostics, calculators::ModelDiagnostics(fields));
         if (c.computePayment)
-            t.payment = model.PaymentFromLoan(t, &label);
+            t.payment = model.PaymentFromLoan(fields, &label);
         else
-            label = model.Read(t);
+            label = model.Read(fields);
         out += QStringLiteral("k: ") + label + QStringLiteral(" payment: ") + t.payment + u'\n';
         c.input.texts = t;
-        const calculators::ScheduleResult result = calculators::ComputeSchedule(c.input);
+        const calculators::LoanPlan plan = calculators::ReadLoanPlan(c.input);
+        const calculators::ScheduleResult result = calculators::ComputeSchedule(plan);
+        deposit::ReportDiagnostics(plan.diagnostics, result.diagnosticOrder);
         out += QStringLiteral("status: %1 %2\n").arg(int(result.status)).arg(result.message);
         if (result.ok())
             for (const QStringList &row : calculators::ScheduleGrid(result.rows))

@@ -1,0 +1,94 @@
+// A loan calculation read from its texts once: the values the loan computations take, and the
+// texts that could not be read (each one turned into 0, as the lenient conversions do).
+//
+// The computations never convert text and never report: each one tells in which order it came to
+// the unreadable texts (a DiagnosticOrder of indices into the plan's diagnostics), and its caller
+// hands them to deposit::ReportDiagnostics, so the messages come in the order they always came.
+#pragma once
+
+#include "deposit/entrylines.h"
+#include "deposit/interestcore.h"
+#include "deposit/plan.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace calculators {
+
+using deposit::DayNumber;
+
+// The loan window's edit texts, as typed.
+struct LoanTexts {
+    QString rate;     // Edit1: annual rate, %
+    QString perYear;  // Edit2: payments per year m
+    QString payments; // Edit3: number of payments n
+    QString start;    // MaskEdit1: start date dd.mm.yyyy
+    QString months;   // Edit4: term in months
+    QString amount;   // Edit5: loan amount С
+    QString payment;  // Edit6: payment П
+};
+
+// What a loan calculation is read from: the texts, the replay switch and the main window's lists
+// and settings.
+struct ScheduleInput {
+    LoanTexts texts;
+    bool replay = false; // CheckBox1 "Вычислить с учетом данных "Приход" и "Расход""
+    deposit::EntryList income;  // main window's Memo1 ("Приход")
+    deposit::EntryList expense; // main window's Memo2 ("Расход")
+    deposit::CalcSettings settings;
+};
+
+// Indices into a plan's diagnostics, in the order a computation came to them.
+using DiagnosticOrder = std::vector<int>;
+
+// The unreadable parts of one text: diagnostics [begin, end) of the plan.
+struct DiagnosticSpan {
+    int begin = 0;
+    int end = 0;
+};
+
+struct LoanPlan {
+    double rate = 0;
+    qint64 perYear = 0;
+    qint64 payments = 0;
+    DayNumber start = 0;      // the start text read as an entry line (its day lowered into the month)
+    bool startIsDate = false; // whether the start text is a date as written (the term label needs one)
+    DayNumber startDate = 0;  // that date
+    qint64 months = 0;
+    double amount = 0;
+    double payment = 0;
+
+    bool replay = false;
+    // With replay: the message about the first replayed line whose date is not a date; empty when
+    // every line has one.
+    QString invalidDates;
+    // Every line of both lists, read whether or not they are replayed (the first lines always are).
+    std::vector<deposit::PlanEntry> income;
+    std::vector<deposit::PlanEntry> expense;
+    deposit::PlanList rateChanges; // RateList from its second field
+    deposit::PlanList prolongations;
+    deposit::PlanList accrualDates;
+    deposit::PlanList excludedDates;
+    deposit::Options options;
+
+    // Where the unreadable parts of each field are.
+    DiagnosticSpan rateText, perYearText, paymentsText, startText, startDateText, monthsText, amountText,
+        paymentText;
+    // Every text that could not be read, in reading order: the fields, then the lists line by line.
+    std::vector<deposit::Diagnostic> diagnostics;
+};
+
+LoanPlan ReadLoanPlan(const ScheduleInput &input);
+// The fields alone, without lists and settings (the coefficient and the term label need no more).
+LoanPlan ReadLoanPlan(const LoanTexts &texts);
+
+inline void AppendDiagnostics(DiagnosticOrder &order, int begin, int end) {
+    for (int i = begin; i < end; ++i)
+        order.push_back(i);
+}
+inline void AppendDiagnostics(DiagnosticOrder &order, DiagnosticSpan span) {
+    AppendDiagnostics(order, span.begin, span.end);
+}
+
+} // namespace calculators
