@@ -245,7 +245,6 @@ LoanResult KindRun::run() {
         day_ = next;
     }
     result.rows = std::move(rows_);
-    AppendDiagnostics(order, plan_.amountText); // the totals take the amount again
     result.totals = LoanRowTotals(result.rows, plan_.amount, start, in_.effectiveRate);
     return result;
 }
@@ -293,16 +292,14 @@ LoanResult ComputeLoan(const LoanRequest &request) {
         result.rows.reserve(s.rows.size());
         for (const PaymentRow &r : s.rows)
             result.rows.append(LoanRow{r.day, r.payment, r.principal, r.interest, r.debt, false});
-        // The totals take the start and the amount again (with replay: the first income line).
-        AppendDiagnostics(result.diagnosticOrder, plan.startText);
-        AppendDiagnostics(result.diagnosticOrder, plan.amountText);
+        // The totals use the start and the amount (with replay: the first income line) that the
+        // schedule has already read; their messages are not repeated.
         DayNumber start = plan.start;
         double amount = plan.amount;
         if (plan.replay) {
             start = 0;
             if (!plan.income.empty()) {
                 const deposit::PlanEntry &first = plan.income.front();
-                AppendDiagnostics(result.diagnosticOrder, first.diagnosticsBegin, first.diagnosticsEnd);
                 start = first.day;
                 amount = first.amount;
             }
@@ -317,9 +314,8 @@ LoanResult ComputeLoan(const LoanRequest &request) {
         plain.effectiveRate = false;
         result.hasExtras = true;
         const LoanResult without = ComputeLoan(plain);
+        // The same plan again: its messages have been reported with the first run.
         result.withoutExtras = without.totals;
-        result.diagnosticOrder.insert(result.diagnosticOrder.end(), without.diagnosticOrder.begin(),
-                                      without.diagnosticOrder.end());
     }
     return result;
 }

@@ -161,12 +161,12 @@ TEST_F(LoanPlanTest, UnreadableTextsComeInTheOrderTheyAlwaysCame) {
              return Reported(plan, ComputeSchedule(plan).diagnosticOrder);
          },
          {}},
-        {"replayed loan: its totals take start, amount and first line again",
+        {"replayed loan: its totals do not report the start, amount and first line again",
          [] {
              const LoanRequest r = Request(Replay(), LoanKind::Annuity, false);
              return Reported(r.plan, ComputeLoan(r).diagnosticOrder);
          },
-         replay + QStringList{"2E923", "5E995"}},
+         replay},
         {"differentiated",
          [] {
              ScheduleInput in = Plain();
@@ -175,22 +175,22 @@ TEST_F(LoanPlanTest, UnreadableTextsComeInTheOrderTheyAlwaysCame) {
              return Reported(r.plan, ComputeLoan(r).diagnosticOrder);
          },
          kinds},
-        {"annuity with an early repayment, then without it",
+        {"annuity with an early repayment: the run without it reports nothing again",
          [] {
              ScheduleInput in = Plain();
              in.texts.perYear = "9999999999999999992";
              const LoanRequest r = Request(in, LoanKind::Annuity, true);
              return Reported(r.plan, ComputeLoan(r).diagnosticOrder);
          },
-         kinds + plain},
-        {"differentiated with an early repayment, then without it",
+         kinds},
+        {"differentiated with an early repayment: the run without it reports nothing again",
          [] {
              ScheduleInput in = Plain();
              in.texts.perYear = "9999999999999999992";
              const LoanRequest r = Request(in, LoanKind::Differentiated, true);
              return Reported(r.plan, ComputeLoan(r).diagnosticOrder);
          },
-         kinds + kinds},
+         kinds},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.reported(), c.expected) << c.name;
