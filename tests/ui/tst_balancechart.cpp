@@ -239,6 +239,35 @@ private slots:
         QVERIFY(chart->dateAxis()->min() < support::EncodeDayNumber(2000, 1, 1));
     }
 
+    void oddRunsDrawWithoutFault() {
+        const deposit::DayNumber first = support::EncodeDayNumber(1, 1, 1);
+        const deposit::DayNumber last = support::EncodeDayNumber(9999, 12, 31);
+        struct Case {
+            const char *name;
+            std::vector<deposit::DepositRecord> records;
+        };
+        const Case cases[] = {
+            {"no records", {}},
+            {"one record", {Record(kStart, RecordKind::Deposit, 5, 5)}},
+            {"negative balance",
+             {Record(kStart, RecordKind::Deposit, 5, 5),
+              Record(kStart + 3, RecordKind::Withdrawal, 100, -95)}},
+            {"the whole calendar, huge amounts",
+             {Record(first, RecordKind::Deposit, 1e15, 1e15), Record(last, RecordKind::Accrual, 9e15, 1e16)}},
+        };
+        for (const Case &c : cases) {
+            auto run = std::make_shared<deposit::DepositRun>();
+            run->records = c.records;
+            BalanceChart chart;
+            chart.resize(800, 500);
+            chart.setRun(run);
+            QVERIFY2(chart.balanceSeries()->count() == int(2 * c.records.size()), c.name);
+            QVERIFY2(!chart.dateAxis()->categoriesLabels().isEmpty(), c.name);
+            QVERIFY2(chart.valueAxis()->categoriesLabels().size() >= 2, c.name);
+            QCOMPARE(RenderBalanceChart(*run, QSize(400, 300)).size(), QSize(400, 300));
+        }
+    }
+
     void staleGreysTheSeries() {
         BalanceChart chart;
         chart.setRun(SmallRun());
