@@ -89,7 +89,15 @@ QList<QCommandLineOption> ReportOptions() {
             Option(QStringLiteral("csv"), QStringLiteral("вывести записи в формате CSV")),
             Option(QStringLiteral("tax"), QStringLiteral("начислить налог на проценты по вкладам")),
             Option(QStringLiteral("tax-rate"), QStringLiteral("ставка налога, % (по умолчанию 13)"),
-                   QStringLiteral("R"))};
+                   QStringLiteral("R")),
+            Option(QStringLiteral("chart"),
+                   QStringLiteral("нарисовать график остатка в файл PNG или SVG (по расширению);\n"
+                                  "окно и дисплей не нужны, остальной вывод не меняется"),
+                   QStringLiteral("ФАЙЛ")),
+            Option(QStringLiteral("chart-size"),
+                   QStringLiteral("размер графика в точках, от 100 до 4000 по каждой стороне\n"
+                                  "(по умолчанию 1200x700)"),
+                   QStringLiteral("ШxВ"))};
 }
 
 QList<QCommandLineOption> LoanOptions() {
@@ -140,7 +148,7 @@ QString ProgramHelpText() {
         "Использование:\n"
         "  zinsora [ФАЙЛ.zsr]\n"
         "  zinsora --report ФАЙЛ.zsr [--now дд.мм.гггг] [--json | --years | --csv]\n"
-        "          [--tax [--tax-rate R]]\n"
+        "          [--tax [--tax-rate R]] [--chart ФАЙЛ.png|ФАЙЛ.svg [--chart-size ШxВ]]\n"
         "  zinsora --loan [ФАЙЛ.zsr] --rate R --per-year M --payments N --start дд.мм.гггг\n"
         "          --months T --amount C [--payment P] [--replay] [--type ВИД]\n"
         "          [--extra дд.мм.гггг:СУММА:term|payment]...\n"

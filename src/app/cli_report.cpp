@@ -1,8 +1,10 @@
 // zinsora --report FILE.zsr [--now dd.mm.yyyy] [--json | --years | --csv] [--tax [--tax-rate R]]
+//                           [--chart OUT.png|OUT.svg [--chart-size WxH]]
 //
 // Opens a calculation file as the program does, checks and computes it as "Вычислить" does and
 // prints the report: the summary lines, an empty line and the four status texts, or one JSON object
-// (with the yearly summary), or the yearly summary as a table, or the records as CSV.
+// (with the yearly summary), or the yearly summary as a table, or the records as CSV. --chart also
+// draws the balance chart into a picture file (the window's chart, drawn off screen).
 #include "app/cli.h"
 #include "app/cli_common.h"
 
@@ -14,11 +16,15 @@
 #include "support/convert.h"
 #include "support/csvwriter.h"
 #include "support/textlist.h"
+#include "ui/balancechart.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
+#include <QSize>
 #include <QString>
 
 #include <cmath>
@@ -36,16 +42,39 @@ int Usage() {
     Write(stderr,
           QStringLiteral(
               "Использование: zinsora --report ФАЙЛ.zsr [--now дд.мм.гггг] [--json | --years | --csv]\n"
-              "                      [--tax [--tax-rate R]]\n"
+              "                      [--tax [--tax-rate R]] [--chart ФАЙЛ.png|ФАЙЛ.svg [--chart-size ШxВ]]\n"
               "  Вычисляет расчет из файла и выводит список записей и строку состояния.\n"
               "  --now дд.мм.гггг  текущая дата для подсчета записей (по умолчанию - сегодня)\n"
               "  --json            вывод одним объектом JSON\n"
               "  --years           итоги по годам и эффективная ставка\n"
               "  --csv             записи в формате CSV\n"
               "  --tax             начислить налог на проценты по вкладам\n"
-              "  --tax-rate R      ставка налога, % (по умолчанию 13)\n"));
+              "  --tax-rate R      ставка налога, % (по умолчанию 13)\n"
+              "  --chart ФАЙЛ      нарисовать график остатка в файл PNG или SVG\n"
+              "  --chart-size ШxВ  размер графика в точках (по умолчанию 1200x700)\n"));
     std::fflush(stderr);
     return 2;
+}
+
+// A wrong value of an option: the message and the exit status of a wrong command line.
+int OptionError(const QString &message) {
+    Write(stderr, QStringLiteral("zinsora: ") + message + u'\n');
+    std::fflush(stderr);
+    return 2;
+}
+
+// "1200x700" (an x, X or × between the numbers); each side from 100 to 4000 points.
+bool ReadChartSize(const QString &text, QSize &size) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d{1,5})\\s*[xX\u00D7]\\s*(\\d{1,5})\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return false;
+    const int w = match.captured(1).toInt(), h = match.captured(2).toInt();
+    if (w < 100 || w > 4000 || h < 100 || h > 4000)
+        return false;
+    size = QSize(w, h);
+    return true;
 }
 
 int Failure(const QString &message) {
@@ -207,6 +236,25 @@ int RunReportCli(const QStringList &args) {
             return Usage();
     }
     const bool haveNow = !nowValues.isEmpty();
+    // The chart: its file (PNG or SVG by the extension) and its size.
+    const QStringList chartFiles = parser.values(QStringLiteral("chart"));
+    const QStringList chartSizes = parser.values(QStringLiteral("chart-size"));
+    const QString chartFile = chartFiles.isEmpty() ? QString() : chartFiles.constLast();
+    QSize chartSize(1200, 700);
+    if (!chartFiles.isEmpty()) {
+        const QString suffix = QFileInfo(chartFile).suffix().toLower();
+        if (chartFile.isEmpty() || (suffix != QLatin1String("png") && suffix != QLatin1String("svg")))
+            return OptionError(
+                QStringLiteral("неизвестный формат графика \"%1\": нужен файл .png или .svg").arg(chartFile));
+    }
+    if (!chartSizes.isEmpty()) {
+        if (chartFiles.isEmpty())
+            return OptionError(QStringLiteral("--chart-size задается вместе с --chart"));
+        if (!ReadChartSize(chartSizes.constLast(), chartSize))
+            return OptionError(QStringLiteral("неверный размер графика \"%1\": нужно ШИРИНАxВЫСОТА, "
+                                              "от 100 до 4000 точек по каждой стороне")
+                                   .arg(chartSizes.constLast()));
+    }
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1 || files.first().isEmpty() ||
         parser.optionNames().count(QStringLiteral("report")) != 1)
@@ -251,6 +299,13 @@ int RunReportCli(const QStringList &args) {
 
     static const deposit::DepositRun noRun;
     const deposit::DepositRun &run = result.run ? *result.run : noRun;
+    if (!chartFile.isEmpty()) {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return Failure(QStringLiteral("zinsora: график рисуется только программой zinsora"));
+        QString error;
+        if (!ui::WriteBalanceChart(run, chartFile, chartSize, &error))
+            return Failure(QStringLiteral("zinsora: ") + error);
+    }
     if (csv) {
         WriteBytes(support::CsvBytes(deposit::RecordCsvRows(run)));
         return 0;

@@ -2,11 +2,14 @@
 #include "app/cli_common.h"
 #include "platform/memory.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -83,6 +86,18 @@ int CheckDesktopArguments(int argc, char **argv) {
     return app::HandleGeneralOptions(parser);
 }
 
+// `--report FILE --chart OUT` draws the chart with the toolkit's painting, which needs a GUI
+// application object, but never a display.
+bool DrawsChart(int argc, char **argv) {
+    if (std::strcmp(argv[1], "--report") != 0)
+        return false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--chart") == 0 || std::strncmp(argv[i], "--chart=", 8) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -93,7 +108,22 @@ int main(int argc, char **argv) {
         return app::RunGui(argc, argv);
     }
 
-    QCoreApplication core(argc, argv);
+    // The chart is drawn off screen: the platform is chosen on the application's own command
+    // line, which it takes out of the arguments again.
+    static char platformOption[] = "-platform";
+    static char offscreen[] = "offscreen";
+    std::vector<char *> chartArgv;
+    int chartArgc = 0;
+    std::unique_ptr<QCoreApplication> application;
+    if (DrawsChart(argc, argv)) {
+        chartArgv.assign(argv, argv + argc);
+        chartArgv.insert(chartArgv.begin() + 1, {platformOption, offscreen});
+        chartArgv.push_back(nullptr);
+        chartArgc = argc + 2;
+        application = std::make_unique<QApplication>(chartArgc, chartArgv.data());
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     const QString mode = args.first();
