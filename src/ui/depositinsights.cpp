@@ -167,13 +167,13 @@ DepositInsights::DepositInsights(TRecordListBox *recordList, QWidget *parent)
     m_panel = new YearlySummaryPanel(this);
     addTab(m_panel, QStringLiteral("По годам"));
 
-    TaxAction = new QAction(QStringLiteral("&Налог на проценты..."), this);
+    TaxAction = new QAction(QStringLiteral("Нало&г на проценты..."), this);
     TaxAction->setObjectName(QStringLiteral("NTax"));
     ExportRecordsAction = new QAction(QStringLiteral("Экспорт &записей в CSV..."), this);
     ExportRecordsAction->setObjectName(QStringLiteral("NExportRecords"));
     ExportYearsAction = new QAction(QStringLiteral("Экспорт итогов по &годам в CSV..."), this);
     ExportYearsAction->setObjectName(QStringLiteral("NExportYears"));
-    PrintAction = new QAction(QStringLiteral("Предварительный просмотр и &печать..."), this);
+    PrintAction = new QAction(QStringLiteral("Предварительный п&росмотр и печать..."), this);
     PrintAction->setObjectName(QStringLiteral("NPrint"));
     PrintAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     PdfAction = new QAction(QStringLiteral("Экспорт в P&DF..."), this);
@@ -197,6 +197,15 @@ void DepositInsights::addExportActions(QMenu *menu) {
         if (QWidget *w = window(); w && !a->shortcut().isEmpty())
             w->addAction(a); // the shortcut works while the menu is closed
     }
+}
+
+void DepositInsights::place(const QRect &geometry) {
+    setGeometry(geometry);
+    if (isVisible())
+        return; // laid out by the tab widget itself
+    const int barHeight = tabBar()->sizeHint().height();
+    for (int i = 0; i < count(); ++i)
+        widget(i)->resize(geometry.width(), std::max(0, geometry.height() - barHeight));
 }
 
 void DepositInsights::addTaxAction(QMenu *menu) {

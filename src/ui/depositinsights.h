@@ -78,6 +78,10 @@ public:
     DepositInsights(TRecordListBox *recordList, QWidget *parent);
     ~DepositInsights() override;
 
+    // Puts the tabs in their place; the pages take their size at once (the list's visible rows count
+    // before the window is shown).
+    void place(const QRect &geometry);
+
     // The menu commands: the exports, print and PDF (into the file menu) and the tax settings.
     void addExportActions(QMenu *menu);
     void addTaxAction(QMenu *menu);

@@ -313,7 +313,7 @@ void TForm1::createControls() {
     ListBox1 = new TRecordListBox(m_client);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     Insights = new DepositInsights(ListBox1, m_client);
-    Insights->setGeometry(304, 40, 337, 409);
+    Insights->place(QRect(304, 40, 337, 409));
     Memo3 = NewMemo(QStringLiteral("Memo3"), QRect(648, 40, 321, 409), m_client);
     // The explanation is read, selected and copied, never edited.
     Memo3->setReadOnly(true);
@@ -479,7 +479,7 @@ void TForm1::placeControls() {
     Memo1->setGeometry(8, 24, 145, listHeight + 16);
     Memo2->setGeometry(152, 24, 145, listHeight + 16);
     const int recordWidth = std::max(120, 337 + dx / 2);
-    Insights->setGeometry(304, 40, recordWidth, listHeight);
+    Insights->place(QRect(304, 40, recordWidth, listHeight));
     const int explanationX = 304 + recordWidth + 7;
     Memo3->setGeometry(explanationX, 40, std::max(120, m_client->width() - 8 - explanationX), listHeight);
     const int buttonShift = std::min(0, dx);
