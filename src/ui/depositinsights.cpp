@@ -49,6 +49,8 @@ YearlySummaryView::YearlySummaryView(QWidget *parent) : QTableView(parent) {
     setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setHighlightSections(false);
     m_copy = new QAction(QStringLiteral("&Копировать"), this);
     m_copy->setObjectName(QStringLiteral("YearlyCopy"));
