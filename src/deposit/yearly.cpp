@@ -121,6 +121,7 @@ YearTax TaxForYear(int year, qint64 interestKopecks, const TaxSettings &settings
 
 TaxSettings LoadTaxSettings(support::TIniProgram &store) {
     TaxSettings settings;
+    settings.apply = store.ReadBool(QStringLiteral("НалогУчитывать"), false, false);
     const QString rateText = store.ReadString(QStringLiteral("НалогСтавка"), QString(), false).trimmed();
     bool ok = false;
     const double rate = QString(rateText).replace(u',', u'.').toDouble(&ok);
@@ -171,6 +172,7 @@ bool SaveTaxSettings(support::TIniProgram &store, const TaxSettings &settings) {
         if (ok && !settings.keyRates.count(year))
             store.WriteString(key, QString(), false);
     }
+    store.WriteBool(QStringLiteral("НалогУчитывать"), settings.apply, false);
     store.WriteString(QStringLiteral("НалогСтавка"), QString::number(settings.ratePercent), false);
     for (const auto &[year, rate] : settings.keyRates)
         store.WriteString(KeyRatePrefix() + QString::number(year),

@@ -22,6 +22,9 @@ namespace deposit {
 // key rate of the year is taxed. The table holds that highest key rate (percent) per year; a year
 // without its own value takes the last one before it. A year with no value (nullopt) is exempt.
 struct TaxSettings {
+    // Whether the window's summary takes the tax off (off unless the user turns it on); the
+    // command line decides by its own option.
+    bool apply = false;
     double ratePercent = 13; // 13, or 15 for larger incomes
     std::map<int, std::optional<double>> keyRates = {
         {2021, std::nullopt}, {2022, std::nullopt}, {2023, 15.0}, {2024, 21.0}, {2025, 21.0}};
@@ -52,7 +55,8 @@ YearTax TaxForYear(int year, qint64 interestKopecks, const TaxSettings &settings
 // Rounds kopecks to whole roubles as the tax is rounded: under 50 kopecks down, 50 and more up.
 qint64 RoundTaxToRoubles(qint64 kopecks);
 
-// The tax settings in the program's settings store ("НалогСтавка", "КлючеваяСтавка2023", ...).
+// The tax settings in the program's settings store ("НалогУчитывать", "НалогСтавка",
+// "КлючеваяСтавка2023", ...).
 // An exempt year has the value
 // "освобожден", a year taken out of the table an empty value.
 TaxSettings LoadTaxSettings(support::TIniProgram &store);

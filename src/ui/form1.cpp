@@ -10,6 +10,7 @@
 #include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
+#include "ui/depositinsights.h"
 #include "ui/dialogs.h"
 #include "ui/filesafety.h"
 #include "ui/form2.h"
@@ -311,7 +312,8 @@ void TForm1::createControls() {
 
     ListBox1 = new TRecordListBox(m_client);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(304, 40, 337, 409);
+    Insights = new DepositInsights(ListBox1, m_client);
+    Insights->place(QRect(304, 40, 337, 409));
     Memo3 = NewMemo(QStringLiteral("Memo3"), QRect(648, 40, 321, 409), m_client);
     // The explanation is read, selected and copied, never edited.
     Memo3->setReadOnly(true);
@@ -477,7 +479,7 @@ void TForm1::placeControls() {
     Memo1->setGeometry(8, 24, 145, listHeight + 16);
     Memo2->setGeometry(152, 24, 145, listHeight + 16);
     const int recordWidth = std::max(120, 337 + dx / 2);
-    ListBox1->setGeometry(304, 40, recordWidth, listHeight);
+    Insights->place(QRect(304, 40, recordWidth, listHeight));
     const int explanationX = 304 + recordWidth + 7;
     Memo3->setGeometry(explanationX, 40, std::max(120, m_client->width() - 8 - explanationX), listHeight);
     const int buttonShift = std::min(0, dx);
@@ -531,6 +533,7 @@ void TForm1::createMenu() {
              &TForm1::N5Click);
     N6 = add(n1, QStringLiteral("N6"), QStringLiteral("&Экспорт в файл *.txt..."), QKeySequence(Qt::Key_F11),
              &TForm1::N6Click);
+    Insights->addExportActions(n1);
     RecentMenu = n1->addMenu(QStringLiteral("&Последние расчеты"));
     RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
     n1->addSeparator()->setObjectName(QStringLiteral("N7"));
@@ -549,6 +552,8 @@ void TForm1::createMenu() {
               QKeySequence(Qt::Key_F7), &TForm1::N12Click);
     N13 = add(n11, QStringLiteral("N13"), QStringLiteral("Вычисление &кредитного потенциала..."),
               QKeySequence(Qt::Key_F8), &TForm1::N13Click);
+    n11->addSeparator();
+    Insights->addTaxAction(n11);
 
     QMenu *n21 = bar->addMenu(QStringLiteral("&Справка"));
     n21->setObjectName(QStringLiteral("N21"));
@@ -791,6 +796,7 @@ void TForm1::setResultsStale(bool stale) {
     StaleLabel->setVisible(stale);
     ListBox1->setPalette(stale ? GreyedPalette(m_listPalette) : m_listPalette);
     Memo3->setPalette(stale ? GreyedPalette(m_memo3Palette) : m_memo3Palette);
+    Insights->setStale(stale);
 }
 
 bool TForm1::OpenCalculationFile(const QString &fileName) {

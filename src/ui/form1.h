@@ -25,6 +25,7 @@ class QStatusBar;
 
 namespace ui {
 
+class DepositInsights;
 class TForm2;
 
 // The lines of a multi-line box as the program reads them: split at line breaks, one final
@@ -149,8 +150,9 @@ public:
     QAction *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr, *N8 = nullptr,
             *N12 = nullptr, *N13 = nullptr, *N22 = nullptr, *N23 = nullptr;
     QAction *NCalc = nullptr, *NSettings = nullptr; // "Вычислить" (F9) and "Настроить..." (F6) in "Расчеты"
-    QMenu *RecentMenu = nullptr;  // "Последние расчеты" in "Файл"
-    QLabel *StaleLabel = nullptr; // the status bar's hint while the results are out of date
+    QMenu *RecentMenu = nullptr;         // "Последние расчеты" in "Файл"
+    QLabel *StaleLabel = nullptr;        // the status bar's hint while the results are out of date
+    DepositInsights *Insights = nullptr; // the tabs "Записи" (ListBox1) and "По годам"
 
 signals:
     // The main window has closed: the program ends (other windows open by then close with it).

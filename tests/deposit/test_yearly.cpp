@@ -258,10 +258,12 @@ TEST_F(YearlyTest, TaxSettingsRoundTripThroughTheStore) {
     {
         support::TIniProgram store(path);
         const TaxSettings defaults = LoadTaxSettings(store);
+        EXPECT_FALSE(defaults.apply);
         EXPECT_EQ(defaults.ratePercent, 13);
         EXPECT_EQ(defaults.keyRates, TaxSettings().keyRates);
 
         TaxSettings changed;
+        changed.apply = true;
         changed.ratePercent = 15;
         changed.keyRates = {{2022, std::nullopt}, {2026, 16.5}};
         ASSERT_TRUE(SaveTaxSettings(store, changed));
@@ -269,6 +271,7 @@ TEST_F(YearlyTest, TaxSettingsRoundTripThroughTheStore) {
     {
         support::TIniProgram store(path);
         const TaxSettings loaded = LoadTaxSettings(store);
+        EXPECT_TRUE(loaded.apply);
         EXPECT_EQ(loaded.ratePercent, 15);
         EXPECT_EQ(loaded.keyRates,
                   (std::map<int, std::optional<double>>{{2022, std::nullopt}, {2026, 16.5}}));

@@ -4,6 +4,7 @@
 #include "tst_fullhd_main.h"
 
 #include "deposit/calcfile.h"
+#include "ui/depositinsights.h"
 
 #include <QDir>
 #include <QLabel>
@@ -534,7 +535,8 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QCOMPARE(f->centralWidget()->size(), QSize(977, 475));
-        QCOMPARE(f->ListBox1->geometry(), QRect(304, 40, 337, 409));
+        // The record list's place holds its tabs ("Записи", "По годам").
+        QCOMPARE(f->Insights->geometry(), QRect(304, 40, 337, 409));
         QCOMPARE(f->StatusBar1->geometry().bottom(), 474);
         const QList<QWidget *> row{f->Label2->part(0), f->Edit1, f->Label2->part(1), f->Edit2,
                                    f->Label2->part(2), f->Edit3, f->Label2->part(3)};

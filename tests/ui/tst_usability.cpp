@@ -4,6 +4,7 @@
 #include "../ui/tst_form1_fixture.h"
 #include "../ui/tst_fullhd_main.h"
 
+#include "ui/depositinsights.h"
 #include "ui/forms.h"
 #include "ui/notepad.h"
 
@@ -240,7 +241,7 @@ private slots:
         const int explanationWidth = f->Memo3->width();
         f->resize(designed + QSize(200, 150));
         QTRY_COMPARE(f->ListBox1->height(), listHeight + 150);
-        QCOMPARE(f->Memo1->height(), f->ListBox1->height() + 16);
+        QCOMPARE(f->Memo1->height(), f->Insights->height() + 16);
         QCOMPARE(f->Memo3->x() + f->Memo3->width(), f->centralWidget()->width() - 8);
         QVERIFY(f->Memo3->width() > explanationWidth);
         QCOMPARE(f->StatusBar1->geometry().bottom(), f->centralWidget()->height() - 1);

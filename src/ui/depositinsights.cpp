@@ -1,0 +1,352 @@
+#include "ui/depositinsights.h"
+
+#include "support/convert.h"
+#include "support/settingsstore.h"
+#include "support/textlist.h"
+#include "ui/dialogs.h"
+#include "ui/mainaccess.h"
+#include "ui/modal.h"
+#include "ui/recordmodel.h"
+#include "ui/taxsettingsdialog.h"
+#include "ui/yearlysummarymodel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace ui {
+
+namespace {
+
+// Text and labels in the colours of disabled ones: what is shown no longer matches the entries.
+QPalette Greyed(const QPalette &base) {
+    QPalette p = base;
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::Highlight})
+            p.setColor(g, role, base.color(QPalette::Disabled, role));
+    return p;
+}
+
+QString TaxOffNote() {
+    return QStringLiteral("Налог на проценты не учитывается (меню «Расчеты» → «Налог на проценты...»)");
+}
+
+} // namespace
+
+// ---- YearlySummaryView ----
+
+YearlySummaryView::YearlySummaryView(QWidget *parent) : QTableView(parent) {
+    setObjectName(QStringLiteral("YearlyTable"));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    m_copy = new QAction(QStringLiteral("&Копировать"), this);
+    m_copy->setObjectName(QStringLiteral("YearlyCopy"));
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_copy->setShortcutContext(Qt::WidgetShortcut);
+    addAction(m_copy);
+    connect(m_copy, &QAction::triggered, this, [this] {
+        const QString text = selectionText();
+        if (!text.isEmpty())
+            QApplication::clipboard()->setText(text);
+    });
+}
+
+QString YearlySummaryView::selectionText() const {
+    if (!model() || !selectionModel())
+        return QString();
+    std::map<int, std::map<int, QString>> cells;
+    std::set<int> columns;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes()) {
+        cells[index.row()][index.column()] = index.data().toString();
+        columns.insert(index.column());
+    }
+    QString text;
+    for (const auto &[row, texts] : cells) {
+        QStringList line;
+        for (int column = *columns.begin(); column <= *columns.rbegin(); ++column)
+            if (!isColumnHidden(column))
+                line << (texts.count(column) ? texts.at(column) : QString());
+        text += line.join(u'\t');
+        text += u'\n';
+    }
+    return text;
+}
+
+void YearlySummaryView::contextMenuEvent(QContextMenuEvent *event) {
+    QMenu menu(this);
+    m_copy->setEnabled(selectionModel() && selectionModel()->hasSelection());
+    menu.addAction(m_copy);
+    menu.exec(event->globalPos());
+    m_copy->setEnabled(true);
+}
+
+// ---- YearlySummaryPanel ----
+
+YearlySummaryPanel::YearlySummaryPanel(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("YearlySummary"));
+    m_model = new YearlySummaryModel(this);
+    m_table = new YearlySummaryView(this);
+    m_table->setModel(m_model);
+    m_rate = new QLabel(this);
+    m_rate->setObjectName(QStringLiteral("EffectiveRate"));
+    m_rate->setTextFormat(Qt::PlainText);
+    m_rate->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notes = new QLabel(this);
+    m_notes->setObjectName(QStringLiteral("TaxNotes"));
+    m_notes->setTextFormat(Qt::PlainText);
+    m_notes->setWordWrap(true);
+    m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(4);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_rate);
+    layout->addWidget(m_notes);
+    m_tablePalette = m_table->palette();
+    m_ownPalette = palette();
+    clear();
+}
+
+QString YearlySummaryPanel::RateLine(const deposit::DepositSummary &summary) {
+    QString line = QStringLiteral("Эффективная ставка: ") + deposit::EffectiveRateText(summary.effectiveRate);
+    if (summary.effectiveRate)
+        line += QStringLiteral(" % годовых");
+    return line;
+}
+
+QStringList YearlySummaryPanel::Notes(const deposit::DepositSummary &summary, bool taxApplied) {
+    QStringList notes = taxApplied ? deposit::TaxNotes(summary) : QStringList{TaxOffNote()};
+    if (summary.approximate)
+        notes << QStringLiteral(
+            "Суммы слишком велики для точного счета в копейках: показаны ближайшие значения");
+    return notes;
+}
+
+void YearlySummaryPanel::setSummary(const deposit::DepositSummary &summary, bool taxApplied) {
+    m_model->setSummary(summary);
+    m_table->setColumnHidden(YearlySummaryModel::TaxColumn, !taxApplied);
+    m_table->resizeColumnsToContents();
+    m_rate->setText(RateLine(summary));
+    const QStringList notes = Notes(summary, taxApplied);
+    m_notes->setText(notes.join(u'\n'));
+    m_notes->setVisible(!notes.isEmpty());
+}
+
+void YearlySummaryPanel::clear() {
+    m_model->clear();
+    m_rate->setText(QStringLiteral("Нет вычисленного расчета"));
+    m_notes->clear();
+    m_notes->hide();
+}
+
+void YearlySummaryPanel::setStale(bool stale) {
+    m_table->setPalette(stale ? Greyed(m_tablePalette) : m_tablePalette);
+    for (QLabel *label : {m_rate, m_notes})
+        label->setPalette(stale ? Greyed(m_ownPalette) : m_ownPalette);
+}
+
+// ---- DepositInsights ----
+
+DepositInsights::DepositInsights(TRecordListBox *recordList, QWidget *parent)
+    : QTabWidget(parent), m_list(recordList) {
+    setObjectName(QStringLiteral("RecordTabs"));
+    setDocumentMode(true);
+    m_tax = deposit::LoadTaxSettings(support::SettingsStore());
+    addTab(recordList, QStringLiteral("Записи"));
+    m_panel = new YearlySummaryPanel(this);
+    addTab(m_panel, QStringLiteral("По годам"));
+
+    TaxAction = new QAction(QStringLiteral("Нало&г на проценты..."), this);
+    TaxAction->setObjectName(QStringLiteral("NTax"));
+    ExportRecordsAction = new QAction(QStringLiteral("Экспорт &записей в CSV..."), this);
+    ExportRecordsAction->setObjectName(QStringLiteral("NExportRecords"));
+    ExportYearsAction = new QAction(QStringLiteral("Экспорт итогов по &годам в CSV..."), this);
+    ExportYearsAction->setObjectName(QStringLiteral("NExportYears"));
+    PrintAction = new QAction(QStringLiteral("Предварительный п&росмотр и печать..."), this);
+    PrintAction->setObjectName(QStringLiteral("NPrint"));
+    PrintAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PdfAction = new QAction(QStringLiteral("Экспорт в P&DF..."), this);
+    PdfAction->setObjectName(QStringLiteral("NPdf"));
+    connect(TaxAction, &QAction::triggered, this, [this] { editTaxSettings(); });
+    connect(ExportRecordsAction, &QAction::triggered, this, [this] { exportRecords(); });
+    connect(ExportYearsAction, &QAction::triggered, this, [this] { exportYears(); });
+    connect(PrintAction, &QAction::triggered, this, [this] { previewAndPrint(); });
+    connect(PdfAction, &QAction::triggered, this, [this] { exportPdf(); });
+
+    // The list's model is reset whenever it shows another calculation or is emptied.
+    connect(m_list->recordModel(), &QAbstractItemModel::modelReset, this, [this] { resultChanged(); });
+    resultChanged();
+}
+
+DepositInsights::~DepositInsights() = default;
+
+void DepositInsights::addExportActions(QMenu *menu) {
+    for (QAction *a : {ExportRecordsAction, ExportYearsAction, PrintAction, PdfAction}) {
+        menu->addAction(a);
+        if (QWidget *w = window(); w && !a->shortcut().isEmpty())
+            w->addAction(a); // the shortcut works while the menu is closed
+    }
+}
+
+void DepositInsights::place(const QRect &geometry) {
+    setGeometry(geometry);
+    if (isVisible())
+        return; // laid out by the tab widget itself
+    const int barHeight = tabBar()->sizeHint().height();
+    for (int i = 0; i < count(); ++i)
+        widget(i)->resize(geometry.width(), std::max(0, geometry.height() - barHeight));
+}
+
+void DepositInsights::addTaxAction(QMenu *menu) {
+    menu->addAction(TaxAction);
+}
+
+void DepositInsights::setStale(bool stale) {
+    m_panel->setStale(stale);
+}
+
+const deposit::DepositSummary &DepositInsights::summary() const {
+    return m_panel->model()->summary();
+}
+
+const deposit::DepositRun *DepositInsights::run() const {
+    return m_run.get();
+}
+
+void DepositInsights::resultChanged() {
+    const deposit::CalculationResult *result = m_list->recordModel()->result();
+    m_run =
+        result && !result->noDeposits && result->run && !result->run->records.empty() ? result->run : nullptr;
+    m_computedOn = m_run ? support::DateToText(support::NowDateTime()) : QString();
+    updateSummary();
+}
+
+void DepositInsights::updateSummary() {
+    if (m_run)
+        m_panel->setSummary(deposit::SummarizeYears(*m_run, m_tax.apply ? &m_tax : nullptr), m_tax.apply);
+    else
+        m_panel->clear();
+    updateActions();
+}
+
+void DepositInsights::updateActions() {
+    for (QAction *a : {ExportRecordsAction, ExportYearsAction, PrintAction, PdfAction})
+        a->setEnabled(m_run != nullptr);
+}
+
+QString DepositInsights::calcFileName() const {
+    const MainWindowAccess *main = MainWindow();
+    return main ? main->calcFileName() : QString();
+}
+
+QString DepositInsights::reportTitle() const {
+    const QString name = support::FileNameOf(calcFileName(), false);
+    return name.isEmpty() ? QStringLiteral("Расчет вклада") : QStringLiteral("Расчет вклада «%1»").arg(name);
+}
+
+void DepositInsights::editTaxSettings() {
+    TaxSettingsDialog dialog(m_tax, window());
+    if (ExecModal(&dialog) != QDialog::Accepted)
+        return;
+    m_tax = dialog.settings();
+    support::TIniProgram &store = support::SettingsStore();
+    if (!deposit::SaveTaxSettings(store, m_tax))
+        ShowError(QString(),
+                  QStringLiteral("Не удалось сохранить настройки налога в файл «%1». Они действуют "
+                                 "до закрытия программы.")
+                      .arg(store.FileName()));
+    updateSummary();
+}
+
+void DepositInsights::exportRecords() {
+    if (!m_run)
+        return;
+    ExportCsv(window(), deposit::RecordCsvRows(*m_run),
+              SuggestedExportPath(calcFileName(), QStringLiteral("Записи вклада"), QStringLiteral("csv")));
+}
+
+void DepositInsights::exportYears() {
+    if (!m_run)
+        return;
+    QString suggested =
+        SuggestedExportPath(calcFileName(), QStringLiteral("Итоги по годам"), QStringLiteral("csv"));
+    if (!calcFileName().isEmpty() && suggested.endsWith(QStringLiteral(".csv"))) {
+        // Beside the records' file of the same calculation, not in its place.
+        suggested.chop(4);
+        suggested += QStringLiteral(" - по годам.csv");
+    }
+    ExportCsv(window(), deposit::YearCsvRows(summary()), suggested);
+}
+
+PrintableReport DepositInsights::report() const {
+    PrintableReport report;
+    report.title = reportTitle();
+    if (!m_run)
+        return report;
+    const deposit::DepositSummary &s = summary();
+    QString html;
+    html += QStringLiteral("<p>Вычислен %1</p>").arg(HtmlText(m_computedOn));
+    html += QStringLiteral("<h3>Итоги по годам</h3>");
+    const YearlySummaryModel *model = m_panel->model();
+    const bool tax = m_tax.apply;
+    QStringList headings = YearlySummaryModel::headings();
+    std::vector<QStringList> rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < YearlySummaryModel::ColumnCount; ++c)
+            if (tax || c != YearlySummaryModel::TaxColumn)
+                row << model->cellText(r, c);
+        rows.push_back(row);
+    }
+    if (!tax)
+        headings.removeAt(YearlySummaryModel::TaxColumn);
+    QList<int> numeric;
+    for (int c = 1; c < headings.size(); ++c)
+        numeric << c;
+    html += HtmlTable(headings, rows, numeric);
+    html += QStringLiteral("<p>%1</p>").arg(HtmlText(YearlySummaryPanel::RateLine(s)));
+    for (const QString &note : YearlySummaryPanel::Notes(s, tax))
+        html += QStringLiteral("<p>%1</p>").arg(HtmlText(note));
+    if (m_chart) {
+        const QImage chart = m_chart(*m_run, QSize(1600, 900));
+        if (!chart.isNull()) {
+            report.images.append(chart);
+            html +=
+                QStringLiteral("<h3>Остаток вклада</h3><p><img src=\"%1\"></p>").arg(ReportImageSource(0));
+        }
+    }
+    html += QStringLiteral("<h3>Записи</h3>");
+    std::vector<QStringList> records = deposit::RecordCsvRows(*m_run);
+    const QStringList recordHeadings = records.front();
+    records.erase(records.begin());
+    html += HtmlTable(recordHeadings, records, {2, 3});
+    report.bodyHtml = html;
+    return report;
+}
+
+void DepositInsights::previewAndPrint() {
+    if (m_run)
+        PreviewAndPrint(window(), report());
+}
+
+void DepositInsights::exportPdf() {
+    if (m_run)
+        ExportReportPdf(
+            window(), report(),
+            SuggestedExportPath(calcFileName(), QStringLiteral("Расчет вклада"), QStringLiteral("pdf")));
+}
+
+} // namespace ui

@@ -1,0 +1,130 @@
+// Beside the record list: the calculation year by year ("По годам": the yearly table with its
+// totals, the effective annual rate and the notes on the tax), the tax settings, the exports of the
+// records and of the yearly table as CSV, and the report page for print and PDF.
+#pragma once
+
+#include "deposit/yearly.h"
+#include "ui/reportexport.h"
+
+#include <QImage>
+#include <QTabWidget>
+#include <QTableView>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace ui {
+
+class TRecordListBox;
+class YearlySummaryModel;
+
+// The yearly table: Ctrl+C and the context menu copy the selected cells, tab-separated.
+class YearlySummaryView : public QTableView {
+    Q_OBJECT
+public:
+    explicit YearlySummaryView(QWidget *parent = nullptr);
+    // The selected cells as lines of tab-separated texts (the rectangle they span; cells inside it
+    // that are not selected stay empty).
+    QString selectionText() const;
+    QAction *copyAction() const { return m_copy; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    QAction *m_copy = nullptr;
+};
+
+// "По годам": the table, the effective rate and the notes.
+class YearlySummaryPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit YearlySummaryPanel(QWidget *parent = nullptr);
+    void setSummary(const deposit::DepositSummary &summary, bool taxApplied);
+    void clear();
+    void setStale(bool stale);
+
+    YearlySummaryModel *model() const { return m_model; }
+    YearlySummaryView *table() const { return m_table; }
+    QLabel *rateLabel() const { return m_rate; }
+    QLabel *notesLabel() const { return m_notes; }
+
+    // "Эффективная ставка: 12,68 % годовых" (or "—").
+    static QString RateLine(const deposit::DepositSummary &summary);
+    // The notes under the table: the tax of the years and the accuracy of the figures.
+    static QStringList Notes(const deposit::DepositSummary &summary, bool taxApplied);
+
+private:
+    YearlySummaryModel *m_model = nullptr;
+    YearlySummaryView *m_table = nullptr;
+    QLabel *m_rate = nullptr;
+    QLabel *m_notes = nullptr;
+    QPalette m_tablePalette, m_ownPalette;
+};
+
+// The tabs in the record list's place: "Записи" (the list itself) and "По годам". The summary follows
+// the list: whenever the list shows another calculation (or none), the summary is made again from
+// its records.
+class DepositInsights : public QTabWidget {
+    Q_OBJECT
+public:
+    // Draws the balance chart of a run into an image of the given size (none: the report has no chart).
+    using ChartRenderer = std::function<QImage(const deposit::DepositRun &run, QSize size)>;
+
+    DepositInsights(TRecordListBox *recordList, QWidget *parent);
+    ~DepositInsights() override;
+
+    // Puts the tabs in their place; the pages take their size at once (the list's visible rows count
+    // before the window is shown).
+    void place(const QRect &geometry);
+
+    // The menu commands: the exports, print and PDF (into the file menu) and the tax settings.
+    void addExportActions(QMenu *menu);
+    void addTaxAction(QMenu *menu);
+    void setChartRenderer(ChartRenderer renderer) { m_chart = std::move(renderer); }
+    // Greys the summary while the results are out of date.
+    void setStale(bool stale);
+
+    YearlySummaryPanel *summaryPanel() const { return m_panel; }
+    const deposit::DepositSummary &summary() const;
+    const deposit::TaxSettings &taxSettings() const { return m_tax; }
+    // The calculation shown, null when there is none.
+    const deposit::DepositRun *run() const;
+
+    // The report page: the calculation's name and date, the yearly table, the effective rate, the
+    // chart and the records.
+    PrintableReport report() const;
+
+    // The commands.
+    void editTaxSettings();
+    void exportRecords();
+    void exportYears();
+    void previewAndPrint();
+    void exportPdf();
+
+    QAction *TaxAction = nullptr;           // "Налог на проценты..."
+    QAction *ExportRecordsAction = nullptr; // "Экспорт записей в CSV..."
+    QAction *ExportYearsAction = nullptr;   // "Экспорт итогов по годам в CSV..."
+    QAction *PrintAction = nullptr; // "Предварительный просмотр и печать..."
+    QAction *PdfAction = nullptr;   // "Экспорт в PDF..."
+
+private:
+    void resultChanged();
+    void updateSummary();
+    void updateActions();
+    QString calcFileName() const;
+    QString reportTitle() const;
+
+    TRecordListBox *m_list = nullptr;
+    YearlySummaryPanel *m_panel = nullptr;
+    std::shared_ptr<const deposit::DepositRun> m_run;
+    QString m_computedOn; // the day the shown calculation was made, "dd.mm.yyyy"
+    deposit::TaxSettings m_tax;
+    ChartRenderer m_chart;
+};
+
+} // namespace ui

@@ -1,0 +1,47 @@
+// "Налог на проценты": whether the yearly summary takes the tax on deposit interest off, its rate
+// (13 % or 15 %) and the table of the highest key rate of each year ("освобожден" for a year
+// without the tax). OK checks the table and keeps the window open at the first wrong cell.
+#pragma once
+
+#include "deposit/yearly.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+
+namespace ui {
+
+class TaxSettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TaxSettingsDialog(const deposit::TaxSettings &settings, QWidget *parent = nullptr);
+
+    // The settings as the window shows them; nullopt, with a Russian message in *error and the
+    // wrong cell in *row / *column, when the table cannot be read.
+    std::optional<deposit::TaxSettings> readSettings(QString *error = nullptr, int *row = nullptr,
+                                                     int *column = nullptr) const;
+    // The settings of the last OK.
+    const deposit::TaxSettings &settings() const { return m_settings; }
+
+    // A new row for the year after the last one (its key rate copied), selected for editing.
+    void addYear();
+    // Takes out the selected rows.
+    void removeSelectedYears();
+
+    void accept() override;
+
+    QCheckBox *ApplyBox = nullptr;
+    QComboBox *RateBox = nullptr;
+    QTableWidget *RatesTable = nullptr;
+    QPushButton *AddButton = nullptr;
+    QPushButton *RemoveButton = nullptr;
+
+private:
+    void updateEnabled();
+    deposit::TaxSettings m_settings;
+};
+
+} // namespace ui

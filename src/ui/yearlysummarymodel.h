@@ -1,0 +1,46 @@
+// The calculation year by year as a table: one row per calendar year and the totals row "Итого",
+// amounts in roubles and kopecks as the record list writes them.
+#pragma once
+
+#include "deposit/yearly.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+namespace ui {
+
+class YearlySummaryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        YearColumn,
+        OpeningColumn,
+        DepositsColumn,
+        WithdrawalsColumn,
+        InterestColumn,
+        TaxColumn,
+        ClosingColumn,
+        ColumnCount
+    };
+
+    explicit YearlySummaryModel(QObject *parent = nullptr);
+
+    void setSummary(deposit::DepositSummary summary);
+    const deposit::DepositSummary &summary() const { return m_summary; }
+    void clear();
+
+    static QStringList headings();
+    // The text of a cell; the row after the years is the totals row.
+    QString cellText(int row, int column) const;
+    bool isTotalsRow(int row) const { return row == int(m_summary.years.size()) && row > 0; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    deposit::DepositSummary m_summary;
+};
+
+} // namespace ui

@@ -1,0 +1,385 @@
+// The main window's "По годам" tab, the tax settings, the CSV exports and the report page.
+#include "tst_form1_fixture.h"
+#include "tst_fullhd_main.h"
+
+#include "deposit/yearly.h"
+#include "ui/depositinsights.h"
+#include "ui/recordmodel.h"
+#include "ui/taxsettingsdialog.h"
+#include "ui/yearlysummarymodel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+// An RFC 4180 reader for the exported files: fields in quotes may hold separators, quotes and
+// line breaks.
+std::vector<QStringList> ParseCsv(const QString &text, QChar separator) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += u'"', ++i;
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == separator) {
+            row << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            row << field;
+            rows.push_back(row);
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows.push_back(row << field);
+    return rows;
+}
+
+// "1234,56" or "-5,00" back to kopecks.
+qint64 Kopecks(const QString &text) {
+    const bool negative = text.startsWith(u'-');
+    const QStringList parts = text.mid(negative ? 1 : 0).split(u',');
+    if (parts.size() != 2 || parts[1].size() != 2)
+        return std::numeric_limits<qint64>::min();
+    const qint64 value = parts[0].toLongLong() * 100 + parts[1].toLongLong();
+    return negative ? -value : value;
+}
+
+QByteArray ReadFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestDepositInsights : public QObject {
+    Q_OBJECT
+    fixture::MainWindowFixture fx;
+
+    // Deposits over four calendar years with a withdrawal: every year has its own moves.
+    ui::TForm1 *startWithCalculation() {
+        const QString file =
+            fx.writeCalc(QStringLiteral("вклад.zsr"), QStringLiteral("1"), QStringLiteral("4"),
+                         QStringLiteral("12"), QStringLiteral(""),
+                         {QStringLiteral("15.03.2020 100000"), QStringLiteral("01.07.2021 2500000,55")},
+                         {QStringLiteral("10.10.2022 30000")});
+        ui::TForm1 *f = fx.start({file});
+        return f;
+    }
+
+    static const deposit::DepositRun &RunOf(ui::TForm1 *f) {
+        return *f->ListBox1->recordModel()->result()->run;
+    }
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup() {
+        QVERIFY2(ui::testing::TakeUnexpected().isEmpty(), "unexpected window");
+        fx.tearDown();
+    }
+
+    // The tab shows SummarizeYears of the list's records, and every year closes on its own texts.
+    void summaryFollowsTheRecords() {
+        ui::TForm1 *f = startWithCalculation();
+        ui::DepositInsights *tabs = f->Insights;
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Записи"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("По годам"));
+        QCOMPARE(tabs->widget(0), static_cast<QWidget *>(f->ListBox1));
+
+        const deposit::DepositSummary expected = deposit::SummarizeYears(RunOf(f));
+        const ui::YearlySummaryModel *model = tabs->summaryPanel()->model();
+        QVERIFY(expected.years.size() >= 4);
+        QCOMPARE(model->rowCount(), int(expected.years.size()) + 1);
+        qint64 previousClosing = 0;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < ui::YearlySummaryModel::ColumnCount; ++c)
+                cells << model->index(r, c).data().toString();
+            QCOMPARE(cells, deposit::YearCsvRows(expected)[size_t(r) + 1]);
+            const qint64 opening = Kopecks(cells[1]), closing = Kopecks(cells[6]);
+            QCOMPARE(closing, opening + Kopecks(cells[2]) - Kopecks(cells[3]) + Kopecks(cells[4]));
+            if (r + 1 < model->rowCount()) {
+                QCOMPARE(opening, previousClosing);
+                previousClosing = closing;
+            }
+        }
+        QCOMPARE(model->index(model->rowCount() - 1, 0).data().toString(), QStringLiteral("Итого"));
+        QCOMPARE(model->index(0, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+                 int(Qt::AlignRight));
+        // The last closing is the list's last balance.
+        const int last = f->ListBox1->count() - 1;
+        QCOMPARE(Kopecks(model->cellText(model->rowCount() - 1, 6)),
+                 Kopecks(f->ListBox1->recordModel()->cellText(last, ui::RecordModel::BalanceColumn)));
+
+        QCOMPARE(tabs->summaryPanel()->rateLabel()->text(),
+                 QStringLiteral("Эффективная ставка: %1 % годовых")
+                     .arg(deposit::EffectiveRateText(expected.effectiveRate)));
+        QVERIFY(expected.effectiveRate && *expected.effectiveRate > 11 && *expected.effectiveRate < 13);
+        // The tax is off by default: no tax column, a note that says how to turn it on.
+        QVERIFY(tabs->summaryPanel()->table()->isColumnHidden(ui::YearlySummaryModel::TaxColumn));
+        QVERIFY(tabs->summaryPanel()->notesLabel()->text().contains(QStringLiteral("Налог на проценты")));
+        QVERIFY(tabs->PdfAction->isEnabled());
+
+        // A calculation without deposits leaves nothing to export.
+        f->Memo1->clear();
+        f->Button2Click();
+        QCOMPARE(model->rowCount(), 0);
+        for (QAction *a :
+             {tabs->ExportRecordsAction, tabs->ExportYearsAction, tabs->PrintAction, tabs->PdfAction})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+    }
+
+    void copiesTheSelectedCells() {
+        ui::TForm1 *f = startWithCalculation();
+        ui::YearlySummaryView *table = f->Insights->summaryPanel()->table();
+        const QAbstractItemModel *m = table->model();
+        table->selectionModel()->select(QItemSelection(m->index(0, 0), m->index(1, 2)),
+                                        QItemSelectionModel::Select);
+        const QString expected =
+            QStringList{m->index(0, 0).data().toString(), m->index(0, 1).data().toString(),
+                        m->index(0, 2).data().toString()}
+                .join(u'\t') +
+            u'\n' +
+            QStringList{m->index(1, 0).data().toString(), m->index(1, 1).data().toString(),
+                        m->index(1, 2).data().toString()}
+                .join(u'\t') +
+            u'\n';
+        QCOMPARE(table->selectionText(), expected);
+        f->Insights->setCurrentIndex(1);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        table->setFocus();
+        QApplication::clipboard()->clear();
+        QTest::keySequence(table, QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+    }
+
+    // OK saves the settings to the store and the summary takes the tax off; Cancel changes nothing.
+    void taxSettingsRoundTrip() {
+        ui::TForm1 *f = startWithCalculation();
+        ui::DepositInsights *tabs = f->Insights;
+        QVERIFY(!tabs->taxSettings().apply);
+
+        ui::testing::PushModalScript([](QDialog *w) {
+            auto *d = qobject_cast<ui::TaxSettingsDialog *>(w);
+            QVERIFY(d);
+            QVERIFY(!d->ApplyBox->isChecked());
+            QCOMPARE(d->RatesTable->rowCount(), 5);
+            d->ApplyBox->setChecked(true);
+            d->RateBox->setCurrentIndex(d->RateBox->findData(15.0));
+            d->AddButton->click(); // 2026, the rate of 2025 copied
+            QCOMPARE(d->RatesTable->item(5, 0)->text(), QStringLiteral("2026"));
+            QCOMPARE(d->RatesTable->item(5, 1)->text(), QStringLiteral("21"));
+            d->RatesTable->item(5, 1)->setText(QStringLiteral("18,5"));
+            d->RatesTable->selectionModel()->select(d->RatesTable->model()->index(0, 0),
+                                                    QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows); // 2021 out
+            d->RemoveButton->click();
+            ui::testing::ClickButton(w, QStringLiteral("OK"));
+        });
+        tabs->TaxAction->trigger();
+        const deposit::TaxSettings expected{
+            true, 15, {{2022, std::nullopt}, {2023, 15.0}, {2024, 21.0}, {2025, 21.0}, {2026, 18.5}}};
+        QCOMPARE(tabs->taxSettings().keyRates, expected.keyRates);
+        support::TIniProgram stored(fx.path(QStringLiteral("Программа.ini")));
+        const deposit::TaxSettings loaded = deposit::LoadTaxSettings(stored);
+        QVERIFY(loaded.apply);
+        QCOMPARE(loaded.ratePercent, 15.0);
+        QCOMPARE(loaded.keyRates, expected.keyRates);
+
+        // The summary is made again with the tax; the records stay.
+        const deposit::DepositSummary taxed = deposit::SummarizeYears(RunOf(f), &expected);
+        QVERIFY(taxed.tax > 0);
+        const ui::YearlySummaryModel *model = tabs->summaryPanel()->model();
+        QCOMPARE(model->summary().tax, taxed.tax);
+        QVERIFY(!tabs->summaryPanel()->table()->isColumnHidden(ui::YearlySummaryModel::TaxColumn));
+        QCOMPARE(model->cellText(model->rowCount() - 1, ui::YearlySummaryModel::TaxColumn),
+                 deposit::KopecksText(taxed.tax));
+        QCOMPARE(tabs->summaryPanel()->notesLabel()->text(), deposit::TaxNotes(taxed).join(u'\n'));
+
+        ui::testing::PushModalScript([](QDialog *w) {
+            static_cast<ui::TaxSettingsDialog *>(w)->ApplyBox->setChecked(false);
+            ui::testing::ClickButton(w, QStringLiteral("Отмена"));
+        });
+        tabs->TaxAction->trigger();
+        QVERIFY(tabs->taxSettings().apply);
+    }
+
+    void taxTableValidation_data() {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("column");
+        QTest::newRow("before the rule") << "2020"
+                                         << "10"
+                                         << "Строка 6: год должен быть целым числом от 2021 до 9999." << 0;
+        QTest::newRow("not a year") << "20x6"
+                                    << "10"
+                                    << "Строка 6: год должен быть целым числом от 2021 до 9999." << 0;
+        QTest::newRow("twice") << "2024"
+                               << "10"
+                               << "Год 2024 указан в таблице дважды." << 0;
+        QTest::newRow("no rate") << "2026"
+                                 << " "
+                                 << "Укажите ключевую ставку 2026 года или «освобожден»." << 1;
+        QTest::newRow("not a number")
+            << "2026"
+            << "abc"
+            << "Ключевая ставка 2026 года должна быть числом от 0 до 100 или словом «освобожден»." << 1;
+        QTest::newRow("too high")
+            << "2026"
+            << "100,5"
+            << "Ключевая ставка 2026 года должна быть числом от 0 до 100 или словом «освобожден»." << 1;
+        QTest::newRow("negative")
+            << "2026"
+            << "-1"
+            << "Ключевая ставка 2026 года должна быть числом от 0 до 100 или словом «освобожден»." << 1;
+        QTest::newRow("exempt") << "2026"
+                                << "Освобожден"
+                                << "" << -1;
+        QTest::newRow("percent sign") << "2026"
+                                      << "16,5 %"
+                                      << "" << -1;
+    }
+
+    void taxTableValidation() {
+        QFETCH(QString, year);
+        QFETCH(QString, rate);
+        QFETCH(QString, message);
+        QFETCH(int, column);
+        ui::TaxSettingsDialog d{deposit::TaxSettings()};
+        d.addYear();
+        d.RatesTable->item(5, 0)->setText(year);
+        d.RatesTable->item(5, 1)->setText(rate);
+        QString error;
+        int row = -1, col = -1;
+        const std::optional<deposit::TaxSettings> read = d.readSettings(&error, &row, &col);
+        QCOMPARE(error, message);
+        QCOMPARE(read.has_value(), message.isEmpty());
+        if (read)
+            QCOMPARE(read->keyRates.size(), size_t(6));
+        else
+            QCOMPARE(std::make_pair(row, col), std::make_pair(5, column));
+
+        // OK with a wrong cell says so and keeps the window open.
+        if (!read) {
+            QStringList shown;
+            ui::testing::PushModalScript([&](QDialog *w) {
+                shown << ui::testing::WindowText(w);
+                w->reject();
+            });
+            d.accept();
+            QCOMPARE(shown, QStringList{message});
+            QCOMPARE(d.result(), int(QDialog::Rejected));
+            QCOMPARE(d.RatesTable->currentRow(), 5);
+        }
+    }
+
+    // The exports write what the tables show, readable by a CSV reader.
+    void csvExportsHaveTheirColumns() {
+        ui::TForm1 *f = startWithCalculation();
+        ui::DepositInsights *tabs = f->Insights;
+        const deposit::DepositRun &run = RunOf(f);
+
+        const QString records = fx.path(QStringLiteral("записи.csv"));
+        ui::testing::PushFileName(records);
+        tabs->ExportRecordsAction->trigger();
+        const QByteArray recordBytes = ReadFile(records);
+        QVERIFY(recordBytes.startsWith("\xEF\xBB\xBF"));
+        const std::vector<QStringList> recordRows = ParseCsv(QString::fromUtf8(recordBytes.mid(3)), u';');
+        QCOMPARE(recordRows.size(), run.records.size() + 1);
+        QCOMPARE(recordRows.front(), (QStringList{QStringLiteral("Дата"), QStringLiteral("Операция"),
+                                                  QStringLiteral("Сумма"), QStringLiteral("Остаток")}));
+        QCOMPARE(recordRows[1], (QStringList{QStringLiteral("15.03.2020"), QStringLiteral("Приход"),
+                                             QStringLiteral("100000,00"), QStringLiteral("100000,00")}));
+        QCOMPARE(recordRows.back()[3], f->ListBox1->recordModel()->cellText(f->ListBox1->count() - 1,
+                                                                            ui::RecordModel::BalanceColumn));
+
+        const QString years = fx.path(QStringLiteral("годы.csv"));
+        ui::testing::PushFileName(years);
+        tabs->ExportYearsAction->trigger();
+        const std::vector<QStringList> yearRows = ParseCsv(QString::fromUtf8(ReadFile(years).mid(3)), u';');
+        const ui::YearlySummaryModel *model = tabs->summaryPanel()->model();
+        QCOMPARE(int(yearRows.size()), model->rowCount() + 1);
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (int c = 0; c < ui::YearlySummaryModel::ColumnCount; ++c)
+                QCOMPARE(yearRows[size_t(r) + 1][c], model->cellText(r, c));
+        QCOMPARE(ui::testing::PendingFileNames(), 0);
+    }
+
+    // The report page has the summary, the rate, the chart and the records; the PDF is written.
+    void reportPageAndPdf() {
+        ui::TForm1 *f = startWithCalculation();
+        ui::DepositInsights *tabs = f->Insights;
+        QSize asked;
+        tabs->setChartRenderer([&asked](const deposit::DepositRun &run, QSize size) {
+            asked = size;
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter(&image).drawText(10, 20, QString::number(run.records.size()));
+            return image;
+        });
+        const ui::PrintableReport report = tabs->report();
+        QCOMPARE(report.title, QStringLiteral("Расчет вклада «вклад»"));
+        QCOMPARE(report.images.size(), 1);
+        QVERIFY(asked.isValid());
+        for (const QString &part : {QStringLiteral("Итоги по годам"), QStringLiteral("Итого"),
+                                    tabs->summaryPanel()->rateLabel()->text().toHtmlEscaped(),
+                                    ui::ReportImageSource(0), QStringLiteral("Записи"),
+                                    RunOf(f).records.size() > 0 ? QStringLiteral("15.03.2020") : QString()})
+            QVERIFY2(report.bodyHtml.contains(part), qPrintable(part));
+
+        const QString pdf = fx.path(QStringLiteral("отчет.pdf"));
+        ui::testing::PushFileName(pdf);
+        tabs->PdfAction->trigger();
+        QVERIFY(ReadFile(pdf).startsWith("%PDF"));
+
+        bool previewed = false;
+        ui::testing::PushModalScript([&](QDialog *w) {
+            previewed = true;
+            w->reject();
+        });
+        tabs->PrintAction->trigger();
+        QVERIFY(previewed);
+    }
+
+    // Out-of-date results grey the summary like the list, until the next computation.
+    void staleResultsAreGreyed() {
+        ui::TForm1 *f = startWithCalculation();
+        QWidget *table = f->Insights->summaryPanel()->table();
+        const QColor normal = table->palette().color(QPalette::Active, QPalette::Text);
+        f->Memo1->appendPlainText(QStringLiteral("01.01.2021 10"));
+        QVERIFY(f->ResultsStale());
+        QCOMPARE(table->palette().color(QPalette::Active, QPalette::Text),
+                 table->palette().color(QPalette::Disabled, QPalette::Text));
+        QVERIFY(table->palette().color(QPalette::Active, QPalette::Text) != normal);
+        f->Button2Click();
+        QVERIFY(!f->ResultsStale());
+        QCOMPARE(table->palette().color(QPalette::Active, QPalette::Text), normal);
+    }
+};
+
+ZINSORA_FULLHD_TEST_MAIN(TestDepositInsights)
+#include "tst_depositinsights.moc"
