@@ -1,5 +1,7 @@
 #include "ui/depositinsights.h"
 
+#include "ui/balancechart.h"
+
 #include "support/convert.h"
 #include "support/settingsstore.h"
 #include "support/textlist.h"
@@ -168,6 +170,12 @@ DepositInsights::DepositInsights(TRecordListBox *recordList, QWidget *parent)
     addTab(recordList, QStringLiteral("Записи"));
     m_panel = new YearlySummaryPanel(this);
     addTab(m_panel, QStringLiteral("По годам"));
+    m_chartView = new BalanceChartView(this);
+    m_chartView->setObjectName(QStringLiteral("BalanceChart"));
+    addTab(m_chartView, QStringLiteral("График"));
+    connect(m_chartView, &BalanceChartView::recordClicked, this,
+            [this](int record) { selectRecord(record); });
+    m_chart = [](const deposit::DepositRun &run, QSize size) { return RenderBalanceChart(run, size, 1); };
 
     TaxAction = new QAction(QStringLiteral("Нало&г на проценты..."), this);
     TaxAction->setObjectName(QStringLiteral("NTax"));
@@ -216,6 +224,18 @@ void DepositInsights::addTaxAction(QMenu *menu) {
 
 void DepositInsights::setStale(bool stale) {
     m_panel->setStale(stale);
+    m_chartView->setStale(stale);
+}
+
+void DepositInsights::selectRecord(int record) {
+    if (record < 0 || record >= m_list->count())
+        return;
+    setCurrentWidget(m_list);
+    const QModelIndex index = m_list->model()->index(record, 0);
+    m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    m_list->scrollTo(index);
+    m_list->setFocus();
 }
 
 const deposit::DepositSummary &DepositInsights::summary() const {
@@ -231,6 +251,7 @@ void DepositInsights::resultChanged() {
     m_run =
         result && !result->noDeposits && result->run && !result->run->records.empty() ? result->run : nullptr;
     m_computedOn = m_run ? support::DateToText(support::NowDateTime()) : QString();
+    m_chartView->setRun(m_run);
     updateSummary();
 }
 

@@ -66,9 +66,11 @@ private:
     QPalette m_tablePalette, m_ownPalette;
 };
 
-// The tabs in the record list's place: "Записи" (the list itself) and "По годам". The summary follows
-// the list: whenever the list shows another calculation (or none), the summary is made again from
-// its records.
+// The tabs in the record list's place: "Записи" (the list itself), "По годам" and "График". The summary
+// and the chart follow the list: whenever the list shows another calculation (or none), they are made
+// again from its records; a point clicked in the chart selects its record in the list.
+class BalanceChartView;
+
 class DepositInsights : public QTabWidget {
     Q_OBJECT
 public:
@@ -90,6 +92,7 @@ public:
     void setStale(bool stale);
 
     YearlySummaryPanel *summaryPanel() const { return m_panel; }
+    BalanceChartView *chartView() const { return m_chartView; }
     const deposit::DepositSummary &summary() const;
     const deposit::TaxSettings &taxSettings() const { return m_tax; }
     // The calculation shown, null when there is none.
@@ -105,6 +108,8 @@ public:
     void exportYears();
     void previewAndPrint();
     void exportPdf();
+    // Shows the records tab with the record selected (a point clicked in the chart).
+    void selectRecord(int record);
 
     QAction *TaxAction = nullptr;           // "Налог на проценты..."
     QAction *ExportRecordsAction = nullptr; // "Экспорт записей в CSV..."
@@ -121,6 +126,7 @@ private:
 
     TRecordListBox *m_list = nullptr;
     YearlySummaryPanel *m_panel = nullptr;
+    BalanceChartView *m_chartView = nullptr;
     std::shared_ptr<const deposit::DepositRun> m_run;
     QString m_computedOn; // the day the shown calculation was made, "dd.mm.yyyy"
     deposit::TaxSettings m_tax;

@@ -3,6 +3,7 @@
 #include "tst_fullhd_main.h"
 
 #include "deposit/yearly.h"
+#include "ui/balancechart.h"
 #include "ui/depositinsights.h"
 #include "ui/recordmodel.h"
 #include "ui/taxsettingsdialog.h"
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -103,9 +105,10 @@ private slots:
     void summaryFollowsTheRecords() {
         ui::TForm1 *f = startWithCalculation();
         ui::DepositInsights *tabs = f->Insights;
-        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->count(), 3);
         QCOMPARE(tabs->tabText(0), QStringLiteral("Записи"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("По годам"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("График"));
         QCOMPARE(tabs->widget(0), static_cast<QWidget *>(f->ListBox1));
 
         const deposit::DepositSummary expected = deposit::SummarizeYears(RunOf(f));
@@ -149,6 +152,25 @@ private slots:
         for (QAction *a :
              {tabs->ExportRecordsAction, tabs->ExportYearsAction, tabs->PrintAction, tabs->PdfAction})
             QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+    }
+
+    // The chart shows the list's calculation; a point clicked in it selects its record in the list.
+    void chartFollowsTheListAndSelectsRecords() {
+        ui::TForm1 *f = startWithCalculation();
+        ui::DepositInsights *tabs = f->Insights;
+        ui::BalanceChartView *chart = tabs->chartView();
+        QVERIFY(chart->balanceChart()->balanceSeries()->count() > 0);
+        const int record = f->ListBox1->count() / 2;
+        tabs->setCurrentWidget(chart);
+        emit chart->recordClicked(record);
+        QCOMPARE(tabs->currentWidget(), static_cast<QWidget *>(f->ListBox1));
+        QCOMPARE(f->ListBox1->selectedRow(), record);
+        QCOMPARE(f->Memo3->toPlainText(),
+                 f->recordExplanation(record).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+        f->Memo1->clear();
+        f->Button2Click();
+        QCOMPARE(chart->balanceChart()->balanceSeries()->count(), 0);
     }
 
     void copiesTheSelectedCells() {
