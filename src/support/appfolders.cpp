@@ -1,7 +1,7 @@
 // Where the program keeps its own files.
 #include "support/appfolders.h"
 
-#include "support/textlist.h"
+#include "support/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <unistd.h>
+#include <utility>
 
 namespace support {
 
@@ -55,6 +56,16 @@ namespace testing {
 void SetProgramFolderWritableOverride(std::optional<bool> writable) {
     QMutexLocker lock(&g_mutex);
     g_writableOverride = writable;
+}
+
+ScopedProgramFolderWritable::ScopedProgramFolderWritable(std::optional<bool> writable) {
+    QMutexLocker lock(&g_mutex);
+    previous_ = std::exchange(g_writableOverride, writable);
+}
+
+ScopedProgramFolderWritable::~ScopedProgramFolderWritable() {
+    QMutexLocker lock(&g_mutex);
+    g_writableOverride = previous_;
 }
 
 } // namespace testing

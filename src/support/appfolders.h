@@ -28,6 +28,17 @@ namespace testing {
 // Decides ProgramFolderWritable() instead of the file system (tests run as the superuser, who may
 // write anywhere); std::nullopt restores the real check.
 void SetProgramFolderWritableOverride(std::optional<bool> writable);
+// The same decision for as long as the guard lives; the previous one is back when it ends.
+class ScopedProgramFolderWritable {
+public:
+    explicit ScopedProgramFolderWritable(std::optional<bool> writable);
+    ~ScopedProgramFolderWritable();
+    ScopedProgramFolderWritable(const ScopedProgramFolderWritable &) = delete;
+    ScopedProgramFolderWritable &operator=(const ScopedProgramFolderWritable &) = delete;
+
+private:
+    std::optional<bool> previous_;
+};
 } // namespace testing
 
 } // namespace support

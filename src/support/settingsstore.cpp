@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <charconv>
+#include <utility>
 
 namespace support {
 
@@ -160,9 +161,21 @@ void ResetSettingsStore() {
 }
 
 void InitSupport() {
-    SeedRandom();
     LoadUpdaterList();
     ResetSettingsStore();
 }
+
+namespace testing {
+
+ScopedSettingsStore::ScopedSettingsStore() : ScopedSettingsStore(SettingsFileName()) {}
+
+ScopedSettingsStore::ScopedSettingsStore(const QString &fileName)
+    : previous_(std::exchange(StoreSlot(), std::make_unique<TIniProgram>(fileName))) {}
+
+ScopedSettingsStore::~ScopedSettingsStore() {
+    StoreSlot() = std::move(previous_);
+}
+
+} // namespace testing
 
 } // namespace support

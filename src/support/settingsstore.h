@@ -49,9 +49,26 @@ QString SettingsFileName();
 
 // The one store of the program, created by InitSupport() and released at exit without saving.
 TIniProgram &SettingsStore();
-// Start-up of the support unit (random seed, updater list, settings store), in that order.
+// Start-up of the support unit (updater list, settings store), in that order.
 void InitSupport();
-// Recreate the store (tests: after SetProgramFileOverride).
+// Recreate the store from its file.
 void ResetSettingsStore();
+
+namespace testing {
+// Puts a store of the given file (by default SettingsFileName(), read now) in the place of the
+// program's for as long as it lives, then brings back the store it replaced.
+class ScopedSettingsStore {
+public:
+    ScopedSettingsStore();
+    explicit ScopedSettingsStore(const QString &fileName);
+    ~ScopedSettingsStore();
+    ScopedSettingsStore(const ScopedSettingsStore &) = delete;
+    ScopedSettingsStore &operator=(const ScopedSettingsStore &) = delete;
+    TIniProgram &store() { return SettingsStore(); }
+
+private:
+    std::unique_ptr<TIniProgram> previous_;
+};
+} // namespace testing
 
 } // namespace support

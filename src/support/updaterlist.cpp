@@ -31,8 +31,8 @@ QString ProgramPageUrl() {
 }
 
 QString ProgramFileLine() {
-    return QStringLiteral("<file name='%1' caption='%2' size='4498432' data='20240524'>")
-        .arg(ProgramFileName(false), AppTitle());
+    return QStringLiteral("<file name='%1' caption='%2' size='4498432' data='%3'>")
+        .arg(ProgramFileName(false), AppTitle(), QString::fromLatin1(buildinfo::ReleaseDateDigits));
 }
 
 QStringList &UpdaterList() {

@@ -2,6 +2,7 @@
 // button and the installation of the key-sequence watcher.
 #include "ui/menucommands.h"
 
+#include "buildinfo.h"
 #include "platform/process.h"
 #include "support/textlist.h"
 #include "ui/about.h"
@@ -86,7 +87,8 @@ void ExportRecordList(MainWindowAccess &main) {
 
 // N22Click
 void ShowProgramAboutFromMenu(QWidget *, std::function<void()> qrClick) {
-    ShowProgramAbout(QString(), QStringLiteral("15.10.2014"), QStringLiteral("24.05.2024"), qrClick);
+    ShowProgramAbout(QString(), QString::fromLatin1(buildinfo::FirstReleaseDate),
+                     QString::fromLatin1(buildinfo::ReleaseDate), qrClick);
 }
 
 // N23Click

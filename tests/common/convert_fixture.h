@@ -10,13 +10,7 @@
 
 class CollectedMessagesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        support::SetDecimalSeparatorOverride(u',');
-        support::SetConvertErrorHandler([this](const QString &m) { messages << m; });
-    }
-    void TearDown() override {
-        support::SetConvertErrorHandler({});
-        support::SetDecimalSeparatorOverride(QChar());
-    }
     QStringList messages;
+    support::testing::ScopedDecimalSeparator comma_{u','};
+    support::ScopedConvertErrorHandler collect_{[this](const QString &m) { messages << m; }};
 };

@@ -184,16 +184,15 @@ struct FormulaFields {
 
 class MessageCapture {
 public:
-    MessageCapture() {
-        support::SetConvertErrorHandler([this](const QString &m) { messages << m; });
-    }
-    ~MessageCapture() { support::SetConvertErrorHandler({}); }
     QStringList take() {
         QStringList m = messages;
         messages.clear();
         return m;
     }
     QStringList messages;
+
+private:
+    support::ScopedConvertErrorHandler collect_{[this](const QString &m) { messages << m; }};
 };
 
 inline QString KindName(deposit::RecordKind kind) {
@@ -209,7 +208,7 @@ inline QString KindName(deposit::RecordKind kind) {
 }
 
 inline QString DumpDeposits(QChar separator) {
-    support::SetDecimalSeparatorOverride(separator);
+    const support::testing::ScopedDecimalSeparator pin(separator);
     MessageCapture capture;
     QString out;
     for (const DepositCase &c : DepositCases()) {
@@ -251,7 +250,6 @@ inline QString DumpDeposits(QChar separator) {
         for (const QString &s : view.status)
             out += QStringLiteral("status: ") + s + u'\n';
     }
-    support::SetDecimalSeparatorOverride(QChar());
     return out;
 }
 
@@ -316,7 +314,7 @@ inline std::vector<LoanCase> LoanCases() {
 }
 
 inline QString DumpLoans(QChar separator) {
-    support::SetDecimalSeparatorOverride(separator);
+    const support::testing::ScopedDecimalSeparator pin(separator);
     MessageCapture capture;
     QString out;
     for (LoanCase c : LoanCases()) {
@@ -351,7 +349,6 @@ inline QString DumpLoans(QChar separator) {
         for (const QString &m : capture.take())
             out += QStringLiteral("message: ") + Escape(m) + u'\n';
     }
-    support::SetDecimalSeparatorOverride(QChar());
     return out;
 }
 

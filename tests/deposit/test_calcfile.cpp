@@ -40,11 +40,8 @@ CalculationResult Compute(const CalculationFile &f) {
 
 class CalcFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        support::SetDecimalSeparatorOverride(u',');
-    }
-    void TearDown() override { support::SetDecimalSeparatorOverride(QChar()); }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    support::testing::ScopedDecimalSeparator comma_{u','};
     QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
     QTemporaryDir dir;
 };
@@ -140,7 +137,8 @@ TEST_F(CalcFileTest, ReaderRules) {
     EXPECT_EQ(CalcFileFilter(), support::AppTitle() + QStringLiteral(" (*.zsr)|*.zsr|Все файлы (*.*)|*.*"));
 }
 
-// Random bytes, a 50 MB file and a line of a megabyte are read whole, quickly and without harm.
+// Random bytes, a 50 MB file and a line of a megabyte are read whole and without harm: the file
+// stays as it was. How long the 50 MB file takes is measured by bench/bench_largefiles.
 TEST_F(CalcFileTest, FilesOfAnyContent) {
     QRandomGenerator rng(20240524);
     QByteArray random(1 << 20, Qt::Uninitialized);
@@ -173,10 +171,10 @@ TEST_F(CalcFileTest, FilesOfAnyContent) {
         SCOPED_TRACE(c.name);
         const QString name = path(c.name);
         WriteBytes(name, *c.bytes);
-        QElapsedTimer timer;
-        timer.start();
-        const CalculationFile f = ReadCalculationFile(name);
-        EXPECT_LT(timer.elapsed(), 60000); // bounded: no hang, no blow-up
+        support::ListFileError error = support::ListFileError::ReadFailed;
+        const CalculationFile f = ReadCalculationFile(name, &error);
+        EXPECT_EQ(error, support::ListFileError::None);
+        EXPECT_TRUE(ReadBytes(name) == *c.bytes); // reading never touches the file
         if (c.bytes == &longLine) {
             EXPECT_EQ(f.settings.RateList.size(), (1 << 20));
             ASSERT_EQ(f.deposits.size(), 1);
@@ -186,10 +184,11 @@ TEST_F(CalcFileTest, FilesOfAnyContent) {
 
     // The long line computes too (its amount cannot be read: a message and 0).
     QStringList messages;
-    support::SetConvertErrorHandler([&](const QString &m) { messages << m; });
-    const CalculationFile f = ReadCalculationFile(path("long.zsr"));
-    const CalculationResult r = Compute(f);
-    support::SetConvertErrorHandler({});
+    CalculationResult r;
+    {
+        const support::ScopedConvertErrorHandler collect([&](const QString &m) { messages << m; });
+        r = Compute(ReadCalculationFile(path("long.zsr")));
+    }
     EXPECT_EQ(messages.size(), 2);     // the rate and the amount
     EXPECT_EQ(r.count(), 1 + 24 * 12); // the deposit and the monthly accruals of 24 years
 }

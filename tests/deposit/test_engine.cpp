@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 
+#include <optional>
+
 using namespace deposit;
 
 namespace {
@@ -268,7 +270,7 @@ TEST_F(EngineTest, ReportSelectionFollowsTodayCount) {
 }
 
 TEST(AlignAmountTest, Columns) {
-    support::SetDecimalSeparatorOverride(u',');
+    std::optional<support::testing::ScopedDecimalSeparator> pin(u',');
     EXPECT_EQ(AlignAmount(QStringLiteral("1000"), 0), Spaces(14) + "1000,00");
     EXPECT_EQ(AlignAmount(QStringLiteral("50,95"), 2), Spaces(16) + "50,95");
     EXPECT_EQ(AlignAmount(QString(), 1), Spaces(27));
@@ -277,10 +279,10 @@ TEST(AlignAmountTest, Columns) {
     EXPECT_EQ(CutAmountText(98.7654321), QStringLiteral("98,76"));
     EXPECT_EQ(CutAmountText(0.00009), QStringLiteral("0"));
     EXPECT_EQ(CutAmountText(12.5), QStringLiteral("12,5"));
-    support::SetDecimalSeparatorOverride(u'.');
+    pin.reset();
+    pin.emplace(u'.');
     EXPECT_EQ(AlignAmount(QStringLiteral("50,95"), 2), Spaces(16) + "50.95");
     EXPECT_EQ(CutAmountText(98.7654321), QStringLiteral("98.76"));
-    support::SetDecimalSeparatorOverride(QChar());
 }
 
 // Bad input: the run always ends, within the calendar, whatever the fields hold.

@@ -40,14 +40,8 @@ int YearOf(DayNumber day) {
 
 class YearlyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        support::SetDecimalSeparatorOverride(u',');
-        support::SetConvertErrorHandler([](const QString &) {});
-    }
-    void TearDown() override {
-        support::SetConvertErrorHandler({});
-        support::SetDecimalSeparatorOverride(QChar());
-    }
+    support::testing::ScopedDecimalSeparator comma_{u','};
+    support::ScopedConvertErrorHandler quiet_{[](const QString &) {}};
 };
 
 } // namespace

@@ -16,14 +16,8 @@ namespace {
 // Pins the decimal separator and records every conversion message.
 class ConvertFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetConvertErrorHandler([this](const QString &m) { messages.append(m); });
-    }
-    void TearDown() override {
-        SetConvertErrorHandler({});
-        SetDecimalSeparatorOverride(QChar());
-    }
     QStringList messages;
+    ScopedConvertErrorHandler collect_{[this](const QString &m) { messages.append(m); }};
 };
 
 // Expected texts are written with ','; with '.' as the separator every ',' becomes '.'.
@@ -69,7 +63,7 @@ TEST_F(ConvertFixture, RenderingsOfReals) {
         {std::numeric_limits<double>::max(), "1,79769313486232E308", "1,79769313486232E308"},
     };
     for (QChar sep : kSeps) {
-        SetDecimalSeparatorOverride(sep);
+        const support::testing::ScopedDecimalSeparator pin(sep);
         for (const Case &c : cases) {
             EXPECT_EQ(NumberText(c.v), WithSep(c.number, sep)) << c.number;
             EXPECT_EQ(FormattedNumber(c.v), WithSep(c.formatted, sep)) << c.formatted;
@@ -94,7 +88,7 @@ TEST_F(ConvertFixture, MoneyTextRoundsHalvesAwayFromZeroOnTheDecimalExpansion) {
         {1.005, "1,00"},       {-98.7654321, "-98,77"},
     };
     for (QChar sep : kSeps) {
-        SetDecimalSeparatorOverride(sep);
+        const support::testing::ScopedDecimalSeparator pin(sep);
         for (const Case &c : cases)
             EXPECT_EQ(MoneyText(c.v), WithSep(c.text, sep)) << c.text;
     }
@@ -102,14 +96,14 @@ TEST_F(ConvertFixture, MoneyTextRoundsHalvesAwayFromZeroOnTheDecimalExpansion) {
 }
 
 TEST_F(ConvertFixture, NonFiniteValuesAreWrittenSafely) {
-    SetDecimalSeparatorOverride(u',');
+    const support::testing::ScopedDecimalSeparator pin(u',');
     EXPECT_EQ(NumberText(std::numeric_limits<double>::infinity()), QStringLiteral("INF"));
     EXPECT_EQ(FormattedNumber(-std::numeric_limits<double>::infinity()), QStringLiteral("-INF"));
     EXPECT_EQ(MoneyText(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("NAN"));
 }
 
 TEST_F(ConvertFixture, CleanNumberTextTouchesOnlyTheUsersSeparator) {
-    SetDecimalSeparatorOverride(u',');
+    const support::testing::ScopedDecimalSeparator pin(u',');
     const QString real = QStringLiteral("0123456789-.,");
     EXPECT_EQ(CleanNumberText(QStringLiteral("1.2,3,4"), real), QStringLiteral("1.2,34"));
     EXPECT_EQ(CleanNumberText(QStringLiteral("-,5,"), real), QStringLiteral("-5"));
@@ -117,7 +111,7 @@ TEST_F(ConvertFixture, CleanNumberTextTouchesOnlyTheUsersSeparator) {
     EXPECT_EQ(CleanNumberText(QStringLiteral(" - "), real), QStringLiteral("0"));
     EXPECT_EQ(CleanNumberText(QString(), real), QStringLiteral("0"));
     EXPECT_EQ(CleanNumberText(QStringLiteral(","), real), QStringLiteral("0"));
-    SetDecimalSeparatorOverride(u';'); // neither ',' nor '.': ',' takes its part
+    const support::testing::ScopedDecimalSeparator other(u';'); // neither ',' nor '.': ',' takes its part
     EXPECT_EQ(CleanNumberText(QStringLiteral(",1,2"), real), QStringLiteral("12"));
 }
 
@@ -155,7 +149,7 @@ TEST_F(ConvertFixture, TextToFloatIsLenient) {
         {"0e99999999999999999999", 0},
     };
     for (QChar sep : kSeps) {
-        SetDecimalSeparatorOverride(sep);
+        const support::testing::ScopedDecimalSeparator pin(sep);
         for (const Case &c : cases)
             EXPECT_EQ(TextToFloat(QString::fromUtf8(c.text)), c.v)
                 << c.text << " sep " << char(sep.unicode());
@@ -165,7 +159,7 @@ TEST_F(ConvertFixture, TextToFloatIsLenient) {
 
 TEST_F(ConvertFixture, TextToFloatBeyondDoubleRangeShowsTheMessage) {
     for (QChar sep : kSeps) {
-        SetDecimalSeparatorOverride(sep);
+        const support::testing::ScopedDecimalSeparator pin(sep);
         messages.clear();
         EXPECT_EQ(TextToFloat(QStringLiteral("1e999")), 0.0);
         EXPECT_EQ(TextToFloat(QStringLiteral("-1") + QString(400, u'0')), 0.0);
@@ -181,7 +175,7 @@ TEST_F(ConvertFixture, TextToFloatBeyondDoubleRangeShowsTheMessage) {
 
 TEST_F(ConvertFixture, ForeignRegionalSeparatorRejectsBothMarks) {
     const QChar arabic(char16_t(0x066B));
-    SetDecimalSeparatorOverride(arabic);
+    const support::testing::ScopedDecimalSeparator pin(arabic);
     EXPECT_EQ(TextToFloat(QStringLiteral("15")), 15.0);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(TextToFloat(QStringLiteral("1,5")), 0.0);
@@ -215,7 +209,7 @@ TEST_F(ConvertFixture, ConvertErrorMessageHasItsThirteenLines) {
 
 TEST_F(ConvertFixture, TextToIntIgnoresSeparatorsAndReportsOverflow) {
     for (QChar sep : kSeps) {
-        SetDecimalSeparatorOverride(sep);
+        const support::testing::ScopedDecimalSeparator pin(sep);
         EXPECT_EQ(TextToInt(QStringLiteral("12,7")), 127);
         EXPECT_EQ(TextToInt(QStringLiteral("12.7")), 127);
         EXPECT_EQ(TextToInt(QStringLiteral("  -42  ")), -42);
@@ -279,6 +273,52 @@ TEST(ConvertDates, DayNumbersMatchTheGregorianCalendarOverTheWholeRange) {
     }
 }
 
+// Beyond the years 1..9999 the calendar goes on (proleptic Gregorian) to the ends of the day
+// numbers; a day or month beyond its range counts on into the following ones.
+TEST(ConvertDates, CalendarBeyondTheUsualRange) {
+    struct Day {
+        qint32 n;
+        int y, m, d;
+    };
+    const Day days[] = {
+        {std::numeric_limits<qint32>::min(), -5877711, 6, 20},
+        {std::numeric_limits<qint32>::max(), 5881510, 7, 10},
+        {-693594, 0, 12, 31},
+        {-1131867, -1199, 1, 18},
+        {-1132190, -1200, 3, 1},
+    };
+    for (const Day &c : days) {
+        int y = 0, m = 0, d = 0;
+        DecodeDayNumber(c.n, y, m, d);
+        EXPECT_EQ(QList<int>({y, m, d}), QList<int>({c.y, c.m, c.d})) << c.n;
+        EXPECT_EQ(EncodeDayNumber(c.y, c.m, c.d), c.n) << c.n;
+    }
+    struct Overflow {
+        int y, m, d, sameY, sameM, sameD;
+    };
+    const Overflow overflows[] = {
+        {2023, 2, 31, 2023, 3, 3}, {2020, 13, 1, 2021, 1, 1},  {2020, 0, 1, 2019, 12, 1},
+        {2024, 2, 30, 2024, 3, 1}, {2021, 12, 32, 2022, 1, 1},
+    };
+    for (const Overflow &c : overflows)
+        EXPECT_EQ(EncodeDayNumber(c.y, c.m, c.d), EncodeDayNumber(c.sameY, c.sameM, c.sameD))
+            << c.y << "-" << c.m << "-" << c.d;
+    const int leap[] = {0, -4, -400, 2000, 2400, 12000};
+    const int common[] = {-1, -100, 1900, 2100, 10100};
+    for (int y : leap) {
+        EXPECT_TRUE(IsLeapYear(y)) << y;
+        EXPECT_EQ(DaysInMonth(y, 2), 29) << y;
+    }
+    for (int y : common) {
+        EXPECT_FALSE(IsLeapYear(y)) << y;
+        EXPECT_EQ(DaysInMonth(y, 2), 28) << y;
+    }
+    EXPECT_EQ(DaysInMonth(2020, 0), 0);
+    EXPECT_EQ(DaysInMonth(2020, 13), 0);
+    EXPECT_FALSE(IsValidDate(0, 1, 1));
+    EXPECT_FALSE(IsValidDate(10000, 1, 1));
+}
+
 TEST(ConvertDates, DateToText) {
     EXPECT_EQ(DateToText(0), QStringLiteral("30.12.1899"));
     EXPECT_EQ(DateToText(EncodeDayNumber(2021, 3, 5) + 0.75), QStringLiteral("05.03.2021"));
@@ -337,10 +377,16 @@ TEST(ConvertText, PositionsFieldsAndCharacters) {
 }
 
 TEST(ConvertLocale, SeparatorFollowsTheLocaleUnlessPinned) {
-    SetDecimalSeparatorOverride(QChar());
     const QString point = QLocale::system().decimalPoint();
-    EXPECT_EQ(LocaleDecimalSeparator(), point.isEmpty() ? QChar(u'.') : point.at(0));
-    SetDecimalSeparatorOverride(u'.');
-    EXPECT_EQ(LocaleDecimalSeparator(), QChar(u'.'));
-    SetDecimalSeparatorOverride(QChar());
+    const QChar system = point.isEmpty() ? QChar(u'.') : point.at(0);
+    EXPECT_EQ(LocaleDecimalSeparator(), system);
+    {
+        const support::testing::ScopedDecimalSeparator pin(u';');
+        {
+            const support::testing::ScopedDecimalSeparator inner(u'.');
+            EXPECT_EQ(LocaleDecimalSeparator(), QChar(u'.'));
+        }
+        EXPECT_EQ(LocaleDecimalSeparator(), QChar(u';')); // each guard puts back what it found
+    }
+    EXPECT_EQ(LocaleDecimalSeparator(), system);
 }

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -415,14 +416,6 @@ const QString kIntSet = QStringLiteral("0123456789-");
 
 class ConvertEquivalence : public ::testing::Test {
 protected:
-    void SetUp() override {
-        support::SetConvertErrorHandler([this](const QString &m) { messages.append(m); });
-    }
-    void TearDown() override {
-        support::SetConvertErrorHandler({});
-        support::SetDecimalSeparatorOverride(QChar());
-    }
-
     // Stops the test after a handful of differences instead of flooding the log.
     bool Report(const std::string &what) {
         ADD_FAILURE() << "separator " << Shown(QString(separator)) << ": " << what;
@@ -486,12 +479,14 @@ protected:
 
     void Use(QChar sep) {
         separator = sep;
-        support::SetDecimalSeparatorOverride(sep);
+        pin_.emplace(sep);
     }
 
     QStringList messages;
     QChar separator;
     int failures = 0;
+    support::ScopedConvertErrorHandler collect_{[this](const QString &m) { messages.append(m); }};
+    std::optional<support::testing::ScopedDecimalSeparator> pin_;
 };
 
 // Separators: the two the conversions know, and a few that are neither (a middle dot, a letter

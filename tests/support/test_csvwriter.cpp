@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <utility>
+
 using namespace support;
 
 TEST(CsvWriter, QuotingAndRows) {
@@ -33,11 +35,10 @@ TEST(CsvWriter, QuotingAndRows) {
 }
 
 TEST(CsvWriter, SeparatorFollowsTheDecimalSeparator) {
-    SetDecimalSeparatorOverride(u',');
-    EXPECT_EQ(CsvSeparator(), QChar(u';'));
-    SetDecimalSeparatorOverride(u'.');
-    EXPECT_EQ(CsvSeparator(), QChar(u','));
-    SetDecimalSeparatorOverride(QChar());
+    for (const auto &[sep, csv] : {std::pair{u',', u';'}, std::pair{u'.', u','}}) {
+        const support::testing::ScopedDecimalSeparator pin(sep);
+        EXPECT_EQ(CsvSeparator(), QChar(csv));
+    }
 }
 
 TEST(CsvWriter, WritesAtomicallyAndSaysWhyItFailed) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 using namespace support;
 
@@ -30,15 +31,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         folder = dir.path() + u'/';
-        SetProgramFileOverride(folder + U("zinsora"));
+        program.emplace(folder + U("zinsora"));
         ini = folder + U("Программа.ini");
-        SetDecimalSeparatorOverride(u',');
-        SetConvertErrorHandler([this](const QString &m) { messages.append(m); });
-    }
-    void TearDown() override {
-        SetConvertErrorHandler({});
-        SetDecimalSeparatorOverride(QChar());
-        SetProgramFileOverride(QString());
     }
     void WriteIni(const QStringList &lines) { ASSERT_TRUE(SaveListFile(lines, ini)); }
     QStringList ReadIni() const {
@@ -54,6 +48,9 @@ protected:
     QTemporaryDir dir;
     QString folder, ini;
     QStringList messages;
+    std::optional<support::testing::ScopedProgramFile> program;
+    support::testing::ScopedDecimalSeparator comma{u','};
+    support::ScopedConvertErrorHandler collect{[this](const QString &m) { messages.append(m); }};
 };
 
 using SettingsTest = ProgramFolderFixture;
@@ -164,6 +161,7 @@ TEST_F(SettingsTest, StartUpRebuildKeepsOnlyTheKnownKeysInOrder) {
 
 TEST_F(SettingsTest, GlobalStoreIsCreatedBesideTheProgram) {
     WriteIni({U("Обновление=1")});
+    const support::testing::ScopedSettingsStore scoped; // the start-up's store ends with the test
     InitSupport();
     EXPECT_EQ(SettingsStore().FileName(), ini);
     EXPECT_TRUE(SettingsStore().ReadBool(U("Обновление"), false, false));
@@ -182,7 +180,7 @@ TEST_F(UpdaterTest, NamesAndTheProgramFileLine) {
     EXPECT_EQ(UpdaterBaseUrl(), QString::fromUtf8(buildinfo::UpdaterBaseUrl));
     EXPECT_EQ(ProgramFileLine(),
               U("<file name='zinsora' caption='") + AppTitle() + U("' size='4498432' data='20240524'>"));
-    SetProgramFileOverride(folder + U("calc %1.exe"));
+    program.emplace(folder + U("calc %1.exe"));
     EXPECT_EQ(ProgramFileLine(),
               U("<file name='calc %1.exe' caption='") + AppTitle() + U("' size='4498432' data='20240524'>"));
 }
@@ -235,10 +233,10 @@ protected:
         qputenv("XDG_DATA_HOME", (home.path() + U("/.local/share")).toUtf8());
         QCoreApplication::setApplicationName(U("zinsora"));
         QStandardPaths::setTestModeEnabled(true);
-        support::testing::SetProgramFolderWritableOverride(false);
+        writable.emplace(false);
     }
     void TearDown() override {
-        support::testing::SetProgramFolderWritableOverride(std::nullopt);
+        writable.reset();
         QStandardPaths::setTestModeEnabled(false);
         qputenv("HOME", oldHome);
         ProgramFolderFixture::TearDown();
@@ -247,6 +245,7 @@ protected:
 
     QTemporaryDir home;
     QByteArray oldHome;
+    std::optional<support::testing::ScopedProgramFolderWritable> writable;
 };
 
 TEST_F(InstalledTest, SettingsLastBetweenRuns) {
@@ -279,7 +278,7 @@ TEST_F(InstalledTest, SettingsLastBetweenRuns) {
     EXPECT_EQ(ProgramFolderFiles(), QStringList()); // nothing beside the program
 
     // A portable copy's folder writable again: the files beside the program, as before.
-    support::testing::SetProgramFolderWritableOverride(true);
+    writable.emplace(true);
     EXPECT_EQ(SettingsFileName(), ini);
     EXPECT_EQ(UpdaterListFile(), folder + U("vetronet.ini"));
     EXPECT_TRUE(SelfUpdateAllowed());

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,7 +127,9 @@ TEST(TextListPaths, BesideTheProgramAndRelativePaths) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path() + u'/';
-    SetProgramFileOverride(folder + U("zinsora"));
+    const QString real = ProgramFileName(true);
+    EXPECT_FALSE(real.isEmpty());
+    std::optional<support::testing::ScopedProgramFile> program(std::in_place, folder + U("zinsora"));
     EXPECT_EQ(ProgramFileName(true), folder + U("zinsora"));
     EXPECT_EQ(ProgramFileName(false), U("zinsora"));
     EXPECT_EQ(ProgramFolder(true), folder);
@@ -149,8 +152,8 @@ TEST(TextListPaths, BesideTheProgramAndRelativePaths) {
     EXPECT_EQ(ResolveDrivePath(U("?:\\no\\such\\file.wav")), U("?:\\no\\such\\file.wav"));
     EXPECT_EQ(ResolveDrivePath(U(".\\x.wav")), folder + U("x.wav"));
 
-    SetProgramFileOverride(QString());
-    EXPECT_FALSE(ProgramFileName(true).isEmpty());
+    program.reset();
+    EXPECT_EQ(ProgramFileName(true), real); // the real program once the guard is gone
 }
 
 TEST(TextListPaths, FoldersAndSizes) {
@@ -391,7 +394,7 @@ TEST(TextListFiles, RetriesOnlyPassingErrors) {
     };
     for (const Case &c : failures) {
         SCOPED_TRACE(c.what);
-        support::testing::SimulateOpenErrors(c.simulated);
+        const support::testing::ScopedOpenErrors simulated(c.simulated);
         QElapsedTimer timer;
         timer.start();
         list = QStringList{U("old")};
@@ -399,25 +402,29 @@ TEST(TextListFiles, RetriesOnlyPassingErrors) {
         EXPECT_LT(timer.elapsed(), 60); // the retries of a passing error take 100 ms
         EXPECT_EQ(error, c.expected);
         EXPECT_TRUE(list.isEmpty());
-        support::testing::SimulateOpenErrors({});
     }
     EXPECT_EQ(ListFileErrorText(ListFileError::Missing), U("файл не найден"));
     EXPECT_EQ(ListFileErrorText(ListFileError::NoPermission), U("нет прав на чтение файла"));
 
     // Busy three times, then free: read.
-    support::testing::SimulateOpenErrors({EBUSY, EAGAIN, ETXTBSY});
-    EXPECT_TRUE(LoadListFile(list, name, &error));
-    EXPECT_EQ(error, ListFileError::None);
-    EXPECT_EQ(list, QStringList{U("a")});
+    {
+        const support::testing::ScopedOpenErrors busy({EBUSY, EAGAIN, ETXTBSY});
+        EXPECT_TRUE(LoadListFile(list, name, &error));
+        EXPECT_EQ(error, ListFileError::None);
+        EXPECT_EQ(list, QStringList{U("a")});
+    }
 
     // Busy for good: given up within the budget.
-    support::testing::SimulateOpenErrors(QList<int>(1000, EBUSY));
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(LoadListFile(list, name, &error));
-    EXPECT_LT(timer.elapsed(), 400); // 300 waits of up to 9 ms before
-    EXPECT_EQ(error, ListFileError::Busy);
-    support::testing::SimulateOpenErrors({});
+    {
+        const support::testing::ScopedOpenErrors busy(QList<int>(1000, EBUSY));
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(LoadListFile(list, name, &error));
+        EXPECT_LT(timer.elapsed(), 400); // 300 waits of up to 9 ms before
+        EXPECT_EQ(error, ListFileError::Busy);
+    }
+    // The errors the guard did not use end with it.
+    EXPECT_TRUE(LoadListFile(list, name, &error));
 }
 
 // A named pipe with nobody writing to it is no list file; opening it must not wait for a writer.

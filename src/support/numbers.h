@@ -1,0 +1,43 @@
+// Lenient reading of numbers typed by the user or read from list files.
+// Positions are 1-based and count characters (QChar), never bytes.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <limits>
+
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "interest formulas need an extended-precision long double (64-bit mantissa)");
+
+namespace support {
+
+// The user's decimal separator (first character of the locale's; '.' when it has none).
+QChar LocaleDecimalSeparator();
+// Pins the separator; a null QChar restores the locale's. Tests use ScopedDecimalSeparator.
+void SetDecimalSeparatorOverride(QChar sep);
+
+namespace testing {
+// Pins the separator for as long as it lives, then restores the one that was in force.
+class ScopedDecimalSeparator {
+public:
+    explicit ScopedDecimalSeparator(QChar sep);
+    ~ScopedDecimalSeparator();
+    ScopedDecimalSeparator(const ScopedDecimalSeparator &) = delete;
+    ScopedDecimalSeparator &operator=(const ScopedDecimalSeparator &) = delete;
+
+private:
+    char16_t previous_;
+};
+} // namespace testing
+
+QString CleanNumberText(const QString &text, const QString &allowed);
+// The readers of TextToFloat and TextToInt without the report: false (value 0) when the text cannot
+// be read, with the friendly message in *failure (when given).
+bool ReadFloat(QStringView text, double &value, QString *failure);
+bool ReadInt(QStringView text, qint64 &value, QString *failure);
+// Lenient reading of a real: a value beyond the range of a double is a failed conversion (message,
+// result 0); a value too small for a double reads as 0 (or the nearest denormal), without a message.
+double TextToFloat(const QString &text);
+qint64 TextToInt(const QString &text);
+
+} // namespace support

@@ -1,0 +1,274 @@
+// Renderings of reals.
+#include "support/numbertext.h"
+
+#include "support/numbers.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace support {
+
+namespace {
+
+// The first 18 significant digits of a value and its exponent: |v| = 0.d1d2...dn * 10^E.
+struct Decimal {
+    char digits[20];
+    int count = 0; // 0 means zero
+    int exponent = 0;
+    bool negative = false;
+};
+
+constexpr std::uint64_t kPow10_17 = 100000000000000000ULL;
+constexpr std::uint64_t kPow10_18 = 1000000000000000000ULL;
+
+constexpr int kMaxPow5 = 27; // 5^27 < 2^63
+constexpr std::array<std::uint64_t, kMaxPow5 + 1> kPow5 = [] {
+    std::array<std::uint64_t, kMaxPow5 + 1> p{};
+    p[0] = 1;
+    for (int i = 1; i <= kMaxPow5; ++i)
+        p[i] = p[i - 1] * 5;
+    return p;
+}();
+
+// Writes the nine decimal digits of v < 10^9, leading zeros included.
+void WriteNineDigits(char *out, std::uint32_t v) {
+    static constexpr char kPairs[] = "0001020304050607080910111213141516171819"
+                                     "2021222324252627282930313233343536373839"
+                                     "4041424344454647484950515253545556575859"
+                                     "6061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    for (int i = 7; i >= 1; i -= 2) {
+        const std::uint32_t pair = v % 100;
+        v /= 100;
+        out[i] = kPairs[2 * pair];
+        out[i + 1] = kPairs[2 * pair + 1];
+    }
+    out[0] = char('0' + v);
+}
+
+// The 18 digits of a positive normal double exactly, for the magnitudes that amounts, rates and
+// interest have (about 1e-9 up to 1e18): with v = m * 2^e2, v * 10^k = m * 5^k * 2^(e2 + k) is
+// computed in 128 bits with every bit that is shifted out, so the rounding of the 18th digit (to
+// nearest, ties to even) sees the exact remainder. Gives false outside that range.
+// A 128-bit product holds m * 5^k exactly (a GCC and Clang extension).
+__extension__ typedef unsigned __int128 Uint128;
+
+bool ExpandExact(double v, Decimal &d) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof v);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF)
+        return false;
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int e2 = biased - 1075; // v = m * 2^e2, 2^52 <= m < 2^53
+    // v < 2^(e2 + 53), so E is about (e2 + 53) * log10(2); k = 18 - E gives 18 integer digits.
+    // 78913 / 2^18 is log10(2) to within 1e-6: the guess is off by one at most, corrected below.
+    const int guessE = ((e2 + 52) * 78913 >> 18) + 1;
+    int k = 18 - guessE;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (k < 0 || k > kMaxPow5)
+            return false;
+        const Uint128 p = static_cast<Uint128>(m) * kPow5[size_t(k)];
+        const int s = e2 + k;
+        Uint128 whole = 0, rest = 0, half = 0;
+        if (s >= 0) {
+            if (s >= 12) // more than 19 digits: the guess was wrong, never the case
+                return false;
+            whole = p << s;
+        } else {
+            const int shift = -s;
+            if (shift >= 127)
+                return false;
+            whole = p >> shift;
+            rest = p & ((static_cast<Uint128>(1) << shift) - 1);
+            half = static_cast<Uint128>(1) << (shift - 1);
+        }
+        if (whole >= kPow10_18) {
+            --k;
+            continue;
+        }
+        if (whole < kPow10_17) {
+            ++k;
+            continue;
+        }
+        std::uint64_t n = static_cast<std::uint64_t>(whole);
+        if (half != 0 && (rest > half || (rest == half && (n & 1) != 0)))
+            ++n;
+        int exponent = 18 - k;
+        if (n == kPow10_18) {
+            n = kPow10_17;
+            ++exponent;
+        }
+        WriteNineDigits(d.digits, std::uint32_t(n / 1000000000U));
+        WriteNineDigits(d.digits + 9, std::uint32_t(n % 1000000000U));
+        d.count = 18;
+        d.exponent = exponent;
+        return true;
+    }
+    return false;
+}
+
+Decimal Expand(double v) {
+    Decimal d;
+    d.negative = v < 0;
+    if (v == 0) {
+        d.count = 0;
+        return d;
+    }
+    const double a = std::fabs(v);
+    if (ExpandExact(a, d))
+        return d;
+    char buf[40];
+    // "d.ddddddddddddddddde[+-]xx": 18 significant digits, correctly rounded (ties to even).
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 17);
+    *r.ptr = '\0';
+    d.digits[0] = buf[0];
+    std::memcpy(d.digits + 1, buf + 2, 17);
+    d.count = 18;
+    const char *e = std::strchr(buf, 'e');
+    d.exponent = (e ? std::atoi(e + 1) : 0) + 1;
+    return d;
+}
+
+// Keep k significant digits, rounding half up on the decimal expansion, then drop trailing zeros.
+void Keep(Decimal &d, int k) {
+    if (d.count == 0)
+        return;
+    if (k < 18) {
+        if (k < 0) {
+            d.count = 0;
+            return;
+        }
+        const bool up = d.digits[k] >= '5';
+        d.count = k;
+        if (up) {
+            int i = k - 1;
+            while (i >= 0 && d.digits[i] == '9') {
+                d.digits[i] = '0';
+                --i;
+            }
+            if (i >= 0) {
+                ++d.digits[i];
+            } else {
+                d.digits[0] = '1';
+                d.count = 1;
+                ++d.exponent;
+            }
+        }
+    }
+    while (d.count > 0 && d.digits[d.count - 1] == '0')
+        --d.count;
+}
+
+QString NonFinite(double v) {
+    if (std::isnan(v))
+        return QStringLiteral("NAN");
+    return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+QString FromUnits(const char16_t *begin, const char16_t *end) {
+    return QString(reinterpret_cast<const QChar *>(begin), end - begin);
+}
+
+QString GeneralText(double value, int minExponentDigits) {
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    Decimal d = Expand(value);
+    Keep(d, 15);
+    if (d.count == 0)
+        return QStringLiteral("0");
+    const char16_t sep = LocaleDecimalSeparator().unicode();
+    // At most a sign, 15 digits, three zeros, "0", the separator, "E-" and a three-digit exponent.
+    char16_t buf[48];
+    char16_t *p = buf;
+    if (d.negative)
+        *p++ = u'-';
+    const int E = d.exponent;
+    if (E >= -3 && E <= 15) {
+        if (E <= 0) {
+            *p++ = u'0';
+            *p++ = sep;
+            for (int i = 0; i < -E; ++i)
+                *p++ = u'0';
+            for (int i = 0; i < d.count; ++i)
+                *p++ = char16_t(d.digits[i]);
+        } else {
+            for (int i = 0; i < E; ++i)
+                *p++ = i < d.count ? char16_t(d.digits[i]) : u'0';
+            if (d.count > E) {
+                *p++ = sep;
+                for (int i = E; i < d.count; ++i)
+                    *p++ = char16_t(d.digits[i]);
+            }
+        }
+        return FromUnits(buf, p);
+    }
+    *p++ = char16_t(d.digits[0]);
+    if (d.count > 1) {
+        *p++ = sep;
+        for (int i = 1; i < d.count; ++i)
+            *p++ = char16_t(d.digits[i]);
+    }
+    *p++ = u'E';
+    const int x = E - 1;
+    if (x < 0)
+        *p++ = u'-';
+    char16_t exp[12];
+    int len = 0;
+    for (unsigned u = unsigned(x < 0 ? -x : x); u != 0 || len == 0; u /= 10)
+        exp[len++] = char16_t(u'0' + u % 10);
+    for (int i = len; i < minExponentDigits; ++i)
+        *p++ = u'0';
+    while (len > 0)
+        *p++ = exp[--len];
+    return FromUnits(buf, p);
+}
+
+} // namespace
+
+QString NumberText(double value) {
+    return GeneralText(value, 1);
+}
+
+QString FormattedNumber(double value) {
+    return GeneralText(value, 3);
+}
+
+QString MoneyText(double value) {
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    Decimal d = Expand(value);
+    if (d.count > 0)
+        Keep(d, d.exponent + 2);
+    const char16_t sep = LocaleDecimalSeparator().unicode();
+    // Digit i (1-based) stands for 10^(E-i).
+    auto digitAt = [&d](int i) -> char16_t {
+        return (i >= 1 && i <= d.count) ? char16_t(d.digits[i - 1]) : u'0';
+    };
+    if (d.count == 0) {
+        const char16_t zero[] = {u'0', sep, u'0', u'0'};
+        return FromUnits(zero, zero + 4);
+    }
+    const int E = d.exponent;
+    // The largest double has 309 whole digits.
+    char16_t buf[320];
+    char16_t *p = buf;
+    if (d.negative)
+        *p++ = u'-';
+    if (E <= 0) {
+        *p++ = u'0';
+    } else {
+        for (int i = 1; i <= E; ++i)
+            *p++ = digitAt(i);
+    }
+    *p++ = sep;
+    *p++ = digitAt(E + 1);
+    *p++ = digitAt(E + 2);
+    return FromUnits(buf, p);
+}
+
+} // namespace support
