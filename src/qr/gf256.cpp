@@ -1,6 +1,5 @@
 // GF(256) arithmetic and Reed-Solomon error-correction codewords (ISO/IEC 18004, 7.5.2 and annex A).
 #include "qr/qrcodes.h"
-#include "qr/qrstate.h"
 
 #include <algorithm>
 
@@ -72,7 +71,7 @@ const TMatrix &GF256_GENPOLY() {
     return Tables().genpoly;
 }
 
-TArray RSRemainder(const TArray &data, const TArray &genpoly, int blockIndex) {
+TArray RSRemainder(const TArray &data, const TArray &genpoly, TQRBlockRecord *trace) {
     const GF256Tables &t = Tables();
     const std::int32_t *map = t.map.data();
     const std::int32_t *invmap = t.invmap.data();
@@ -80,13 +79,27 @@ TArray RSRemainder(const TArray &data, const TArray &genpoly, int blockIndex) {
     const int e = static_cast<int>(genpoly.size());
     const int len = L + e;
 
-    TQRAugumenteccs &eccs = detail::State().symbol.Eccs;
-    if (blockIndex < 0)
-        blockIndex = 0;
-    if (static_cast<std::size_t>(blockIndex) >= eccs.block.size())
-        eccs.block.resize(blockIndex + 1);
-    eccs.genpolylen = static_cast<std::uint8_t>(e);
-    TQRBlockRecord &rec = eccs.block[blockIndex];
+    if (!trace) {
+        // The division alone: the register holds the e remainder bytes and shifts by one per step.
+        TArray rem(e, 0);
+        for (int i = 0; i < L; ++i) {
+            const int lead = (data[i] & 255) ^ (e > 0 ? rem[0] : 0);
+            if (e > 0) {
+                std::copy(rem.begin() + 1, rem.end(), rem.begin());
+                rem[e - 1] = 0;
+            }
+            if (lead != 0) {
+                const int leadLog = invmap[lead];
+                for (int j = 0; j < e; ++j) {
+                    const int sum = genpoly[j] + leadLog;
+                    rem[j] ^= map[sum >= FieldOrder ? sum - FieldOrder : sum]; // sum <= 508
+                }
+            }
+        }
+        return rem;
+    }
+
+    TQRBlockRecord &rec = *trace;
 
     // The working register: the data followed by e zeros (the polynomial D(x) * x^e).
     rec.Data = data;
