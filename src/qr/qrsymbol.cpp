@@ -1,9 +1,8 @@
 // QR symbol construction: function patterns, codeword placement, data masking with the penalty
 // rules, format and version information (ISO/IEC 18004, 6.3 and 7.7 to 7.10).
-#include "qr/qrcode.h"
+#include "qr/qrcodes.h"
 #include "qr/qrdetail.h"
 #include "qr/qrpenalty.h"
-#include "support/textlist.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,61 +27,7 @@ constexpr std::int32_t VersionGenerator = 7973; // 0x1F25 = x^12+x^11+x^10+x^9+x
 constexpr std::int32_t FormatGenerator = 1335;  // 0x537 = x^10+x^8+x^5+x^4+x^2+x+1
 constexpr std::int32_t FormatXorMask = 21522;   // 0x5412 = 101010000010010
 
-QString Plural(int n, const char *one, const char *few, const char *many) {
-    return support::CountWithNoun(n, QString::fromUtf8(one), QString::fromUtf8(few), QString::fromUtf8(many));
-}
-
-Mode EffectiveMode(Mode minMode, Mode detected) {
-    const int mode = std::max(static_cast<int>(minMode), static_cast<int>(detected));
-    // Only the numeric, alphanumeric and byte modes are written; any other request is met by the
-    // byte mode, which holds every text.
-    return (mode == static_cast<int>(Mode::Numeric) || mode == static_cast<int>(Mode::Alphanumeric))
-               ? static_cast<Mode>(mode)
-               : Mode::Byte;
-}
-
 } // namespace
-
-std::optional<QrCode> Encode(const QString &text, const EncodeOptions &options) {
-    BuildGF256Tables();
-    const Ecc level = static_cast<Ecc>(LevelIndex(options.errorCorrection));
-    const int minVersion = std::clamp(options.minVersion, QRMinVersion, QRMaxVersion);
-    const Mask maskSetting = IsFixedMask(options.mask) ? options.mask : Mask::Auto;
-
-    std::optional<TQRSymbolRecord> trace;
-    if (options.trace)
-        trace.emplace();
-    const TArray bytes = TextToQRBytes(text, options.encoding);
-    const Mode detected = DetectQRMode(text);
-    const Mode mode = EffectiveMode(options.minMode, detected);
-    const int version = ChooseQRVersion(static_cast<int>(bytes.size()), mode, level, minVersion);
-    if (trace) {
-        trace->Text = text;
-        trace->Bytes = bytes;
-        trace->DetectedMode = detected;
-        trace->Mode = mode;
-        trace->Level = level;
-        trace->Version = version;
-        trace->MaskSetting = maskSetting;
-    }
-    if (version == 0) {
-        // Longer than version 40 holds at this level: no symbol.
-        if (trace)
-            options.trace(*trace);
-        return std::nullopt;
-    }
-
-    const int capacity = DataBitCapacity(version, level) / 8;
-    const TArray data =
-        EncodeDataCodewords(version, mode, text, bytes, capacity, trace ? &trace->Encode : nullptr);
-    if (trace)
-        trace->DataCodewords = data;
-    Mask chosen = Mask::Pattern0;
-    TMatrix modules = BuildSymbol(data, version, level, maskSetting, &chosen, trace ? &*trace : nullptr);
-    if (trace)
-        options.trace(*trace);
-    return QrCode(version, level, mode, chosen, std::move(modules));
-}
 
 TMatrix BuildSymbol(const TArray &data, int version, Ecc level, Mask mask, Mask *chosenMask,
                     TQRSymbolRecord *trace) {
@@ -462,41 +407,6 @@ Mask ChooseMask(const TMatrix &M, const TReserved &R, Ecc level, TQRMaskEvaluate
             bestMask = m;
         }
     return MaskNumber(bestMask);
-}
-
-bool QRTextFits(const QString &text, TextEncoding encoding, Ecc level) {
-    const int n = static_cast<int>(TextToQRBytes(text, encoding).size());
-    return ChooseQRVersion(n, DetectQRMode(text), level, QRMinVersion) != 0;
-}
-
-QString QRTooLongMessage(const QString &text, TextEncoding encoding, Ecc level) {
-    level = static_cast<Ecc>(LevelIndex(level));
-    const Mode mode = DetectQRMode(text);
-    const int n = static_cast<int>(TextToQRBytes(text, encoding).size());
-    const int limit = CharCapacity(QRMaxVersion, mode, level);
-    const char *one, *few, *many;
-    QString what;
-    if (mode == Mode::Numeric) {
-        one = "цифра";
-        few = "цифры";
-        many = "цифр";
-    } else if (mode == Mode::Alphanumeric) {
-        one = "символ";
-        few = "символа";
-        many = "символов";
-    } else {
-        one = "байт";
-        few = "байта";
-        many = "байт";
-        if (encoding == TextEncoding::Utf8)
-            what = QStringLiteral(" в кодировке UTF-8");
-        else if (encoding == TextEncoding::Windows1251)
-            what = QStringLiteral(" в кодировке Windows-1251");
-    }
-    return QStringLiteral("Текст слишком длинный для QR-кода: %1%2, а самый большой QR-код "
-                          "(версия 40, уровень коррекции %3) вмещает %4.")
-        .arg(Plural(n, one, few, many), what, QString(QLatin1Char("LMQH"[LevelIndex(level)])),
-             Plural(limit, one, few, many));
 }
 
 } // namespace qr
