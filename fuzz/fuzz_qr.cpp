@@ -354,14 +354,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     const int how = in.byte();
     const QString text = fuzz::TextFromBytes(in.rest(), in.restSize(), how);
 
-    TQRSymbolRecord trace;
+    EncodeTrace trace;
     EncodeOptions options;
     options.encoding = static_cast<TextEncoding>(kind);
     options.minMode = static_cast<Mode>(minMode);
     options.errorCorrection = static_cast<Ecc>(level);
     options.minVersion = minVersion;
     options.mask = static_cast<Mask>(mask);
-    options.trace = [&trace](const TQRSymbolRecord &t) { trace = t; };
+    options.trace = [&trace](const EncodeTrace &t) { trace = t; };
     const std::optional<QrCode> code = Encode(text, options);
     const TMatrix M = code ? code->modules() : TMatrix{};
     FUZZ_CHECK(!code || (code->mask() == trace.ChosenMask && code->version() == trace.Version));

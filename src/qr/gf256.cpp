@@ -71,7 +71,7 @@ const TMatrix &GF256_GENPOLY() {
     return Tables().genpoly;
 }
 
-TArray RSRemainder(const TArray &data, const TArray &genpoly, TQRBlockRecord *trace) {
+TArray RSRemainder(const TArray &data, const TArray &genpoly, BlockDivisionTrace *trace) {
     const GF256Tables &t = Tables();
     const std::int32_t *map = t.map.data();
     const std::int32_t *invmap = t.invmap.data();
@@ -99,7 +99,7 @@ TArray RSRemainder(const TArray &data, const TArray &genpoly, TQRBlockRecord *tr
         return rem;
     }
 
-    TQRBlockRecord &rec = *trace;
+    BlockDivisionTrace &rec = *trace;
 
     // The working register: the data followed by e zeros (the polynomial D(x) * x^e).
     rec.Data = data;
@@ -113,14 +113,14 @@ TArray RSRemainder(const TArray &data, const TArray &genpoly, TQRBlockRecord *tr
 
     rec.Steps.resize(L);
     rec.Terms.resize(static_cast<std::size_t>(L) * e);
-    TQRTermRecord *term = rec.Terms.data();
+    DivisionTerm *term = rec.Terms.data();
     int termCount = 0;
 
     // Long division by the generator, one data codeword per step.
     for (int i = 0; i < L; ++i) {
         std::uint8_t *next = work + len;
         std::copy(work, work + len, next);
-        TQRStepRecord &step = rec.Steps[i];
+        DivisionStep &step = rec.Steps[i];
         const int lead = next[i];
         step.Lead = static_cast<std::uint8_t>(lead);
         step.Log = invmap[lead];
@@ -153,18 +153,18 @@ TArray RSRemainder(const TArray &data, const TArray &genpoly, TQRBlockRecord *tr
 }
 
 // Row i of the snapshots is the register before step i; row i + 1 is the register after it.
-static TArray RegisterRow(const TQRBlockRecord &rec, int row) {
+static TArray RegisterRow(const BlockDivisionTrace &rec, int row) {
     const std::uint8_t *p = rec.Registers.data() + static_cast<std::size_t>(row) * rec.RegisterLength;
     return TArray(p, p + rec.RegisterLength);
 }
 
-TArray TQRBlockRecord::RegisterBefore(int step) const {
+TArray BlockDivisionTrace::RegisterBefore(int step) const {
     if (step < 0 || step >= static_cast<int>(Steps.size()))
         return {};
     return RegisterRow(*this, step);
 }
 
-TArray TQRBlockRecord::RegisterAfter(int step) const {
+TArray BlockDivisionTrace::RegisterAfter(int step) const {
     if (step < 0 || step >= static_cast<int>(Steps.size()))
         return {};
     return RegisterRow(*this, step + 1);

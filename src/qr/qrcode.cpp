@@ -30,7 +30,7 @@ std::optional<QrCode> Encode(const QString &text, const EncodeOptions &options) 
     const int minVersion = std::clamp(options.minVersion, QRMinVersion, QRMaxVersion);
     const Mask maskSetting = IsFixedMask(options.mask) ? options.mask : Mask::Auto;
 
-    std::optional<TQRSymbolRecord> trace;
+    std::optional<EncodeTrace> trace;
     if (options.trace)
         trace.emplace();
     const TArray bytes = TextToQRBytes(text, options.encoding);

@@ -20,7 +20,7 @@ struct EncodeOptions {
     Mask mask = Mask::Auto;
     // Called once at the end with every step of the encoding (also when the text does not fit:
     // then the version is 0). The trace is built only when this is set.
-    std::function<void(const TQRSymbolRecord &)> trace;
+    std::function<void(const EncodeTrace &)> trace;
 };
 
 class QrCode;

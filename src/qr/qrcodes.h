@@ -86,16 +86,16 @@ const TArray &GF256_INVMAP();
 // power first, the leading coefficient 1 omitted. Entry 0 is empty.
 const TMatrix &GF256_GENPOLY();
 
-struct TQRBlockRecord;
-struct TQRAugumenteccs;
-struct TQRMaskEvaluate;
-struct TQREncode;
-struct TQRSymbolRecord;
+struct BlockDivisionTrace;
+struct ErrorCorrectionTrace;
+struct MaskEvaluation;
+struct BitFieldRecord;
+struct EncodeTrace;
 
 // Error-correction codewords of one block: the remainder of D(x)*x^e divided by the generator
 // (e = genpoly.size()), highest power first. When `trace` is given, every step of the division
 // is written into it.
-TArray RSRemainder(const TArray &data, const TArray &genpoly, TQRBlockRecord *trace = nullptr);
+TArray RSRemainder(const TArray &data, const TArray &genpoly, BlockDivisionTrace *trace = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Data encoding
@@ -127,7 +127,7 @@ int CharCapacity(int version, Mode mode, Ecc level);
 int ChooseQRVersion(int byteCount, Mode mode, Ecc level, int minVersion);
 
 // The bit writer: fields are written most significant bit first into whole codewords.
-struct TQRBitWriter {
+struct BitWriter {
     TArray codewords;
     std::int32_t partial = 0; // bits of the codeword being filled
     int free = 8;             // free bits in that codeword
@@ -139,12 +139,12 @@ struct TQRBitWriter {
 // bits up to the codeword boundary and pad codewords, exactly `capacity` codewords in all. When
 // `fields` is given, every field written is listed in it.
 TArray EncodeDataCodewords(int version, Mode mode, const QString &text, const TArray &bytes, int capacity,
-                           std::vector<TQREncode> *fields = nullptr);
+                           std::vector<BitFieldRecord> *fields = nullptr);
 // Splits the data codewords into `blocks` blocks (shorter blocks first), computes each block's
 // error-correction codewords with `genpoly` and interleaves everything in transmission order.
 // When `trace` is given, the block structure and every division are written into it.
 TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly,
-                          TQRAugumenteccs *trace = nullptr);
+                          ErrorCorrectionTrace *trace = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Symbol construction and masking
@@ -154,7 +154,7 @@ TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly,
 // mask of the lowest penalty); `chosenMask` receives the mask used. When `trace` is given, the
 // codewords, the unmasked and finished matrices and the eight mask evaluations are written into it.
 TMatrix BuildSymbol(const TArray &data, int version, Ecc level, Mask mask, Mask *chosenMask,
-                    TQRSymbolRecord *trace = nullptr);
+                    EncodeTrace *trace = nullptr);
 // A fresh matrix and reserved map with the finders, separators, timing and alignment patterns,
 // the dark module, the (empty) format areas and the version information.
 void BuildFunctionPatterns(int version, TMatrix &M, TReserved &R);
@@ -171,44 +171,44 @@ std::int32_t QRFormatBits(Ecc level, Mask mask);
 void DrawFormatInfo(TMatrix &M, Ecc level, Mask mask);
 
 // Records of the mask evaluation.
-struct TQRPoint {
+struct ModulePoint {
     std::int32_t X = 0, Y = 0;
-    bool operator==(const TQRPoint &) const = default;
+    bool operator==(const ModulePoint &) const = default;
 };
-struct TQRRunRecord {
-    TQRPoint Pos;
+struct RunRecord {
+    ModulePoint Pos;
     std::uint8_t Length = 0;
     std::uint8_t Direction = 0; // 1 = along a row, 0 = along a column
-    bool operator==(const TQRRunRecord &) const = default;
+    bool operator==(const RunRecord &) const = default;
 };
-struct TQRMaskEvaluate {
-    std::vector<TQRRunRecord> group5; // N1: runs of five or more modules of one colour
-    std::vector<TQRPoint> two2;       // N2: 2x2 blocks of one colour (top-right module)
-    std::vector<TQRRunRecord> like;   // N3: finder-like patterns
-    std::int32_t nblacks = 0;         // dark modules
-    std::int32_t Result = 0;          // penalty score
+struct MaskEvaluation {
+    std::vector<RunRecord> group5; // N1: runs of five or more modules of one colour
+    std::vector<ModulePoint> two2; // N2: 2x2 blocks of one colour (top-right module)
+    std::vector<RunRecord> like;   // N3: finder-like patterns
+    std::int32_t nblacks = 0;      // dark modules
+    std::int32_t Result = 0;       // penalty score
     void Clear();
-    bool operator==(const TQRMaskEvaluate &) const = default;
+    bool operator==(const MaskEvaluation &) const = default;
 };
 
 // Penalty of one line given its run list: runs[0] = 0 (an empty light run before the line), then
 // dark and light runs alternately, beginning with a dark run (0 when the line starts light) and
 // ending with a light run (0 when the line ends dark). Rules N1 and N3. When `record` is given,
 // the runs and patterns found are appended to it.
-int ScoreLineRuns(const std::int32_t *runs, int count, int direction, int lineIndex, TQRMaskEvaluate *record);
+int ScoreLineRuns(const std::int32_t *runs, int count, int direction, int lineIndex, MaskEvaluation *record);
 // The penalty of a finished (masked, with format information) matrix, computed module by module
 // as ISO/IEC 18004, 7.8.3 describes it; when `record` is given, what was found is written into it.
-int EvaluateMask(const TMatrix &M, TQRMaskEvaluate *record = nullptr);
+int EvaluateMask(const TMatrix &M, MaskEvaluation *record = nullptr);
 // The mask of the lowest penalty for a matrix with the data placed (unmasked); M is left
 // unchanged. When `records` is given (eight of them), each mask's evaluation is written into it.
-Mask ChooseMask(const TMatrix &M, const TReserved &R, Ecc level, TQRMaskEvaluate *records = nullptr);
+Mask ChooseMask(const TMatrix &M, const TReserved &R, Ecc level, MaskEvaluation *records = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // The trace of an encoding: every step, for whoever asks for it (EncodeOptions::trace).
 // ---------------------------------------------------------------------------------------------
 
 // One bit field written into the data stream.
-struct TQREncode {
+struct BitFieldRecord {
     std::int32_t X = 0;       // value written
     std::uint8_t N1 = 0;      // alphanumeric pair: value of the first character
     std::uint8_t N2 = 0;      // alphanumeric pair: value of the second (or single) character
@@ -218,7 +218,7 @@ struct TQREncode {
 };
 
 // One term of a Reed-Solomon division step.
-struct TQRTermRecord {
+struct DivisionTerm {
     std::uint8_t Exponent = 0; // exponent modulo 255
     std::uint8_t Alpha = 0;    // alpha to that exponent
     std::uint8_t Value = 0;    // register value after the XOR
@@ -226,7 +226,7 @@ struct TQRTermRecord {
 };
 
 // One step of the division: one data codeword.
-struct TQRStepRecord {
+struct DivisionStep {
     std::uint8_t Lead = 0; // leading value
     std::int32_t Log = -1; // its logarithm, -1 for 0
     std::int32_t TermFirst = 0;
@@ -234,13 +234,13 @@ struct TQRStepRecord {
 };
 
 // The division of one block.
-struct TQRBlockRecord {
+struct BlockDivisionTrace {
     TArray Data;          // the block's data codewords
     TArray RegisterStart; // data followed by e zeros
     TArray RegisterEnd;   // register after the last step
     TArray Remainder;     // error-correction codewords
-    std::vector<TQRStepRecord> Steps;
-    std::vector<TQRTermRecord> Terms; // the steps' terms, in order
+    std::vector<DivisionStep> Steps;
+    std::vector<DivisionTerm> Terms; // the steps' terms, in order
     // Register snapshots: row i is the register before step i (row L is the end), each L+e bytes.
     std::vector<std::uint8_t> Registers;
     int RegisterLength = 0;
@@ -249,15 +249,15 @@ struct TQRBlockRecord {
     TArray RegisterAfter(int step) const;
 };
 
-struct TQRAugumenteccs {
+struct ErrorCorrectionTrace {
     std::uint8_t nblocks = 0;
     std::uint8_t genpolylen = 0;
     TArray subsizes; // nblocks+1 offsets of the blocks in the data codewords
     TArray genpoly;
-    std::vector<TQRBlockRecord> block;
+    std::vector<BlockDivisionTrace> block;
 };
 
-struct TQRSymbolRecord {
+struct EncodeTrace {
     QString Text;
     qr::Mode DetectedMode = qr::Mode::Numeric;
     qr::Mode Mode = qr::Mode::Numeric;
@@ -266,13 +266,13 @@ struct TQRSymbolRecord {
     TArray Bytes;
     TArray DataCodewords;
     TArray Codewords; // data and error-correction codewords in transmission order
-    std::vector<TQREncode> Encode;
-    TQRAugumenteccs Eccs;
+    std::vector<BitFieldRecord> Encode;
+    ErrorCorrectionTrace Eccs;
     TMatrix Unmasked; // after the data placement, before any mask
     TMatrix Finished;
     Mask MaskSetting = Mask::Auto;    // the caller's mask
     Mask ChosenMask = Mask::Pattern0; // the mask of the finished symbol
-    TQRMaskEvaluate MaskEvaluate[8];
+    MaskEvaluation MaskEvaluate[8];
 };
 
 } // namespace qr

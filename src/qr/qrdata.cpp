@@ -204,13 +204,13 @@ int ChooseQRVersion(int byteCount, Mode mode, Ecc level, int minVersion) {
     return 0; // does not fit version 40
 }
 
-void TQRBitWriter::Clear() {
+void BitWriter::Clear() {
     codewords.clear();
     partial = 0;
     free = 8;
 }
 
-void TQRBitWriter::AppendBits(std::int32_t value, int n) {
+void BitWriter::AppendBits(std::int32_t value, int n) {
     if (n >= free) {
         n -= free;
         codewords.push_back(((value >> n) | partial) & 255);
@@ -231,8 +231,8 @@ namespace {
 
 // The bit writer with the optional list of the fields written.
 struct FieldWriter {
-    TQRBitWriter writer;
-    std::vector<TQREncode> *log = nullptr;
+    BitWriter writer;
+    std::vector<BitFieldRecord> *log = nullptr;
 };
 
 // Writes one field and lists it.
@@ -243,7 +243,7 @@ void WriteField(FieldWriter &st, std::int32_t value, int n, std::uint8_t status,
     st.writer.AppendBits(value, n);
     if (!st.log)
         return;
-    TQREncode &e = st.log->emplace_back();
+    BitFieldRecord &e = st.log->emplace_back();
     e.X = value;
     e.N1 = n1;
     e.N2 = n2;
@@ -269,13 +269,13 @@ enum : std::uint8_t {
 } // namespace
 
 TArray EncodeDataCodewords(int version, Mode mode, const QString &text, const TArray &bytes, int capacity,
-                           std::vector<TQREncode> *fields) {
+                           std::vector<BitFieldRecord> *fields) {
     FieldWriter st;
     st.writer.codewords.reserve(capacity + 2);
     st.log = fields;
     if (fields) {
         fields->clear();
-        TQREncode &opening = fields->emplace_back();
+        BitFieldRecord &opening = fields->emplace_back();
         opening.X = capacity;
         opening.LenBits = 1;
         opening.Status = StatusOpening;
@@ -345,7 +345,8 @@ TArray EncodeDataCodewords(int version, Mode mode, const QString &text, const TA
     return data;
 }
 
-TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly, TQRAugumenteccs *trace) {
+TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly,
+                          ErrorCorrectionTrace *trace) {
     const int L = static_cast<int>(data.size());
     const int n = std::max(blocks, 1);
     const int e = static_cast<int>(genpoly.size());
@@ -360,7 +361,7 @@ TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly,
         trace->genpolylen = static_cast<std::uint8_t>(e);
         trace->genpoly = genpoly;
         trace->subsizes = starts;
-        trace->block.assign(n, TQRBlockRecord{});
+        trace->block.assign(n, BlockDivisionTrace{});
     }
 
     TMatrix ec(n);

@@ -16,6 +16,6 @@ void ApplyMaskInOrder(TMatrix &M, const std::vector<std::uint16_t> &order, Mask 
 // The fast evaluation of all eight masks used by ChooseMask (qrmask.cpp): the penalties in
 // scores[0..7] and, when `records` is given, the eight records.
 void EvaluateAllMasks(const TMatrix &M, const TReserved &R, Ecc level, int scores[8],
-                      TQRMaskEvaluate *records = nullptr);
+                      MaskEvaluation *records = nullptr);
 
 } // namespace qr::detail

@@ -152,7 +152,7 @@ template <int W> struct LineScorer {
     int s = 0;
     Line<W> valid{}; // modules 0..s-1
     Line<W> inner{}; // modules 1..s-1
-    TQRMaskEvaluate *rec = nullptr;
+    MaskEvaluation *rec = nullptr;
     std::int32_t runs[MaxSize + 4];
 
     // The run list of a line (see ScoreLineRuns). Returns the number of runs.
@@ -178,9 +178,9 @@ template <int W> struct LineScorer {
         return count;
     }
 
-    TQRRunRecord Record(int direction, int line, int start, int length) const {
-        TQRRunRecord r;
-        r.Pos = direction ? TQRPoint{start, line} : TQRPoint{line, start};
+    RunRecord Record(int direction, int line, int start, int length) const {
+        RunRecord r;
+        r.Pos = direction ? ModulePoint{start, line} : ModulePoint{line, start};
         r.Length = static_cast<std::uint8_t>(length);
         r.Direction = static_cast<std::uint8_t>(direction);
         return r;
@@ -276,7 +276,7 @@ template <int W> struct LineScorer {
     }
 };
 
-template <int W> int EvaluatePacked(const Line<W> *rows, const Line<W> *cols, int s, TQRMaskEvaluate *rec) {
+template <int W> int EvaluatePacked(const Line<W> *rows, const Line<W> *cols, int s, MaskEvaluation *rec) {
     LineScorer<W> scorer;
     scorer.s = s;
     scorer.valid = FirstBits<W>(s);
@@ -324,7 +324,7 @@ template <int W> int EvaluatePacked(const Line<W> *rows, const Line<W> *cols, in
 }
 
 template <int W>
-void EvaluateAll(const TMatrix &M, const TReserved &R, Ecc level, int scores[8], TQRMaskEvaluate *records) {
+void EvaluateAll(const TMatrix &M, const TReserved &R, Ecc level, int scores[8], MaskEvaluation *records) {
     const MaskPatterns &pat = Patterns();
     const int s = static_cast<int>(M.size());
 
@@ -387,7 +387,7 @@ void ApplyMaskInOrder(TMatrix &M, const std::vector<std::uint16_t> &order, Mask 
 }
 
 void EvaluateAllMasks(const TMatrix &M, const TReserved &R, Ecc level, int scores[8],
-                      TQRMaskEvaluate *records) {
+                      MaskEvaluation *records) {
     const int s = static_cast<int>(M.size());
     if (s < 64)
         EvaluateAll<1>(M, R, level, scores, records);

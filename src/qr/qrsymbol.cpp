@@ -30,7 +30,7 @@ constexpr std::int32_t FormatXorMask = 21522;   // 0x5412 = 101010000010010
 } // namespace
 
 TMatrix BuildSymbol(const TArray &data, int version, Ecc level, Mask mask, Mask *chosenMask,
-                    TQRSymbolRecord *trace) {
+                    EncodeTrace *trace) {
     version = std::clamp(version, QRMinVersion, QRMaxVersion);
     level = static_cast<Ecc>(LevelIndex(level));
 
@@ -278,7 +278,7 @@ void DrawFormatInfo(TMatrix &M, Ecc level, Mask mask) {
     }
 }
 
-void TQRMaskEvaluate::Clear() {
+void MaskEvaluation::Clear() {
     group5.clear();
     two2.clear();
     like.clear();
@@ -286,11 +286,10 @@ void TQRMaskEvaluate::Clear() {
     Result = 0;
 }
 
-int ScoreLineRuns(const std::int32_t *runs, int count, int direction, int lineIndex,
-                  TQRMaskEvaluate *record) {
+int ScoreLineRuns(const std::int32_t *runs, int count, int direction, int lineIndex, MaskEvaluation *record) {
     auto runRecord = [&](int start, int length) {
-        TQRRunRecord r;
-        r.Pos = direction ? TQRPoint{start, lineIndex} : TQRPoint{lineIndex, start};
+        RunRecord r;
+        r.Pos = direction ? ModulePoint{start, lineIndex} : ModulePoint{lineIndex, start};
         r.Length = static_cast<std::uint8_t>(length);
         r.Direction = static_cast<std::uint8_t>(direction ? 1 : 0);
         return r;
@@ -338,7 +337,7 @@ int PenaltyN4(int dark, int total) {
     return PenaltyN4Step * (std::abs(20 * dark - 10 * total) / total);
 }
 
-int EvaluateMask(const TMatrix &M, TQRMaskEvaluate *record) {
+int EvaluateMask(const TMatrix &M, MaskEvaluation *record) {
     // The plain evaluation, module by module.
     if (record)
         record->Clear();
@@ -391,7 +390,7 @@ int EvaluateMask(const TMatrix &M, TQRMaskEvaluate *record) {
     return total;
 }
 
-Mask ChooseMask(const TMatrix &M, const TReserved &R, Ecc level, TQRMaskEvaluate *records) {
+Mask ChooseMask(const TMatrix &M, const TReserved &R, Ecc level, MaskEvaluation *records) {
     // Each mask is evaluated on the symbol with its own format information (7.8.3). The fast
     // evaluation leaves M untouched; it gives the same scores and records as applying the mask,
     // drawing the format information and calling EvaluateMask.

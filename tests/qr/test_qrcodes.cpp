@@ -16,8 +16,8 @@ using namespace qr;
 namespace {
 
 // The trace of the last MakeMatrix call of this test program.
-TQRSymbolRecord &LastTrace() {
-    static TQRSymbolRecord trace;
+EncodeTrace &LastTrace() {
+    static EncodeTrace trace;
     return trace;
 }
 
@@ -30,7 +30,7 @@ TMatrix MakeMatrix(const QString &text, TextEncoding encoding, Mode minMode, Ecc
     options.errorCorrection = level;
     options.minVersion = minVersion;
     options.mask = mask;
-    options.trace = [](const TQRSymbolRecord &trace) { LastTrace() = trace; };
+    options.trace = [](const EncodeTrace &trace) { LastTrace() = trace; };
     const std::optional<QrCode> code = Encode(text, options);
     return code ? code->modules() : TMatrix{};
 }
@@ -147,7 +147,7 @@ TEST(QrReedSolomon, WorkedExampleZerosAndZeroSteps) {
     EXPECT_EQ(RSRemainder(data, GF256_GENPOLY()[10]), (TArray{165, 36, 212, 193, 237, 54, 199, 135, 44, 85}));
     EXPECT_EQ(RSRemainder(TArray(12, 0), GF256_GENPOLY()[22]), TArray(22, 0));
     // The traced division gives the same codewords.
-    TQRBlockRecord traced;
+    BlockDivisionTrace traced;
     EXPECT_EQ(RSRemainder(data, GF256_GENPOLY()[10], &traced), RSRemainder(data, GF256_GENPOLY()[10]));
     EXPECT_EQ(traced.Remainder, RSRemainder(data, GF256_GENPOLY()[10]));
 
@@ -155,7 +155,7 @@ TEST(QrReedSolomon, WorkedExampleZerosAndZeroSteps) {
     // The register at step 2 is the data codeword less what the steps before added: choose the
     // codeword that cancels it.
     TArray withZero{16, 32, 0, 86, 97};
-    TQRBlockRecord rec;
+    BlockDivisionTrace rec;
     RSRemainder(withZero, GF256_GENPOLY()[7], &rec);
     withZero[2] = rec.RegisterBefore(2)[2];
     const TArray ec = RSRemainder(withZero, GF256_GENPOLY()[7], &rec);
@@ -254,7 +254,7 @@ TEST(QrData, DataCodewordsOfTheListedTexts) {
 
     // The log of AC-42: opening record, mode, count, two pairs and a single character.
     MakeMatrix(QStringLiteral("AC-42"), TextEncoding::Utf8, Mode::Numeric, Ecc::Low, 1, Mask::Auto);
-    const std::vector<TQREncode> &log = LastTrace().Encode;
+    const std::vector<BitFieldRecord> &log = LastTrace().Encode;
     ASSERT_GE(log.size(), 7u);
     EXPECT_EQ(log[0].Status, 0);
     EXPECT_EQ(log[0].X, 19);
@@ -275,7 +275,7 @@ TEST(QrData, DataCodewordsOfTheListedTexts) {
 
     // 41 digits fill version 1-L to one bit: one terminator bit, no pad codeword.
     MakeMatrix(QString(41, QLatin1Char('7')), TextEncoding::Utf8, Mode::Numeric, Ecc::Low, 1, Mask::Auto);
-    const TQRSymbolRecord &sym = LastTrace();
+    const EncodeTrace &sym = LastTrace();
     EXPECT_EQ(sym.Version, 1);
     EXPECT_EQ(sym.DataCodewords.size(), 19u);
     EXPECT_EQ(sym.Encode.back().Status, 4);
@@ -332,7 +332,7 @@ TEST(QrData, BlocksAndInterleaving) {
     TArray data(62);
     for (int i = 0; i < 62; ++i)
         data[i] = i;
-    TQRAugumenteccs eccs;
+    ErrorCorrectionTrace eccs;
     const TArray out = SplitAndInterleave(data, 4, GF256_GENPOLY()[18], &eccs);
     EXPECT_EQ(SplitAndInterleave(data, 4, GF256_GENPOLY()[18]), out);
     EXPECT_EQ(eccs.nblocks, 4);
@@ -440,7 +440,7 @@ TEST(QrSymbol, PlacementMaskingAndForcedMask) {
     const QString text = QStringLiteral("Расчёт процентов по вкладу 2024");
     const TMatrix automatic =
         MakeMatrix(text, TextEncoding::Utf8, Mode::Numeric, Ecc::Quartile, 1, Mask::Auto);
-    const TQRSymbolRecord autoSym = LastTrace();
+    const EncodeTrace autoSym = LastTrace();
     const int s = static_cast<int>(automatic.size());
 
     // The placement of PlaceDataBits is the kept unmasked copy; the first bit goes to (s-1, s-1).
@@ -468,7 +468,7 @@ TEST(QrSymbol, PlacementMaskingAndForcedMask) {
     // are still filled, as in the automatic run.
     const TMatrix forced =
         MakeMatrix(text, TextEncoding::Utf8, Mode::Numeric, Ecc::Quartile, 1, Mask::Pattern3);
-    const TQRSymbolRecord &sym = LastTrace();
+    const EncodeTrace &sym = LastTrace();
     EXPECT_EQ(sym.ChosenMask, Mask::Pattern3);
     EXPECT_EQ(sym.MaskSetting, Mask::Pattern3);
     EXPECT_EQ(FormatFromColumn8(forced), QRFormatBits(Ecc::Quartile, Mask::Pattern3));
@@ -510,21 +510,21 @@ TEST(QrPenalty, FinderLikePatternsOfRuleN3) {
         int n1 = 0;
         for (int r : c.runs)
             n1 += r >= 5 ? r - 2 : 0;
-        TQRMaskEvaluate rec;
+        MaskEvaluation rec;
         EXPECT_EQ(ScoreLineRuns(c.runs.data(), static_cast<int>(c.runs.size()), 1, 0, &rec), n1 + c.n3)
             << c.what;
         EXPECT_EQ(static_cast<int>(rec.like.size()) * 40, c.n3) << c.what;
     }
     // The record of a pattern: from the start of the light run before it when that run counts.
-    TQRMaskEvaluate rec;
+    MaskEvaluation rec;
     const TArray runs{0, 2, 5, 1, 1, 3, 1, 1, 2, 1, 0};
     ScoreLineRuns(runs.data(), static_cast<int>(runs.size()), 0, 9, &rec);
     ASSERT_EQ(rec.like.size(), 1u);
-    EXPECT_EQ(rec.like[0].Pos, (TQRPoint{9, 2}));
+    EXPECT_EQ(rec.like[0].Pos, (ModulePoint{9, 2}));
     EXPECT_EQ(rec.like[0].Length, 12);
     EXPECT_EQ(rec.like[0].Direction, 0);
     ASSERT_EQ(rec.group5.size(), 1u);
-    EXPECT_EQ(rec.group5[0].Pos, (TQRPoint{9, 2}));
+    EXPECT_EQ(rec.group5[0].Pos, (ModulePoint{9, 2}));
     EXPECT_EQ(rec.group5[0].Length, 5);
 }
 
@@ -532,18 +532,18 @@ TEST(QrPenalty, PlainEvaluationOfAWholeMatrix) {
     // 21 x 21 all light: every line one run of 21 (N1 19 each), 400 blocks (N2 3 each), no dark
     // module (N4: 50 % off, 10 steps).
     TMatrix M(21, TArray(21, 0));
-    TQRMaskEvaluate light;
+    MaskEvaluation light;
     EXPECT_EQ(EvaluateMask(M, &light), 42 * 19 + 400 * 3 + 100);
     EXPECT_EQ(EvaluateMask(M), light.Result);
     EXPECT_EQ(light.nblacks, 0);
     EXPECT_EQ(light.two2.size(), 400u);
-    EXPECT_EQ(light.two2[0], (TQRPoint{1, 0}));
+    EXPECT_EQ(light.two2[0], (ModulePoint{1, 0}));
 
     // A checkerboard: no run of five, no block, half dark less one module: N4 = 0.
     for (int x = 0; x < 21; ++x)
         for (int y = 0; y < 21; ++y)
             M[x][y] = (x + y) % 2;
-    TQRMaskEvaluate checkerboard;
+    MaskEvaluation checkerboard;
     EXPECT_EQ(EvaluateMask(M, &checkerboard), 0);
     EXPECT_EQ(checkerboard.nblacks, 220);
 
@@ -554,10 +554,10 @@ TEST(QrPenalty, PlainEvaluationOfAWholeMatrix) {
     const int row[] = {1, 0, 1, 1, 1, 0, 1};
     for (int x = 0; x < 7; ++x)
         M[x][3] = row[x];
-    TQRMaskEvaluate rec;
+    MaskEvaluation rec;
     EvaluateMask(M, &rec);
     ASSERT_EQ(rec.like.size(), 1u);
-    EXPECT_EQ(rec.like[0].Pos, (TQRPoint{0, 3}));
+    EXPECT_EQ(rec.like[0].Pos, (ModulePoint{0, 3}));
     EXPECT_EQ(rec.like[0].Length, 7 + 14);
 }
 
@@ -567,7 +567,7 @@ TEST(QrPenalty, FastEvaluationEqualsThePlainOne) {
     std::mt19937 rng(20240524);
     auto compare = [](const TMatrix &unmasked, const TReserved &R, Ecc level, const char *what) {
         int scores[8], untraced[8];
-        TQRMaskEvaluate fast[8];
+        MaskEvaluation fast[8];
         detail::EvaluateAllMasks(unmasked, R, level, scores, fast);
         detail::EvaluateAllMasks(unmasked, R, level, untraced);
         for (int m = 0; m < 8; ++m) {
@@ -575,7 +575,7 @@ TEST(QrPenalty, FastEvaluationEqualsThePlainOne) {
             TMatrix M = unmasked;
             ApplyMask(M, R, MaskNumber(m));
             DrawFormatInfo(M, level, MaskNumber(m));
-            TQRMaskEvaluate plain;
+            MaskEvaluation plain;
             EXPECT_EQ(EvaluateMask(M, &plain), scores[m]) << what << " mask " << m;
             EXPECT_EQ(plain, fast[m]) << what << " mask " << m;
         }
@@ -619,7 +619,7 @@ TEST(QrPenalty, FastEvaluationEqualsThePlainOne) {
         for (const Ecc level : {Ecc::Low, Ecc::High}) {
             if (MakeMatrix(text, TextEncoding::Utf8, Mode::Numeric, level, 1, Mask::Auto).empty())
                 continue;
-            const TQRSymbolRecord sym = LastTrace();
+            const EncodeTrace sym = LastTrace();
             TMatrix M;
             TReserved R;
             BuildFunctionPatterns(sym.Version, M, R);
@@ -637,7 +637,7 @@ TEST(QrPenalty, MaskChoiceTakesTheFirstLowestScore) {
     // (masks by number here: they index the eight evaluations)
     for (const Tie &t : ties) {
         MakeMatrix(t.text, TextEncoding::Utf8, Mode::Numeric, Ecc::Low, 1, Mask::Auto);
-        const TQRSymbolRecord &sym = LastTrace();
+        const EncodeTrace &sym = LastTrace();
         EXPECT_EQ(sym.MaskEvaluate[t.mask].Result, sym.MaskEvaluate[t.other].Result);
         EXPECT_EQ(sym.ChosenMask, MaskNumber(t.mask));
     }
@@ -645,7 +645,7 @@ TEST(QrPenalty, MaskChoiceTakesTheFirstLowestScore) {
     for (int i = 0; i < 60; ++i) {
         const TMatrix m = MakeMatrix(QStringLiteral("Текст %1").arg(i * 37), TextEncoding::Utf8,
                                      Mode::Numeric, static_cast<Ecc>(i % 4), 1 + i % 9, Mask::Auto);
-        const TQRSymbolRecord &sym = LastTrace();
+        const EncodeTrace &sym = LastTrace();
         int best = static_cast<int>(m.size() * m.size()), bestMask = 0;
         for (int k = 0; k < 8; ++k)
             if (sym.MaskEvaluate[k].Result < best)
@@ -655,7 +655,7 @@ TEST(QrPenalty, MaskChoiceTakesTheFirstLowestScore) {
     // No mask below the number of modules: mask 0 (a crafted all-dark matrix, nothing free).
     TMatrix M(21, TArray(21, 1));
     TReserved R(21, std::vector<std::uint8_t>(21, 1));
-    TQRMaskEvaluate records[8];
+    MaskEvaluation records[8];
     EXPECT_EQ(ChooseMask(M, R, Ecc::Low, records), Mask::Pattern0);
     for (int k = 0; k < 8; ++k)
         EXPECT_GE(records[k].Result, 441);
@@ -696,7 +696,7 @@ TEST(QrSymbolValue, GettersAndAForcedMaskLeaveNothingBehind) {
     // Too long: no symbol; the trace still comes, with version 0.
     int traces = 0;
     EncodeOptions traced;
-    traced.trace = [&](const TQRSymbolRecord &trace) {
+    traced.trace = [&](const EncodeTrace &trace) {
         ++traces;
         EXPECT_EQ(trace.Version, 0);
     };
@@ -753,7 +753,7 @@ TEST(QrThreads, SymbolsBuiltInParallelAreTheSame) {
                 // Each call's trace is its own.
                 QString traced;
                 EncodeOptions mine = options;
-                mine.trace = [&traced](const TQRSymbolRecord &trace) { traced = trace.Text; };
+                mine.trace = [&traced](const EncodeTrace &trace) { traced = trace.Text; };
                 if (Encode(texts[i], mine) != expected[i] || traced != texts[i])
                     ++mismatches;
             }
