@@ -1,7 +1,7 @@
-// QR encoder speed: MakeQRMatrix at versions 1, 10, 25 and 40 (level L, byte mode, automatic
+// QR encoder speed: qr::Encode at versions 1, 10, 25 and 40 (level L, byte mode, automatic
 // mask), beside libqrencode encoding the same bytes at the same version and level.
 // Target: at every size our time is at most half of libqrencode's. The program prints the ratios.
-#include "qr/qrcodes.h"
+#include "qr/qrcode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@ constexpr int Versions[] = {1, 10, 25, 40};
 
 // A lower-case text (byte mode) that fills version v at level L.
 QByteArray TextFor(int version) {
-    const int n = qr::CharCapacity(version, qr::QRModeByte, qr::QRLevelL);
+    const int n = qr::CharCapacity(version, qr::Mode::Byte, qr::Ecc::Low);
     QByteArray text;
     text.reserve(n);
     unsigned x = 12345;
@@ -32,12 +32,14 @@ QByteArray TextFor(int version) {
     return text;
 }
 
-void BM_MakeQRMatrix(benchmark::State &state) {
+void BM_Encode(benchmark::State &state) {
     const int version = static_cast<int>(state.range(0));
     const QString text = QString::fromLatin1(TextFor(version));
+    qr::EncodeOptions options;
+    options.minVersion = version;
     for (auto _ : state) {
-        qr::TMatrix m = qr::MakeQRMatrix(text, qr::QREncodingUtf8, 0, qr::QRLevelL, version, qr::QRMaskAuto);
-        benchmark::DoNotOptimize(m.data());
+        std::optional<qr::QrCode> code = qr::Encode(text, options);
+        benchmark::DoNotOptimize(code);
     }
 }
 
@@ -68,16 +70,19 @@ bool SameSymbols(int version) {
     int format = 0;
     for (int k = 0; k < 15; ++k)
         format |= dark(8, rows[k]) << k;
-    int mask = -1;
+    std::optional<qr::Mask> mask;
     for (int m = 0; m < 8; ++m)
-        if (qr::QRFormatBits(qr::QRLevelL, m) == format)
-            mask = m;
-    const qr::TMatrix ours =
-        qr::MakeQRMatrix(QString::fromLatin1(text), qr::QREncodingUtf8, 0, qr::QRLevelL, version, mask);
-    bool same = mask >= 0 && static_cast<int>(ours.size()) == s;
+        if (qr::QRFormatBits(qr::Ecc::Low, qr::MaskNumber(m)) == format)
+            mask = qr::MaskNumber(m);
+    qr::EncodeOptions options;
+    options.minVersion = version;
+    if (mask)
+        options.mask = *mask;
+    const std::optional<qr::QrCode> ours = qr::Encode(QString::fromLatin1(text), options);
+    bool same = mask && ours && ours->size() == s;
     for (int x = 0; same && x < s; ++x)
         for (int y = 0; same && y < s; ++y)
-            same = ours[x][y] == dark(x, y);
+            same = ours->module(x, y) == (dark(x, y) != 0);
     QRcode_free(code);
     return same;
 }
@@ -101,7 +106,7 @@ public:
 int main(int argc, char **argv) {
     qr::BuildGF256Tables();
     for (int v : Versions) {
-        benchmark::RegisterBenchmark("MakeQRMatrix", BM_MakeQRMatrix)->Arg(v)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Encode", BM_Encode)->Arg(v)->Unit(benchmark::kMicrosecond);
 #ifdef ZINSORA_HAVE_QRENCODE
         benchmark::RegisterBenchmark("libqrencode", BM_Qrencode)->Arg(v)->Unit(benchmark::kMicrosecond);
 #endif
@@ -111,12 +116,12 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
 #ifdef ZINSORA_HAVE_QRENCODE
-    std::printf("\nMakeQRMatrix / libqrencode, processor time (level L, byte mode, automatic mask; target <= "
+    std::printf("\nEncode / libqrencode, processor time (level L, byte mode, automatic mask; target <= "
                 "0.50)\n");
     bool allMet = true;
     for (int v : Versions) {
         const std::string arg = "/" + std::to_string(v);
-        const auto ours = reporter.times.find("MakeQRMatrix" + arg);
+        const auto ours = reporter.times.find("Encode" + arg);
         const auto theirs = reporter.times.find("libqrencode" + arg);
         if (ours == reporter.times.end() || theirs == reporter.times.end() || theirs->second <= 0)
             continue;

@@ -1,4 +1,4 @@
-// MakeQRMatrix on any text, encoding kind, minimum mode, level, minimum version and mask.
+// qr::Encode on any text, encoding, minimum mode, level, minimum version and mask.
 //
 // Input: six signed bytes - level, encoding kind, minimum mode, minimum version, mask and how the
 // rest is decoded into the text (Windows-1251, UTF-8 or raw UTF-16 code units).
@@ -10,7 +10,7 @@
 // them. A text that fits no version must give the empty matrix.
 #include "fuzz_util.h"
 
-#include "qr/qrcodes.h"
+#include "qr/qrcode.h"
 #include "support/textlist.h"
 
 #include <QByteArray>
@@ -22,6 +22,13 @@
 using namespace qr;
 
 namespace {
+
+// The decoder below works on the numbers the symbol holds: mode indicators and level columns.
+constexpr int kModeNumeric = static_cast<int>(Mode::Numeric);
+constexpr int kModeAlphanumeric = static_cast<int>(Mode::Alphanumeric);
+constexpr int kModeByte = static_cast<int>(Mode::Byte);
+constexpr int kWindows1251 = static_cast<int>(TextEncoding::Windows1251);
+constexpr int kUtf8 = static_cast<int>(TextEncoding::Utf8);
 
 // ---- GF(256) with the field polynomial x^8 + x^4 + x^3 + x^2 + 1 ----------------------------
 
@@ -137,17 +144,18 @@ bool MaskHolds(int mask, int x, int y) {
 int CountBits(int v, int mode) {
     const int band = v <= 9 ? 0 : v <= 26 ? 1 : 2;
     static const int widths[3][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}};
-    return widths[mode == QRModeNumeric ? 0 : mode == QRModeAlphanumeric ? 1 : 2][band];
+    return widths[mode == kModeNumeric ? 0 : mode == kModeAlphanumeric ? 1 : 2][band];
 }
 
 int DataCodewords(int v, int level) {
-    return Layout(v).rawModules / 8 - QRErrorCodewordsPerBlock(v, level) * QRBlockCount(v, level);
+    return Layout(v).rawModules / 8 -
+           QRErrorCodewordsPerBlock(v, static_cast<Ecc>(level)) * QRBlockCount(v, static_cast<Ecc>(level));
 }
 
 long long PayloadBits(int mode, long long n) {
-    if (mode == QRModeNumeric)
+    if (mode == kModeNumeric)
         return 10 * (n / 3) + (n % 3 == 0 ? 0 : n % 3 == 1 ? 4 : 7);
-    if (mode == QRModeAlphanumeric)
+    if (mode == kModeAlphanumeric)
         return 11 * (n / 2) + 6 * (n % 2);
     return 8 * n;
 }
@@ -180,7 +188,7 @@ private:
 };
 
 // Reads the symbol back and checks it against what the caller asked for.
-void CheckSymbol(const TMatrix &M, int level, int mask, int mode, int version,
+void CheckSymbol(const TMatrix &M, Mask chosenMask, int level, int mask, int mode, int version,
                  const std::vector<int> &payload, int count) {
     const int s = int(M.size());
     FUZZ_CHECK(s == 17 + 4 * version);
@@ -225,7 +233,7 @@ void CheckSymbol(const TMatrix &M, int level, int mask, int mode, int version,
     const int usedMask = format >> 10 & 7;
     if (mask >= 0 && mask <= 7)
         FUZZ_CHECK(usedMask == mask);
-    FUZZ_CHECK(LastQRSymbol().ChosenMask == usedMask);
+    FUZZ_CHECK(static_cast<int>(chosenMask) == usedMask);
 
     if (version >= 7) {
         const int bits = Bch(version, 0x1F25, 12);
@@ -264,8 +272,8 @@ void CheckSymbol(const TMatrix &M, int level, int mask, int mode, int version,
     FUZZ_CHECK(int(codewords.size()) == total);
 
     // De-interleave and check every block.
-    const int blocks = QRBlockCount(version, level);
-    const int ecc = QRErrorCodewordsPerBlock(version, level);
+    const int blocks = QRBlockCount(version, static_cast<Ecc>(level));
+    const int ecc = QRErrorCodewordsPerBlock(version, static_cast<Ecc>(level));
     const int shortBlocks = blocks - total % blocks;
     const int shortData = total / blocks - ecc;
     std::vector<std::vector<int>> data(static_cast<size_t>(blocks)), check(static_cast<size_t>(blocks));
@@ -297,7 +305,7 @@ void CheckSymbol(const TMatrix &M, int level, int mask, int mode, int version,
     FUZZ_CHECK(in.read(4) == mode);
     FUZZ_CHECK(in.read(CountBits(version, mode)) == count);
     std::vector<int> decoded;
-    if (mode == QRModeNumeric) {
+    if (mode == kModeNumeric) {
         for (int left = count; left > 0; left -= 3) {
             const int digits = std::min(left, 3);
             const int value = in.read(digits == 3 ? 10 : digits == 2 ? 7 : 4);
@@ -306,7 +314,7 @@ void CheckSymbol(const TMatrix &M, int level, int mask, int mode, int version,
             for (const char c : text)
                 decoded.push_back(c);
         }
-    } else if (mode == QRModeAlphanumeric) {
+    } else if (mode == kModeAlphanumeric) {
         for (int left = count; left > 0; left -= 2) {
             if (left >= 2) {
                 const int value = in.read(11);
@@ -346,27 +354,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     const int how = in.byte();
     const QString text = fuzz::TextFromBytes(in.rest(), in.restSize(), how);
 
-    const TMatrix M = MakeQRMatrix(text, kind, minMode, level, minVersion, mask);
+    EncodeTrace trace;
+    EncodeOptions options;
+    options.encoding = static_cast<TextEncoding>(kind);
+    options.minMode = static_cast<Mode>(minMode);
+    options.errorCorrection = static_cast<Ecc>(level);
+    options.minVersion = minVersion;
+    options.mask = static_cast<Mask>(mask);
+    options.trace = [&trace](const EncodeTrace &t) { trace = t; };
+    const std::optional<QrCode> code = Encode(text, options);
+    const TMatrix M = code ? code->modules() : TMatrix{};
+    FUZZ_CHECK(!code || (code->mask() == trace.ChosenMask && code->version() == trace.Version));
 
     // What the symbol must hold: the text's bytes in the smallest mode and version that take them.
-    const int lvl = std::clamp(level, QRLevelL, QRLevelH);
+    const int lvl = std::clamp(level, 0, 3);
     bool alphanumeric = true, digits = true;
     for (const QChar c : text) {
         alphanumeric = alphanumeric && AlphanumericValue(c.unicode()) >= 0;
         digits = digits && c.unicode() >= u'0' && c.unicode() <= u'9';
     }
-    const int detected = digits ? QRModeNumeric : alphanumeric ? QRModeAlphanumeric : QRModeByte;
+    const int detected = digits ? kModeNumeric : alphanumeric ? kModeAlphanumeric : kModeByte;
     const int wanted = std::max(minMode, detected);
-    const int mode = (wanted == QRModeNumeric || wanted == QRModeAlphanumeric) ? wanted : QRModeByte;
+    const int mode = (wanted == kModeNumeric || wanted == kModeAlphanumeric) ? wanted : kModeByte;
 
     std::vector<int> bytes;
-    if (mode != QRModeByte) {
+    if (mode != kModeByte) {
         for (const QChar c : text)
             bytes.push_back(c.unicode());
-    } else if (kind == QREncodingUtf8) {
+    } else if (kind == kUtf8) {
         for (const char b : text.toUtf8())
             bytes.push_back(static_cast<unsigned char>(b));
-    } else if (kind == QREncodingAnsi) {
+    } else if (kind == kWindows1251) {
         const QByteArray cp = support::EncodeCp1251(text);
         for (const char b : cp)
             bytes.push_back(static_cast<unsigned char>(b));
@@ -381,12 +399,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             bytes.push_back(c.unicode() & 255);
         }
     }
-    const TArray &encoded = LastQRSymbol().Bytes;
-    if (bytes.empty() && mode == QRModeByte && kind == QREncodingAnsi)
+    const TArray &encoded = trace.Bytes;
+    if (bytes.empty() && mode == kModeByte && kind == kWindows1251)
         bytes.assign(encoded.begin(), encoded.end());
     FUZZ_CHECK(std::vector<int>(encoded.begin(), encoded.end()) == bytes);
 
-    const int count = mode == QRModeByte ? int(bytes.size()) : int(text.size());
+    const int count = mode == kModeByte ? int(bytes.size()) : int(text.size());
     int version = 0;
     for (int v = 1; v <= 40 && version == 0; ++v)
         if (4 + CountBits(v, mode) + PayloadBits(mode, count) <= 8LL * DataCodewords(v, lvl) &&
@@ -394,11 +412,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             version = v;
     if (version == 0) {
         FUZZ_CHECK(M.empty());
-        FUZZ_CHECK(!QRTextFits(text, kind, lvl) || mode != detected);
+        FUZZ_CHECK(!QRTextFits(text, options.encoding, static_cast<Ecc>(lvl)) || mode != detected);
         return 0;
     }
     version = std::max(version, std::clamp(minVersion, QRMinVersion, QRMaxVersion));
     FUZZ_CHECK(!M.empty());
-    CheckSymbol(M, lvl, mask, mode, version, bytes, count);
+    CheckSymbol(M, code->mask(), lvl, mask, mode, version, bytes, count);
     return 0;
 }

@@ -5,9 +5,8 @@
 #include "app/cli.h"
 #include "app/cli_common.h"
 
-#include "qr/qrcodes.h"
-#include "qr/qrtext.h"
-#include "ui/formqr.h"
+#include "qr/qrcode.h"
+#include "qr/qrrender.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -86,10 +85,9 @@ int RunQrCli(const QStringList &args) {
     if (pngFile.isEmpty() && svgFile.isEmpty())
         matrix = true; // the default output
 
-    const qr::TMatrix M =
-        qr::MakeQRMatrix(text, qr::QREncodingUtf8, 0, qr::QRLevelL, qr::QRMinVersion, qr::QRMaskAuto);
-    if (M.empty()) {
-        Write(stderr, qr::QRTooLongMessage(text, qr::QREncodingUtf8, qr::QRLevelL) + QLatin1Char('\n'));
+    const std::optional<qr::QrCode> code = qr::Encode(text);
+    if (!code) {
+        Write(stderr, qr::QRTooLongMessage(text, qr::TextEncoding::Utf8, qr::Ecc::Low) + QLatin1Char('\n'));
         return 1;
     }
 
@@ -98,17 +96,20 @@ int RunQrCli(const QStringList &args) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        if (!ui::QRPicture(M).save(&buffer, "PNG") || !SaveBytes(pngFile, png)) {
+        const qr::QRRaster raster = qr::QRPicturePixels(*code);
+        const QImage picture(raster.pixels.data(), raster.side, raster.side, raster.side,
+                             QImage::Format_Grayscale8);
+        if (!picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "PNG") || !SaveBytes(pngFile, png)) {
             Write(stderr, QStringLiteral("Не удалось записать файл \"%1\".\n").arg(pngFile));
             status = 1;
         }
     }
-    if (!svgFile.isEmpty() && !SaveBytes(svgFile, qr::QRSvgText(M).toUtf8())) {
+    if (!svgFile.isEmpty() && !SaveBytes(svgFile, qr::QRSvgText(*code).toUtf8())) {
         Write(stderr, QStringLiteral("Не удалось записать файл \"%1\".\n").arg(svgFile));
         status = 1;
     }
     if (matrix)
-        Write(stdout, qr::QRMatrixText(M));
+        Write(stdout, qr::QRMatrixText(*code));
     return status;
 }
 

@@ -1,6 +1,5 @@
 // GF(256) arithmetic and Reed-Solomon error-correction codewords (ISO/IEC 18004, 7.5.2 and annex A).
 #include "qr/qrcodes.h"
-#include "qr/qrstate.h"
 
 #include <algorithm>
 
@@ -72,7 +71,7 @@ const TMatrix &GF256_GENPOLY() {
     return Tables().genpoly;
 }
 
-TArray RSRemainder(const TArray &data, const TArray &genpoly, int blockIndex) {
+TArray RSRemainder(const TArray &data, const TArray &genpoly, BlockDivisionTrace *trace) {
     const GF256Tables &t = Tables();
     const std::int32_t *map = t.map.data();
     const std::int32_t *invmap = t.invmap.data();
@@ -80,13 +79,27 @@ TArray RSRemainder(const TArray &data, const TArray &genpoly, int blockIndex) {
     const int e = static_cast<int>(genpoly.size());
     const int len = L + e;
 
-    TQRAugumenteccs &eccs = detail::State().symbol.Eccs;
-    if (blockIndex < 0)
-        blockIndex = 0;
-    if (static_cast<std::size_t>(blockIndex) >= eccs.block.size())
-        eccs.block.resize(blockIndex + 1);
-    eccs.genpolylen = static_cast<std::uint8_t>(e);
-    TQRBlockRecord &rec = eccs.block[blockIndex];
+    if (!trace) {
+        // The division alone: the register holds the e remainder bytes and shifts by one per step.
+        TArray rem(e, 0);
+        for (int i = 0; i < L; ++i) {
+            const int lead = (data[i] & 255) ^ (e > 0 ? rem[0] : 0);
+            if (e > 0) {
+                std::copy(rem.begin() + 1, rem.end(), rem.begin());
+                rem[e - 1] = 0;
+            }
+            if (lead != 0) {
+                const int leadLog = invmap[lead];
+                for (int j = 0; j < e; ++j) {
+                    const int sum = genpoly[j] + leadLog;
+                    rem[j] ^= map[sum >= FieldOrder ? sum - FieldOrder : sum]; // sum <= 508
+                }
+            }
+        }
+        return rem;
+    }
+
+    BlockDivisionTrace &rec = *trace;
 
     // The working register: the data followed by e zeros (the polynomial D(x) * x^e).
     rec.Data = data;
@@ -100,14 +113,14 @@ TArray RSRemainder(const TArray &data, const TArray &genpoly, int blockIndex) {
 
     rec.Steps.resize(L);
     rec.Terms.resize(static_cast<std::size_t>(L) * e);
-    TQRTermRecord *term = rec.Terms.data();
+    DivisionTerm *term = rec.Terms.data();
     int termCount = 0;
 
     // Long division by the generator, one data codeword per step.
     for (int i = 0; i < L; ++i) {
         std::uint8_t *next = work + len;
         std::copy(work, work + len, next);
-        TQRStepRecord &step = rec.Steps[i];
+        DivisionStep &step = rec.Steps[i];
         const int lead = next[i];
         step.Lead = static_cast<std::uint8_t>(lead);
         step.Log = invmap[lead];
@@ -140,18 +153,18 @@ TArray RSRemainder(const TArray &data, const TArray &genpoly, int blockIndex) {
 }
 
 // Row i of the snapshots is the register before step i; row i + 1 is the register after it.
-static TArray RegisterRow(const TQRBlockRecord &rec, int row) {
+static TArray RegisterRow(const BlockDivisionTrace &rec, int row) {
     const std::uint8_t *p = rec.Registers.data() + static_cast<std::size_t>(row) * rec.RegisterLength;
     return TArray(p, p + rec.RegisterLength);
 }
 
-TArray TQRBlockRecord::RegisterBefore(int step) const {
+TArray BlockDivisionTrace::RegisterBefore(int step) const {
     if (step < 0 || step >= static_cast<int>(Steps.size()))
         return {};
     return RegisterRow(*this, step);
 }
 
-TArray TQRBlockRecord::RegisterAfter(int step) const {
+TArray BlockDivisionTrace::RegisterAfter(int step) const {
     if (step < 0 || step >= static_cast<int>(Steps.size()))
         return {};
     return RegisterRow(*this, step + 1);

@@ -10,10 +10,10 @@
 // Module matrices are indexed M[x][y]: x is the column from the left, y the row from the top;
 // 1 is a dark module. The matrix holds the symbol only, without the quiet zone.
 //
-// The GF(256) tables are built once (BuildGF256Tables, thread-safe, also done on first use) and
-// only read afterwards. The encoder keeps a diagnostic record of the last symbol it built
-// (LastQRSymbol); that record and the bit writer are per thread, so the encoder may be used from
-// several threads at once, each thread seeing its own record.
+// This header holds the building blocks; qr/qrcode.h holds the symbol value and its encode
+// function. The GF(256) tables are built once (BuildGF256Tables, thread-safe, also done on first
+// use) and only read afterwards. Nothing else outlives a call: every step that can report what it
+// did takes an optional trace to fill, so the encoder may be used from several threads at once.
 #pragma once
 
 #include <QString>
@@ -31,26 +31,41 @@ using TArray = std::vector<std::int32_t>; // codewords, exponents, tables, one c
 using TMatrix = std::vector<TArray>;      // M[x][y]
 using TReserved = std::vector<std::vector<std::uint8_t>>; // R[x][y] = 1 on function patterns
 
-// Encoding kinds of TextToQRBytes.
-inline constexpr int QREncodingAnsi = 0;  // Windows-1251, one byte per character
-inline constexpr int QREncodingUtf8 = 1;  // UTF-8
-inline constexpr int QREncodingUnits = 2; // UTF-16 code units: < 256 one byte, else high, low
+// How a text becomes the bytes of the byte mode.
+enum class TextEncoding {
+    Windows1251, // one byte per UTF-16 code unit; a unit the code page lacks becomes '?'
+    Utf8,
+    Utf16Units, // UTF-16 code units: < 256 one byte, else high, low
+};
 
 // Modes; the number is also the 4-bit mode indicator (ISO/IEC 18004, table 2).
-inline constexpr int QRModeNumeric = 1;
-inline constexpr int QRModeAlphanumeric = 2;
-inline constexpr int QRModeByte = 4;
-inline constexpr int QRModeKanji = 8; // known to CharCountBits and CharCapacity only
+enum class Mode {
+    Numeric = 1,
+    Alphanumeric = 2,
+    Byte = 4,
+    Kanji = 8, // known to CharCountBits and CharCapacity only
+};
 
 // Error-correction levels, in the column order of QRVersionTable.
-inline constexpr int QRLevelL = 0;
-inline constexpr int QRLevelM = 1;
-inline constexpr int QRLevelQ = 2;
-inline constexpr int QRLevelH = 3;
+enum class Ecc { Low = 0, Medium = 1, Quartile = 2, High = 3 };
+
+// Data masks 0..7 (ISO/IEC 18004, table 10), or the one of the lowest penalty.
+enum class Mask { Pattern0, Pattern1, Pattern2, Pattern3, Pattern4, Pattern5, Pattern6, Pattern7, Auto };
+
+// Levels out of range are brought into range; any value of Mask past Pattern7 means Auto.
+constexpr int LevelIndex(Ecc level) {
+    const int i = static_cast<int>(level);
+    return i < 0 ? 0 : i > 3 ? 3 : i;
+}
+constexpr bool IsFixedMask(Mask mask) {
+    return static_cast<int>(mask) >= 0 && static_cast<int>(mask) <= 7;
+}
+constexpr Mask MaskNumber(int number) {
+    return static_cast<Mask>(number & 7);
+}
 
 inline constexpr int QRMinVersion = 1;
 inline constexpr int QRMaxVersion = 40;
-inline constexpr int QRMaskAuto = 8; // any mask argument of 8 or more chooses the mask
 
 // Modules per side of a symbol of version v.
 constexpr int QRSymbolSize(int version) {
@@ -71,10 +86,16 @@ const TArray &GF256_INVMAP();
 // power first, the leading coefficient 1 omitted. Entry 0 is empty.
 const TMatrix &GF256_GENPOLY();
 
+struct BlockDivisionTrace;
+struct ErrorCorrectionTrace;
+struct MaskEvaluation;
+struct BitFieldRecord;
+struct EncodeTrace;
+
 // Error-correction codewords of one block: the remainder of D(x)*x^e divided by the generator
-// (e = genpoly.size()), highest power first. Records the division in block[blockIndex] of the
-// diagnostic record's TQRAugumenteccs.
-TArray RSRemainder(const TArray &data, const TArray &genpoly, int blockIndex);
+// (e = genpoly.size()), highest power first. When `trace` is given, every step of the division
+// is written into it.
+TArray RSRemainder(const TArray &data, const TArray &genpoly, BlockDivisionTrace *trace = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Data encoding
@@ -90,23 +111,23 @@ extern const char QRAlphanumericChars[46];
 extern const std::uint8_t QRVersionTable[QRMaxVersion][15];
 
 // Error-correction codewords per block and number of blocks of a version and level.
-int QRErrorCodewordsPerBlock(int version, int level);
-int QRBlockCount(int version, int level);
+int QRErrorCodewordsPerBlock(int version, Ecc level);
+int QRBlockCount(int version, Ecc level);
 // The non-zero alignment coordinates of a version (empty for version 1).
 TArray QRAlignmentCoordinates(int version);
 
-TArray TextToQRBytes(const QString &text, int encodingKind);
-int DetectQRMode(const QString &text); // 1, 2 or 4; the empty text is numeric
-int CharCountBits(int version, int mode);
+TArray TextToQRBytes(const QString &text, TextEncoding encoding);
+Mode DetectQRMode(const QString &text); // the empty text is numeric
+int CharCountBits(int version, Mode mode);
 int RawDataModules(int version);
-int DataBitCapacity(int version, int level);
-int CharCapacity(int version, int mode, int level);
+int DataBitCapacity(int version, Ecc level);
+int CharCapacity(int version, Mode mode, Ecc level);
 // The smallest version 1..40 that holds byteCount characters (bytes) of the mode at the level,
 // raised to minVersion. 0 when not even version 40 holds them.
-int ChooseQRVersion(int byteCount, int mode, int level, int minVersion);
+int ChooseQRVersion(int byteCount, Mode mode, Ecc level, int minVersion);
 
 // The bit writer: fields are written most significant bit first into whole codewords.
-struct TQRBitWriter {
+struct BitWriter {
     TArray codewords;
     std::int32_t partial = 0; // bits of the codeword being filled
     int free = 8;             // free bits in that codeword
@@ -115,24 +136,25 @@ struct TQRBitWriter {
 };
 
 // The data codewords of one segment: mode indicator, character count, data, terminator, zero
-// bits up to the codeword boundary and pad codewords, exactly `capacity` codewords in all.
-TArray EncodeDataCodewords(int version, int mode, const QString &text, const TArray &bytes, int capacity);
+// bits up to the codeword boundary and pad codewords, exactly `capacity` codewords in all. When
+// `fields` is given, every field written is listed in it.
+TArray EncodeDataCodewords(int version, Mode mode, const QString &text, const TArray &bytes, int capacity,
+                           std::vector<BitFieldRecord> *fields = nullptr);
 // Splits the data codewords into `blocks` blocks (shorter blocks first), computes each block's
 // error-correction codewords with `genpoly` and interleaves everything in transmission order.
-TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly);
+// When `trace` is given, the block structure and every division are written into it.
+TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly,
+                          ErrorCorrectionTrace *trace = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Symbol construction and masking
 // ---------------------------------------------------------------------------------------------
 
-// The module matrix of `text`. Returns an empty matrix when the text does not fit version 40 at
-// the level (see QRTextFits / QRTooLongMessage). Out-of-range arguments are brought into range:
-// the level to 0..3, the minimum version to 1..40; a minimum mode that is no mode (3, 5..8) gives
-// byte mode, the only mode able to hold any text.
-TMatrix MakeQRMatrix(const QString &text, int encodingKind, int minMode, int level, int minVersion, int mask);
-// The finished matrix for data codewords of a version and level; the mask follows the unit's
-// mask setting (set by MakeQRMatrix: 0..7 forces that mask, 8 or more chooses one).
-TMatrix BuildSymbol(const TArray &data, int version, int level);
+// The finished matrix for data codewords of a version and level with the given mask (Auto: the
+// mask of the lowest penalty); `chosenMask` receives the mask used. When `trace` is given, the
+// codewords, the unmasked and finished matrices and the eight mask evaluations are written into it.
+TMatrix BuildSymbol(const TArray &data, int version, Ecc level, Mask mask, Mask *chosenMask,
+                    EncodeTrace *trace = nullptr);
 // A fresh matrix and reserved map with the finders, separators, timing and alignment patterns,
 // the dark module, the (empty) format areas and the version information.
 void BuildFunctionPatterns(int version, TMatrix &M, TReserved &R);
@@ -141,62 +163,52 @@ void DrawBitRows(TMatrix &M, TReserved &R, int x0, int y0, int width, int height
 // (value shl degree) or the BCH remainder of it by the generator.
 std::int32_t BCHCode(std::int32_t value, int n, std::int32_t generator, int degree);
 void PlaceDataBits(TMatrix &M, const TReserved &R, const TArray &codewords);
-bool MaskCondition(int mask, int x, int y);
-void ApplyMask(TMatrix &M, const TReserved &R, int mask);
+bool MaskCondition(Mask mask, int x, int y); // false for Auto
+void ApplyMask(TMatrix &M, const TReserved &R, Mask mask);
 // The 15-bit format information of a level and mask (error-correction level bits, mask
 // reference, BCH(15,5) bits, XOR 101010000010010).
-std::int32_t QRFormatBits(int level, int mask);
-void DrawFormatInfo(TMatrix &M, int level, int mask);
+std::int32_t QRFormatBits(Ecc level, Mask mask);
+void DrawFormatInfo(TMatrix &M, Ecc level, Mask mask);
 
 // Records of the mask evaluation.
-struct TQRPoint {
+struct ModulePoint {
     std::int32_t X = 0, Y = 0;
-    bool operator==(const TQRPoint &) const = default;
+    bool operator==(const ModulePoint &) const = default;
 };
-struct TQRRunRecord {
-    TQRPoint Pos;
+struct RunRecord {
+    ModulePoint Pos;
     std::uint8_t Length = 0;
     std::uint8_t Direction = 0; // 1 = along a row, 0 = along a column
-    bool operator==(const TQRRunRecord &) const = default;
+    bool operator==(const RunRecord &) const = default;
 };
-struct TQRMaskEvaluate {
-    std::vector<TQRRunRecord> group5; // N1: runs of five or more modules of one colour
-    std::vector<TQRPoint> two2;       // N2: 2x2 blocks of one colour (top-right module)
-    std::vector<TQRRunRecord> like;   // N3: finder-like patterns
-    std::int32_t nblacks = 0;         // dark modules
-    std::int32_t Result = 0;          // penalty score
+struct MaskEvaluation {
+    std::vector<RunRecord> group5; // N1: runs of five or more modules of one colour
+    std::vector<ModulePoint> two2; // N2: 2x2 blocks of one colour (top-right module)
+    std::vector<RunRecord> like;   // N3: finder-like patterns
+    std::int32_t nblacks = 0;      // dark modules
+    std::int32_t Result = 0;       // penalty score
     void Clear();
-    bool operator==(const TQRMaskEvaluate &) const = default;
+    bool operator==(const MaskEvaluation &) const = default;
 };
 
 // Penalty of one line given its run list: runs[0] = 0 (an empty light run before the line), then
 // dark and light runs alternately, beginning with a dark run (0 when the line starts light) and
 // ending with a light run (0 when the line ends dark). Rules N1 and N3. When `record` is given,
 // the runs and patterns found are appended to it.
-int ScoreLineRuns(const std::int32_t *runs, int count, int direction, int lineIndex, TQRMaskEvaluate *record);
+int ScoreLineRuns(const std::int32_t *runs, int count, int direction, int lineIndex, MaskEvaluation *record);
 // The penalty of a finished (masked, with format information) matrix, computed module by module
-// as ISO/IEC 18004, 7.8.3 describes it; fills that mask's record of the diagnostic state.
-int EvaluateMask(const TMatrix &M, int mask);
-// The mask for a matrix with the data placed (unmasked); M is left unchanged. All eight masks are
-// evaluated (their records filled); the unit's mask setting 0..7 overrides the choice.
-int ChooseMask(TMatrix &M, const TReserved &R, int level);
+// as ISO/IEC 18004, 7.8.3 describes it; when `record` is given, what was found is written into it.
+int EvaluateMask(const TMatrix &M, MaskEvaluation *record = nullptr);
+// The mask of the lowest penalty for a matrix with the data placed (unmasked); M is left
+// unchanged. When `records` is given (eight of them), each mask's evaluation is written into it.
+Mask ChooseMask(const TMatrix &M, const TReserved &R, Ecc level, MaskEvaluation *records = nullptr);
 
 // ---------------------------------------------------------------------------------------------
-// Limits for callers
-// ---------------------------------------------------------------------------------------------
-
-// True when the text fits version 40 at the level (with the encoding kind and automatic mode).
-bool QRTextFits(const QString &text, int encodingKind, int level);
-// The message for a text that does not fit (Russian, for the user).
-QString QRTooLongMessage(const QString &text, int encodingKind, int level);
-
-// ---------------------------------------------------------------------------------------------
-// Diagnostic record of the last symbol (per thread). Nothing in the program reads it; it shows
-// every step of an encoding.
+// The trace of an encoding: every step, for whoever asks for it (EncodeOptions::trace).
 // ---------------------------------------------------------------------------------------------
 
 // One bit field written into the data stream.
-struct TQREncode {
+struct BitFieldRecord {
     std::int32_t X = 0;       // value written
     std::uint8_t N1 = 0;      // alphanumeric pair: value of the first character
     std::uint8_t N2 = 0;      // alphanumeric pair: value of the second (or single) character
@@ -206,7 +218,7 @@ struct TQREncode {
 };
 
 // One term of a Reed-Solomon division step.
-struct TQRTermRecord {
+struct DivisionTerm {
     std::uint8_t Exponent = 0; // exponent modulo 255
     std::uint8_t Alpha = 0;    // alpha to that exponent
     std::uint8_t Value = 0;    // register value after the XOR
@@ -214,7 +226,7 @@ struct TQRTermRecord {
 };
 
 // One step of the division: one data codeword.
-struct TQRStepRecord {
+struct DivisionStep {
     std::uint8_t Lead = 0; // leading value
     std::int32_t Log = -1; // its logarithm, -1 for 0
     std::int32_t TermFirst = 0;
@@ -222,13 +234,13 @@ struct TQRStepRecord {
 };
 
 // The division of one block.
-struct TQRBlockRecord {
+struct BlockDivisionTrace {
     TArray Data;          // the block's data codewords
     TArray RegisterStart; // data followed by e zeros
     TArray RegisterEnd;   // register after the last step
     TArray Remainder;     // error-correction codewords
-    std::vector<TQRStepRecord> Steps;
-    std::vector<TQRTermRecord> Terms; // the steps' terms, in order
+    std::vector<DivisionStep> Steps;
+    std::vector<DivisionTerm> Terms; // the steps' terms, in order
     // Register snapshots: row i is the register before step i (row L is the end), each L+e bytes.
     std::vector<std::uint8_t> Registers;
     int RegisterLength = 0;
@@ -237,35 +249,30 @@ struct TQRBlockRecord {
     TArray RegisterAfter(int step) const;
 };
 
-struct TQRAugumenteccs {
+struct ErrorCorrectionTrace {
     std::uint8_t nblocks = 0;
     std::uint8_t genpolylen = 0;
     TArray subsizes; // nblocks+1 offsets of the blocks in the data codewords
     TArray genpoly;
-    std::vector<TQRBlockRecord> block;
+    std::vector<BlockDivisionTrace> block;
 };
 
-struct TQRSymbolRecord {
+struct EncodeTrace {
     QString Text;
-    int DetectedMode = 0;
-    int Mode = 0;
-    int Level = 0;
-    int Version = 0;
+    qr::Mode DetectedMode = qr::Mode::Numeric;
+    qr::Mode Mode = qr::Mode::Numeric;
+    Ecc Level = Ecc::Low;
+    int Version = 0; // 0: the text does not fit
     TArray Bytes;
     TArray DataCodewords;
     TArray Codewords; // data and error-correction codewords in transmission order
-    std::vector<TQREncode> Encode;
-    TQRAugumenteccs Eccs;
+    std::vector<BitFieldRecord> Encode;
+    ErrorCorrectionTrace Eccs;
     TMatrix Unmasked; // after the data placement, before any mask
     TMatrix Finished;
-    int MaskSetting = QRMaskAuto; // the caller's mask; after an automatic choice the chosen mask
-    int ChosenMask = 0;           // the mask of the finished symbol
-    TQRMaskEvaluate MaskEvaluate[8];
+    Mask MaskSetting = Mask::Auto;    // the caller's mask
+    Mask ChosenMask = Mask::Pattern0; // the mask of the finished symbol
+    MaskEvaluation MaskEvaluate[8];
 };
-
-const TQRSymbolRecord &LastQRSymbol();
-// The unit's mask setting that BuildSymbol and ChooseMask follow (MakeQRMatrix sets it from its
-// mask argument): 0..7 forces that mask, 8 or more chooses one.
-void SetQRMaskSetting(int mask);
 
 } // namespace qr

@@ -1,7 +1,7 @@
 // QR data encoding: text to bytes, mode, version, the data bit stream and the block structure
 // (ISO/IEC 18004, 7.3 to 7.6).
 #include "qr/qrcodes.h"
-#include "qr/qrstate.h"
+#include "support/cp1251units.h"
 
 #include <QByteArray>
 
@@ -9,13 +9,6 @@
 #include <array>
 
 namespace qr {
-
-namespace detail {
-UnitState &State() {
-    static thread_local UnitState state;
-    return state;
-}
-} // namespace detail
 
 const char QRAlphanumericChars[46] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 
@@ -70,9 +63,6 @@ namespace {
 int ClampVersion(int version) {
     return std::clamp(version, QRMinVersion, QRMaxVersion);
 }
-int ClampLevel(int level) {
-    return std::clamp(level, QRLevelL, QRLevelH);
-}
 
 // Value of a character in the alphanumeric set, -1 outside it.
 int AlphanumericValue(char16_t c) {
@@ -86,42 +76,21 @@ int AlphanumericValue(char16_t c) {
     return c < 128 ? table[c] : -1;
 }
 
-// Windows-1251, the ANSI code page of a Russian system: Unicode of bytes 0x80..0xFF
-// (0x98 is unassigned).
-constexpr char16_t Cp1251High[128] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
-    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFF, 0x2122,
-    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
-    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
-    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, 0x0410,
-    0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D,
-    0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A,
-    0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444,
-    0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
-};
-
 // One byte per UTF-16 code unit; a unit the code page lacks becomes '?', as the system's
 // conversion does.
 std::int32_t Cp1251Byte(char16_t c) {
-    if (c < 0x80)
-        return c;
-    if (c >= 0x0410 && c <= 0x044F)
-        return c - 0x0410 + 0xC0;
-    for (int i = 0; i < 64; ++i)
-        if (Cp1251High[i] == c)
-            return 0x80 + i;
-    return '?';
+    const int byte = support::Cp1251ByteOfUnit(c);
+    return byte >= 0 ? byte : '?';
 }
 
 } // namespace
 
-int QRErrorCodewordsPerBlock(int version, int level) {
-    return QRVersionTable[ClampVersion(version) - 1][ClampLevel(level)];
+int QRErrorCodewordsPerBlock(int version, Ecc level) {
+    return QRVersionTable[ClampVersion(version) - 1][LevelIndex(level)];
 }
 
-int QRBlockCount(int version, int level) {
-    return QRVersionTable[ClampVersion(version) - 1][4 + ClampLevel(level)];
+int QRBlockCount(int version, Ecc level) {
+    return QRVersionTable[ClampVersion(version) - 1][4 + LevelIndex(level)];
 }
 
 TArray QRAlignmentCoordinates(int version) {
@@ -132,13 +101,13 @@ TArray QRAlignmentCoordinates(int version) {
     return c;
 }
 
-TArray TextToQRBytes(const QString &text, int encodingKind) {
+TArray TextToQRBytes(const QString &text, TextEncoding encoding) {
     TArray bytes;
-    if (encodingKind == QREncodingAnsi) {
+    if (encoding == TextEncoding::Windows1251) {
         bytes.reserve(text.size());
         for (QChar c : text)
             bytes.push_back(Cp1251Byte(c.unicode()));
-    } else if (encodingKind == QREncodingUtf8) {
+    } else if (encoding == TextEncoding::Utf8) {
         const QByteArray utf8 = text.toUtf8();
         bytes.reserve(utf8.size());
         for (char b : utf8)
@@ -158,33 +127,33 @@ TArray TextToQRBytes(const QString &text, int encodingKind) {
     return bytes;
 }
 
-int DetectQRMode(const QString &text) {
+Mode DetectQRMode(const QString &text) {
     bool digits = true;
     for (QChar ch : text) {
         const int v = AlphanumericValue(ch.unicode());
         if (v < 0)
-            return QRModeByte; // one character outside the set makes the whole text bytes
+            return Mode::Byte; // one character outside the set makes the whole text bytes
         if (v > 9)
             digits = false;
     }
-    return digits ? QRModeNumeric : QRModeAlphanumeric;
+    return digits ? Mode::Numeric : Mode::Alphanumeric;
 }
 
 // Width of the character count indicator (ISO/IEC 18004, table 3).
-int CharCountBits(int version, int mode) {
+int CharCountBits(int version, Mode mode) {
     const int range = version <= 9 ? 0 : version <= 26 ? 1 : 2;
     static constexpr int Numeric[3] = {10, 12, 14};
     static constexpr int Alphanumeric[3] = {9, 11, 13};
     static constexpr int Byte[3] = {8, 16, 16};
     static constexpr int Kanji[3] = {8, 10, 12};
     switch (mode) {
-    case QRModeNumeric:
+    case Mode::Numeric:
         return Numeric[range];
-    case QRModeAlphanumeric:
+    case Mode::Alphanumeric:
         return Alphanumeric[range];
-    case QRModeByte:
+    case Mode::Byte:
         return Byte[range];
-    case QRModeKanji:
+    case Mode::Kanji:
         return Kanji[range];
     default:
         return 0;
@@ -204,44 +173,44 @@ int RawDataModules(int version) {
     return modules;
 }
 
-int DataBitCapacity(int version, int level) {
+int DataBitCapacity(int version, Ecc level) {
     const int codewordBits = RawDataModules(version) / 8 * 8; // remainder bits carry no data
     return codewordBits - 8 * QRErrorCodewordsPerBlock(version, level) * QRBlockCount(version, level);
 }
 
-int CharCapacity(int version, int mode, int level) {
+int CharCapacity(int version, Mode mode, Ecc level) {
     const int c = DataBitCapacity(version, level) - 4 - CharCountBits(version, mode);
     switch (mode) {
-    case QRModeNumeric: {
+    case Mode::Numeric: {
         // Three digits in 10 bits; a final one or two digits take 4 or 7 bits.
         const int rest = c % 10;
         return 3 * (c / 10) + (rest >= 7 ? 2 : rest >= 4 ? 1 : 0);
     }
-    case QRModeAlphanumeric:
+    case Mode::Alphanumeric:
         return 2 * (c / 11) + (c % 11 >= 6 ? 1 : 0);
-    case QRModeByte:
+    case Mode::Byte:
         return c / 8;
-    case QRModeKanji:
+    case Mode::Kanji:
         return c / 13;
     default:
         return 0;
     }
 }
 
-int ChooseQRVersion(int byteCount, int mode, int level, int minVersion) {
+int ChooseQRVersion(int byteCount, Mode mode, Ecc level, int minVersion) {
     for (int v = QRMinVersion; v <= QRMaxVersion; ++v)
         if (CharCapacity(v, mode, level) >= byteCount)
             return std::max(v, ClampVersion(minVersion));
     return 0; // does not fit version 40
 }
 
-void TQRBitWriter::Clear() {
+void BitWriter::Clear() {
     codewords.clear();
     partial = 0;
     free = 8;
 }
 
-void TQRBitWriter::AppendBits(std::int32_t value, int n) {
+void BitWriter::AppendBits(std::int32_t value, int n) {
     if (n >= free) {
         n -= free;
         codewords.push_back(((value >> n) | partial) & 255);
@@ -260,13 +229,21 @@ void TQRBitWriter::AppendBits(std::int32_t value, int n) {
 
 namespace {
 
-// Writes one field and logs it.
-void WriteField(detail::UnitState &st, std::int32_t value, int n, std::uint8_t status, std::uint8_t n1 = 0,
+// The bit writer with the optional list of the fields written.
+struct FieldWriter {
+    BitWriter writer;
+    std::vector<BitFieldRecord> *log = nullptr;
+};
+
+// Writes one field and lists it.
+void WriteField(FieldWriter &st, std::int32_t value, int n, std::uint8_t status, std::uint8_t n1 = 0,
                 std::uint8_t n2 = 0, const QString &str = QString()) {
     if (n <= 0)
         return;
     st.writer.AppendBits(value, n);
-    TQREncode &e = st.symbol.Encode.emplace_back();
+    if (!st.log)
+        return;
+    BitFieldRecord &e = st.log->emplace_back();
     e.X = value;
     e.N1 = n1;
     e.N2 = n2;
@@ -291,25 +268,25 @@ enum : std::uint8_t {
 
 } // namespace
 
-TArray EncodeDataCodewords(int version, int mode, const QString &text, const TArray &bytes, int capacity) {
-    detail::UnitState &st = detail::State();
-    st.writer.Clear();
+TArray EncodeDataCodewords(int version, Mode mode, const QString &text, const TArray &bytes, int capacity,
+                           std::vector<BitFieldRecord> *fields) {
+    FieldWriter st;
     st.writer.codewords.reserve(capacity + 2);
-    std::vector<TQREncode> &log = st.symbol.Encode;
-    log.clear();
-    {
-        TQREncode &opening = log.emplace_back();
+    st.log = fields;
+    if (fields) {
+        fields->clear();
+        BitFieldRecord &opening = fields->emplace_back();
         opening.X = capacity;
         opening.LenBits = 1;
         opening.Status = StatusOpening;
     }
 
-    const int count = mode == QRModeByte ? static_cast<int>(bytes.size()) : static_cast<int>(text.size());
-    WriteField(st, mode, 4, StatusMode);
+    const int count = mode == Mode::Byte ? static_cast<int>(bytes.size()) : static_cast<int>(text.size());
+    WriteField(st, static_cast<int>(mode), 4, StatusMode);
     const int countBits = CharCountBits(version, mode);
     WriteField(st, count & ((1 << countBits) - 1), countBits, StatusCount);
 
-    if (mode == QRModeNumeric) {
+    if (mode == Mode::Numeric) {
         // Groups of three digits in 10 bits; a final group of one or two digits in 4 or 7 bits
         // (7.4.3). A group that is not all digits (forced numeric mode) is written as 0.
         for (int i = 0; i < count; i += 3) {
@@ -325,7 +302,7 @@ TArray EncodeDataCodewords(int version, int mode, const QString &text, const TAr
             }
             WriteField(st, value, len == 3 ? 10 : len == 2 ? 7 : 4, StatusData, 0, 0, group);
         }
-    } else if (mode == QRModeAlphanumeric) {
+    } else if (mode == Mode::Alphanumeric) {
         // Pairs as 45 * first + second in 11 bits; a final character in 6 bits (7.4.4).
         // Characters outside the set (forced alphanumeric mode) are written as 0.
         for (int i = 0; i < count; i += 2) {
@@ -363,32 +340,35 @@ TArray EncodeDataCodewords(int version, int mode, const QString &text, const TAr
 
     // The version was chosen to hold the data, so the stream never exceeds the capacity; the
     // result is kept at exactly `capacity` codewords all the same.
-    TArray data = st.writer.codewords;
+    TArray data = std::move(st.writer.codewords);
     data.resize(std::max(capacity, 0), 0);
     return data;
 }
 
-TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly) {
+TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly,
+                          ErrorCorrectionTrace *trace) {
     const int L = static_cast<int>(data.size());
     const int n = std::max(blocks, 1);
     const int e = static_cast<int>(genpoly.size());
     const int shortLen = L / n;
     const int shortBlocks = n - L % n; // shorter blocks come first (7.5.2)
 
-    TQRAugumenteccs &eccs = detail::State().symbol.Eccs;
-    eccs.nblocks = static_cast<std::uint8_t>(n);
-    eccs.genpolylen = static_cast<std::uint8_t>(e);
-    eccs.genpoly = genpoly;
-    eccs.subsizes.assign(1, 0);
+    TArray starts(1, 0); // n+1 offsets of the blocks in the data codewords
     for (int k = 0; k < n; ++k)
-        eccs.subsizes.push_back(eccs.subsizes.back() + shortLen + (k >= shortBlocks ? 1 : 0));
-    eccs.block.resize(n);
+        starts.push_back(starts.back() + shortLen + (k >= shortBlocks ? 1 : 0));
+    if (trace) {
+        trace->nblocks = static_cast<std::uint8_t>(n);
+        trace->genpolylen = static_cast<std::uint8_t>(e);
+        trace->genpoly = genpoly;
+        trace->subsizes = starts;
+        trace->block.assign(n, BlockDivisionTrace{});
+    }
 
     TMatrix ec(n);
     TArray blockData;
     for (int k = 0; k < n; ++k) {
-        blockData.assign(data.begin() + eccs.subsizes[k], data.begin() + eccs.subsizes[k + 1]);
-        ec[k] = RSRemainder(blockData, genpoly, k);
+        blockData.assign(data.begin() + starts[k], data.begin() + starts[k + 1]);
+        ec[k] = RSRemainder(blockData, genpoly, trace ? &trace->block[k] : nullptr);
     }
 
     // Interleaving (7.6): codeword j of every block in turn, then the extra codeword of each
@@ -397,9 +377,9 @@ TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly)
     out.reserve(L + n * e);
     for (int j = 0; j < shortLen; ++j)
         for (int k = 0; k < n; ++k)
-            out.push_back(data[eccs.subsizes[k] + j]);
+            out.push_back(data[starts[k] + j]);
     for (int k = shortBlocks; k < n; ++k)
-        out.push_back(data[eccs.subsizes[k] + shortLen]);
+        out.push_back(data[starts[k] + shortLen]);
     for (int j = 0; j < e; ++j)
         for (int k = 0; k < n; ++k)
             out.push_back(ec[k][j]);

@@ -14,8 +14,8 @@
 // The scores and the diagnostic records are those of EvaluateMask on the masked matrix with its
 // format information; a test compares the two on many symbols.
 #include "qr/qrcodes.h"
+#include "qr/qrdetail.h"
 #include "qr/qrpenalty.h"
-#include "qr/qrstate.h"
 
 #include <bit>
 
@@ -134,9 +134,9 @@ struct MaskPatterns {
                 rows[m][a] = Line<MaxWords>{};
                 cols[m][a] = Line<MaxWords>{};
                 for (int b = 0; b < MaxSize; ++b) {
-                    if (MaskCondition(m, b, a))
+                    if (MaskCondition(MaskNumber(m), b, a))
                         SetBit(rows[m][a], b, 1);
-                    if (MaskCondition(m, a, b))
+                    if (MaskCondition(MaskNumber(m), a, b))
                         SetBit(cols[m][a], b, 1);
                 }
             }
@@ -152,7 +152,7 @@ template <int W> struct LineScorer {
     int s = 0;
     Line<W> valid{}; // modules 0..s-1
     Line<W> inner{}; // modules 1..s-1
-    TQRMaskEvaluate *rec = nullptr;
+    MaskEvaluation *rec = nullptr;
     std::int32_t runs[MaxSize + 4];
 
     // The run list of a line (see ScoreLineRuns). Returns the number of runs.
@@ -178,9 +178,9 @@ template <int W> struct LineScorer {
         return count;
     }
 
-    TQRRunRecord Record(int direction, int line, int start, int length) const {
-        TQRRunRecord r;
-        r.Pos = direction ? TQRPoint{start, line} : TQRPoint{line, start};
+    RunRecord Record(int direction, int line, int start, int length) const {
+        RunRecord r;
+        r.Pos = direction ? ModulePoint{start, line} : ModulePoint{line, start};
         r.Length = static_cast<std::uint8_t>(length);
         r.Direction = static_cast<std::uint8_t>(direction);
         return r;
@@ -276,14 +276,15 @@ template <int W> struct LineScorer {
     }
 };
 
-template <int W> int EvaluatePacked(const Line<W> *rows, const Line<W> *cols, int s, TQRMaskEvaluate &rec) {
+template <int W> int EvaluatePacked(const Line<W> *rows, const Line<W> *cols, int s, MaskEvaluation *rec) {
     LineScorer<W> scorer;
     scorer.s = s;
     scorer.valid = FirstBits<W>(s);
     scorer.inner = scorer.valid;
     SetBit(scorer.inner, 0, 0);
-    scorer.rec = &rec;
-    rec.Clear();
+    scorer.rec = rec;
+    if (rec)
+        rec->Clear();
 
     int total = 0, dark = 0;
     for (int i = 0; i < s; ++i) {
@@ -306,7 +307,8 @@ template <int W> int EvaluatePacked(const Line<W> *rows, const Line<W> *cols, in
                     const int x = w * 64 + std::countr_zero(blocks);
                     blocks &= blocks - 1;
                     total += PenaltyN2;
-                    rec.two2.push_back({x, i});
+                    if (rec)
+                        rec->two2.push_back({x, i});
                 }
             }
         }
@@ -314,12 +316,15 @@ template <int W> int EvaluatePacked(const Line<W> *rows, const Line<W> *cols, in
             dark += BitCount(rows[i][w]);
     }
     total += PenaltyN4(dark, s * s);
-    rec.nblacks = dark;
-    rec.Result = total;
+    if (rec) {
+        rec->nblacks = dark;
+        rec->Result = total;
+    }
     return total;
 }
 
-template <int W> void EvaluateAll(const TMatrix &M, const TReserved &R, int level, int scores[8]) {
+template <int W>
+void EvaluateAll(const TMatrix &M, const TReserved &R, Ecc level, int scores[8], MaskEvaluation *records) {
     const MaskPatterns &pat = Patterns();
     const int s = static_cast<int>(M.size());
 
@@ -350,7 +355,6 @@ template <int W> void EvaluateAll(const TMatrix &M, const TReserved &R, int leve
     const int A[15] = {0, 1, 2, 3, 4, 5, 7, 8, s - 7, s - 6, s - 5, s - 4, s - 3, s - 2, s - 1};
     const int B[15] = {s - 1, s - 2, s - 3, s - 4, s - 5, s - 6, s - 7, s - 8, 7, 5, 4, 3, 2, 1, 0};
 
-    TQRSymbolRecord &sym = State().symbol;
     Line<W> rows[MaxSize], cols[MaxSize];
     for (int m = 0; m < 8; ++m) {
         for (int i = 0; i < s; ++i)
@@ -358,7 +362,7 @@ template <int W> void EvaluateAll(const TMatrix &M, const TReserved &R, int leve
                 rows[i][w] = baseRows[i][w] ^ (pat.rows[m][i][w] & freeRows[i][w]);
                 cols[i][w] = baseCols[i][w] ^ (pat.cols[m][i][w] & freeCols[i][w]);
             }
-        const std::int32_t f = QRFormatBits(level, m);
+        const std::int32_t f = QRFormatBits(level, MaskNumber(m));
         for (int k = 0; k < 15; ++k) {
             const int bit = (f >> k) & 1;
             SetBit(rows[A[k]], 8, bit);
@@ -366,30 +370,31 @@ template <int W> void EvaluateAll(const TMatrix &M, const TReserved &R, int leve
             SetBit(rows[8], B[k], bit);
             SetBit(cols[B[k]], 8, bit);
         }
-        scores[m] = EvaluatePacked<W>(rows, cols, s, sym.MaskEvaluate[m]);
+        scores[m] = EvaluatePacked<W>(rows, cols, s, records ? &records[m] : nullptr);
     }
 }
 
 } // namespace
 
-void ApplyMaskInOrder(TMatrix &M, const std::vector<std::uint16_t> &order, int mask) {
-    if (mask < 0 || mask > 7)
+void ApplyMaskInOrder(TMatrix &M, const std::vector<std::uint16_t> &order, Mask mask) {
+    if (!IsFixedMask(mask))
         return;
-    const Line<MaxWords> *cols = Patterns().cols[mask];
+    const Line<MaxWords> *cols = Patterns().cols[static_cast<int>(mask)];
     for (const std::uint16_t xy : order) {
         const int x = xy >> 8, y = xy & 255;
         M[x][y] ^= static_cast<std::int32_t>(GetBit(cols[x], y));
     }
 }
 
-void EvaluateAllMasks(const TMatrix &M, const TReserved &R, int level, int scores[8]) {
+void EvaluateAllMasks(const TMatrix &M, const TReserved &R, Ecc level, int scores[8],
+                      MaskEvaluation *records) {
     const int s = static_cast<int>(M.size());
     if (s < 64)
-        EvaluateAll<1>(M, R, level, scores);
+        EvaluateAll<1>(M, R, level, scores, records);
     else if (s < 128)
-        EvaluateAll<2>(M, R, level, scores);
+        EvaluateAll<2>(M, R, level, scores, records);
     else
-        EvaluateAll<3>(M, R, level, scores);
+        EvaluateAll<3>(M, R, level, scores, records);
 }
 
 } // namespace qr::detail

@@ -1,8 +1,8 @@
 // QR symbol construction: function patterns, codeword placement, data masking with the penalty
 // rules, format and version information (ISO/IEC 18004, 6.3 and 7.7 to 7.10).
 #include "qr/qrcodes.h"
+#include "qr/qrdetail.h"
 #include "qr/qrpenalty.h"
-#include "qr/qrstate.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,83 +27,42 @@ constexpr std::int32_t VersionGenerator = 7973; // 0x1F25 = x^12+x^11+x^10+x^9+x
 constexpr std::int32_t FormatGenerator = 1335;  // 0x537 = x^10+x^8+x^5+x^4+x^2+x+1
 constexpr std::int32_t FormatXorMask = 21522;   // 0x5412 = 101010000010010
 
-QString Plural(int n, const char *one, const char *few, const char *many) {
-    const int d100 = n % 100, d10 = n % 10;
-    const char *w = (d100 >= 11 && d100 <= 14) ? many : d10 == 1 ? one : (d10 >= 2 && d10 <= 4) ? few : many;
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(w);
-}
-
-int EffectiveMode(int minMode, int detected) {
-    const int mode = std::max(minMode, detected);
-    // Only the numeric, alphanumeric and byte modes are written; any other request is met by the
-    // byte mode, which holds every text.
-    return (mode == QRModeNumeric || mode == QRModeAlphanumeric) ? mode : QRModeByte;
-}
-
 } // namespace
 
-const TQRSymbolRecord &LastQRSymbol() {
-    return detail::State().symbol;
-}
-
-void SetQRMaskSetting(int mask) {
-    detail::State().symbol.MaskSetting = mask;
-}
-
-TMatrix MakeQRMatrix(const QString &text, int encodingKind, int minMode, int level, int minVersion,
-                     int mask) {
-    BuildGF256Tables();
-    level = std::clamp(level, QRLevelL, QRLevelH);
-    minVersion = std::clamp(minVersion, QRMinVersion, QRMaxVersion);
-
-    TQRSymbolRecord &sym = detail::State().symbol;
-    sym.Text = text;
-    sym.Bytes = TextToQRBytes(text, encodingKind);
-    sym.DetectedMode = DetectQRMode(text);
-    sym.Mode = EffectiveMode(minMode, sym.DetectedMode);
-    sym.Level = level;
-    sym.Version = ChooseQRVersion(static_cast<int>(sym.Bytes.size()), sym.Mode, level, minVersion);
-    sym.MaskSetting = mask;
-    if (sym.Version == 0) {
-        // Longer than version 40 holds at this level: no symbol.
-        sym.DataCodewords.clear();
-        sym.Codewords.clear();
-        sym.Unmasked.clear();
-        sym.Finished.clear();
-        return {};
-    }
-
-    const int capacity = DataBitCapacity(sym.Version, level) / 8;
-    sym.DataCodewords = EncodeDataCodewords(sym.Version, sym.Mode, text, sym.Bytes, capacity);
-    return BuildSymbol(sym.DataCodewords, sym.Version, level);
-}
-
-TMatrix BuildSymbol(const TArray &data, int version, int level) {
+TMatrix BuildSymbol(const TArray &data, int version, Ecc level, Mask mask, Mask *chosenMask,
+                    EncodeTrace *trace) {
     version = std::clamp(version, QRMinVersion, QRMaxVersion);
-    level = std::clamp(level, QRLevelL, QRLevelH);
-    TQRSymbolRecord &sym = detail::State().symbol;
+    level = static_cast<Ecc>(LevelIndex(level));
 
     const int e = QRErrorCodewordsPerBlock(version, level);
     const int n = QRBlockCount(version, level);
-    sym.Codewords = SplitAndInterleave(data, n, GF256_GENPOLY()[e]);
+    const TArray codewords = SplitAndInterleave(data, n, GF256_GENPOLY()[e], trace ? &trace->Eccs : nullptr);
 
-    // The function patterns and the placement order depend on the version only; they are kept
-    // for the next symbol of the same version.
-    detail::QRLayout &layout = detail::State().layout;
-    if (layout.version != version) {
-        BuildFunctionPatterns(version, layout.M, layout.R);
-        layout.order = detail::PlacementOrder(layout.R);
-        layout.version = version;
+    TMatrix M;
+    TReserved R;
+    BuildFunctionPatterns(version, M, R);
+    const std::vector<std::uint16_t> order = detail::PlacementOrder(R);
+    detail::PlaceInOrder(M, order, codewords);
+
+    // Every mask is evaluated when the mask is to be chosen, or when the trace asks for the scores.
+    Mask used = mask;
+    if (!IsFixedMask(mask) || trace) {
+        const Mask best = ChooseMask(M, R, level, trace ? trace->MaskEvaluate : nullptr);
+        if (!IsFixedMask(mask))
+            used = best;
     }
-    TMatrix M = layout.M;
-    detail::PlaceInOrder(M, layout.order, sym.Codewords);
-    sym.Unmasked = M;
-
-    const int mask = ChooseMask(M, layout.R, level);
-    detail::ApplyMaskInOrder(M, layout.order, mask);
-    DrawFormatInfo(M, level, mask);
-    sym.ChosenMask = mask;
-    sym.Finished = M;
+    if (trace) {
+        trace->Codewords = codewords;
+        trace->Unmasked = M;
+    }
+    detail::ApplyMaskInOrder(M, order, used);
+    DrawFormatInfo(M, level, used);
+    if (trace) {
+        trace->ChosenMask = used;
+        trace->Finished = M;
+    }
+    if (chosenMask)
+        *chosenMask = used;
     return M;
 }
 
@@ -246,8 +205,8 @@ template <int Mask> void ApplyMaskWith(TMatrix &M, const TReserved &R) {
 
 } // namespace
 
-bool MaskCondition(int mask, int x, int y) {
-    switch (mask) {
+bool MaskCondition(Mask mask, int x, int y) {
+    switch (static_cast<int>(mask)) {
     case 0:
         return Condition<0>(x, y);
     case 1:
@@ -269,8 +228,8 @@ bool MaskCondition(int mask, int x, int y) {
     }
 }
 
-void ApplyMask(TMatrix &M, const TReserved &R, int mask) {
-    switch (mask) {
+void ApplyMask(TMatrix &M, const TReserved &R, Mask mask) {
+    switch (static_cast<int>(mask)) {
     case 0:
         ApplyMaskWith<0>(M, R);
         break;
@@ -300,13 +259,13 @@ void ApplyMask(TMatrix &M, const TReserved &R, int mask) {
     }
 }
 
-std::int32_t QRFormatBits(int level, int mask) {
+std::int32_t QRFormatBits(Ecc level, Mask mask) {
     // Level indicators L 01, M 00, Q 11, H 10 (table 12) are level XOR 1.
-    const std::int32_t data = ((std::clamp(level, 0, 3) ^ 1) << 3) | (mask & 7);
+    const std::int32_t data = ((LevelIndex(level) ^ 1) << 3) | (static_cast<int>(mask) & 7);
     return BCHCode(data, 5, FormatGenerator, 10) ^ FormatXorMask;
 }
 
-void DrawFormatInfo(TMatrix &M, int level, int mask) {
+void DrawFormatInfo(TMatrix &M, Ecc level, Mask mask) {
     // The two copies of the format information (7.9.1): one in column 8, one in row 8.
     const int s = static_cast<int>(M.size());
     const std::int32_t f = QRFormatBits(level, mask);
@@ -319,7 +278,7 @@ void DrawFormatInfo(TMatrix &M, int level, int mask) {
     }
 }
 
-void TQRMaskEvaluate::Clear() {
+void MaskEvaluation::Clear() {
     group5.clear();
     two2.clear();
     like.clear();
@@ -327,11 +286,10 @@ void TQRMaskEvaluate::Clear() {
     Result = 0;
 }
 
-int ScoreLineRuns(const std::int32_t *runs, int count, int direction, int lineIndex,
-                  TQRMaskEvaluate *record) {
+int ScoreLineRuns(const std::int32_t *runs, int count, int direction, int lineIndex, MaskEvaluation *record) {
     auto runRecord = [&](int start, int length) {
-        TQRRunRecord r;
-        r.Pos = direction ? TQRPoint{start, lineIndex} : TQRPoint{lineIndex, start};
+        RunRecord r;
+        r.Pos = direction ? ModulePoint{start, lineIndex} : ModulePoint{lineIndex, start};
         r.Length = static_cast<std::uint8_t>(length);
         r.Direction = static_cast<std::uint8_t>(direction ? 1 : 0);
         return r;
@@ -379,10 +337,10 @@ int PenaltyN4(int dark, int total) {
     return PenaltyN4Step * (std::abs(20 * dark - 10 * total) / total);
 }
 
-int EvaluateMask(const TMatrix &M, int mask) {
+int EvaluateMask(const TMatrix &M, MaskEvaluation *record) {
     // The plain evaluation, module by module.
-    TQRMaskEvaluate &rec = detail::State().symbol.MaskEvaluate[mask & 7];
-    rec.Clear();
+    if (record)
+        record->Clear();
     const int s = static_cast<int>(M.size());
     std::vector<std::int32_t> runs;
     runs.reserve(s + 3);
@@ -408,33 +366,36 @@ int EvaluateMask(const TMatrix &M, int mask) {
     int total = 0, dark = 0;
     for (int i = 0; i < s; ++i) {
         lineRuns([&](int p) { return M[p][i]; });
-        total += ScoreLineRuns(runs.data(), static_cast<int>(runs.size()), 1, i, &rec);
+        total += ScoreLineRuns(runs.data(), static_cast<int>(runs.size()), 1, i, record);
         lineRuns([&](int p) { return M[i][p]; });
-        total += ScoreLineRuns(runs.data(), static_cast<int>(runs.size()), 0, i, &rec);
+        total += ScoreLineRuns(runs.data(), static_cast<int>(runs.size()), 0, i, record);
         // Rule N2: each 2 x 2 block of one colour; overlapping blocks each count.
         if (i < s - 1)
             for (int x = 1; x < s; ++x) {
                 const int c = M[x - 1][i];
                 if (M[x][i] == c && M[x - 1][i + 1] == c && M[x][i + 1] == c) {
                     total += PenaltyN2;
-                    rec.two2.push_back({x, i});
+                    if (record)
+                        record->two2.push_back({x, i});
                 }
             }
         for (int x = 0; x < s; ++x)
             dark += M[x][i];
     }
     total += PenaltyN4(dark, s * s);
-    rec.nblacks = dark;
-    rec.Result = total;
+    if (record) {
+        record->nblacks = dark;
+        record->Result = total;
+    }
     return total;
 }
 
-int ChooseMask(TMatrix &M, const TReserved &R, int level) {
+Mask ChooseMask(const TMatrix &M, const TReserved &R, Ecc level, MaskEvaluation *records) {
     // Each mask is evaluated on the symbol with its own format information (7.8.3). The fast
     // evaluation leaves M untouched; it gives the same scores and records as applying the mask,
     // drawing the format information and calling EvaluateMask.
     int scores[8];
-    detail::EvaluateAllMasks(M, R, level, scores);
+    detail::EvaluateAllMasks(M, R, level, scores, records);
 
     const int s = static_cast<int>(M.size());
     int best = s * s; // a mask must score below the number of modules to be chosen
@@ -444,47 +405,7 @@ int ChooseMask(TMatrix &M, const TReserved &R, int level) {
             best = scores[m];
             bestMask = m;
         }
-
-    TQRSymbolRecord &sym = detail::State().symbol;
-    if (sym.MaskSetting >= 0 && sym.MaskSetting <= 7)
-        return sym.MaskSetting;
-    sym.MaskSetting = bestMask;
-    return bestMask;
-}
-
-bool QRTextFits(const QString &text, int encodingKind, int level) {
-    const int n = static_cast<int>(TextToQRBytes(text, encodingKind).size());
-    return ChooseQRVersion(n, DetectQRMode(text), level, QRMinVersion) != 0;
-}
-
-QString QRTooLongMessage(const QString &text, int encodingKind, int level) {
-    level = std::clamp(level, QRLevelL, QRLevelH);
-    const int mode = DetectQRMode(text);
-    const int n = static_cast<int>(TextToQRBytes(text, encodingKind).size());
-    const int limit = CharCapacity(QRMaxVersion, mode, level);
-    const char *one, *few, *many;
-    QString what;
-    if (mode == QRModeNumeric) {
-        one = "цифра";
-        few = "цифры";
-        many = "цифр";
-    } else if (mode == QRModeAlphanumeric) {
-        one = "символ";
-        few = "символа";
-        many = "символов";
-    } else {
-        one = "байт";
-        few = "байта";
-        many = "байт";
-        if (encodingKind == QREncodingUtf8)
-            what = QStringLiteral(" в кодировке UTF-8");
-        else if (encodingKind == QREncodingAnsi)
-            what = QStringLiteral(" в кодировке Windows-1251");
-    }
-    return QStringLiteral("Текст слишком длинный для QR-кода: %1%2, а самый большой QR-код "
-                          "(версия 40, уровень коррекции %3) вмещает %4.")
-        .arg(Plural(n, one, few, many), what, QString(QLatin1Char("LMQH"[level])),
-             Plural(limit, one, few, many));
+    return MaskNumber(bestMask);
 }
 
 } // namespace qr

@@ -5,7 +5,8 @@
 #include "buildinfo.h"
 #include "platform/process.h"
 #include "support/textlist.h"
-#include "ui/about.h"
+#include "ui/aboutdialog.h"
+#include "ui/authorkeywatcher.h"
 #include "ui/dialogs.h"
 #include "ui/filesafety.h"
 #include "ui/forms.h"
@@ -171,9 +172,9 @@ void ShowSettingsHelp(QWidget *form2) {
 }
 
 void InstallKeySequenceWatcher() {
-    if (!QCoreApplication::instance() || TFotoAutor::Instance())
+    if (!QCoreApplication::instance() || AuthorKeyWatcher::Instance())
         return;
-    new TFotoAutor(QCoreApplication::instance());
+    new AuthorKeyWatcher(QCoreApplication::instance());
 }
 
 } // namespace ui

@@ -3,7 +3,7 @@
 #include "platform/registry.h"
 #include "support/convert.h"
 #include "support/textlist.h"
-#include "ui/about.h"
+#include "ui/aboutdialog.h"
 #include "ui/dialogs.h"
 #include "ui/filesafety.h"
 #include "ui/modal.h"

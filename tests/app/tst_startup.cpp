@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(shown.size(), 5);
         QCOMPARE(shown.at(0), windows.form3);
         QCOMPARE(shown.at(1), windows.form4);
-        QCOMPARE(classes.at(3), QStringLiteral("ui::TFormQR"));
+        QCOMPARE(classes.at(3), QStringLiteral("ui::QrWindow"));
 
         f->N6->trigger(); // the record list beside the program, opened in the text editor
         const QStringList exported =

@@ -1,7 +1,7 @@
 // The QR encoder against the vectors of ISO/IEC 18004 and its own rules.
-#include "qr/qrcodes.h"
-#include "qr/qrstate.h"
-#include "qr/qrtext.h"
+#include "qr/qrcode.h"
+#include "qr/qrdetail.h"
+#include "qr/qrrender.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,26 @@
 using namespace qr;
 
 namespace {
+
+// The trace of the last MakeMatrix call of this test program.
+EncodeTrace &LastTrace() {
+    static EncodeTrace trace;
+    return trace;
+}
+
+// Encode with every option spelled out, keeping the trace; an empty matrix when the text does not fit.
+TMatrix MakeMatrix(const QString &text, TextEncoding encoding, Mode minMode, Ecc level, int minVersion,
+                   Mask mask) {
+    EncodeOptions options;
+    options.encoding = encoding;
+    options.minMode = minMode;
+    options.errorCorrection = level;
+    options.minVersion = minVersion;
+    options.mask = mask;
+    options.trace = [](const EncodeTrace &trace) { LastTrace() = trace; };
+    const std::optional<QrCode> code = Encode(text, options);
+    return code ? code->modules() : TMatrix{};
+}
 
 TArray Concat(TArray a, const TArray &b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -124,18 +144,22 @@ TEST(QrGf256, GeneratorPolynomials) {
 
 TEST(QrReedSolomon, WorkedExampleZerosAndZeroSteps) {
     const TArray data{16, 32, 12, 86, 97, 128, 236, 17, 236, 17, 236, 17, 236, 17, 236, 17};
-    EXPECT_EQ(RSRemainder(data, GF256_GENPOLY()[10], 0),
-              (TArray{165, 36, 212, 193, 237, 54, 199, 135, 44, 85}));
-    EXPECT_EQ(RSRemainder(TArray(12, 0), GF256_GENPOLY()[22], 0), TArray(22, 0));
+    EXPECT_EQ(RSRemainder(data, GF256_GENPOLY()[10]), (TArray{165, 36, 212, 193, 237, 54, 199, 135, 44, 85}));
+    EXPECT_EQ(RSRemainder(TArray(12, 0), GF256_GENPOLY()[22]), TArray(22, 0));
+    // The traced division gives the same codewords.
+    BlockDivisionTrace traced;
+    EXPECT_EQ(RSRemainder(data, GF256_GENPOLY()[10], &traced), RSRemainder(data, GF256_GENPOLY()[10]));
+    EXPECT_EQ(traced.Remainder, RSRemainder(data, GF256_GENPOLY()[10]));
 
     // A step whose leading register value is 0 leaves the register as it was and has no terms.
     // The register at step 2 is the data codeword less what the steps before added: choose the
     // codeword that cancels it.
     TArray withZero{16, 32, 0, 86, 97};
-    RSRemainder(withZero, GF256_GENPOLY()[7], 2);
-    withZero[2] = LastQRSymbol().Eccs.block[2].RegisterBefore(2)[2];
-    const TArray ec = RSRemainder(withZero, GF256_GENPOLY()[7], 2);
-    const TQRBlockRecord &rec = LastQRSymbol().Eccs.block[2];
+    BlockDivisionTrace rec;
+    RSRemainder(withZero, GF256_GENPOLY()[7], &rec);
+    withZero[2] = rec.RegisterBefore(2)[2];
+    const TArray ec = RSRemainder(withZero, GF256_GENPOLY()[7], &rec);
+    EXPECT_EQ(RSRemainder(withZero, GF256_GENPOLY()[7]), ec);
     EXPECT_EQ(rec.Remainder, ec);
     EXPECT_EQ(rec.Steps[2].Lead, 0);
     EXPECT_EQ(rec.Steps[2].Log, -1);
@@ -157,76 +181,80 @@ TEST(QrReedSolomon, WorkedExampleZerosAndZeroSteps) {
 
 TEST(QrData, BytesOfTheThreeEncodingKinds) {
     const QString cyr = QStringLiteral("Привет");
-    EXPECT_EQ(TextToQRBytes(cyr, QREncodingUtf8).size(), 12u);
-    EXPECT_EQ(TextToQRBytes(cyr, QREncodingAnsi), (TArray{0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2}));
-    EXPECT_EQ(TextToQRBytes(QStringLiteral("Ёё№€"), QREncodingAnsi), (TArray{0xA8, 0xB8, 0xB9, 0x88}));
-    EXPECT_EQ(TextToQRBytes(QStringLiteral("中"), QREncodingAnsi), (TArray{'?'}));
-    EXPECT_EQ(TextToQRBytes(QStringLiteral("ЯA"), QREncodingUnits), (TArray{4, 47, 65}));
-    EXPECT_EQ(TextToQRBytes(QStringLiteral("Я"), 7), (TArray{4, 47}));
+    EXPECT_EQ(TextToQRBytes(cyr, TextEncoding::Utf8).size(), 12u);
+    EXPECT_EQ(TextToQRBytes(cyr, TextEncoding::Windows1251), (TArray{0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2}));
+    EXPECT_EQ(TextToQRBytes(QStringLiteral("Ёё№€"), TextEncoding::Windows1251),
+              (TArray{0xA8, 0xB8, 0xB9, 0x88}));
+    EXPECT_EQ(TextToQRBytes(QStringLiteral("中"), TextEncoding::Windows1251), (TArray{'?'}));
+    EXPECT_EQ(TextToQRBytes(QStringLiteral("ЯA"), TextEncoding::Utf16Units), (TArray{4, 47, 65}));
+    EXPECT_EQ(TextToQRBytes(QStringLiteral("Я"), static_cast<TextEncoding>(7)), (TArray{4, 47}));
 
-    EXPECT_EQ(DetectQRMode(QString()), QRModeNumeric);
-    EXPECT_EQ(DetectQRMode(QStringLiteral("0123")), QRModeNumeric);
-    EXPECT_EQ(DetectQRMode(QStringLiteral("AC-42")), QRModeAlphanumeric);
-    EXPECT_EQ(DetectQRMode(QStringLiteral("HTTP://X.RU/$%*+")), QRModeAlphanumeric);
-    EXPECT_EQ(DetectQRMode(QStringLiteral("abc")), QRModeByte);
-    EXPECT_EQ(DetectQRMode(QStringLiteral("A,B")), QRModeByte);
-    EXPECT_EQ(DetectQRMode(QStringLiteral("12#")), QRModeByte);
+    EXPECT_EQ(DetectQRMode(QString()), Mode::Numeric);
+    EXPECT_EQ(DetectQRMode(QStringLiteral("0123")), Mode::Numeric);
+    EXPECT_EQ(DetectQRMode(QStringLiteral("AC-42")), Mode::Alphanumeric);
+    EXPECT_EQ(DetectQRMode(QStringLiteral("HTTP://X.RU/$%*+")), Mode::Alphanumeric);
+    EXPECT_EQ(DetectQRMode(QStringLiteral("abc")), Mode::Byte);
+    EXPECT_EQ(DetectQRMode(QStringLiteral("A,B")), Mode::Byte);
+    EXPECT_EQ(DetectQRMode(QStringLiteral("12#")), Mode::Byte);
 }
 
 TEST(QrData, CapacitiesAndVersions) {
     EXPECT_EQ(RawDataModules(1), 208);
     EXPECT_EQ(RawDataModules(2), 359);
     EXPECT_EQ(RawDataModules(40), 29648);
-    EXPECT_EQ(CharCapacity(1, QRModeNumeric, QRLevelL), 41);
-    EXPECT_EQ(CharCapacity(1, QRModeAlphanumeric, QRLevelL), 25);
-    EXPECT_EQ(CharCapacity(1, QRModeByte, QRLevelL), 17);
-    EXPECT_EQ(CharCapacity(40, QRModeNumeric, QRLevelL), 7089);
-    EXPECT_EQ(CharCapacity(40, QRModeAlphanumeric, QRLevelL), 4296);
-    EXPECT_EQ(CharCapacity(40, QRModeByte, QRLevelL), 2953);
-    EXPECT_EQ(CharCapacity(40, QRModeByte, QRLevelH), 1273);
-    EXPECT_EQ(CharCapacity(40, QRModeKanji, QRLevelL), 1817);
+    EXPECT_EQ(CharCapacity(1, Mode::Numeric, Ecc::Low), 41);
+    EXPECT_EQ(CharCapacity(1, Mode::Alphanumeric, Ecc::Low), 25);
+    EXPECT_EQ(CharCapacity(1, Mode::Byte, Ecc::Low), 17);
+    EXPECT_EQ(CharCapacity(40, Mode::Numeric, Ecc::Low), 7089);
+    EXPECT_EQ(CharCapacity(40, Mode::Alphanumeric, Ecc::Low), 4296);
+    EXPECT_EQ(CharCapacity(40, Mode::Byte, Ecc::Low), 2953);
+    EXPECT_EQ(CharCapacity(40, Mode::Byte, Ecc::High), 1273);
+    EXPECT_EQ(CharCapacity(40, Mode::Kanji, Ecc::Low), 1817);
     // Data codewords of the standard's table 7.
     const int data[][5] = {{1, 19, 16, 13, 9}, {10, 274, 216, 154, 122}, {40, 2956, 2334, 1666, 1276}};
     for (const auto &row : data)
         for (int level = 0; level < 4; ++level)
-            EXPECT_EQ(DataBitCapacity(row[0], level), 8 * row[1 + level]) << row[0] << "/" << level;
-    EXPECT_EQ(CharCountBits(9, QRModeByte), 8);
-    EXPECT_EQ(CharCountBits(10, QRModeByte), 16);
-    EXPECT_EQ(CharCountBits(27, QRModeNumeric), 14);
+            EXPECT_EQ(DataBitCapacity(row[0], static_cast<Ecc>(level)), 8 * row[1 + level])
+                << row[0] << "/" << level;
+    EXPECT_EQ(CharCountBits(9, Mode::Byte), 8);
+    EXPECT_EQ(CharCountBits(10, Mode::Byte), 16);
+    EXPECT_EQ(CharCountBits(27, Mode::Numeric), 14);
 
-    EXPECT_EQ(ChooseQRVersion(17, QRModeByte, QRLevelL, 1), 1);
-    EXPECT_EQ(ChooseQRVersion(18, QRModeByte, QRLevelL, 1), 2);
-    EXPECT_EQ(ChooseQRVersion(18, QRModeByte, QRLevelL, 5), 5);
-    EXPECT_EQ(ChooseQRVersion(2953, QRModeByte, QRLevelL, 1), 40);
-    EXPECT_EQ(ChooseQRVersion(2954, QRModeByte, QRLevelL, 1), 0);
-    EXPECT_EQ(ChooseQRVersion(7089, QRModeNumeric, QRLevelL, 1), 40);
-    EXPECT_EQ(ChooseQRVersion(7090, QRModeNumeric, QRLevelL, 1), 0);
+    EXPECT_EQ(ChooseQRVersion(17, Mode::Byte, Ecc::Low, 1), 1);
+    EXPECT_EQ(ChooseQRVersion(18, Mode::Byte, Ecc::Low, 1), 2);
+    EXPECT_EQ(ChooseQRVersion(18, Mode::Byte, Ecc::Low, 5), 5);
+    EXPECT_EQ(ChooseQRVersion(2953, Mode::Byte, Ecc::Low, 1), 40);
+    EXPECT_EQ(ChooseQRVersion(2954, Mode::Byte, Ecc::Low, 1), 0);
+    EXPECT_EQ(ChooseQRVersion(7089, Mode::Numeric, Ecc::Low, 1), 40);
+    EXPECT_EQ(ChooseQRVersion(7090, Mode::Numeric, Ecc::Low, 1), 0);
 }
 
 TEST(QrData, DataCodewordsOfTheListedTexts) {
     struct Case {
         QString text;
-        int level, minVersion;
+        Ecc level;
+        int minVersion;
         int version;
         TArray codewords;
     } cases[] = {
-        {QString(), QRLevelL, 1, 1, Concat({16, 0, 0}, Pads(16))},
-        {QStringLiteral("01234567"), QRLevelM, 1, 1, Concat({16, 32, 12, 86, 97, 128}, Pads(10))},
-        {QStringLiteral("01234567"), QRLevelL, 1, 1, Concat({16, 32, 12, 86, 97, 128}, Pads(13))},
-        {QStringLiteral("AC-42"), QRLevelL, 1, 1, Concat({32, 41, 206, 231, 33, 0}, Pads(13))},
-        {QStringLiteral("abc"), QRLevelL, 1, 1, Concat({64, 54, 22, 38, 48}, Pads(14))},
+        {QString(), Ecc::Low, 1, 1, Concat({16, 0, 0}, Pads(16))},
+        {QStringLiteral("01234567"), Ecc::Medium, 1, 1, Concat({16, 32, 12, 86, 97, 128}, Pads(10))},
+        {QStringLiteral("01234567"), Ecc::Low, 1, 1, Concat({16, 32, 12, 86, 97, 128}, Pads(13))},
+        {QStringLiteral("AC-42"), Ecc::Low, 1, 1, Concat({32, 41, 206, 231, 33, 0}, Pads(13))},
+        {QStringLiteral("abc"), Ecc::Low, 1, 1, Concat({64, 54, 22, 38, 48}, Pads(14))},
         // A minimum version above the needed one: the count takes that version's width.
-        {QStringLiteral("abc"), QRLevelL, 10, 10, Concat({64, 0, 54, 22, 38, 48}, Pads(268))},
+        {QStringLiteral("abc"), Ecc::Low, 10, 10, Concat({64, 0, 54, 22, 38, 48}, Pads(268))},
     };
     for (const Case &c : cases) {
-        const TMatrix m = MakeQRMatrix(c.text, QREncodingUtf8, 0, c.level, c.minVersion, QRMaskAuto);
+        const TMatrix m =
+            MakeMatrix(c.text, TextEncoding::Utf8, Mode::Numeric, c.level, c.minVersion, Mask::Auto);
         EXPECT_EQ(static_cast<int>(m.size()), QRSymbolSize(c.version)) << c.text.toStdString();
-        EXPECT_EQ(LastQRSymbol().DataCodewords, c.codewords) << c.text.toStdString();
+        EXPECT_EQ(LastTrace().DataCodewords, c.codewords) << c.text.toStdString();
     }
 
     // The log of AC-42: opening record, mode, count, two pairs and a single character.
-    MakeQRMatrix(QStringLiteral("AC-42"), QREncodingUtf8, 0, QRLevelL, 1, QRMaskAuto);
-    const std::vector<TQREncode> &log = LastQRSymbol().Encode;
+    MakeMatrix(QStringLiteral("AC-42"), TextEncoding::Utf8, Mode::Numeric, Ecc::Low, 1, Mask::Auto);
+    const std::vector<BitFieldRecord> &log = LastTrace().Encode;
     ASSERT_GE(log.size(), 7u);
     EXPECT_EQ(log[0].Status, 0);
     EXPECT_EQ(log[0].X, 19);
@@ -246,49 +274,55 @@ TEST(QrData, DataCodewordsOfTheListedTexts) {
     EXPECT_EQ(log[6].LenBits, 4);
 
     // 41 digits fill version 1-L to one bit: one terminator bit, no pad codeword.
-    MakeQRMatrix(QString(41, QLatin1Char('7')), QREncodingUtf8, 0, QRLevelL, 1, QRMaskAuto);
-    const TQRSymbolRecord &sym = LastQRSymbol();
+    MakeMatrix(QString(41, QLatin1Char('7')), TextEncoding::Utf8, Mode::Numeric, Ecc::Low, 1, Mask::Auto);
+    const EncodeTrace &sym = LastTrace();
     EXPECT_EQ(sym.Version, 1);
     EXPECT_EQ(sym.DataCodewords.size(), 19u);
     EXPECT_EQ(sym.Encode.back().Status, 4);
     EXPECT_EQ(sym.Encode.back().LenBits, 1);
 
     // Six Cyrillic letters: byte mode with 12 bytes in UTF-8, 6 in Windows-1251.
-    MakeQRMatrix(QStringLiteral("Привет"), QREncodingUtf8, 0, QRLevelL, 1, QRMaskAuto);
-    EXPECT_EQ(LastQRSymbol().Mode, QRModeByte);
-    EXPECT_EQ(LastQRSymbol().DataCodewords[0], 0x40);
-    EXPECT_EQ(LastQRSymbol().DataCodewords[1] >> 4, 12); // the count's low nibble
-    MakeQRMatrix(QStringLiteral("Привет"), QREncodingAnsi, 0, QRLevelL, 1, QRMaskAuto);
-    EXPECT_EQ(LastQRSymbol().DataCodewords[1] >> 4, 6);
+    MakeMatrix(QStringLiteral("Привет"), TextEncoding::Utf8, Mode::Numeric, Ecc::Low, 1, Mask::Auto);
+    EXPECT_EQ(LastTrace().Mode, Mode::Byte);
+    EXPECT_EQ(LastTrace().DataCodewords[0], 0x40);
+    EXPECT_EQ(LastTrace().DataCodewords[1] >> 4, 12); // the count's low nibble
+    MakeMatrix(QStringLiteral("Привет"), TextEncoding::Windows1251, Mode::Numeric, Ecc::Low, 1, Mask::Auto);
+    EXPECT_EQ(LastTrace().DataCodewords[1] >> 4, 6);
 }
 
 TEST(QrData, ForcedModesAndOutOfRangeArguments) {
     // A minimum mode above the detected one; characters that the mode lacks are written as 0.
-    MakeQRMatrix(QStringLiteral("12"), QREncodingUtf8, QRModeAlphanumeric, QRLevelL, 1, QRMaskAuto);
-    EXPECT_EQ(LastQRSymbol().Mode, QRModeAlphanumeric);
-    MakeQRMatrix(QStringLiteral("a1b"), QREncodingUtf8, QRModeNumeric, QRLevelL, 1, QRMaskAuto);
-    EXPECT_EQ(LastQRSymbol().Mode, QRModeByte); // the detected byte mode is larger
+    MakeMatrix(QStringLiteral("12"), TextEncoding::Utf8, Mode::Alphanumeric, Ecc::Low, 1, Mask::Auto);
+    EXPECT_EQ(LastTrace().Mode, Mode::Alphanumeric);
+    MakeMatrix(QStringLiteral("a1b"), TextEncoding::Utf8, Mode::Numeric, Ecc::Low, 1, Mask::Auto);
+    EXPECT_EQ(LastTrace().Mode, Mode::Byte); // the detected byte mode is larger
     // Kanji or a number that is no mode: byte mode.
-    MakeQRMatrix(QStringLiteral("12"), QREncodingUtf8, QRModeKanji, QRLevelL, 1, QRMaskAuto);
-    EXPECT_EQ(LastQRSymbol().Mode, QRModeByte);
-    MakeQRMatrix(QStringLiteral("12"), QREncodingUtf8, 3, QRLevelL, 1, QRMaskAuto);
-    EXPECT_EQ(LastQRSymbol().Mode, QRModeByte);
+    MakeMatrix(QStringLiteral("12"), TextEncoding::Utf8, Mode::Kanji, Ecc::Low, 1, Mask::Auto);
+    EXPECT_EQ(LastTrace().Mode, Mode::Byte);
+    MakeMatrix(QStringLiteral("12"), TextEncoding::Utf8, static_cast<Mode>(3), Ecc::Low, 1, Mask::Auto);
+    EXPECT_EQ(LastTrace().Mode, Mode::Byte);
     // Level and version brought into range.
-    EXPECT_EQ(MakeQRMatrix(QStringLiteral("1"), QREncodingUtf8, 0, 9, 99, QRMaskAuto).size(), 177u);
-    EXPECT_EQ(LastQRSymbol().Level, QRLevelH);
-    EXPECT_EQ(MakeQRMatrix(QStringLiteral("1"), QREncodingUtf8, 0, -1, -5, 8).size(), 21u);
+    EXPECT_EQ(MakeMatrix(QStringLiteral("1"), TextEncoding::Utf8, Mode::Numeric, static_cast<Ecc>(9), 99,
+                         Mask::Auto)
+                  .size(),
+              177u);
+    EXPECT_EQ(LastTrace().Level, Ecc::High);
+    EXPECT_EQ(MakeMatrix(QStringLiteral("1"), TextEncoding::Utf8, Mode::Numeric, static_cast<Ecc>(-1), -5,
+                         Mask::Auto)
+                  .size(),
+              21u);
 
     // Too long for version 40: no symbol, and a message saying so.
     const QString tooLong(2954, QLatin1Char('a'));
-    EXPECT_TRUE(MakeQRMatrix(tooLong, QREncodingUtf8, 0, QRLevelL, 1, QRMaskAuto).empty());
-    EXPECT_EQ(LastQRSymbol().Version, 0);
-    EXPECT_FALSE(QRTextFits(tooLong, QREncodingUtf8, QRLevelL));
-    EXPECT_TRUE(QRTextFits(tooLong.left(2953), QREncodingUtf8, QRLevelL));
-    EXPECT_EQ(QRTooLongMessage(tooLong, QREncodingUtf8, QRLevelL),
+    EXPECT_TRUE(MakeMatrix(tooLong, TextEncoding::Utf8, Mode::Numeric, Ecc::Low, 1, Mask::Auto).empty());
+    EXPECT_EQ(LastTrace().Version, 0);
+    EXPECT_FALSE(QRTextFits(tooLong, TextEncoding::Utf8, Ecc::Low));
+    EXPECT_TRUE(QRTextFits(tooLong.left(2953), TextEncoding::Utf8, Ecc::Low));
+    EXPECT_EQ(QRTooLongMessage(tooLong, TextEncoding::Utf8, Ecc::Low),
               QStringLiteral("Текст слишком длинный для QR-кода: 2954 байта в кодировке UTF-8, а самый "
                              "большой QR-код (версия 40, уровень коррекции L) вмещает 2953 байта."));
     EXPECT_TRUE(
-        QRTooLongMessage(QString(7090, QLatin1Char('1')), QREncodingUtf8, QRLevelL)
+        QRTooLongMessage(QString(7090, QLatin1Char('1')), TextEncoding::Utf8, Ecc::Low)
             .contains(QStringLiteral(
                 "7090 цифр, а самый большой QR-код (версия 40, уровень коррекции L) вмещает 7089 цифр.")));
 }
@@ -298,8 +332,9 @@ TEST(QrData, BlocksAndInterleaving) {
     TArray data(62);
     for (int i = 0; i < 62; ++i)
         data[i] = i;
-    const TArray out = SplitAndInterleave(data, 4, GF256_GENPOLY()[18]);
-    const TQRAugumenteccs &eccs = LastQRSymbol().Eccs;
+    ErrorCorrectionTrace eccs;
+    const TArray out = SplitAndInterleave(data, 4, GF256_GENPOLY()[18], &eccs);
+    EXPECT_EQ(SplitAndInterleave(data, 4, GF256_GENPOLY()[18]), out);
     EXPECT_EQ(eccs.nblocks, 4);
     EXPECT_EQ(eccs.genpolylen, 18);
     EXPECT_EQ(eccs.subsizes, (TArray{0, 15, 30, 46, 62}));
@@ -382,12 +417,12 @@ TEST(QrSymbol, FunctionPatternsOfEveryVersion) {
 }
 
 TEST(QrSymbol, FormatInformation) {
-    EXPECT_EQ(Bits(QRFormatBits(QRLevelM, 5), 15), QStringLiteral("100000011001110"));
-    EXPECT_EQ(Bits(QRFormatBits(QRLevelL, 0), 15), QStringLiteral("111011111000100"));
+    EXPECT_EQ(Bits(QRFormatBits(Ecc::Medium, Mask::Pattern5), 15), QStringLiteral("100000011001110"));
+    EXPECT_EQ(Bits(QRFormatBits(Ecc::Low, Mask::Pattern0), 15), QStringLiteral("111011111000100"));
     TMatrix M(21, TArray(21, 0));
-    DrawFormatInfo(M, QRLevelM, 5);
-    EXPECT_EQ(FormatFromColumn8(M), QRFormatBits(QRLevelM, 5));
-    EXPECT_EQ(FormatFromRow8(M), QRFormatBits(QRLevelM, 5));
+    DrawFormatInfo(M, Ecc::Medium, Mask::Pattern5);
+    EXPECT_EQ(FormatFromColumn8(M), QRFormatBits(Ecc::Medium, Mask::Pattern5));
+    EXPECT_EQ(FormatFromRow8(M), QRFormatBits(Ecc::Medium, Mask::Pattern5));
     EXPECT_EQ(M[8][0], 0); // bit 0
     EXPECT_EQ(M[20][8], 0);
     EXPECT_EQ(M[8][20], 1); // bit 14
@@ -403,8 +438,9 @@ TEST(QrSymbol, FormatInformation) {
 
 TEST(QrSymbol, PlacementMaskingAndForcedMask) {
     const QString text = QStringLiteral("Расчёт процентов по вкладу 2024");
-    const TMatrix automatic = MakeQRMatrix(text, QREncodingUtf8, 0, QRLevelQ, 1, QRMaskAuto);
-    const TQRSymbolRecord autoSym = LastQRSymbol();
+    const TMatrix automatic =
+        MakeMatrix(text, TextEncoding::Utf8, Mode::Numeric, Ecc::Quartile, 1, Mask::Auto);
+    const EncodeTrace autoSym = LastTrace();
     const int s = static_cast<int>(automatic.size());
 
     // The placement of PlaceDataBits is the kept unmasked copy; the first bit goes to (s-1, s-1).
@@ -419,23 +455,24 @@ TEST(QrSymbol, PlacementMaskingAndForcedMask) {
 
     // Applying a mask twice restores the matrix; the finished symbol is the unmasked one with
     // the chosen mask once and its format information.
-    ApplyMask(M, R, 6);
+    ApplyMask(M, R, Mask::Pattern6);
     EXPECT_NE(M, autoSym.Unmasked);
-    ApplyMask(M, R, 6);
+    ApplyMask(M, R, Mask::Pattern6);
     EXPECT_EQ(M, autoSym.Unmasked);
     ApplyMask(M, R, autoSym.ChosenMask);
-    DrawFormatInfo(M, QRLevelQ, autoSym.ChosenMask);
+    DrawFormatInfo(M, Ecc::Quartile, autoSym.ChosenMask);
     EXPECT_EQ(M, automatic);
-    EXPECT_EQ(autoSym.MaskSetting, autoSym.ChosenMask);
+    EXPECT_EQ(autoSym.MaskSetting, Mask::Auto);
 
     // A forced mask 3: mask 3 in the format information whatever the scores; the eight records
     // are still filled, as in the automatic run.
-    const TMatrix forced = MakeQRMatrix(text, QREncodingUtf8, 0, QRLevelQ, 1, 3);
-    const TQRSymbolRecord &sym = LastQRSymbol();
-    EXPECT_EQ(sym.ChosenMask, 3);
-    EXPECT_EQ(sym.MaskSetting, 3);
-    EXPECT_EQ(FormatFromColumn8(forced), QRFormatBits(QRLevelQ, 3));
-    EXPECT_EQ(FormatFromRow8(forced), QRFormatBits(QRLevelQ, 3));
+    const TMatrix forced =
+        MakeMatrix(text, TextEncoding::Utf8, Mode::Numeric, Ecc::Quartile, 1, Mask::Pattern3);
+    const EncodeTrace &sym = LastTrace();
+    EXPECT_EQ(sym.ChosenMask, Mask::Pattern3);
+    EXPECT_EQ(sym.MaskSetting, Mask::Pattern3);
+    EXPECT_EQ(FormatFromColumn8(forced), QRFormatBits(Ecc::Quartile, Mask::Pattern3));
+    EXPECT_EQ(FormatFromRow8(forced), QRFormatBits(Ecc::Quartile, Mask::Pattern3));
     for (int m = 0; m < 8; ++m) {
         EXPECT_GT(sym.MaskEvaluate[m].Result, 0);
         EXPECT_EQ(sym.MaskEvaluate[m], autoSym.MaskEvaluate[m]);
@@ -443,7 +480,8 @@ TEST(QrSymbol, PlacementMaskingAndForcedMask) {
     for (int x = 0; x < s; ++x)
         for (int y = 0; y < s; ++y)
             if (!R[x][y]) {
-                EXPECT_EQ(forced[x][y], autoSym.Unmasked[x][y] ^ (MaskCondition(3, x, y) ? 1 : 0));
+                EXPECT_EQ(forced[x][y],
+                          autoSym.Unmasked[x][y] ^ (MaskCondition(Mask::Pattern3, x, y) ? 1 : 0));
             }
 }
 
@@ -472,21 +510,21 @@ TEST(QrPenalty, FinderLikePatternsOfRuleN3) {
         int n1 = 0;
         for (int r : c.runs)
             n1 += r >= 5 ? r - 2 : 0;
-        TQRMaskEvaluate rec;
+        MaskEvaluation rec;
         EXPECT_EQ(ScoreLineRuns(c.runs.data(), static_cast<int>(c.runs.size()), 1, 0, &rec), n1 + c.n3)
             << c.what;
         EXPECT_EQ(static_cast<int>(rec.like.size()) * 40, c.n3) << c.what;
     }
     // The record of a pattern: from the start of the light run before it when that run counts.
-    TQRMaskEvaluate rec;
+    MaskEvaluation rec;
     const TArray runs{0, 2, 5, 1, 1, 3, 1, 1, 2, 1, 0};
     ScoreLineRuns(runs.data(), static_cast<int>(runs.size()), 0, 9, &rec);
     ASSERT_EQ(rec.like.size(), 1u);
-    EXPECT_EQ(rec.like[0].Pos, (TQRPoint{9, 2}));
+    EXPECT_EQ(rec.like[0].Pos, (ModulePoint{9, 2}));
     EXPECT_EQ(rec.like[0].Length, 12);
     EXPECT_EQ(rec.like[0].Direction, 0);
     ASSERT_EQ(rec.group5.size(), 1u);
-    EXPECT_EQ(rec.group5[0].Pos, (TQRPoint{9, 2}));
+    EXPECT_EQ(rec.group5[0].Pos, (ModulePoint{9, 2}));
     EXPECT_EQ(rec.group5[0].Length, 5);
 }
 
@@ -494,17 +532,20 @@ TEST(QrPenalty, PlainEvaluationOfAWholeMatrix) {
     // 21 x 21 all light: every line one run of 21 (N1 19 each), 400 blocks (N2 3 each), no dark
     // module (N4: 50 % off, 10 steps).
     TMatrix M(21, TArray(21, 0));
-    EXPECT_EQ(EvaluateMask(M, 0), 42 * 19 + 400 * 3 + 100);
-    EXPECT_EQ(LastQRSymbol().MaskEvaluate[0].nblacks, 0);
-    EXPECT_EQ(LastQRSymbol().MaskEvaluate[0].two2.size(), 400u);
-    EXPECT_EQ(LastQRSymbol().MaskEvaluate[0].two2[0], (TQRPoint{1, 0}));
+    MaskEvaluation light;
+    EXPECT_EQ(EvaluateMask(M, &light), 42 * 19 + 400 * 3 + 100);
+    EXPECT_EQ(EvaluateMask(M), light.Result);
+    EXPECT_EQ(light.nblacks, 0);
+    EXPECT_EQ(light.two2.size(), 400u);
+    EXPECT_EQ(light.two2[0], (ModulePoint{1, 0}));
 
     // A checkerboard: no run of five, no block, half dark less one module: N4 = 0.
     for (int x = 0; x < 21; ++x)
         for (int y = 0; y < 21; ++y)
             M[x][y] = (x + y) % 2;
-    EXPECT_EQ(EvaluateMask(M, 1), 0);
-    EXPECT_EQ(LastQRSymbol().MaskEvaluate[1].nblacks, 220);
+    MaskEvaluation checkerboard;
+    EXPECT_EQ(EvaluateMask(M, &checkerboard), 0);
+    EXPECT_EQ(checkerboard.nblacks, 220);
 
     // Row 3 = 1011101 then light: N3 along the row; the columns gain nothing of that kind.
     for (int x = 0; x < 21; ++x)
@@ -513,10 +554,10 @@ TEST(QrPenalty, PlainEvaluationOfAWholeMatrix) {
     const int row[] = {1, 0, 1, 1, 1, 0, 1};
     for (int x = 0; x < 7; ++x)
         M[x][3] = row[x];
-    EvaluateMask(M, 2);
-    const TQRMaskEvaluate &rec = LastQRSymbol().MaskEvaluate[2];
+    MaskEvaluation rec;
+    EvaluateMask(M, &rec);
     ASSERT_EQ(rec.like.size(), 1u);
-    EXPECT_EQ(rec.like[0].Pos, (TQRPoint{0, 3}));
+    EXPECT_EQ(rec.like[0].Pos, (ModulePoint{0, 3}));
     EXPECT_EQ(rec.like[0].Length, 7 + 14);
 }
 
@@ -524,18 +565,19 @@ TEST(QrPenalty, PlainEvaluationOfAWholeMatrix) {
 // finder-like patterns planted) and on real symbols of many versions, records included.
 TEST(QrPenalty, FastEvaluationEqualsThePlainOne) {
     std::mt19937 rng(20240524);
-    auto compare = [](const TMatrix &unmasked, const TReserved &R, int level, const char *what) {
-        int scores[8];
-        detail::EvaluateAllMasks(unmasked, R, level, scores);
-        TQRMaskEvaluate fast[8];
-        for (int m = 0; m < 8; ++m)
-            fast[m] = LastQRSymbol().MaskEvaluate[m];
+    auto compare = [](const TMatrix &unmasked, const TReserved &R, Ecc level, const char *what) {
+        int scores[8], untraced[8];
+        MaskEvaluation fast[8];
+        detail::EvaluateAllMasks(unmasked, R, level, scores, fast);
+        detail::EvaluateAllMasks(unmasked, R, level, untraced);
         for (int m = 0; m < 8; ++m) {
+            EXPECT_EQ(untraced[m], scores[m]) << what << " mask " << m;
             TMatrix M = unmasked;
-            ApplyMask(M, R, m);
-            DrawFormatInfo(M, level, m);
-            EXPECT_EQ(EvaluateMask(M, m), scores[m]) << what << " mask " << m;
-            EXPECT_EQ(LastQRSymbol().MaskEvaluate[m], fast[m]) << what << " mask " << m;
+            ApplyMask(M, R, MaskNumber(m));
+            DrawFormatInfo(M, level, MaskNumber(m));
+            MaskEvaluation plain;
+            EXPECT_EQ(EvaluateMask(M, &plain), scores[m]) << what << " mask " << m;
+            EXPECT_EQ(plain, fast[m]) << what << " mask " << m;
         }
     };
 
@@ -567,17 +609,17 @@ TEST(QrPenalty, FastEvaluationEqualsThePlainOne) {
                     M[line][start + i] = value, R[line][start + i] = 1;
             }
         }
-        compare(M, R, trial % 4, "random");
+        compare(M, R, static_cast<Ecc>(trial % 4), "random");
     }
 
     const QString texts[] = {QStringLiteral("1"), QStringLiteral("HELLO WORLD"),
                              QStringLiteral("Вычисление процентов по банковским вкладам (кредитам)"),
                              QString(700, QLatin1Char('7')), QString(2953, QLatin1Char('z'))};
     for (const QString &text : texts)
-        for (int level = 0; level < 4; level += 3) {
-            if (MakeQRMatrix(text, QREncodingUtf8, 0, level, 1, QRMaskAuto).empty())
+        for (const Ecc level : {Ecc::Low, Ecc::High}) {
+            if (MakeMatrix(text, TextEncoding::Utf8, Mode::Numeric, level, 1, Mask::Auto).empty())
                 continue;
-            const TQRSymbolRecord sym = LastQRSymbol();
+            const EncodeTrace sym = LastTrace();
             TMatrix M;
             TReserved R;
             BuildFunctionPatterns(sym.Version, M, R);
@@ -592,34 +634,74 @@ TEST(QrPenalty, MaskChoiceTakesTheFirstLowestScore) {
         QString text;
         int mask, other;
     } ties[] = {{QStringLiteral("31"), 0, 3}, {QStringLiteral("119"), 1, 3}};
+    // (masks by number here: they index the eight evaluations)
     for (const Tie &t : ties) {
-        MakeQRMatrix(t.text, QREncodingUtf8, 0, QRLevelL, 1, QRMaskAuto);
-        const TQRSymbolRecord &sym = LastQRSymbol();
+        MakeMatrix(t.text, TextEncoding::Utf8, Mode::Numeric, Ecc::Low, 1, Mask::Auto);
+        const EncodeTrace &sym = LastTrace();
         EXPECT_EQ(sym.MaskEvaluate[t.mask].Result, sym.MaskEvaluate[t.other].Result);
-        EXPECT_EQ(sym.ChosenMask, t.mask);
+        EXPECT_EQ(sym.ChosenMask, MaskNumber(t.mask));
     }
     // In general: the first of the lowest scores.
     for (int i = 0; i < 60; ++i) {
-        const TMatrix m =
-            MakeQRMatrix(QStringLiteral("Текст %1").arg(i * 37), QREncodingUtf8, 0, i % 4, 1 + i % 9, 8);
-        const TQRSymbolRecord &sym = LastQRSymbol();
+        const TMatrix m = MakeMatrix(QStringLiteral("Текст %1").arg(i * 37), TextEncoding::Utf8,
+                                     Mode::Numeric, static_cast<Ecc>(i % 4), 1 + i % 9, Mask::Auto);
+        const EncodeTrace &sym = LastTrace();
         int best = static_cast<int>(m.size() * m.size()), bestMask = 0;
         for (int k = 0; k < 8; ++k)
             if (sym.MaskEvaluate[k].Result < best)
                 best = sym.MaskEvaluate[k].Result, bestMask = k;
-        EXPECT_EQ(sym.ChosenMask, bestMask);
+        EXPECT_EQ(sym.ChosenMask, MaskNumber(bestMask));
     }
     // No mask below the number of modules: mask 0 (a crafted all-dark matrix, nothing free).
     TMatrix M(21, TArray(21, 1));
     TReserved R(21, std::vector<std::uint8_t>(21, 1));
-    SetQRMaskSetting(QRMaskAuto);
-    EXPECT_EQ(ChooseMask(M, R, QRLevelL), 0);
+    MaskEvaluation records[8];
+    EXPECT_EQ(ChooseMask(M, R, Ecc::Low, records), Mask::Pattern0);
     for (int k = 0; k < 8; ++k)
-        EXPECT_GE(LastQRSymbol().MaskEvaluate[k].Result, 441);
-    EXPECT_EQ(LastQRSymbol().MaskSetting, 0);
-    // A mask setting 0..7 overrides the scores.
-    SetQRMaskSetting(5);
-    EXPECT_EQ(ChooseMask(M, R, QRLevelL), 5);
+        EXPECT_GE(records[k].Result, 441);
+    EXPECT_EQ(ChooseMask(M, R, Ecc::Low), Mask::Pattern0);
+}
+
+TEST(QrSymbolValue, GettersAndAForcedMaskLeaveNothingBehind) {
+    // The same text and options always give the same symbol, whatever was encoded in between.
+    EncodeOptions forced;
+    forced.errorCorrection = Ecc::Medium;
+    forced.mask = Mask::Pattern5;
+    const std::optional<QrCode> first = Encode(QStringLiteral("HELLO WORLD"), forced);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->mask(), Mask::Pattern5);
+    EXPECT_EQ(first->errorCorrection(), Ecc::Medium);
+    EXPECT_EQ(first->mode(), Mode::Alphanumeric);
+    EXPECT_EQ(first->version(), 1);
+    EXPECT_EQ(first->size(), 21);
+    const std::optional<QrCode> automatic = Encode(QStringLiteral("HELLO WORLD"));
+    ASSERT_TRUE(automatic);
+    EXPECT_NE(automatic->mask(), Mask::Auto);
+    EXPECT_EQ(Encode(QStringLiteral("HELLO WORLD"), forced), first);
+    // module(x, y) reads the matrix by column and row; outside the symbol every module is light.
+    const TMatrix &M = first->modules();
+    for (int x = 0; x < 21; ++x)
+        for (int y = 0; y < 21; ++y)
+            EXPECT_EQ(first->module(x, y), M[x][y] == 1);
+    EXPECT_TRUE(first->module(0, 0)); // a finder's corner
+    EXPECT_FALSE(first->module(-1, 0));
+    EXPECT_FALSE(first->module(0, 21));
+    // A mask number past 7 chooses the mask, as Auto does.
+    EncodeOptions past = forced;
+    past.mask = static_cast<Mask>(11);
+    EncodeOptions chosen = forced;
+    chosen.mask = Mask::Auto;
+    EXPECT_EQ(Encode(QStringLiteral("HELLO WORLD"), past)->mask(),
+              Encode(QStringLiteral("HELLO WORLD"), chosen)->mask());
+    // Too long: no symbol; the trace still comes, with version 0.
+    int traces = 0;
+    EncodeOptions traced;
+    traced.trace = [&](const EncodeTrace &trace) {
+        ++traces;
+        EXPECT_EQ(trace.Version, 0);
+    };
+    EXPECT_FALSE(Encode(QString(2954, QLatin1Char('a')), traced));
+    EXPECT_EQ(traces, 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -627,16 +709,17 @@ TEST(QrPenalty, MaskChoiceTakesTheFirstLowestScore) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(QrText, MatrixListingAndSvgDescribeTheSameModules) {
-    const TMatrix M =
-        MakeQRMatrix(QStringLiteral("https://www.example.org"), QREncodingUtf8, 0, QRLevelL, 1, 8);
-    const int n = static_cast<int>(M.size());
-    const QStringList lines = QRMatrixText(M).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const std::optional<QrCode> code = Encode(QStringLiteral("https://www.example.org"));
+    ASSERT_TRUE(code);
+    const TMatrix &M = code->modules();
+    const int n = code->size();
+    const QStringList lines = QRMatrixText(*code).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), n);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
             EXPECT_EQ(lines[y][x] == QLatin1Char('1'), M[x][y] == 1);
 
-    const QString svg = QRSvgText(M);
+    const QString svg = QRSvgText(*code);
     EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 %1 %1\"").arg(n + 8)));
     TMatrix back(n, TArray(n, 0));
     static const QRegularExpression rect(QStringLiteral("M(\\d+) (\\d+)h(\\d+)v1h-(\\d+)z"));
@@ -654,20 +737,24 @@ TEST(QrText, MatrixListingAndSvgDescribeTheSameModules) {
 }
 
 TEST(QrThreads, SymbolsBuiltInParallelAreTheSame) {
-    BuildGF256Tables();
     const QString texts[] = {QStringLiteral("abc"), QString(900, QLatin1Char('Q')),
                              QStringLiteral("Привет, мир")};
-    TMatrix expected[3];
+    EncodeOptions options;
+    options.errorCorrection = Ecc::Medium;
+    std::optional<QrCode> expected[3];
     for (int i = 0; i < 3; ++i)
-        expected[i] = MakeQRMatrix(texts[i], QREncodingUtf8, 0, QRLevelM, 1, 8);
+        expected[i] = Encode(texts[i], options);
     std::vector<std::thread> threads;
     std::atomic<int> mismatches{0};
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             for (int r = 0; r < 20; ++r) {
                 const int i = (t + r) % 3;
-                if (MakeQRMatrix(texts[i], QREncodingUtf8, 0, QRLevelM, 1, 8) != expected[i] ||
-                    LastQRSymbol().Text != texts[i])
+                // Each call's trace is its own.
+                QString traced;
+                EncodeOptions mine = options;
+                mine.trace = [&traced](const EncodeTrace &trace) { traced = trace.Text; };
+                if (Encode(texts[i], mine) != expected[i] || traced != texts[i])
                     ++mismatches;
             }
         });

@@ -1,8 +1,8 @@
 // Real symbols read back by an independent decoder (zbar's zbarimg), and the --qr command line.
 #include "app/cli.h"
-#include "qr/qrcodes.h"
-#include "qr/qrtext.h"
-#include "ui/formqr.h"
+#include "qr/qrcode.h"
+#include "qr/qrrender.h"
+#include "ui/qrwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +21,14 @@ using namespace qr;
 namespace {
 
 // The symbol with the standard's quiet zone of four modules, `scale` pixels per module.
-QImage RenderWithQuietZone(const TMatrix &M, int scale = 4) {
-    const int n = static_cast<int>(M.size());
+QImage RenderWithQuietZone(const QrCode &code, int scale = 4) {
+    const int n = code.size();
     const int side = (n + 2 * QRQuietZone) * scale;
     QImage image(side, side, QImage::Format_Grayscale8);
     image.fill(255);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
-            if (M[x][y])
+            if (code.module(x, y))
                 for (int py = 0; py < scale; ++py) {
                     uchar *line = image.scanLine((y + QRQuietZone) * scale + py);
                     for (int px = 0; px < scale; ++px)
@@ -99,44 +99,54 @@ TEST(QrDecode, ZbarReadsBackEveryText) {
 
     struct Case {
         QString text;
-        int level, mask, version; // mask 8 = automatic; version = the expected one
+        Ecc level;
+        Mask mask;
+        int version; // the expected one, 0 = any
     } cases[] = {
-        {QStringLiteral("1"), QRLevelL, 8, 1},
-        {QStringLiteral("01234567"), QRLevelM, 8, 1},
-        {QString(41, QLatin1Char('9')), QRLevelL, 8, 1},
-        {QStringLiteral("HELLO WORLD $%*+-./:"), QRLevelQ, 8, 2},
-        {QStringLiteral("hello, world"), QRLevelH, 8, 2},
-        {QStringLiteral("Привет, мир! Ёлка, съешь же ещё этих мягких французских булок."), QRLevelL, 8, 0},
-        {ui::ContactQRText(), QRLevelL, 8, 0},
+        {QStringLiteral("1"), Ecc::Low, Mask::Auto, 1},
+        {QStringLiteral("01234567"), Ecc::Medium, Mask::Auto, 1},
+        {QString(41, QLatin1Char('9')), Ecc::Low, Mask::Auto, 1},
+        {QStringLiteral("HELLO WORLD $%*+-./:"), Ecc::Quartile, Mask::Auto, 2},
+        {QStringLiteral("hello, world"), Ecc::High, Mask::Auto, 2},
+        {QStringLiteral("Привет, мир! Ёлка, съешь же ещё этих мягких французских булок."), Ecc::Low,
+         Mask::Auto, 0},
+        {ui::ContactQRText(), Ecc::Low, Mask::Auto, 0},
         // Each mask once.
-        {QStringLiteral("mask test 0"), QRLevelL, 0, 1},
-        {QStringLiteral("mask test 1"), QRLevelM, 1, 1},
-        {QStringLiteral("MASK TEST 2"), QRLevelQ, 2, 1},
-        {QStringLiteral("mask 3"), QRLevelH, 3, 1},
-        {QStringLiteral("1234567890123"), QRLevelL, 4, 1},
-        {QStringLiteral("mask test 5"), QRLevelL, 5, 1},
-        {QStringLiteral("mask test 6"), QRLevelM, 6, 1},
-        {QStringLiteral("mask test 7"), QRLevelL, 7, 1},
+        {QStringLiteral("mask test 0"), Ecc::Low, Mask::Pattern0, 1},
+        {QStringLiteral("mask test 1"), Ecc::Medium, Mask::Pattern1, 1},
+        {QStringLiteral("MASK TEST 2"), Ecc::Quartile, Mask::Pattern2, 1},
+        {QStringLiteral("mask 3"), Ecc::High, Mask::Pattern3, 1},
+        {QStringLiteral("1234567890123"), Ecc::Low, Mask::Pattern4, 1},
+        {QStringLiteral("mask test 5"), Ecc::Low, Mask::Pattern5, 1},
+        {QStringLiteral("mask test 6"), Ecc::Medium, Mask::Pattern6, 1},
+        {QStringLiteral("mask test 7"), Ecc::Low, Mask::Pattern7, 1},
         // Long texts up to version 40.
-        {QString(500, QLatin1Char('x')), QRLevelM, 8, 0},
-        {QString(1200, QLatin1Char('5')), QRLevelQ, 8, 0},
-        {QString(7089, QLatin1Char('7')), QRLevelL, 8, 40},
-        {QString(4296, QLatin1Char('Z')), QRLevelL, 8, 40},
-        {QString(2953, QLatin1Char('q')), QRLevelL, 8, 40},
-        {cyrillicLong, QRLevelL, 8, 0},
+        {QString(500, QLatin1Char('x')), Ecc::Medium, Mask::Auto, 0},
+        {QString(1200, QLatin1Char('5')), Ecc::Quartile, Mask::Auto, 0},
+        {QString(7089, QLatin1Char('7')), Ecc::Low, Mask::Auto, 40},
+        {QString(4296, QLatin1Char('Z')), Ecc::Low, Mask::Auto, 40},
+        {QString(2953, QLatin1Char('q')), Ecc::Low, Mask::Auto, 40},
+        {cyrillicLong, Ecc::Low, Mask::Auto, 0},
     };
     int index = 0;
     for (const Case &c : cases) {
-        const TMatrix M = MakeQRMatrix(c.text, QREncodingUtf8, 0, c.level, 1, c.mask);
-        ASSERT_FALSE(M.empty());
+        EncodeOptions options;
+        options.errorCorrection = c.level;
+        options.mask = c.mask;
+        const std::optional<QrCode> code = Encode(c.text, options);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(code->errorCorrection(), c.level);
+        if (c.mask != Mask::Auto) {
+            EXPECT_EQ(code->mask(), c.mask) << index;
+        }
         if (c.version) {
-            EXPECT_EQ(LastQRSymbol().Version, c.version) << index;
+            EXPECT_EQ(code->version(), c.version) << index;
         }
         const QString file = dir.filePath(QStringLiteral("symbol%1.png").arg(index++));
-        ASSERT_TRUE(RenderWithQuietZone(M).save(file, "PNG"));
+        ASSERT_TRUE(RenderWithQuietZone(*code).save(file, "PNG"));
         const QByteArray decoded = Decode(file);
         EXPECT_EQ(decoded, c.text.toUtf8()) << "text " << index - 1 << " (" << c.text.left(40).toStdString()
-                                            << "), version " << LastQRSymbol().Version;
+                                            << "), version " << code->version();
     }
 }
 
@@ -144,8 +154,10 @@ TEST(QrCommandLine, MatrixPngSvgAndErrors) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString text = QStringLiteral("Процент: 7,5 % годовых");
-    const TMatrix M = MakeQRMatrix(text, QREncodingUtf8, 0, QRLevelL, 1, QRMaskAuto);
-    const int n = static_cast<int>(M.size());
+    const std::optional<QrCode> code = Encode(text);
+    ASSERT_TRUE(code);
+    const QrCode &M = *code;
+    const int n = M.size();
 
     // The matrix is the default output, and --matrix asks for it beside a file.
     CliResult r = RunCli({QStringLiteral("--qr"), text}, dir.path());
@@ -163,7 +175,7 @@ TEST(QrCommandLine, MatrixPngSvgAndErrors) {
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.width(), 5 * n + 2);
     EXPECT_EQ(picture.height(), 5 * n + 2);
-    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), ui::QRPicture(M));
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), ui::QrPicture(M));
     QFile svgFile(svg);
     ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(svgFile.readAll()), QRSvgText(M));

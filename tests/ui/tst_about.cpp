@@ -1,10 +1,10 @@
 // The About box, the photo window, the author page and the hidden key sequence.
 #include "buildinfo.h"
 #include "support/convert.h"
-#include "ui/about.h"
+#include "ui/aboutdialog.h"
+#include "ui/authorkeywatcher.h"
 #include "ui/forms.h"
 #include "ui/modal.h"
-#include "ui/tformn.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,16 +38,15 @@ QImage Shown(QWidget *w) {
 }
 
 // Clicks the picture six times and returns the photo numbers seen, checking each picture.
-QList<int> ClickThroughPhotos(TFormN *form) {
-    QList<int> seen{form->i1};
-    const TNewForm holder;
-    auto *image = form->findChild<QLabel *>(QStringLiteral("Image"));
-    if (!image || Shown(form) != holder.ImageFIO(6).toImage())
+QList<int> ClickThroughPhotos(PhotoWindow *window) {
+    QList<int> seen{window->shownPhoto()};
+    auto *image = window->findChild<QLabel *>(QStringLiteral("Image"));
+    if (!image || Shown(window) != AuthorPhoto(6).toImage())
         return {};
     for (int i = 0; i < 6; ++i) {
         QTest::mouseClick(image, Qt::LeftButton);
-        seen << form->i1;
-        if (Shown(form) != holder.ImageFIO(form->i1).toImage())
+        seen << window->shownPhoto();
+        if (Shown(window) != AuthorPhoto(window->shownPhoto()).toImage())
             return {};
     }
     return seen;
@@ -63,7 +62,7 @@ class TestAbout : public QObject {
     QWidget *keyTarget_ = nullptr;
     qint64 now_ = 1'000'000;
 
-    TFotoAutor *Watcher() { return TFotoAutor::Instance(); }
+    AuthorKeyWatcher *Watcher() { return AuthorKeyWatcher::Instance(); }
 
     // A key event as the window system delivers it (any key code, Cyrillic ones included).
     static void Key(QWidget *target, QEvent::Type type, int key, Qt::KeyboardModifiers mods) {
@@ -76,9 +75,9 @@ class TestAbout : public QObject {
     // Presses and releases a key as the user would, the watcher ticking in between.
     void Type(QWidget *target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         Key(target, QEvent::KeyPress, key, mods);
-        Watcher()->Tick();
+        Watcher()->checkKeys();
         Key(target, QEvent::KeyRelease, key, mods);
-        Watcher()->Tick();
+        Watcher()->checkKeys();
     }
 
     // The whole sequence, the steps `step` ms apart, with an extra pause before step 8.
@@ -102,9 +101,9 @@ private slots:
         testing::SetTestMode(true);
         InstallKeySequenceWatcher();
         QVERIFY(Watcher());
-        QCOMPARE(Watcher()->Timer1()->interval(), 10);
-        QVERIFY(Watcher()->Timer1()->isActive());
-        Watcher()->SetClock([this] { return now_; });
+        QCOMPARE(Watcher()->timer()->interval(), 10);
+        QVERIFY(Watcher()->timer()->isActive());
+        Watcher()->setClock([this] { return now_; });
         keyTarget_ = new QWidget;
         keyTarget_->show();
     }
@@ -114,7 +113,7 @@ private slots:
     void init() {
         testing::ResetModalTesting();
         now_ += 60'000; // any sequence from an earlier test has run out
-        Watcher()->Tick();
+        Watcher()->checkKeys();
     }
 
     void cleanup() {
@@ -125,7 +124,8 @@ private slots:
     void photosAreSixDistinctPictures() {
         QList<QImage> images;
         for (int n = 1; n <= AuthorPhotoCount; ++n) {
-            const QImage img = AuthorPhoto(n);
+            const QImage img = AuthorPhoto(n).toImage();
+            QCOMPARE(img.size(), QSize(240, 320));
             QVERIFY(!img.isNull());
             for (const QImage &other : images)
                 QVERIFY(img != other);
@@ -142,6 +142,7 @@ private slots:
         QList<int> photos;
         QStringList texts;
         testing::PushModalScript([&](QDialog *w) {
+            QVERIFY(qobject_cast<AboutDialog *>(w));
             QCOMPARE(w->windowTitle(), QStringLiteral("О программе \"%1\"").arg(support::AppTitle()));
             QLabel *title = w->findChild<QLabel *>(QStringLiteral("Title"));
             QVERIFY(title);
@@ -177,10 +178,10 @@ private slots:
             testing::ClickButton(w, QStringLiteral("OK"));
         });
         testing::PushModalScript([&](QDialog *w) {
-            auto *form = qobject_cast<TFormN *>(w);
+            auto *form = qobject_cast<PhotoWindow *>(w);
             QVERIFY(form);
             QCOMPARE(w->windowTitle(), QStringLiteral("Мое фото!"));
-            QCOMPARE(w->size(), TNewForm().ImageFIO(6).size());
+            QCOMPARE(w->size(), AuthorPhoto(6).size());
             QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Image"))->toolTip(),
                      QStringLiteral("Щелкните по картинке для смены фото"));
             photos = ClickThroughPhotos(form);
@@ -221,10 +222,10 @@ private slots:
     void authorPage() {
         QList<int> photos;
         testing::PushModalScript([&](QDialog *w) {
-            auto *form = qobject_cast<TFormN *>(w);
+            auto *form = qobject_cast<PhotoWindow *>(w);
             QVERIFY(form);
             QCOMPARE(w->windowTitle(), QString::fromUtf8(buildinfo::AuthorName));
-            const QSize photo = TNewForm().ImageFIO(6).size();
+            const QSize photo = AuthorPhoto(6).size();
             QCOMPARE(w->size(), QSize(photo.width() + 500, photo.height()));
             auto *browser = w->findChild<QTextBrowser *>();
             QVERIFY(browser);
@@ -234,7 +235,7 @@ private slots:
             QVERIFY(text.contains(QStringLiteral("Биография")));
             QVERIFY(text.contains(QString::fromUtf8(buildinfo::AuthorEmail2)));
             QVERIFY(AuthorPageHtml().contains(QStringLiteral("mailto:%1").arg(buildinfo::AuthorEmail1)));
-            QCOMPARE(Watcher()->FormHandle(), w);
+            QCOMPARE(Watcher()->openPage(), w);
             photos = ClickThroughPhotos(form);
             // Escape alone leaves the page open.
             QTest::keyClick(w, Qt::Key_Escape);
@@ -243,7 +244,7 @@ private slots:
         });
         ShowAuthorPage();
         QCOMPARE(photos, kCycle);
-        QCOMPARE(Watcher()->FormHandle(), nullptr);
+        QCOMPARE(Watcher()->openPage(), nullptr);
     }
 
     // The 15 keys in order, each within 5 seconds of the one before, open the author page once;
@@ -270,7 +271,7 @@ private slots:
         if (opens) {
             testing::PushModalScript([&](QDialog *page) {
                 ++pages;
-                QCOMPARE(Watcher()->FormHandle(), page);
+                QCOMPARE(Watcher()->openPage(), page);
                 TypeSequence(page, LatinKeys(), 100);
                 QCoreApplication::processEvents();
                 QVERIFY(page->isVisible());
@@ -285,10 +286,10 @@ private slots:
         TypeSequence(keyTarget_, keys, 100, pause);
         if (opens) {
             QTRY_COMPARE(pages, 1);
-            QCOMPARE(Watcher()->FormHandle(), nullptr);
+            QCOMPARE(Watcher()->openPage(), nullptr);
         } else {
-            QVERIFY(!Watcher()->StepDone(8));
-            QVERIFY(!Watcher()->StepDone(1));
+            QVERIFY(!Watcher()->stepDone(8));
+            QVERIFY(!Watcher()->stepDone(1));
         }
         // Nothing more opens afterwards.
         QTest::qWait(50);
@@ -299,16 +300,16 @@ private slots:
     void stepsNeedTheirOrder() {
         const QList<int> keys = LatinKeys();
         Type(keyTarget_, keys[0]); // no Shift
-        QVERIFY(!Watcher()->StepDone(1));
+        QVERIFY(!Watcher()->stepDone(1));
         QTest::keyPress(keyTarget_, Qt::Key_Shift, Qt::ShiftModifier);
         Type(keyTarget_, keys[0], Qt::ShiftModifier);
         QTest::keyRelease(keyTarget_, Qt::Key_Shift, Qt::NoModifier);
-        QVERIFY(Watcher()->StepDone(1));
+        QVERIFY(Watcher()->stepDone(1));
         Type(keyTarget_, keys[2]); // step 3 before step 2
-        QVERIFY(!Watcher()->StepDone(3));
+        QVERIFY(!Watcher()->stepDone(3));
         Type(keyTarget_, keys[1]);
-        QVERIFY(Watcher()->StepDone(2));
-        QVERIFY(!Watcher()->StepDone(3));
+        QVERIFY(Watcher()->stepDone(2));
+        QVERIFY(!Watcher()->stepDone(3));
     }
 };
 

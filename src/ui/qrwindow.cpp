@@ -1,7 +1,8 @@
 // The QR window and the author's contact QR code.
-#include "ui/formqr.h"
+#include "ui/qrwindow.h"
 
 #include "buildinfo.h"
+#include "qr/qrrender.h"
 #include "support/convert.h"
 #include "support/textlist.h"
 #include "ui/dialogs.h"
@@ -17,23 +18,10 @@
 
 namespace ui {
 
-QImage QRPicture(const qr::TMatrix &M) {
-    const int n = static_cast<int>(M.size());
-    const int P = QRModulePixels * n + 2 * QRBorderPixels;
-    QImage image(P, P, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y)
-            if (M[x][y]) {
-                const int left = QRModulePixels * x + QRBorderPixels;
-                const int top = QRModulePixels * y + QRBorderPixels;
-                for (int py = top; py < top + QRModulePixels; ++py) {
-                    auto *line = reinterpret_cast<QRgb *>(image.scanLine(py));
-                    for (int px = left; px < left + QRModulePixels; ++px)
-                        line[px] = qRgb(0, 0, 0);
-                }
-            }
-    return image;
+QImage QrPicture(const qr::QrCode &code) {
+    const qr::QRRaster raster = qr::QRPicturePixels(code);
+    return QImage(raster.pixels.data(), raster.side, raster.side, raster.side, QImage::Format_Grayscale8)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 QString ContactQRText() {
@@ -51,27 +39,26 @@ QString ContactQRText() {
     return lines.join(QStringLiteral("\r\n"));
 }
 
-TFormQR::TFormQR(const QString &Text, QWidget *parent)
+QrWindow::QrWindow(const QString &text, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose, false); // the caller frees the window
-    const qr::TMatrix M =
-        qr::MakeQRMatrix(Text, qr::QREncodingUtf8, 0, qr::QRLevelL, qr::QRMinVersion, qr::QRMaskAuto);
-    if (M.empty()) {
+    const std::optional<qr::QrCode> code = qr::Encode(text);
+    if (!code) {
         // Longer than the largest symbol holds: say so instead of showing an empty window.
-        ShowError(QString(), qr::QRTooLongMessage(Text, qr::QREncodingUtf8, qr::QRLevelL));
+        ShowError(QString(), qr::QRTooLongMessage(text, qr::TextEncoding::Utf8, qr::Ecc::Low));
         return;
     }
 
-    const QImage picture = QRPicture(M);
-    const int P = picture.width();
+    const QImage image = QrPicture(*code);
+    const int P = image.width();
     setFixedSize(P, P);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, P, P);
-    Image1->setPixmap(QPixmap::fromImage(picture));
-    Image1->setToolTip(QStringLiteral("Щелкните по картинке для закрытия QR-кода"));
-    Image1->installEventFilter(this);
+    picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->setGeometry(0, 0, P, P);
+    picture_->setPixmap(QPixmap::fromImage(image));
+    picture_->setToolTip(QStringLiteral("Щелкните по картинке для закрытия QR-кода"));
+    picture_->installEventFilter(this);
     KeepHintsWhileHovered(this);
 
     // The centre of the screen (of the parent's screen when there is one).
@@ -84,22 +71,19 @@ TFormQR::TFormQR(const QString &Text, QWidget *parent)
     ExecModal(this);
 }
 
-void TFormQR::ImageClick(QObject *) {
-    accept();
-}
-
-bool TFormQR::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
+bool QrWindow::eventFilter(QObject *watched, QEvent *event) {
+    // A left click on the picture closes the window.
+    if (watched == picture_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        ImageClick(watched);
+        accept();
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-// TForm1.N22QRClick: the author's contact data as a QR code.
+// The author's contact data as a QR code.
 void ShowContactQR(QWidget *parent) {
-    TFormQR form(ContactQRText(), parent); // shown modally; freed on leaving
+    QrWindow window(ContactQRText(), parent); // shown modally; freed on leaving
 }
 
 } // namespace ui

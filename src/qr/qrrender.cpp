@@ -1,11 +1,12 @@
-// Text renderings of a module matrix.
-#include "qr/qrtext.h"
+// Renderings of a symbol.
+#include "qr/qrrender.h"
 
 #include <algorithm>
 
 namespace qr {
 
-QString QRMatrixText(const TMatrix &M) {
+QString QRMatrixText(const QrCode &code) {
+    const TMatrix &M = code.modules();
     const int n = static_cast<int>(M.size());
     QString text;
     text.reserve(n * (n + 1));
@@ -17,7 +18,8 @@ QString QRMatrixText(const TMatrix &M) {
     return text;
 }
 
-QString QRSvgText(const TMatrix &M, int quietZone, double moduleMillimetres) {
+QString QRSvgText(const QrCode &code, int quietZone, double moduleMillimetres) {
+    const TMatrix &M = code.modules();
     const int n = static_cast<int>(M.size());
     const int q = std::max(quietZone, 0);
     const int side = n + 2 * q;
@@ -50,6 +52,23 @@ QString QRSvgText(const TMatrix &M, int quietZone, double moduleMillimetres) {
         svg += QStringLiteral("<path fill=\"#000000\" d=\"%1\"/>\n").arg(path);
     svg += QStringLiteral("</svg>\n");
     return svg;
+}
+
+QRRaster QRPicturePixels(const QrCode &code) {
+    const int n = code.size();
+    QRRaster raster;
+    raster.side = QRPictureModulePixels * n + 2 * QRPictureBorderPixels;
+    raster.pixels.assign(static_cast<std::size_t>(raster.side) * raster.side, 255);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (code.module(x, y)) {
+                const int left = QRPictureModulePixels * x + QRPictureBorderPixels;
+                const int top = QRPictureModulePixels * y + QRPictureBorderPixels;
+                for (int py = top; py < top + QRPictureModulePixels; ++py)
+                    std::fill_n(raster.pixels.begin() + static_cast<std::ptrdiff_t>(py) * raster.side + left,
+                                QRPictureModulePixels, std::uint8_t{0});
+            }
+    return raster;
 }
 
 } // namespace qr

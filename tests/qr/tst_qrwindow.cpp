@@ -1,10 +1,10 @@
-// The QR window (TFormQR) and the contact QR code of TForm1.N22QRClick.
+// The QR window and the author's contact QR code.
 #include "buildinfo.h"
-#include "qr/qrcodes.h"
+#include "qr/qrcode.h"
 #include "support/convert.h"
-#include "ui/formqr.h"
 #include "ui/forms.h"
 #include "ui/modal.h"
+#include "ui/qrwindow.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -12,7 +12,7 @@
 
 using namespace ui;
 
-class TestFormQR : public QObject {
+class TestQrWindow : public QObject {
     Q_OBJECT
 
 private:
@@ -28,17 +28,17 @@ private:
     // Looks at the QR window, then clicks its picture at `at` (a corner by default).
     static testing::ModalScript Inspect(Seen &seen, QPoint at = QPoint(0, 0)) {
         return [&seen, at](QDialog *window) {
-            auto *form = qobject_cast<TFormQR *>(window);
-            if (!form || !form->Image())
+            auto *form = qobject_cast<QrWindow *>(window);
+            if (!form || !form->picture())
                 return;
             seen.shown = true;
             seen.frameless = form->windowFlags().testFlag(Qt::FramelessWindowHint);
             seen.size = form->size();
-            seen.picture = form->Image()->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-            seen.hint = form->Image()->toolTip();
+            seen.picture = form->picture()->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+            seen.hint = form->picture()->toolTip();
             QPointer<QDialog> guard(window);
-            QTest::mouseClick(form->Image(), Qt::LeftButton, Qt::NoModifier,
-                              at.x() < 0 ? QPoint(form->Image()->width() - 1, form->Image()->height() - 1)
+            QTest::mouseClick(form->picture(), Qt::LeftButton, Qt::NoModifier,
+                              at.x() < 0 ? QPoint(form->picture()->width() - 1, form->picture()->height() - 1)
                                          : at);
             seen.closedByClick = !guard || !guard->isVisible();
         };
@@ -64,13 +64,13 @@ private slots:
         QCOMPARE(lines[4], QStringLiteral("С уважением, автор этой программы: ") +
                                QString::fromUtf8(buildinfo::AuthorName) + QStringLiteral(", © ") +
                                QString::fromUtf8(buildinfo::AuthorHandle));
-        QCOMPARE(qr::DetectQRMode(text), qr::QRModeByte);
+        QCOMPARE(qr::DetectQRMode(text), qr::Mode::Byte);
     }
 
     void contactWindowShowsTheSymbolAndClosesOnAClick() {
-        const qr::TMatrix M =
-            qr::MakeQRMatrix(ContactQRText(), qr::QREncodingUtf8, 0, qr::QRLevelL, 1, qr::QRMaskAuto);
-        const int n = static_cast<int>(M.size());
+        const std::optional<qr::QrCode> code = qr::Encode(ContactQRText());
+        QVERIFY(code);
+        const int n = code->size();
         const int P = 5 * n + 2;
         Seen seen;
         testing::PushModalScript(Inspect(seen, QPoint(-1, -1)));
@@ -79,7 +79,7 @@ private slots:
         QVERIFY(seen.frameless);
         QVERIFY(seen.closedByClick);
         QCOMPARE(seen.size, QSize(P, P));
-        QCOMPARE(seen.picture, QRPicture(M));
+        QCOMPARE(seen.picture, QrPicture(*code));
         QCOMPARE(seen.hint, QStringLiteral("Щелкните по картинке для закрытия QR-кода"));
         QCOMPARE(testing::PendingScripts(), 0);
         QVERIFY(testing::TakeUnexpected().isEmpty());
@@ -89,11 +89,11 @@ private slots:
         // Version 1: 21 modules, 107 x 107 pixels; 5 x 5 pixels a module after a white border.
         Seen seen;
         testing::PushModalScript(Inspect(seen));
-        TFormQR form(QStringLiteral("7"));
+        QrWindow window(QStringLiteral("7"));
         QVERIFY(seen.shown && seen.closedByClick);
         QCOMPARE(seen.size, QSize(107, 107));
-        const qr::TMatrix M =
-            qr::MakeQRMatrix(QStringLiteral("7"), qr::QREncodingUtf8, 0, qr::QRLevelL, 1, 8);
+        const std::optional<qr::QrCode> code = qr::Encode(QStringLiteral("7"));
+        QVERIFY(code && code->size() == 21);
         const QImage &img = seen.picture;
         for (int p = 0; p < 107; ++p) {
             QCOMPARE(img.pixel(p, 0), qRgb(255, 255, 255));
@@ -103,7 +103,7 @@ private slots:
         }
         for (int x = 0; x < 21; ++x)
             for (int y = 0; y < 21; ++y) {
-                const QRgb expected = M[x][y] ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+                const QRgb expected = code->module(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
                 QCOMPARE(img.pixel(5 * x + 1, 5 * y + 1), expected);
                 QCOMPARE(img.pixel(5 * x + 5, 5 * y + 5), expected);
             }
@@ -113,19 +113,19 @@ private slots:
         QString message;
         bool qrWindow = false;
         testing::PushModalScript([&](QDialog *window) {
-            qrWindow = qobject_cast<TFormQR *>(window) != nullptr;
+            qrWindow = qobject_cast<QrWindow *>(window) != nullptr;
             for (QLabel *label : window->findChildren<QLabel *>())
                 message += label->text();
             window->reject();
         });
-        TFormQR form(QString(3000, QLatin1Char('x')));
+        QrWindow window(QString(3000, QLatin1Char('x')));
         QVERIFY(!qrWindow);
-        QVERIFY(form.Image() == nullptr);
+        QVERIFY(window.picture() == nullptr);
         QVERIFY2(message.contains(QStringLiteral("Текст слишком длинный для QR-кода: 3000 байт")),
                  qPrintable(message));
         QVERIFY(testing::TakeUnexpected().isEmpty());
     }
 };
 
-QTEST_MAIN(TestFormQR)
-#include "tst_formqr.moc"
+QTEST_MAIN(TestQrWindow)
+#include "tst_qrwindow.moc"
