@@ -65,6 +65,36 @@ QPushButton *EqualsButton(QWidget *parent, const char *name) {
     return b;
 }
 
+// The loan as the window computes it. The plain annuity and the replay are the schedule alone, so that
+// an unreadable field is reported once, as by the schedule; their totals read the loan quietly.
+calculators::LoanResult ComputeQuietly(const calculators::LoanRequest &request) {
+    const calculators::ScheduleInput &in = request.schedule;
+    if (!in.replay && (request.kind != calculators::LoanKind::Annuity || !request.extras.isEmpty()))
+        return calculators::ComputeLoan(request);
+    calculators::LoanResult result;
+    const calculators::ScheduleResult schedule = calculators::ComputeSchedule(in);
+    result.status = schedule.status;
+    result.message = schedule.message;
+    if (!schedule.ok())
+        return result;
+    for (const calculators::PaymentRow &r : schedule.rows)
+        result.rows.append({r.day, r.payment, r.principal, r.interest, r.debt, false});
+    calculators::DayNumber start = 0;
+    double amount = 0;
+    if (!in.replay) {
+        double day = 0;
+        if (support::TextToDate(in.texts.start, day))
+            start = calculators::DayNumber(day);
+        support::ReadFloat(in.texts.amount, amount, nullptr);
+    } else if (!in.income.isEmpty()) {
+        const deposit::ParsedEntry first = deposit::ParseEntryLine(in.income.first());
+        start = first.day;
+        amount = first.amount;
+    }
+    result.totals = calculators::LoanRowTotals(result.rows, amount, start, request.effectiveRate);
+    return result;
+}
+
 } // namespace
 
 LoanWindow::LoanWindow(QWidget *parent) : QDialog(parent) {
@@ -451,7 +481,7 @@ void LoanWindow::computeSchedule() {
             return;
         }
     }
-    const calculators::LoanResult result = calculators::ComputeLoan(request);
+    const calculators::LoanResult result = ComputeQuietly(request);
     switch (result.status) {
     case calculators::ScheduleResult::Status::Ok:
         showResult(result);

@@ -308,6 +308,28 @@ private slots:
         QCOMPARE(main.expense, QStringList());
     }
 
+    // An unreadable loan amount is reported as often as the schedule alone reports it: the totals of
+    // the plain schedule add no message of their own.
+    void unreadableAmountIsReportedAsBefore() {
+        open();
+        QStringList reported;
+        support::SetConvertErrorHandler([&reported](const QString &message) { reported << message; });
+        edit("Edit5")->setText("1e400"); // beyond a double
+        reported.clear();
+        click("Button3");
+        const QStringList byWindow = reported;
+        reported.clear();
+        calculators::ScheduleInput in;
+        in.texts = {text("Edit1"), text("Edit2"), text("Edit3"), text("MaskEdit1"),
+                    text("Edit4"), text("Edit5"), text("Edit6")};
+        in.income = main.income;
+        in.expense = main.expense;
+        calculators::ComputeSchedule(in);
+        support::SetConvertErrorHandler({});
+        QVERIFY(!byWindow.isEmpty());
+        QCOMPARE(byWindow, reported);
+    }
+
     // The kind chooses the schedule as the loan computation makes it; the annuity is today's grid.
     void kindSwitchesTheSchedule() {
         open();
