@@ -4,7 +4,7 @@
 #include "tst_form1_fixture.h"
 
 #include "deposit/calcfile.h"
-#include "ui/form4.h"
+#include "ui/loanwindow.h"
 #include "ui/forms.h"
 #include "ui/notepad.h"
 
@@ -232,7 +232,7 @@ private slots:
     void copyFromTheLoanWindowIsOneUndoableStep() {
         const QString file = calc(QStringLiteral("вклад.zsr"));
         ui::TForm1 *f = fx.start({file});
-        auto *form4 = qobject_cast<ui::TForm4 *>(ui::CreateForm4(f));
+        auto *form4 = qobject_cast<ui::LoanWindow *>(ui::CreateForm4(f));
         QVERIFY(form4);
         ui::SetMemoLines(f->Memo2, {QStringLiteral("01.02.2020 1"), QStringLiteral("01.03.2020 2")});
         f->Button2Click();
@@ -241,7 +241,7 @@ private slots:
         form4->hide();
 
         Answer(QStringLiteral("Заменить"));
-        form4->Button4Click();
+        form4->copyScheduleToExpenses();
         QVERIFY(question.contains(QStringLiteral("\"Расход\" (2)")));
         QCOMPARE(f->expenseLines().size(), 12);
         QVERIFY(f->ResultsStale());

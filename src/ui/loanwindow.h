@@ -1,0 +1,93 @@
+// The loan window "Вычисление кредитного потенциала": the loan annuity (payment from loan and loan
+// from payment), the dated payment schedule of an annuity or differentiated loan with early
+// repayments, its totals and chart, its export and print, and its copy into the main window's
+// expense list.
+#pragma once
+
+#include "calculators/loankinds.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QTableView;
+
+namespace ui {
+
+class LoanChartView;
+class LoanExtrasModel;
+class LoanSummary;
+class ScheduleGridModel;
+struct PrintableReport;
+
+class LoanWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit LoanWindow(QWidget *parent = nullptr);
+
+    // Handlers (public so that the window can be driven and checked as the user would).
+    void loadFromMainWindow();     // every opening
+    void updateCoefficient();      // the rate or the payments changed
+    void updateTermEnd();          // the start or the months changed
+    void computeLoanFromPayment(); // "=" beside the loan amount
+    void computePaymentFromLoan(); // "=" beside the payment
+    void computeSchedule();        // "Вычислить", the replay switch, the kind
+    void copyScheduleToExpenses(); // "Скопировать"
+    void addExtra();               // a new early repayment row
+    void removeExtra();            // the selected early repayment row
+    void exportScheduleCsv();
+    void exportSchedulePdf();
+    void printSchedule();
+
+    // The schedule grid as a string grid: row 0 holds the headings, then the payments and the totals.
+    int gridRowCount() const;
+    QString cell(int column, int row) const;
+
+    const calculators::LoanModel &model() const { return model_; }
+    const calculators::LoanResult &result() const { return result_; }
+    LoanExtrasModel *extras() const { return extrasModel_; }
+    LoanChartView *chart() const { return chart_; }
+    LoanSummary *summary() const { return summary_; }
+    // The page printed and written as PDF.
+    PrintableReport report() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    calculators::LoanTexts texts() const;
+    void setGrid(const QList<QStringList> &grid);
+    void showResult(const calculators::LoanResult &result);
+    void updateLoanOptions();                 // the kind and early repayments apply without the replay only
+    void checkExtras();                       // the early repayments table's fault line
+    calculators::DayNumber loanStart() const; // the first day of the loan, or the least day
+    QString suggestedPath(const QString &extension) const;
+
+    calculators::LoanModel model_;
+    calculators::LoanResult result_;
+    QLabel *coefficientLabel_, *termEndLabel_;
+    QLineEdit *rateEdit_, *perYearEdit_, *countEdit_, *monthsEdit_, *loanEdit_, *paymentEdit_, *startEdit_;
+    QPushButton *loanButton_, *paymentButton_, *computeButton_, *copyButton_;
+    QCheckBox *replayBox_;
+    QComboBox *kindBox_;
+    QTabBar *tabBar_;
+    QStackedWidget *pages_;
+    QTableView *scheduleView_;
+    ScheduleGridModel *gridModel_;
+    QTableView *extrasView_;
+    LoanExtrasModel *extrasModel_;
+    QPushButton *addExtraButton_, *removeExtraButton_;
+    QLabel *extrasFault_;
+    LoanSummary *summary_;
+    LoanChartView *chart_;
+    bool m_sized = false; // the first showing has given the window its default size
+};
+
+} // namespace ui

@@ -1,0 +1,554 @@
+// The loan window: opening from the main window, the coefficient and term following the fields,
+// the schedule with and without the replayed lists, the copy into the expense list, the kind and
+// early repayments, the totals, the chart and the export.
+#include "support/convert.h"
+#include "support/csvwriter.h"
+#include "ui/forms.h"
+#include "ui/loanchart.h"
+#include "ui/loanextrasmodel.h"
+#include "ui/loansummary.h"
+#include "ui/loanwindow.h"
+#include "ui/mainaccess.h"
+#include "ui/modal.h"
+#include "ui/reportexport.h"
+
+#include <QBarSet>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QStackedBarSeries>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+class FakeMain : public ui::MainWindowAccess {
+public:
+    QString interval = "1", years = "1", rate = "12";
+    QStringList income{"15.01.2024 100000"}, expense{"01.01.2000 1"};
+    deposit::CalcSettings settings;
+    int expenseWrites = 0;
+
+    QString intervalText() const override { return interval; }
+    QString yearsText() const override { return years; }
+    QString rateText() const override { return rate; }
+    QStringList incomeLines() const override { return income; }
+    QStringList expenseLines() const override { return expense; }
+    void setExpenseLines(const QStringList &lines) override {
+        expense = lines;
+        ++expenseWrites;
+    }
+    deposit::CalcSettings calcSettings() const override { return settings; }
+    QStringList recordItems() const override { return {}; }
+    int selectedRecord() const override { return -1; }
+    QString recordExplanation(int) const override { return {}; }
+    QWidget *window() override { return nullptr; }
+};
+
+} // namespace
+
+class TestLoanWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QDialog> dialog;
+    ui::LoanWindow *form = nullptr;
+    FakeMain main;
+    QStringList messages;
+
+    QLineEdit *edit(const char *name) { return form->findChild<QLineEdit *>(name); }
+    QString text(const char *name) {
+        if (auto *e = form->findChild<QLineEdit *>(name))
+            return e->text();
+        return form->findChild<QLabel *>(name)->text();
+    }
+    void click(const char *name) {
+        QTest::mouseClick(form->findChild<QAbstractButton *>(name), Qt::LeftButton);
+    }
+    QStringList row(int r) {
+        QStringList cells;
+        for (int c = 0; c < 5; ++c)
+            cells << form->cell(c, r);
+        return cells;
+    }
+    void expectMessage() {
+        ui::testing::PushModalScript([this](QDialog *w) {
+            messages << ui::testing::WindowText(w);
+            w->reject();
+        });
+    }
+    void open() {
+        form->show();
+        form->hide();
+    }
+    QComboBox *kind() { return form->findChild<QComboBox *>("LoanKind"); }
+    void chooseKind(int index) {
+        kind()->setCurrentIndex(index);
+        emit kind()->activated(index);
+    }
+    // The loan as the window's fields give it, computed without the window.
+    calculators::LoanResult direct(calculators::LoanKind kindOfLoan,
+                                   const QList<calculators::ExtraPayment> &extras) {
+        calculators::ScheduleInput in;
+        in.texts = {text("Edit1"), text("Edit2"), text("Edit3"), text("MaskEdit1"),
+                    text("Edit4"), text("Edit5"), text("Edit6")};
+        in.income = main.income;
+        in.expense = main.expense;
+        calculators::LoanRequest request;
+        request.plan = calculators::ReadLoanPlan(in);
+        request.kind = kindOfLoan;
+        request.extras = extras;
+        return calculators::ComputeLoan(request);
+    }
+    QList<QStringList> grid() {
+        QList<QStringList> rows;
+        for (int r = 0; r < form->gridRowCount(); ++r)
+            rows << row(r);
+        return rows;
+    }
+    // The grid the window shows must be the grid of these rows.
+    static QList<QStringList> gridOf(const calculators::LoanResult &result) {
+        QList<QStringList> rows = calculators::ScheduleGrid(calculators::PaymentRows(result.rows));
+        return rows;
+    }
+    void addExtra(const QString &date, const QString &amount, int effect = 0, int repeat = 0) {
+        form->addExtra();
+        ui::LoanExtrasModel *m = form->extras();
+        const int r = m->rowCount() - 1;
+        m->setData(m->index(r, 0), date);
+        m->setData(m->index(r, 1), amount);
+        m->setData(m->index(r, 2), ui::LoanExtrasModel::EffectTexts().at(effect));
+        m->setData(m->index(r, 3), ui::LoanExtrasModel::RepeatTexts().at(repeat));
+    }
+
+private slots:
+    void initTestCase() {
+        support::SetDecimalSeparatorOverride(u',');
+        ui::testing::SetTestMode(true);
+        ui::SetMainWindow(&main);
+    }
+    void init() {
+        ui::testing::ResetModalTesting();
+        main = FakeMain();
+        messages.clear();
+        dialog.reset(ui::CreateForm4(nullptr));
+        form = qobject_cast<ui::LoanWindow *>(dialog.get());
+        QVERIFY(form);
+    }
+    void cleanup() {
+        QCOMPARE(ui::testing::TakeUnexpected(), QStringList());
+        QCOMPARE(ui::testing::PendingScripts(), 0);
+    }
+    void cleanupTestCase() { ui::SetMainWindow(nullptr); }
+
+    void headingsBeforeTheFirstOpening() {
+        QCOMPARE(form->gridRowCount(), 1);
+        QCOMPARE(row(0), QStringList({"Дата", "К оплате", "Основной долг", "Проценты", "Остаток долга"}));
+    }
+
+    void opensOnTheFirstDeposit() {
+        QStringList seen;
+        ui::testing::PushModalScript([&](QDialog *w) {
+            auto *f = qobject_cast<ui::LoanWindow *>(w);
+            seen << f->findChild<QLineEdit *>("Edit2")->text() << f->findChild<QLineEdit *>("Edit3")->text()
+                 << f->findChild<QLineEdit *>("Edit4")->text() << f->findChild<QLabel *>("Label7")->text()
+                 << f->findChild<QLabel *>("Label4")->text() << f->findChild<QLineEdit *>("Edit6")->text();
+            w->reject();
+        });
+        ui::ExecModal(dialog.get());
+        QCOMPARE(seen, QStringList({"12", "12", "12", "до 15.01.2025", "= 1,01", "8884,88"}));
+        QCOMPARE(text("MaskEdit1"), QString("15.01.2024"));
+        QCOMPARE(text("Edit5"), QString("100000"));
+        QCOMPARE(form->gridRowCount(), 14);
+        QCOMPARE(row(1), QStringList({"15.02.2024", "8884,88", "7868,49", "1016,39", "92131,51"}));
+        QCOMPARE(row(12), QStringList({"15.01.2025", "8869,61", "8780,25", "89,36", "0,00"}));
+        QCOMPARE(row(13), QStringList({"Итого:", "106603,29", "100000,00", "6603,29", ""}));
+    }
+
+    void opensWithTheDefaults() {
+        main.income.clear();
+        main.rate = "11,25";
+        main.interval = "3";
+        main.years = "12";
+        open();
+        QCOMPARE(text("MaskEdit1"), support::DateToText(std::floor(support::NowDateTime())));
+        QCOMPARE(text("Edit2"), QString("4"));
+        QCOMPARE(text("Edit3"), QString("48"));
+        QCOMPARE(text("Edit4"), QString("144"));
+        QCOMPARE(text("Label4"), QString("= 1,028125"));
+        QCOMPARE(text("Edit5"), QString("1000000"));
+        QCOMPARE(text("Edit6"), QString("38219,38"));
+        QCOMPARE(form->gridRowCount(), 48 + 2);
+    }
+
+    void coefficientAndTermFollowTheFields() {
+        open();
+        edit("Edit2")->setText("5");
+        QCOMPARE(text("Label4"), QString("= 1,024"));
+        QCOMPARE(text("Edit4"), QString("12")); // 5 payments a year are no whole months
+        edit("Edit2")->setText("4");
+        QCOMPARE(text("Edit4"), QString("36"));
+        edit("MaskEdit1")->setText("31.01.2024");
+        edit("Edit4")->setText("1");
+        QCOMPARE(text("Label7"), QString("до 29.02.2024"));
+        edit("MaskEdit1")->setText("0_.01.2024"); // not a date: the end stays
+        edit("Edit4")->setText("2");
+        QCOMPARE(text("Label7"), QString("до 29.02.2024"));
+    }
+
+    void equalsButtonsSolveForLoanAndPayment() {
+        open();
+        edit("Edit6")->setText("8884,88");
+        click("Button1");
+        QCOMPARE(text("Edit5"), QString("100000,01"));
+        edit("Edit3")->setText("1");
+        click("Button2");
+        QCOMPARE(text("Edit6"), QString("101000,01"));
+        edit("Edit3")->setText("0");
+        click("Button2");
+        QCOMPARE(text("Edit6"), QString("100000,01"));
+    }
+
+    void replayedListsThroughTheCheckBox() {
+        main.income = {"15.01.2024 100000", "01.03.2024 5000"};
+        main.expense = {"15.02.2024 20000"};
+        open();
+        QCOMPARE(row(1)[1], QString("8884,88"));
+        click("CheckBox1");
+        QVERIFY(form->findChild<QCheckBox *>("CheckBox1")->isChecked());
+        QCOMPARE(row(1), QStringList({"15.02.2024", "20000,00", "18983,61", "1016,39", "81016,39"}));
+        QCOMPARE(row(2), QStringList({"01.03.2024", "-5000,00", "-5398,44", "398,44", "86414,83"}));
+        QCOMPARE(row(3)[1], QString("8884,88"));
+
+        // A bad line: one message, and the grid stays as it was.
+        main.expense = {"15.02.2024 20000", "31.02.2024 10"};
+        const int rows = form->gridRowCount();
+        expectMessage();
+        click("Button3");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains(
+            "В текстовом поле \"Расход\" 2-я строка содержит неверную дату: 31.02.2024 10"));
+        QCOMPARE(form->gridRowCount(), rows);
+        QCOMPARE(row(2)[1], QString("-5000,00"));
+    }
+
+    // A non-empty expense list is replaced only when the user agrees.
+    void copyAsksBeforeReplacingTheExpenseList() {
+        open();
+        QString question;
+        ui::testing::PushModalScript([&question](QDialog *w) {
+            question = ui::testing::WindowText(w);
+            ui::testing::ClickButton(w, "Отмена");
+        });
+        click("Button4");
+        QCOMPARE(question,
+                 QString("Заменить строки списка \"Расход\" (1) датами и суммами платежей из таблицы?"));
+        QCOMPARE(main.expense, QStringList{"01.01.2000 1"});
+        QCOMPARE(main.expenseWrites, 0);
+
+        ui::testing::PushModalScript([](QDialog *w) { ui::testing::ClickButton(w, "Заменить"); });
+        click("Button4");
+        QCOMPARE(main.expense.size(), 12);
+        // The same lines again: nothing to lose, nothing asked.
+        click("Button4");
+        QCOMPARE(main.expenseWrites, 2);
+    }
+
+    void copyReplacesTheExpenseList() {
+        main.expense.clear(); // nothing to ask about
+        open();
+        click("Button4");
+        QCOMPARE(main.expense.size(), 12);
+        QCOMPARE(main.expense.first(), QString("15.02.2024 8884,88"));
+        QCOMPARE(main.expense.last(), QString("15.01.2025 8869,61"));
+
+        // No payment rows (a negative interval meets no payment day): the list is emptied.
+        edit("Edit3")->setText("-12");
+        click("Button3");
+        QCOMPARE(form->gridRowCount(), 2);
+        QCOMPARE(row(1), QStringList({"Итого:", "0,00", "0,00", "0,00", ""}));
+        ui::testing::PushModalScript([](QDialog *w) { ui::testing::ClickButton(w, "Заменить"); });
+        click("Button4");
+        QCOMPARE(main.expense, QStringList());
+        QCOMPARE(main.expenseWrites, 2);
+    }
+
+    void intervalZeroDoesNotFillThePaymentFields() {
+        open();
+        main.interval = "0";
+        main.years = "5";
+        main.rate = "24";
+        open();
+        QCOMPARE(text("Edit1"), QString("24"));
+        QCOMPARE(text("Edit2"), QString("12")); // kept from the last opening
+        QCOMPARE(text("Edit3"), QString("12"));
+        QCOMPARE(text("Label4"), QString("= 1,02"));
+        QCOMPARE(form->gridRowCount(), 14);
+    }
+
+    void noPaymentsComputeNoSchedule() {
+        open();
+        main.interval = "24"; // beyond 12 months: 0 payments a year
+        expectMessage();
+        open();
+        QCOMPARE(text("Edit2"), QString("0"));
+        QCOMPARE(text("Edit3"), QString("0"));
+        QCOMPARE(text("Label4"), QString("= ?"));
+        QCOMPARE(text("Edit4"), QString("12")); // kept
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains("Количество платежей равно нулю"));
+        QCOMPARE(form->gridRowCount(), 1);
+        ui::testing::PushModalScript([](QDialog *w) { ui::testing::ClickButton(w, "Заменить"); });
+        click("Button4");
+        QCOMPARE(main.expense, QStringList());
+    }
+
+    // An unreadable loan amount is reported as often as the schedule alone reports it: the totals of
+    // the plain schedule add no message of their own.
+    void unreadableAmountIsReportedAsBefore() {
+        open();
+        QStringList reported;
+        support::SetConvertErrorHandler([&reported](const QString &message) { reported << message; });
+        edit("Edit5")->setText("1e400"); // beyond a double
+        reported.clear();
+        click("Button3");
+        const QStringList byWindow = reported;
+        reported.clear();
+        calculators::ScheduleInput in;
+        in.texts = {text("Edit1"), text("Edit2"), text("Edit3"), text("MaskEdit1"),
+                    text("Edit4"), text("Edit5"), text("Edit6")};
+        in.income = main.income;
+        in.expense = main.expense;
+        calculators::ComputeSchedule(in);
+        support::SetConvertErrorHandler({});
+        QVERIFY(!byWindow.isEmpty());
+        QCOMPARE(byWindow, reported);
+    }
+
+    // The kind chooses the schedule as the loan computation makes it; the annuity is today's grid.
+    void kindSwitchesTheSchedule() {
+        open();
+        const QList<QStringList> annuity = grid();
+        chooseKind(1);
+        QCOMPARE(row(1), QStringList({"15.02.2024", "9349,72", "8333,33", "1016,39", "91666,67"}));
+        QCOMPARE(grid(), gridOf(direct(calculators::LoanKind::Differentiated, {})));
+        QCOMPARE(form->summary()->rows().at(3), QStringList({"Количество платежей", "12"}));
+        chooseKind(0);
+        QCOMPARE(grid(), annuity);
+        QCOMPARE(row(1), QStringList({"15.02.2024", "8884,88", "7868,49", "1016,39", "92131,51"}));
+    }
+
+    // An early repayment typed into the table changes the schedule, the totals and the savings as the
+    // loan computation says, for each kind, effect and repetition.
+    void extrasChangeTotalsAndSavings_data() {
+        QTest::addColumn<int>("kindIndex");
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<int>("repeat");
+        QTest::newRow("annuity, shorter, once") << 0 << 0 << 0;
+        QTest::newRow("annuity, lower, monthly") << 0 << 1 << 1;
+        QTest::newRow("differentiated, shorter, monthly") << 1 << 0 << 1;
+        QTest::newRow("differentiated, lower, once") << 1 << 1 << 0;
+    }
+    void extrasChangeTotalsAndSavings() {
+        QFETCH(int, kindIndex);
+        QFETCH(int, effect);
+        QFETCH(int, repeat);
+        open();
+        kind()->setCurrentIndex(kindIndex);
+        addExtra("15.05.2024", "20000", effect, repeat);
+        click("Button3");
+        const calculators::ExtraPayment extra{support::EncodeDayNumber(2024, 5, 15), 20000,
+                                              effect ? calculators::ExtraEffect::LowerPayment
+                                                     : calculators::ExtraEffect::ShortenTerm,
+                                              repeat == 1};
+        const calculators::LoanResult expected = direct(
+            kindIndex ? calculators::LoanKind::Differentiated : calculators::LoanKind::Annuity, {extra});
+        QVERIFY(expected.hasExtras && expected.interestSaved() > 0);
+        QCOMPARE(grid(), gridOf(expected));
+        // The early repayment is a row of its own, after the scheduled payment of its day.
+        const QList<QStringList> shown = grid();
+        QCOMPARE(std::count_if(shown.begin(), shown.end(),
+                               [](const QStringList &r) { return r.at(0) == "15.05.2024"; }),
+                 2);
+        QCOMPARE(form->summary()->rows(), ui::SummaryRows(expected));
+        const std::vector<QStringList> &summary = form->summary()->rows();
+        QCOMPARE(summary.front(), QStringList({"", "С досрочными погашениями", "Без досрочных погашений"}));
+        QCOMPARE(
+            summary.at(summary.size() - 2),
+            QStringList({"Экономия на процентах, руб.", support::MoneyText(expected.interestSaved()), ""}));
+        const int saved = expected.paymentsSaved();
+        QCOMPARE(summary.back(), QStringList({saved < 0 ? "Платежей больше на" : "Платежей меньше на",
+                                              QString::number(std::abs(saved)), ""}));
+
+        // Removed again: the plain schedule and no savings.
+        form->removeExtra();
+        click("Button3");
+        QCOMPARE(grid(), gridOf(direct(kindIndex ? calculators::LoanKind::Differentiated
+                                                 : calculators::LoanKind::Annuity,
+                                       {})));
+        QCOMPARE(form->summary()->rows().size(), size_t(6));
+    }
+
+    // A cell that cannot be read: one message naming the row and the fault, the cell shown, the
+    // schedule kept.
+    void badExtraCellsAreNamed_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such day")
+            << "31.02.2024"
+            << "100" << 0
+            << "Досрочные погашения, строка 2: неверная дата \"31.02.2024\" (нужна дата "
+               "вида дд.мм.гггг).";
+        QTest::newRow("not a date") << "15/06/2024"
+                                    << "100" << 0 << "строка 2: неверная дата \"15/06/2024\"";
+        QTest::newRow("no date") << ""
+                                 << "100" << 0 << "строка 2: не указана дата.";
+        QTest::newRow("before the loan")
+            << "14.01.2024"
+            << "100" << 0 << "строка 2: дата 14.01.2024 раньше начала займа (15.01.2024).";
+        QTest::newRow("no amount") << "15.06.2024"
+                                   << "" << 1 << "строка 2: не указана сумма.";
+        QTest::newRow("not a number") << "15.06.2024"
+                                      << "12x" << 1 << "строка 2: неверная сумма \"12x\".";
+        QTest::newRow("two separators") << "15.06.2024"
+                                        << "1,2,3" << 1 << "строка 2: неверная сумма \"1,2,3\".";
+        QTest::newRow("zero") << "15.06.2024"
+                              << "0" << 1 << "строка 2: сумма должна быть больше нуля.";
+        QTest::newRow("negative") << "15.06.2024"
+                                  << "-5" << 1 << "строка 2: сумма должна быть больше нуля.";
+        QTest::newRow("beyond a double") << "15.06.2024"
+                                         << "1e400" << 1 << "строка 2: неверная сумма";
+    }
+    void badExtraCellsAreNamed() {
+        QFETCH(QString, date);
+        QFETCH(QString, amount);
+        QFETCH(int, column);
+        QFETCH(QString, message);
+        open();
+        addExtra("15.03.2024", "1000");
+        click("Button3");
+        const QList<QStringList> before = grid();
+        addExtra(date, amount);
+        QVERIFY(form->findChild<QLabel *>("ExtrasFault")->text().contains(message));
+        expectMessage();
+        click("Button3");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(message), qPrintable(messages[0]));
+        QCOMPARE(grid(), before);
+        auto *table = form->findChild<QTableView *>("ExtrasGrid");
+        QCOMPARE(table->currentIndex(), form->extras()->index(1, column));
+    }
+
+    // With the replay the kind and the early repayments do not apply, and say so by being disabled.
+    void replayDisablesKindAndExtras() {
+        main.expense = {"15.02.2024 20000"};
+        open();
+        chooseKind(1);
+        addExtra("15.05.2024", "abc"); // not even read with the replay
+        click("CheckBox1");
+        QVERIFY(!kind()->isEnabled());
+        QVERIFY(!form->findChild<QTableView *>("ExtrasGrid")->isEnabled());
+        QVERIFY(!form->findChild<QPushButton *>("AddExtra")->isEnabled());
+        calculators::ScheduleInput replay;
+        replay.texts = {text("Edit1"), text("Edit2"), text("Edit3"), text("MaskEdit1"),
+                        text("Edit4"), text("Edit5"), text("Edit6")};
+        replay.replay = true;
+        replay.income = main.income;
+        replay.expense = main.expense;
+        QCOMPARE(grid(), calculators::ScheduleGrid(calculators::ComputeSchedule(replay).rows));
+        expectMessage(); // the table is read again
+        click("CheckBox1");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(kind()->isEnabled() && form->findChild<QTableView *>("ExtrasGrid")->isEnabled());
+    }
+
+    // The CSV file holds the grid as shown, headings and totals included.
+    void csvExportWritesTheRows() {
+        open();
+        addExtra("15.05.2024", "20000");
+        click("Button3");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("график.csv");
+        ui::testing::PushFileName(path);
+        click("ExportCsv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QStringList> shown = grid();
+        QCOMPARE(file.readAll(), support::CsvBytes(std::vector<QStringList>(shown.begin(), shown.end())));
+        QVERIFY(std::count(shown.begin(), shown.end(), shown.at(5)) == 1 && shown.at(5).at(1) == "20000,00");
+    }
+
+    // The bars and the line hold the rows: a bar per payment day, or per year for a long loan.
+    void chartHoldsTheRows() {
+        open();
+        addExtra("15.02.2024", "5000"); // on a payment day: one bar for the day
+        click("Button3");
+        const QList<calculators::LoanRow> &rows = form->result().rows;
+        QCOMPARE(rows.size(), 13);
+        QChart *chart = form->chart()->chart();
+        auto *bars = qobject_cast<QStackedBarSeries *>(chart->series().at(0));
+        auto *debt = qobject_cast<QLineSeries *>(chart->series().at(1));
+        QVERIFY(bars && debt);
+        QCOMPARE(bars->barSets().at(0)->count(), 12);
+        QCOMPARE(debt->count(), 12);
+        QCOMPARE(bars->barSets().at(0)->at(0), rows.at(0).principal + rows.at(1).principal);
+        QCOMPARE(bars->barSets().at(1)->at(0), rows.at(0).interest + rows.at(1).interest);
+        QCOMPARE(debt->at(0).y(), rows.at(1).debt);
+        for (int i = 2; i < rows.size(); ++i) {
+            QCOMPARE(bars->barSets().at(0)->at(i - 1), rows.at(i).principal);
+            QCOMPARE(bars->barSets().at(1)->at(i - 1), rows.at(i).interest);
+            QCOMPARE(debt->at(i - 1).y(), rows.at(i).debt);
+        }
+
+        // 30 years of monthly payments: a bar per year, the years' sums.
+        form->removeExtra();
+        edit("Edit3")->setText("360");
+        click("Button2");
+        click("Button3");
+        QCOMPARE(form->result().rows.size(), 360);
+        const ui::LoanChartData &data = form->chart()->data();
+        QVERIFY(data.yearly);
+        QCOMPARE(data.categories.size(), 31);
+        QCOMPARE(data.categories.first(), QString("2024"));
+        QCOMPARE(data.categories.last(), QString("2054"));
+        bars = qobject_cast<QStackedBarSeries *>(form->chart()->chart()->series().at(0));
+        QCOMPARE(bars->barSets().at(0)->count(), 31);
+        double principal = 0;
+        for (int i = 0; i < 31; ++i)
+            principal += bars->barSets().at(0)->at(i);
+        QVERIFY(std::abs(principal - 100000) < 0.01);
+        QCOMPARE(data.debt.last(), form->result().rows.last().debt);
+    }
+
+    // The printed page: the inputs, the totals, the chart at twice its size and the rows; as PDF too.
+    void reportHoldsTheSchedule() {
+        open();
+        chooseKind(1);
+        const ui::PrintableReport page = form->report();
+        QCOMPARE(page.title, QString("График платежей по кредиту"));
+        QCOMPARE(page.images.size(), 1);
+        QCOMPARE(page.images.first().devicePixelRatio(), 2.0);
+        QVERIFY(page.bodyHtml.contains("дифференцированные"));
+        QVERIFY(page.bodyHtml.contains("Переплата (проценты), руб."));
+        QVERIFY(page.bodyHtml.contains("91666,67"));
+        QVERIFY(page.bodyHtml.contains(ui::ReportImageSource(0)));
+        QTemporaryDir dir;
+        ui::testing::PushFileName(dir.filePath("кредит.pdf"));
+        click("ExportPdf");
+        QFile pdf(dir.filePath("кредит.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+    }
+};
+
+QTEST_MAIN(TestLoanWindow)
+#include "tst_loanwindow.moc"
