@@ -4,7 +4,7 @@
 #include "support/convert.h"
 #include "ui/dialogs.h"
 #include "ui/modal.h"
-#include "ui/tformn.h"
+#include "ui/codebuiltdialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,7 +53,7 @@ void SetTextColor(QLabel *label, const QColor &color) {
 // The rows of the About box: a caption at the left margin and a blue value at a common left edge.
 class AboutLayout {
 public:
-    AboutLayout(TFormN *form, int w, int y) : form_(form), w_(w), y_(y) {}
+    AboutLayout(CodeBuiltDialog *form, int w, int y) : form_(form), w_(w), y_(y) {}
 
     // The left edge of a group of rows: the given one, moved right only when a caption would
     // otherwise run into its value.
@@ -81,7 +81,7 @@ public:
     const QList<QLabel *> &values() const { return values_; }
 
 private:
-    TFormN *form_;
+    CodeBuiltDialog *form_;
     int w_;
     int y_;
     QList<QLabel *> values_;
@@ -509,7 +509,7 @@ int NextPhoto(int number) {
 
 void ShowAboutBox(const QString &name, const QString &description, const QString &version,
                   const QString &created, const QString &modified, const AboutQrHandler &qrClick) {
-    auto form = std::make_unique<TFormN>();
+    auto form = std::make_unique<CodeBuiltDialog>();
     form->setObjectName(QStringLiteral("AboutBox"));
     form->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint);
@@ -611,13 +611,13 @@ void ShowProgramAbout(const QString &version, const QString &created, const QStr
 
 void ShowPhotos() {
     const auto holder = std::make_unique<TNewForm>();
-    auto form = std::make_unique<TFormN>();
+    auto form = std::make_unique<CodeBuiltDialog>();
     form->setObjectName(QStringLiteral("Photos"));
     form->setWindowTitle(QStringLiteral("Мое фото!"));
     const QPixmap first = holder->ImageFIO(6);
     form->SetClientSize(first.width(), first.height());
     form->i1 = 6;
-    TFormN *f = form.get();
+    CodeBuiltDialog *f = form.get();
     PhotoImage *image = nullptr;
     image = new PhotoImage(f, [f, &image, &holder] {
         f->i1 = NextPhoto(f->i1);
@@ -630,11 +630,11 @@ void ShowPhotos() {
 
 void ShowAuthorPage() {
     const auto holder = std::make_unique<TNewForm>();
-    auto form = std::make_unique<TFormN>();
+    auto form = std::make_unique<CodeBuiltDialog>();
     form->setObjectName(QStringLiteral("AuthorPage"));
     form->setWindowTitle(QString::fromUtf8(buildinfo::AuthorName));
     form->i1 = 6;
-    TFormN *f = form.get();
+    CodeBuiltDialog *f = form.get();
     PhotoImage *image = nullptr;
     image = new PhotoImage(f, [f, &image, &holder] {
         f->i1 = NextPhoto(f->i1);

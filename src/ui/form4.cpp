@@ -427,7 +427,7 @@ QString TForm4::cell(int column, int row) const {
 }
 
 void TForm4::FormShow() {
-    MainWindowAccess *main = MainWindow();
+    MainWindowAccess *main = ActiveMainWindow();
     // 1. The rate as typed in the main window.
     Edit1->setText(main ? main->rateText() : QString());
     // 2., 3. Payments per year follow the accrual interval; an interval of 0 fills neither field.
@@ -488,7 +488,7 @@ void TForm4::Button2Click() {
 }
 
 void TForm4::Button3Click() {
-    MainWindowAccess *main = MainWindow();
+    MainWindowAccess *main = ActiveMainWindow();
     calculators::ScheduleInput in;
     in.texts = texts();
     in.replay = CheckBox1->isChecked();
@@ -513,7 +513,7 @@ void TForm4::Button3Click() {
 }
 
 void TForm4::Button4Click() {
-    MainWindowAccess *main = MainWindow();
+    MainWindowAccess *main = ActiveMainWindow();
     if (!main)
         return;
     QStringList lines;

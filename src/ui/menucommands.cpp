@@ -51,9 +51,9 @@ QString ExportFolder(const QString &calcFileName) {
     return folder.absoluteFilePath();
 }
 
-// N6Click: the record list goes beside the calculation file (or where the user chooses when there
-// is no such folder to write to), then opens in the desktop's program for text files. A failure
-// to write says why; a failure to open says where the file is.
+// "Экспорт в файл *.txt...": the record list goes beside the calculation file (or where the user chooses when
+// there is no such folder to write to), then opens in the desktop's program for text files. A failure to
+// write says why; a failure to open says where the file is.
 void ExportRecordList(MainWindowAccess &main) {
     const QStringList lines = main.recordItems();
     const QDateTime now = QDateTime::currentDateTime();
@@ -84,12 +84,12 @@ void ExportRecordList(MainWindowAccess &main) {
                                   .arg(QDir::toNativeSeparators(path)));
 }
 
-// N22Click
+// "О программе..."
 void ShowProgramAboutFromMenu(QWidget *, std::function<void()> qrClick) {
     ShowProgramAbout(QString(), QStringLiteral("15.10.2014"), QStringLiteral("24.05.2024"), qrClick);
 }
 
-// N23Click
+// "Обновление программы..."
 void ShowUpdaterFromMenu(QWidget *) {
     ShowUpdaterWindow(QString());
 }

@@ -8,7 +8,7 @@
 #include "support/updaterlist.h"
 #include "ui/dialogs.h"
 #include "ui/modal.h"
-#include "ui/tformn.h"
+#include "ui/codebuiltdialog.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -207,8 +207,8 @@ bool ShowUpdaterPresence(QLabel *label) {
 }
 
 void ShowUpdaterWindow(const QString &programPage) {
-    auto form = std::make_unique<TFormN>();
-    TFormN *f = form.get();
+    auto form = std::make_unique<CodeBuiltDialog>();
+    CodeBuiltDialog *f = form.get();
     f->setObjectName(QStringLiteral("UpdaterWindow"));
     f->setWindowTitle(QStringLiteral("Обновление программ"));
     f->s1 = programPage;

@@ -2,9 +2,9 @@
 #include "buildinfo.h"
 #include "support/convert.h"
 #include "ui/about.h"
+#include "ui/codebuiltdialog.h"
 #include "ui/forms.h"
 #include "ui/modal.h"
-#include "ui/tformn.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,7 +38,7 @@ QImage Shown(QWidget *w) {
 }
 
 // Clicks the picture six times and returns the photo numbers seen, checking each picture.
-QList<int> ClickThroughPhotos(TFormN *form) {
+QList<int> ClickThroughPhotos(CodeBuiltDialog *form) {
     QList<int> seen{form->i1};
     const TNewForm holder;
     auto *image = form->findChild<QLabel *>(QStringLiteral("Image"));
@@ -177,7 +177,7 @@ private slots:
             testing::ClickButton(w, QStringLiteral("OK"));
         });
         testing::PushModalScript([&](QDialog *w) {
-            auto *form = qobject_cast<TFormN *>(w);
+            auto *form = qobject_cast<CodeBuiltDialog *>(w);
             QVERIFY(form);
             QCOMPARE(w->windowTitle(), QStringLiteral("Мое фото!"));
             QCOMPARE(w->size(), TNewForm().ImageFIO(6).size());
@@ -221,7 +221,7 @@ private slots:
     void authorPage() {
         QList<int> photos;
         testing::PushModalScript([&](QDialog *w) {
-            auto *form = qobject_cast<TFormN *>(w);
+            auto *form = qobject_cast<CodeBuiltDialog *>(w);
             QVERIFY(form);
             QCOMPARE(w->windowTitle(), QString::fromUtf8(buildinfo::AuthorName));
             const QSize photo = TNewForm().ImageFIO(6).size();

@@ -80,7 +80,7 @@ private slots:
     void initTestCase() {
         support::SetDecimalSeparatorOverride(u',');
         ui::testing::SetTestMode(true);
-        ui::SetMainWindow(&main);
+        ui::SetActiveMainWindow(&main);
     }
     void init() {
         ui::testing::ResetModalTesting();
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(ui::testing::TakeUnexpected(), QStringList());
         QCOMPARE(ui::testing::PendingScripts(), 0);
     }
-    void cleanupTestCase() { ui::SetMainWindow(nullptr); }
+    void cleanupTestCase() { ui::SetActiveMainWindow(nullptr); }
 
     void headingsBeforeTheFirstOpening() {
         QCOMPARE(form->gridRowCount(), 1);

@@ -1,15 +1,16 @@
 // The updater's download (through a fake network set by the test, and the real network layer
 // against a small HTTP server on 127.0.0.1) and the updater window.
 #include "buildinfo.h"
+#include "common/test_main.h"
 #include "platform/download.h"
 #include "platform/process.h"
 #include "support/appfolders.h"
 #include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
+#include "ui/codebuiltdialog.h"
 #include "ui/forms.h"
 #include "ui/modal.h"
-#include "ui/tformn.h"
 #include "ui/updaterwindow.h"
 
 #include <QCheckBox>
@@ -535,7 +536,7 @@ private slots:
             edit2->clear();
             w->findChild<QPushButton *>(QStringLiteral("Auto2"))->click();
             seen << edit2->text();
-            qobject_cast<TFormN *>(w)->s1.clear();
+            qobject_cast<CodeBuiltDialog *>(w)->s1.clear();
             w->findChild<QPushButton *>(QStringLiteral("Auto2"))->click();
             seen << edit2->text();
             w->close(); // closing saves nothing
@@ -722,5 +723,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdater)
+ZINSORA_TEST_MAIN(TestUpdater)
 #include "tst_updater.moc"

@@ -1,5 +1,5 @@
-// TForm3 "Формула для вычисления процентов": the simple-interest formula of one accrual period,
-// worked in either direction (the interest from the rate, or the rate from the interest).
+// InterestFormulaDialog "Формула для вычисления процентов": the simple-interest formula of one accrual
+// period, worked in either direction (the interest from the rate, or the rate from the interest).
 #pragma once
 
 #include <QDialog>
@@ -10,10 +10,10 @@ class QRadioButton;
 
 namespace ui {
 
-class TForm3 : public QDialog {
+class InterestFormulaDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget *parent = nullptr);
+    explicit InterestFormulaDialog(QWidget *parent = nullptr);
 
     // Handlers (public so that the window can be driven and checked as the user would).
     void FormShow();        // reloads the fields from the main window

@@ -1,6 +1,7 @@
 // The settings dialog: filling on every showing, "OK" with its checks and the stored texts,
 // closing without storing, the year-end caption, and "Настроить..." of the main window.
-#include "../ui/tst_form1_fixture.h"
+#include "../ui/mainwindow_fixture.h"
+#include "common/test_main.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -20,7 +21,7 @@ struct DialogState {
     QString checkBox3Caption;
 };
 
-DialogState ReadDialog(ui::TForm2 *d) {
+DialogState ReadDialog(ui::DepositSettingsDialog *d) {
     DialogState s;
     s.edit1 = d->Edit1->text();
     QPlainTextEdit *memos[4] = {d->Memo1, d->Memo2, d->Memo3, d->Memo4};
@@ -36,16 +37,17 @@ DialogState ReadDialog(ui::TForm2 *d) {
 
 } // namespace
 
-class TstForm2 : public QObject {
+class TstDepositSettingsDialog : public QObject {
     Q_OBJECT
     MainWindowFixture fx;
 
-    ui::TForm2 *dialog() { return fx.form->Form2(); }
+    ui::DepositSettingsDialog *dialog() { return fx.form->settingsDialog(); }
 
     // Shows the dialog through "Настроить..." and runs the script on it.
-    void runDialog(std::function<void(ui::TForm2 *)> script) {
-        ui::testing::PushModalScript([script](QDialog *w) { script(qobject_cast<ui::TForm2 *>(w)); });
-        fx.form->Button1Click();
+    void runDialog(std::function<void(ui::DepositSettingsDialog *)> script) {
+        ui::testing::PushModalScript(
+            [script](QDialog *w) { script(qobject_cast<ui::DepositSettingsDialog *>(w)); });
+        fx.form->editSettings();
     }
 
 private slots:
@@ -60,14 +62,14 @@ private slots:
     }
 
     void fillsControlsOnEveryShowing() {
-        deposit::CalcSettings &s = fx.form->CalcSettings;
+        deposit::CalcSettings &s = fx.form->depositSettings;
         s.RateList = QStringLiteral("11,25|01.02.2024 12|01.03.2024 13||01.04.2024 14");
         s.ProlongList = QStringLiteral("01.05.2024 9");
         s.AccrualDateList = QStringLiteral("31.12.2024|30.06.2025");
         s.ExcludedDateList = QString();
         s.OptionFlags = QStringLiteral("10112");
         DialogState first, second, empty;
-        runDialog([&](ui::TForm2 *d) {
+        runDialog([&](ui::DepositSettingsDialog *d) {
             first = ReadDialog(d);
             d->Edit1->setText(QStringLiteral("99")); // not confirmed: lost
             d->CheckBox2->setChecked(true);
@@ -84,7 +86,7 @@ private slots:
         QVERIFY(!first.radio1);
         QCOMPARE(first.checkBox3Caption, QStringLiteral("Начислять проценты каждое 01 января"));
 
-        runDialog([&](ui::TForm2 *d) {
+        runDialog([&](ui::DepositSettingsDialog *d) {
             second = ReadDialog(d);
             d->close();
         });
@@ -93,11 +95,11 @@ private slots:
 
         // A new calculation: everything empty and cleared, 31 December (the changed settings are
         // not kept).
-        if (fx.form->IsModified())
+        if (fx.form->isModified())
             ui::testing::PushModalScript(
                 [](QDialog *w) { ui::testing::ClickButton(w, QStringLiteral("Не сохранять")); });
-        fx.form->N2Click();
-        runDialog([&](ui::TForm2 *d) {
+        fx.form->newCalculation();
+        runDialog([&](ui::DepositSettingsDialog *d) {
             empty = ReadDialog(d);
             d->close();
         });
@@ -137,7 +139,7 @@ private slots:
         QFETCH(bool, radio1);
         QFETCH(QString, rateList);
         QFETCH(QString, flags);
-        runDialog([&](ui::TForm2 *d) {
+        runDialog([&](ui::DepositSettingsDialog *d) {
             d->Edit1->setText(rate);
             ui::SetMemoLines(d->Memo1, changes);
             ui::SetMemoLines(d->Memo2, {QStringLiteral("01.05.2024 9")});
@@ -149,38 +151,38 @@ private slots:
             (radio1 ? d->RadioButton1 : d->RadioButton2)->setChecked(true);
             QTest::mouseClick(d->Button1, Qt::LeftButton);
         });
-        const deposit::CalcSettings &s = fx.form->CalcSettings;
+        const deposit::CalcSettings &s = fx.form->depositSettings;
         QCOMPARE(s.RateList, rateList);
         QCOMPARE(s.ProlongList, QStringLiteral("01.05.2024 9"));
         QCOMPARE(s.AccrualDateList, QStringLiteral("31.12.2024|30.06.2025"));
         QCOMPARE(s.ExcludedDateList, QStringLiteral("09.05.2024"));
         QCOMPARE(s.OptionFlags, flags);
-        QCOMPARE(fx.form->Edit3->text(), rate); // the rate box follows
+        QCOMPARE(fx.form->rateEdit->text(), rate); // the rate box follows
     }
 
     // The title-bar close stores nothing; the rate box shows field 1 of the unchanged list.
     void closingStoresNothing() {
-        deposit::CalcSettings &s = fx.form->CalcSettings;
+        deposit::CalcSettings &s = fx.form->depositSettings;
         s.RateList = QStringLiteral("11,25|01.03.2024 13");
         s.OptionFlags = QStringLiteral("00001");
         const deposit::CalcSettings before = s;
-        fx.form->Edit3->setText(QStringLiteral("3"));
+        fx.form->rateEdit->setText(QStringLiteral("3"));
         s = before;
-        runDialog([](ui::TForm2 *d) {
+        runDialog([](ui::DepositSettingsDialog *d) {
             d->Edit1->setText(QStringLiteral("9,5"));
             d->CheckBox1->setChecked(true);
             ui::SetMemoLines(d->Memo2, {QStringLiteral("01.01.2025 1")});
             d->close();
         });
-        QCOMPARE(fx.form->CalcSettings, before);
-        QCOMPARE(fx.form->Edit3->text(), QStringLiteral("11,25"));
+        QCOMPARE(fx.form->depositSettings, before);
+        QCOMPARE(fx.form->rateEdit->text(), QStringLiteral("11,25"));
     }
 
     // Every bad line of every list is reported, in order; the dialog stays open and stores nothing.
     void reportsEveryBadLine() {
-        const deposit::CalcSettings before = fx.form->CalcSettings;
+        const deposit::CalcSettings before = fx.form->depositSettings;
         bool stillOpen = false;
-        runDialog([&](ui::TForm2 *d) {
+        runDialog([&](ui::DepositSettingsDialog *d) {
             ui::SetMemoLines(d->Memo1, {QStringLiteral("01.02.2024 8"), QStringLiteral("1.1.2020 5")});
             ui::SetMemoLines(d->Memo2, {QStringLiteral("29.02.2024 1")});
             ui::SetMemoLines(d->Memo3, {QStringLiteral("31.02.2024"), QStringLiteral("x")});
@@ -199,12 +201,12 @@ private slots:
                  f.arg(QStringLiteral("Даты начисления процентов")).arg(1).arg(QStringLiteral("31.02.2024")),
                  f.arg(QStringLiteral("Даты начисления процентов")).arg(2).arg(QStringLiteral("x")),
                  f.arg(QStringLiteral("НЕ начислять проценты (даты)")).arg(1).arg(QString())}));
-        QCOMPARE(fx.form->CalcSettings, before);
+        QCOMPARE(fx.form->depositSettings, before);
     }
 
     void radioButtonsSetCaption() {
         QString afterSecond, afterFirst;
-        runDialog([&](ui::TForm2 *d) {
+        runDialog([&](ui::DepositSettingsDialog *d) {
             QTest::mouseClick(d->RadioButton2, Qt::LeftButton);
             afterSecond = d->CheckBox3->text();
             QTest::mouseClick(d->RadioButton1, Qt::LeftButton);
@@ -214,23 +216,24 @@ private slots:
         });
         QCOMPARE(afterSecond, QStringLiteral("Начислять проценты каждое 01 января"));
         QCOMPARE(afterFirst, QStringLiteral("Начислять проценты каждое 31 декабря"));
-        QCOMPARE(fx.form->CalcSettings.OptionFlags, QStringLiteral("00002"));
+        QCOMPARE(fx.form->depositSettings.OptionFlags, QStringLiteral("00002"));
     }
 
     void listHelpers() {
-        QCOMPARE(ui::TForm2::JoinMemoLines({}), QString());
-        QCOMPARE(ui::TForm2::JoinMemoLines({QStringLiteral("a"), QString(), QStringLiteral("b")}),
-                 QStringLiteral("a||b"));
+        QCOMPARE(ui::DepositSettingsDialog::JoinMemoLines({}), QString());
+        QCOMPARE(
+            ui::DepositSettingsDialog::JoinMemoLines({QStringLiteral("a"), QString(), QStringLiteral("b")}),
+            QStringLiteral("a||b"));
         QPlainTextEdit memo;
         memo.setPlainText(QStringLiteral("x"));
-        ui::TForm2::FillMemoFromList(1, QStringLiteral("r|a|b||c"), &memo);
+        ui::DepositSettingsDialog::FillMemoFromList(1, QStringLiteral("r|a|b||c"), &memo);
         QCOMPARE(ui::MemoLines(&memo),
                  QStringList({QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b")}));
         QStringList many;
         for (int i = 1; i <= 300; ++i)
             many << QString::number(i);
         memo.clear();
-        ui::TForm2::FillMemoFromList(0, many.join(u'|'), &memo);
+        ui::DepositSettingsDialog::FillMemoFromList(0, many.join(u'|'), &memo);
         QCOMPARE(ui::MemoLines(&memo), many.mid(0, 255));
     }
 
@@ -238,7 +241,7 @@ private slots:
     void layout() {
         QSize size;
         QStringList overlaps;
-        runDialog([&](ui::TForm2 *d) {
+        runDialog([&](ui::DepositSettingsDialog *d) {
             size = d->size();
             QList<QWidget *> controls;
             for (QWidget *w : d->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -264,5 +267,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstForm2)
-#include "tst_form2.moc"
+ZINSORA_TEST_MAIN(TstDepositSettingsDialog)
+#include "tst_depositsettingsdialog.moc"

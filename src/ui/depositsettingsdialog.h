@@ -1,4 +1,5 @@
-// TForm2: "Точные настройки вычисления", the dialog that edits the settings of the calculation.
+// DepositSettingsDialog: "Точные настройки вычисления", the dialog that edits the settings of the
+// calculation.
 #pragma once
 
 #include "deposit/entrylines.h"
@@ -15,11 +16,11 @@ class QRadioButton;
 
 namespace ui {
 
-class TForm2 : public QDialog {
+class DepositSettingsDialog : public QDialog {
     Q_OBJECT
 public:
     // settings: the calculation's settings texts, read on every showing and written on "OK".
-    TForm2(deposit::CalcSettings &settings, QWidget *parent = nullptr);
+    DepositSettingsDialog(deposit::CalcSettings &settings, QWidget *parent = nullptr);
 
     void FormShow();
     void Button1Click();

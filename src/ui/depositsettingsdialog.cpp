@@ -1,12 +1,12 @@
-// TForm2: the precise settings of the calculation (rate changes, prolongations, extra accrual
+// DepositSettingsDialog: the precise settings of the calculation (rate changes, prolongations, extra accrual
 // dates, dates without accrual and the five switches of OptionFlags).
-#include "ui/form2.h"
+#include "ui/depositsettingsdialog.h"
 
 #include "deposit/validation.h"
 #include "platform/glyphs.h"
 #include "support/convert.h"
 #include "ui/dialogs.h"
-#include "ui/form1.h"
+#include "ui/mainwindow.h"
 #include "ui/forms.h"
 
 #include <QCheckBox>
@@ -70,7 +70,7 @@ int CaptionWidth(QAbstractButton *b, const QString &caption) {
 
 } // namespace
 
-TForm2::TForm2(deposit::CalcSettings &settings, QWidget *parent) : QDialog(parent), m_settings(settings) {
+DepositSettingsDialog::DepositSettingsDialog(deposit::CalcSettings &settings, QWidget *parent) : QDialog(parent), m_settings(settings) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Точные настройки вычисления"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -165,7 +165,7 @@ TForm2::TForm2(deposit::CalcSettings &settings, QWidget *parent) : QDialog(paren
 
 // Captions keep their designed places while they fit; a caption wider than its place narrows
 // (labels boxed in by their neighbours) or pushes the control beside it to the right.
-void TForm2::arrange() {
+void DepositSettingsDialog::arrange() {
     // Texts boxed in on the right: the rate label by its edit, the list captions by the next list.
     const auto box = [](QLabel *l, int right) {
         const QStringList lines = l->text().split(u'\n');
@@ -203,7 +203,7 @@ void TForm2::arrange() {
         FitFontToWidth(Button1, {Button1->text()}, Button1->width() - okChrome);
 }
 
-void TForm2::showEvent(QShowEvent *event) {
+void DepositSettingsDialog::showEvent(QShowEvent *event) {
     if (!event->spontaneous()) {
         FormShow();
         CenterOnScreen(this);
@@ -212,7 +212,7 @@ void TForm2::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-QString TForm2::JoinMemoLines(const QStringList &lines) {
+QString DepositSettingsDialog::JoinMemoLines(const QStringList &lines) {
     QString s;
     for (const QString &line : lines)
         s += line + u'|';
@@ -220,7 +220,7 @@ QString TForm2::JoinMemoLines(const QStringList &lines) {
     return s;
 }
 
-void TForm2::FillMemoFromList(int skip, const QString &list, QPlainTextEdit *memo) {
+void DepositSettingsDialog::FillMemoFromList(int skip, const QString &list, QPlainTextEdit *memo) {
     QStringList lines = MemoLines(memo);
     for (int n = skip + 1; n <= kMaxFields; ++n) {
         const QString field = support::ExtractField(list, n, u'|');
@@ -231,7 +231,7 @@ void TForm2::FillMemoFromList(int skip, const QString &list, QPlainTextEdit *mem
     SetMemoLines(memo, lines);
 }
 
-void TForm2::FormShow() {
+void DepositSettingsDialog::FormShow() {
     platform::SetStandardGlyph(BitBtn1, 3);
     Memo1->clear();
     Memo2->clear();
@@ -252,16 +252,16 @@ void TForm2::FormShow() {
     Edit1->setFocus();
 }
 
-void TForm2::RadioButton1Click(QRadioButton *sender) {
+void DepositSettingsDialog::RadioButton1Click(QRadioButton *sender) {
     if (sender)
         CheckBox3->setText(YearEndCaption().arg(sender->text()));
 }
 
-void TForm2::BitBtn1Click() {
+void DepositSettingsDialog::BitBtn1Click() {
     ShowSettingsHelp(this);
 }
 
-void TForm2::Button1Click() {
+void DepositSettingsDialog::Button1Click() {
     // All four lists are checked, each reporting every bad line (selected while its message shows).
     const auto check = [](QPlainTextEdit *memo, const QString &caption) {
         const QStringList lines = MemoLines(memo);

@@ -1,4 +1,4 @@
-#include "ui/form3.h"
+#include "ui/interestformuladialog.h"
 
 #include "deposit/entrylines.h"
 #include "deposit/interestcore.h"
@@ -79,7 +79,7 @@ qint32 ToInt32(qint64 v) {
 
 } // namespace
 
-TForm3::TForm3(QWidget *parent) : QDialog(parent) {
+InterestFormulaDialog::InterestFormulaDialog(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Формула для вычисления процентов"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -199,7 +199,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TForm3::showEvent(QShowEvent *event) {
+void InterestFormulaDialog::showEvent(QShowEvent *event) {
     if (!event->spontaneous()) {
         FormShow();
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -213,7 +213,7 @@ void TForm3::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-void TForm3::Edit1Change() {
+void InterestFormulaDialog::Edit1Change() {
     const qint32 days = ToInt32(support::TextToInt(Edit1->text()));
     const qint32 yearLength = ToInt32(support::TextToInt(Edit2->text()));
     const double amount = support::TextToFloat(Edit3->text());
@@ -237,7 +237,7 @@ void TForm3::Edit1Change() {
     Label10->setText(support::MoneyText(amount + interest) + QStringLiteral(" руб."));
 }
 
-void TForm3::MaskEdit1Change() {
+void InterestFormulaDialog::MaskEdit1Change() {
     double end = 0, start = 0;
     if (!support::TextToDate(MaskEdit1->text(), end) || !support::TextToDate(MaskEdit2->text(), start))
         return;
@@ -246,7 +246,7 @@ void TForm3::MaskEdit1Change() {
     Edit1->setText(QString::number(days));
 }
 
-void TForm3::RadioButton1Click() {
+void InterestFormulaDialog::RadioButton1Click() {
     const bool c = RadioButton1->isChecked();
     Label5->setVisible(!c);
     Label6->setVisible(c);
@@ -255,8 +255,8 @@ void TForm3::RadioButton1Click() {
     Edit5->setVisible(!c);
 }
 
-void TForm3::FormShow() {
-    MainWindowAccess *main = MainWindow();
+void InterestFormulaDialog::FormShow() {
+    MainWindowAccess *main = ActiveMainWindow();
     // 1. The formula and its end date: the selected record's last formula, or a 30-day example
     // from today with the first deposit (or 1000000) and the main window's rate as typed.
     QString dayText, yearText, amountText, rateText;
@@ -295,8 +295,8 @@ void TForm3::FormShow() {
     Edit4->setText(rateText);
 }
 
-QDialog *CreateForm3(QWidget *parent) {
-    return new TForm3(parent);
+QDialog *CreateInterestFormulaDialog(QWidget *parent) {
+    return new InterestFormulaDialog(parent);
 }
 
 } // namespace ui

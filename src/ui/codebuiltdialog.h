@@ -23,10 +23,10 @@ struct TFormCoordinate {
 // A window with a fixed dialog border, centred on the screen when shown without a parent.
 // Escape does not close it unless SetEscapeCloses(true) (a form without a cancel button);
 // Enter presses the default button; the title-bar close button rejects it (result 0).
-class TFormN : public QDialog {
+class CodeBuiltDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormN(QWidget *parent = nullptr);
+    explicit CodeBuiltDialog(QWidget *parent = nullptr);
 
     // Fixes the size of the client area (the window cannot be resized by the user).
     void SetClientSize(int width, int height);
