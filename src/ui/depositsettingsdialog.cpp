@@ -6,8 +6,8 @@
 #include "platform/glyphs.h"
 #include "support/convert.h"
 #include "ui/dialogs.h"
-#include "ui/mainwindow.h"
 #include "ui/forms.h"
+#include "ui/mainwindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -70,7 +70,8 @@ int CaptionWidth(QAbstractButton *b, const QString &caption) {
 
 } // namespace
 
-DepositSettingsDialog::DepositSettingsDialog(deposit::CalcSettings &settings, QWidget *parent) : QDialog(parent), m_settings(settings) {
+DepositSettingsDialog::DepositSettingsDialog(deposit::CalcSettings &settings, QWidget *parent)
+    : QDialog(parent), m_settings(settings) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Точные настройки вычисления"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -81,86 +82,88 @@ DepositSettingsDialog::DepositSettingsDialog(deposit::CalcSettings &settings, QW
     setFont(f);
     setFixedSize(kClientWidth, kClientHeight);
 
-    Label1 = NewLabel(QStringLiteral("Label1"), QStringLiteral("Процент годовых с момента открытия вклада:"),
-                      QRect(8, 8, 238, 13), this);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(256, 8, 65, 21);
-    Edit1->setToolTip(QStringLiteral("Проценты автоматически изменятся при их вводе"));
-    Label2 =
+    initialRateLabel =
+        NewLabel(QStringLiteral("Label1"), QStringLiteral("Процент годовых с момента открытия вклада:"),
+                 QRect(8, 8, 238, 13), this);
+    initialRateEdit = new QLineEdit(this);
+    initialRateEdit->setObjectName(QStringLiteral("Edit1"));
+    initialRateEdit->setGeometry(256, 8, 65, 21);
+    initialRateEdit->setToolTip(QStringLiteral("Проценты автоматически изменятся при их вводе"));
+    rateChangesLabel =
         NewLabel(QStringLiteral("Label2"), QStringLiteral("Изменение процентов:\nДата:           Процент:"),
                  QRect(8, 32, 117, 26), this);
-    Memo1 = NewMemo(QStringLiteral("Memo1"), QRect(8, 64, 153, 161), true, this);
-    Label3 = NewLabel(QStringLiteral("Label3"), QStringLiteral("Пролонгация:\nДата:           Процент:"),
-                      QRect(168, 32, 108, 26), this);
-    Memo2 = NewMemo(QStringLiteral("Memo2"), QRect(168, 64, 153, 161), false, this);
-    Label4 = NewLabel(QStringLiteral("Label4"), QStringLiteral("Даты начисления процентов:"),
-                      QRect(328, 8, 149, 13), this);
-    Memo3 = NewMemo(QStringLiteral("Memo3"), QRect(328, 24, 153, 201), true, this);
-    Label5 = NewLabel(QStringLiteral("Label5"), QStringLiteral("НЕ начислять проценты (даты):"),
-                      QRect(488, 8, 159, 13), this);
-    Memo4 = NewMemo(QStringLiteral("Memo4"), QRect(488, 24, 161, 201), true, this);
-    CheckBox1 = NewCheck<QCheckBox>(QStringLiteral("CheckBox1"),
-                                    QStringLiteral("Использовать математическое округление процентов"),
-                                    QRect(8, 232, 305, 17), this);
-    CheckBox2 =
+    rateChangesEdit = NewMemo(QStringLiteral("Memo1"), QRect(8, 64, 153, 161), true, this);
+    prolongationLabel =
+        NewLabel(QStringLiteral("Label3"), QStringLiteral("Пролонгация:\nДата:           Процент:"),
+                 QRect(168, 32, 108, 26), this);
+    prolongationsEdit = NewMemo(QStringLiteral("Memo2"), QRect(168, 64, 153, 161), false, this);
+    accrualDatesLabel = NewLabel(QStringLiteral("Label4"), QStringLiteral("Даты начисления процентов:"),
+                                 QRect(328, 8, 149, 13), this);
+    accrualDatesEdit = NewMemo(QStringLiteral("Memo3"), QRect(328, 24, 153, 201), true, this);
+    excludedDatesLabel = NewLabel(QStringLiteral("Label5"), QStringLiteral("НЕ начислять проценты (даты):"),
+                                  QRect(488, 8, 159, 13), this);
+    excludedDatesEdit = NewMemo(QStringLiteral("Memo4"), QRect(488, 24, 161, 201), true, this);
+    mathRoundingBox = NewCheck<QCheckBox>(QStringLiteral("CheckBox1"),
+                                          QStringLiteral("Использовать математическое округление процентов"),
+                                          QRect(8, 232, 305, 17), this);
+    zeroingBox =
         NewCheck<QCheckBox>(QStringLiteral("CheckBox2"), QStringLiteral("Обнуление процентов при начислении"),
                             QRect(8, 248, 217, 17), this);
-    CheckBox3 =
+    yearEndBox =
         NewCheck<QCheckBox>(QStringLiteral("CheckBox3"), YearEndCaption().arg(QStringLiteral("31 декабря")),
                             QRect(8, 264, 233, 17), this);
-    CheckBox4 = NewCheck<QCheckBox>(QStringLiteral("CheckBox4"), QStringLiteral("с учетом округления"),
-                                    QRect(240, 264, 137, 17), this);
-    RadioButton1 = NewCheck<QRadioButton>(QStringLiteral("RadioButton1"), QStringLiteral("31 декабря"),
-                                          QRect(8, 280, 81, 17), this);
-    RadioButton2 = NewCheck<QRadioButton>(QStringLiteral("RadioButton2"), QStringLiteral("01 января"),
-                                          QRect(96, 280, 81, 17), this);
-    RadioButton1->setChecked(true);
-    BitBtn1 = new QPushButton(this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(544, 272, 27, 25);
+    yearEndRoundingBox = NewCheck<QCheckBox>(
+        QStringLiteral("CheckBox4"), QStringLiteral("с учетом округления"), QRect(240, 264, 137, 17), this);
+    dec31Button = NewCheck<QRadioButton>(QStringLiteral("RadioButton1"), QStringLiteral("31 декабря"),
+                                         QRect(8, 280, 81, 17), this);
+    jan1Button = NewCheck<QRadioButton>(QStringLiteral("RadioButton2"), QStringLiteral("01 января"),
+                                        QRect(96, 280, 81, 17), this);
+    dec31Button->setChecked(true);
+    helpButton = new QPushButton(this);
+    helpButton->setObjectName(QStringLiteral("BitBtn1"));
+    helpButton->setGeometry(544, 272, 27, 25);
     // Enter on the focused help button opens the help, not "OK".
-    BitBtn1->setAutoDefault(true);
-    BitBtn1->setToolTip(QStringLiteral("Справка по округлению процентов и флажкам настроек"));
-    BitBtn1->setAccessibleName(QStringLiteral("Справка"));
-    platform::SetStandardGlyph(BitBtn1, 3);
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(576, 272, 75, 25);
-    Button1->setDefault(true);
+    helpButton->setAutoDefault(true);
+    helpButton->setToolTip(QStringLiteral("Справка по округлению процентов и флажкам настроек"));
+    helpButton->setAccessibleName(QStringLiteral("Справка"));
+    platform::SetStandardGlyph(helpButton, 3);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("Button1"));
+    okButton->setGeometry(576, 272, 75, 25);
+    okButton->setDefault(true);
 
     // Empty lists show what a line looks like.
-    Memo1->setPlaceholderText(QStringLiteral("дд.мм.гггг процент"));
-    Memo2->setPlaceholderText(QStringLiteral("дд.мм.гггг процент"));
-    Memo3->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
-    Memo4->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+    rateChangesEdit->setPlaceholderText(QStringLiteral("дд.мм.гггг процент"));
+    prolongationsEdit->setPlaceholderText(QStringLiteral("дд.мм.гггг процент"));
+    accrualDatesEdit->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+    excludedDatesEdit->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
 
     arrange();
     KeepHintsWhileHovered(this);
 
-    setTabOrder(Edit1, Memo1);
-    setTabOrder(Memo1, Memo2);
-    setTabOrder(Memo2, Memo3);
-    setTabOrder(Memo3, Memo4);
-    setTabOrder(Memo4, CheckBox1);
-    setTabOrder(CheckBox1, CheckBox2);
-    setTabOrder(CheckBox2, CheckBox3);
-    setTabOrder(CheckBox3, CheckBox4);
-    setTabOrder(CheckBox4, RadioButton1);
-    setTabOrder(RadioButton1, RadioButton2);
-    setTabOrder(RadioButton2, BitBtn1);
-    setTabOrder(BitBtn1, Button1);
+    setTabOrder(initialRateEdit, rateChangesEdit);
+    setTabOrder(rateChangesEdit, prolongationsEdit);
+    setTabOrder(prolongationsEdit, accrualDatesEdit);
+    setTabOrder(accrualDatesEdit, excludedDatesEdit);
+    setTabOrder(excludedDatesEdit, mathRoundingBox);
+    setTabOrder(mathRoundingBox, zeroingBox);
+    setTabOrder(zeroingBox, yearEndBox);
+    setTabOrder(yearEndBox, yearEndRoundingBox);
+    setTabOrder(yearEndRoundingBox, dec31Button);
+    setTabOrder(dec31Button, jan1Button);
+    setTabOrder(jan1Button, helpButton);
+    setTabOrder(helpButton, okButton);
 
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+    connect(dec31Button, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            RadioButton1Click(RadioButton1);
+            yearEndChosen(dec31Button);
     });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+    connect(jan1Button, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            RadioButton1Click(RadioButton2);
+            yearEndChosen(jan1Button);
     });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(helpButton, &QPushButton::clicked, this, [this] { showHelp(); });
+    connect(okButton, &QPushButton::clicked, this, [this] { acceptSettings(); });
 }
 
 // Captions keep their designed places while they fit; a caption wider than its place narrows
@@ -173,46 +176,47 @@ void DepositSettingsDialog::arrange() {
         const int h = std::max(l->height(), int(lines.size()) * l->fontMetrics().height());
         l->setGeometry(l->x(), l->y(), std::max(l->width(), std::min(w + 2, right - l->x())), h);
     };
-    box(Label1, Edit1->x() - 4);
-    box(Label2, Label3->x() - kGap);
-    box(Label3, Label4->x() - kGap);
-    box(Label4, Label5->x() - kGap);
-    box(Label5, kClientWidth - 4);
+    box(initialRateLabel, initialRateEdit->x() - 4);
+    box(rateChangesLabel, prolongationLabel->x() - kGap);
+    box(prolongationLabel, accrualDatesLabel->x() - kGap);
+    box(accrualDatesLabel, excludedDatesLabel->x() - kGap);
+    box(excludedDatesLabel, kClientWidth - 4);
     // The list captions of two lines end above the lists.
-    for (QLabel *l : {Label2, Label3})
-        if (l->y() + l->height() > Memo1->y())
-            l->setFixedHeight(Memo1->y() - l->y());
+    for (QLabel *l : {rateChangesLabel, prolongationLabel})
+        if (l->y() + l->height() > rateChangesEdit->y())
+            l->setFixedHeight(rateChangesEdit->y() - l->y());
 
     const auto widen = [](QAbstractButton *b, int width) {
         b->resize(std::max(b->width(), width), b->height());
     };
-    widen(CheckBox1, CheckBox1->sizeHint().width());
-    widen(CheckBox2, CheckBox2->sizeHint().width());
-    widen(CheckBox3, std::max(CaptionWidth(CheckBox3, YearEndCaption().arg(QStringLiteral("31 декабря"))),
-                              CaptionWidth(CheckBox3, YearEndCaption().arg(QStringLiteral("01 января")))));
-    CheckBox4->move(std::max(CheckBox4->x(), CheckBox3->x() + CheckBox3->width() + kGap), CheckBox4->y());
-    widen(CheckBox4, CheckBox4->sizeHint().width());
-    widen(RadioButton1, RadioButton1->sizeHint().width());
-    RadioButton2->move(std::max(RadioButton2->x(), RadioButton1->x() + RadioButton1->width() + kGap),
-                       RadioButton2->y());
-    widen(RadioButton2, RadioButton2->sizeHint().width());
+    widen(mathRoundingBox, mathRoundingBox->sizeHint().width());
+    widen(zeroingBox, zeroingBox->sizeHint().width());
+    widen(yearEndBox, std::max(CaptionWidth(yearEndBox, YearEndCaption().arg(QStringLiteral("31 декабря"))),
+                               CaptionWidth(yearEndBox, YearEndCaption().arg(QStringLiteral("01 января")))));
+    yearEndRoundingBox->move(std::max(yearEndRoundingBox->x(), yearEndBox->x() + yearEndBox->width() + kGap),
+                             yearEndRoundingBox->y());
+    widen(yearEndRoundingBox, yearEndRoundingBox->sizeHint().width());
+    widen(dec31Button, dec31Button->sizeHint().width());
+    jan1Button->move(std::max(jan1Button->x(), dec31Button->x() + dec31Button->width() + kGap),
+                     jan1Button->y());
+    widen(jan1Button, jan1Button->sizeHint().width());
 
-    const int okChrome =
-        std::max(0, Button1->sizeHint().width() - Button1->fontMetrics().horizontalAdvance(Button1->text()));
-    if (Button1->sizeHint().width() > Button1->width())
-        FitFontToWidth(Button1, {Button1->text()}, Button1->width() - okChrome);
+    const int okChrome = std::max(0, okButton->sizeHint().width() -
+                                         okButton->fontMetrics().horizontalAdvance(okButton->text()));
+    if (okButton->sizeHint().width() > okButton->width())
+        FitFontToWidth(okButton, {okButton->text()}, okButton->width() - okChrome);
 }
 
 void DepositSettingsDialog::showEvent(QShowEvent *event) {
     if (!event->spontaneous()) {
-        FormShow();
+        loadSettings();
         CenterOnScreen(this);
         FitIntoScreen(this);
     }
     QDialog::showEvent(event);
 }
 
-QString DepositSettingsDialog::JoinMemoLines(const QStringList &lines) {
+QString DepositSettingsDialog::JoinListLines(const QStringList &lines) {
     QString s;
     for (const QString &line : lines)
         s += line + u'|';
@@ -220,7 +224,7 @@ QString DepositSettingsDialog::JoinMemoLines(const QStringList &lines) {
     return s;
 }
 
-void DepositSettingsDialog::FillMemoFromList(int skip, const QString &list, QPlainTextEdit *memo) {
+void DepositSettingsDialog::FillBoxFromList(int skip, const QString &list, QPlainTextEdit *memo) {
     QStringList lines = MemoLines(memo);
     for (int n = skip + 1; n <= kMaxFields; ++n) {
         const QString field = support::ExtractField(list, n, u'|');
@@ -231,49 +235,50 @@ void DepositSettingsDialog::FillMemoFromList(int skip, const QString &list, QPla
     SetMemoLines(memo, lines);
 }
 
-void DepositSettingsDialog::FormShow() {
-    platform::SetStandardGlyph(BitBtn1, 3);
-    Memo1->clear();
-    Memo2->clear();
-    Memo3->clear();
-    Memo4->clear();
-    Edit1->setText(support::ExtractField(m_settings.RateList, 1, u'|'));
-    FillMemoFromList(1, m_settings.RateList, Memo1);
-    FillMemoFromList(0, m_settings.ProlongList, Memo2);
-    FillMemoFromList(0, m_settings.AccrualDateList, Memo3);
-    FillMemoFromList(0, m_settings.ExcludedDateList, Memo4);
+void DepositSettingsDialog::loadSettings() {
+    platform::SetStandardGlyph(helpButton, 3);
+    rateChangesEdit->clear();
+    prolongationsEdit->clear();
+    accrualDatesEdit->clear();
+    excludedDatesEdit->clear();
+    initialRateEdit->setText(support::ExtractField(m_settings.RateList, 1, u'|'));
+    FillBoxFromList(1, m_settings.RateList, rateChangesEdit);
+    FillBoxFromList(0, m_settings.ProlongList, prolongationsEdit);
+    FillBoxFromList(0, m_settings.AccrualDateList, accrualDatesEdit);
+    FillBoxFromList(0, m_settings.ExcludedDateList, excludedDatesEdit);
     for (int i = 1; i <= 4; ++i) {
         if (auto *box = findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(i)))
             box->setChecked(deposit::SettingFlag(m_settings.OptionFlags, i));
     }
-    QRadioButton *choice = deposit::YearEndChoice(m_settings.OptionFlags) == 1 ? RadioButton1 : RadioButton2;
+    QRadioButton *choice = deposit::YearEndChoice(m_settings.OptionFlags) == 1 ? dec31Button : jan1Button;
     choice->setChecked(true);
-    RadioButton1Click(choice); // also when it was already checked
-    Edit1->setFocus();
+    yearEndChosen(choice); // also when it was already checked
+    initialRateEdit->setFocus();
 }
 
-void DepositSettingsDialog::RadioButton1Click(QRadioButton *sender) {
+void DepositSettingsDialog::yearEndChosen(QRadioButton *sender) {
     if (sender)
-        CheckBox3->setText(YearEndCaption().arg(sender->text()));
+        yearEndBox->setText(YearEndCaption().arg(sender->text()));
 }
 
-void DepositSettingsDialog::BitBtn1Click() {
+void DepositSettingsDialog::showHelp() {
     ShowSettingsHelp(this);
 }
 
-void DepositSettingsDialog::Button1Click() {
+void DepositSettingsDialog::acceptSettings() {
     // All four lists are checked, each reporting every bad line (selected while its message shows).
     const auto check = [](QPlainTextEdit *memo, const QString &caption) {
         const QStringList lines = MemoLines(memo);
         return deposit::ValidateEntryDates(lines, caption, true, EntryLineReporter(memo, lines));
     };
-    const bool ok1 = check(Memo1, QStringLiteral("Изменение процентов"));
-    const bool ok2 = check(Memo2, QStringLiteral("Пролонгация"));
-    const bool ok3 = check(Memo3, QStringLiteral("Даты начисления процентов"));
-    const bool ok4 = check(Memo4, QStringLiteral("НЕ начислять проценты (даты)"));
+    const bool ok1 = check(rateChangesEdit, QStringLiteral("Изменение процентов"));
+    const bool ok2 = check(prolongationsEdit, QStringLiteral("Пролонгация"));
+    const bool ok3 = check(accrualDatesEdit, QStringLiteral("Даты начисления процентов"));
+    const bool ok4 = check(excludedDatesEdit, QStringLiteral("НЕ начислять проценты (даты)"));
     if (!(ok1 && ok2 && ok3 && ok4)) {
         // The first bad line stays selected once the messages are read.
-        for (QPlainTextEdit *memo : {Memo1, Memo2, Memo3, Memo4}) {
+        for (QPlainTextEdit *memo :
+             {rateChangesEdit, prolongationsEdit, accrualDatesEdit, excludedDatesEdit}) {
             const QStringList lines = MemoLines(memo);
             for (int i = 0; i < lines.size(); ++i)
                 if (!support::IsDateText(lines.at(i).left(10))) {
@@ -284,14 +289,14 @@ void DepositSettingsDialog::Button1Click() {
         return;
     }
 
-    m_settings.RateList = Edit1->text() + u'|' + JoinMemoLines(MemoLines(Memo1));
-    m_settings.ProlongList = JoinMemoLines(MemoLines(Memo2));
-    m_settings.AccrualDateList = JoinMemoLines(MemoLines(Memo3));
-    m_settings.ExcludedDateList = JoinMemoLines(MemoLines(Memo4));
+    m_settings.RateList = initialRateEdit->text() + u'|' + JoinListLines(MemoLines(rateChangesEdit));
+    m_settings.ProlongList = JoinListLines(MemoLines(prolongationsEdit));
+    m_settings.AccrualDateList = JoinListLines(MemoLines(accrualDatesEdit));
+    m_settings.ExcludedDateList = JoinListLines(MemoLines(excludedDatesEdit));
     QString flags;
-    for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4})
+    for (QCheckBox *box : {mathRoundingBox, zeroingBox, yearEndBox, yearEndRoundingBox})
         flags += box->isChecked() ? u'1' : u'0';
-    flags += RadioButton1->isChecked() ? u'1' : u'2';
+    flags += dec31Button->isChecked() ? u'1' : u'2';
     m_settings.OptionFlags = flags;
     accept();
 }

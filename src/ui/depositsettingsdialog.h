@@ -22,21 +22,30 @@ public:
     // settings: the calculation's settings texts, read on every showing and written on "OK".
     DepositSettingsDialog(deposit::CalcSettings &settings, QWidget *parent = nullptr);
 
-    void FormShow();
-    void Button1Click();
-    void RadioButton1Click(QRadioButton *sender);
-    void BitBtn1Click();
+    // Fills the controls from the settings texts (on every showing).
+    void loadSettings();
+    // "OK": checks the four date lists (each bad line reported and the first one selected);
+    // when all are good, writes the settings texts and closes the dialog.
+    void acceptSettings();
+    // The year-end choice names its day in the caption of the year-end box.
+    void yearEndChosen(QRadioButton *sender);
+    // The help button: the help text with the captions of the dialog's controls.
+    void showHelp();
 
-    static QString JoinMemoLines(const QStringList &lines);
-    static void FillMemoFromList(int skip, const QString &list, QPlainTextEdit *memo);
+    // The lines of a box as a "|"-separated list, and back (skipping the first skip fields).
+    static QString JoinListLines(const QStringList &lines);
+    static void FillBoxFromList(int skip, const QString &list, QPlainTextEdit *memo);
 
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr, *Memo2 = nullptr, *Memo3 = nullptr, *Memo4 = nullptr;
-    QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr, *CheckBox4 = nullptr;
-    QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *Button1 = nullptr;
+    QLabel *initialRateLabel = nullptr, *rateChangesLabel = nullptr, *prolongationLabel = nullptr,
+           *accrualDatesLabel = nullptr, *excludedDatesLabel = nullptr;
+    QLineEdit *initialRateEdit = nullptr;
+    QPlainTextEdit *rateChangesEdit = nullptr, *prolongationsEdit = nullptr, *accrualDatesEdit = nullptr,
+                   *excludedDatesEdit = nullptr;
+    QCheckBox *mathRoundingBox = nullptr, *zeroingBox = nullptr, *yearEndBox = nullptr,
+              *yearEndRoundingBox = nullptr;
+    QRadioButton *dec31Button = nullptr, *jan1Button = nullptr;
+    QPushButton *helpButton = nullptr;
+    QPushButton *okButton = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

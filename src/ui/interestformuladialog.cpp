@@ -189,11 +189,11 @@ InterestFormulaDialog::InterestFormulaDialog(QWidget *parent) : QDialog(parent) 
     root->addLayout(total);
 
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5})
-        connect(e, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+        connect(e, &QLineEdit::textChanged, this, [this] { recompute(); });
     for (QLineEdit *e : {MaskEdit1, MaskEdit2})
-        connect(e, &QLineEdit::textChanged, this, [this] { MaskEdit1Change(); });
+        connect(e, &QLineEdit::textChanged, this, [this] { countDays(); });
     for (QRadioButton *r : {RadioButton1, RadioButton2})
-        connect(r, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
+        connect(r, &QRadioButton::clicked, this, [this] { showSolvedFor(); });
 
     // The dialog takes the size its contents need.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -201,7 +201,7 @@ InterestFormulaDialog::InterestFormulaDialog(QWidget *parent) : QDialog(parent) 
 
 void InterestFormulaDialog::showEvent(QShowEvent *event) {
     if (!event->spontaneous()) {
-        FormShow();
+        loadFromMainWindow();
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             adjustSize();
             QRect r = frameGeometry();
@@ -213,7 +213,7 @@ void InterestFormulaDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-void InterestFormulaDialog::Edit1Change() {
+void InterestFormulaDialog::recompute() {
     const qint32 days = ToInt32(support::TextToInt(Edit1->text()));
     const qint32 yearLength = ToInt32(support::TextToInt(Edit2->text()));
     const double amount = support::TextToFloat(Edit3->text());
@@ -237,7 +237,7 @@ void InterestFormulaDialog::Edit1Change() {
     Label10->setText(support::MoneyText(amount + interest) + QStringLiteral(" руб."));
 }
 
-void InterestFormulaDialog::MaskEdit1Change() {
+void InterestFormulaDialog::countDays() {
     double end = 0, start = 0;
     if (!support::TextToDate(MaskEdit1->text(), end) || !support::TextToDate(MaskEdit2->text(), start))
         return;
@@ -246,7 +246,7 @@ void InterestFormulaDialog::MaskEdit1Change() {
     Edit1->setText(QString::number(days));
 }
 
-void InterestFormulaDialog::RadioButton1Click() {
+void InterestFormulaDialog::showSolvedFor() {
     const bool c = RadioButton1->isChecked();
     Label5->setVisible(!c);
     Label6->setVisible(c);
@@ -255,7 +255,7 @@ void InterestFormulaDialog::RadioButton1Click() {
     Edit5->setVisible(!c);
 }
 
-void InterestFormulaDialog::FormShow() {
+void InterestFormulaDialog::loadFromMainWindow() {
     MainWindowAccess *main = ActiveMainWindow();
     // 1. The formula and its end date: the selected record's last formula, or a 30-day example
     // from today with the first deposit (or 1000000) and the main window's rate as typed.

@@ -16,10 +16,10 @@ public:
     explicit InterestFormulaDialog(QWidget *parent = nullptr);
 
     // Handlers (public so that the window can be driven and checked as the user would).
-    void FormShow();        // reloads the fields from the main window
-    void Edit1Change();     // recomputes the interest (or the rate)
-    void MaskEdit1Change(); // the day count from the two dates
-    void RadioButton1Click();
+    void loadFromMainWindow(); // reloads the fields from the main window
+    void recompute();          // recomputes the interest (or the rate)
+    void countDays();          // the day count from the two dates
+    void showSolvedFor();      // shows the fields of what is computed (interest or rate)
 
 protected:
     void showEvent(QShowEvent *event) override;

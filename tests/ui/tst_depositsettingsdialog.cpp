@@ -23,15 +23,16 @@ struct DialogState {
 
 DialogState ReadDialog(ui::DepositSettingsDialog *d) {
     DialogState s;
-    s.edit1 = d->Edit1->text();
-    QPlainTextEdit *memos[4] = {d->Memo1, d->Memo2, d->Memo3, d->Memo4};
+    s.edit1 = d->initialRateEdit->text();
+    QPlainTextEdit *memos[4] = {d->rateChangesEdit, d->prolongationsEdit, d->accrualDatesEdit,
+                                d->excludedDatesEdit};
     for (int i = 0; i < 4; ++i)
         s.memos[i] = ui::MemoLines(memos[i]);
-    QCheckBox *boxes[4] = {d->CheckBox1, d->CheckBox2, d->CheckBox3, d->CheckBox4};
+    QCheckBox *boxes[4] = {d->mathRoundingBox, d->zeroingBox, d->yearEndBox, d->yearEndRoundingBox};
     for (int i = 0; i < 4; ++i)
         s.checks[i] = boxes[i]->isChecked();
-    s.radio1 = d->RadioButton1->isChecked();
-    s.checkBox3Caption = d->CheckBox3->text();
+    s.radio1 = d->dec31Button->isChecked();
+    s.checkBox3Caption = d->yearEndBox->text();
     return s;
 }
 
@@ -71,8 +72,8 @@ private slots:
         DialogState first, second, empty;
         runDialog([&](ui::DepositSettingsDialog *d) {
             first = ReadDialog(d);
-            d->Edit1->setText(QStringLiteral("99")); // not confirmed: lost
-            d->CheckBox2->setChecked(true);
+            d->initialRateEdit->setText(QStringLiteral("99")); // not confirmed: lost
+            d->zeroingBox->setChecked(true);
             d->close();
         });
         QCOMPARE(first.edit1, QStringLiteral("11,25"));
@@ -140,16 +141,17 @@ private slots:
         QFETCH(QString, rateList);
         QFETCH(QString, flags);
         runDialog([&](ui::DepositSettingsDialog *d) {
-            d->Edit1->setText(rate);
-            ui::SetMemoLines(d->Memo1, changes);
-            ui::SetMemoLines(d->Memo2, {QStringLiteral("01.05.2024 9")});
-            ui::SetMemoLines(d->Memo3, {QStringLiteral("31.12.2024"), QStringLiteral("30.06.2025")});
-            ui::SetMemoLines(d->Memo4, {QStringLiteral("09.05.2024")});
-            QCheckBox *boxes[4] = {d->CheckBox1, d->CheckBox2, d->CheckBox3, d->CheckBox4};
+            d->initialRateEdit->setText(rate);
+            ui::SetMemoLines(d->rateChangesEdit, changes);
+            ui::SetMemoLines(d->prolongationsEdit, {QStringLiteral("01.05.2024 9")});
+            ui::SetMemoLines(d->accrualDatesEdit,
+                             {QStringLiteral("31.12.2024"), QStringLiteral("30.06.2025")});
+            ui::SetMemoLines(d->excludedDatesEdit, {QStringLiteral("09.05.2024")});
+            QCheckBox *boxes[4] = {d->mathRoundingBox, d->zeroingBox, d->yearEndBox, d->yearEndRoundingBox};
             for (int i = 0; i < 4; ++i)
                 boxes[i]->setChecked(checks.at(i));
-            (radio1 ? d->RadioButton1 : d->RadioButton2)->setChecked(true);
-            QTest::mouseClick(d->Button1, Qt::LeftButton);
+            (radio1 ? d->dec31Button : d->jan1Button)->setChecked(true);
+            QTest::mouseClick(d->okButton, Qt::LeftButton);
         });
         const deposit::CalcSettings &s = fx.form->depositSettings;
         QCOMPARE(s.RateList, rateList);
@@ -169,9 +171,9 @@ private slots:
         fx.form->rateEdit->setText(QStringLiteral("3"));
         s = before;
         runDialog([](ui::DepositSettingsDialog *d) {
-            d->Edit1->setText(QStringLiteral("9,5"));
-            d->CheckBox1->setChecked(true);
-            ui::SetMemoLines(d->Memo2, {QStringLiteral("01.01.2025 1")});
+            d->initialRateEdit->setText(QStringLiteral("9,5"));
+            d->mathRoundingBox->setChecked(true);
+            ui::SetMemoLines(d->prolongationsEdit, {QStringLiteral("01.01.2025 1")});
             d->close();
         });
         QCOMPARE(fx.form->depositSettings, before);
@@ -183,12 +185,13 @@ private slots:
         const deposit::CalcSettings before = fx.form->depositSettings;
         bool stillOpen = false;
         runDialog([&](ui::DepositSettingsDialog *d) {
-            ui::SetMemoLines(d->Memo1, {QStringLiteral("01.02.2024 8"), QStringLiteral("1.1.2020 5")});
-            ui::SetMemoLines(d->Memo2, {QStringLiteral("29.02.2024 1")});
-            ui::SetMemoLines(d->Memo3, {QStringLiteral("31.02.2024"), QStringLiteral("x")});
-            ui::SetMemoLines(d->Memo4, {QString(), QStringLiteral("01.01.2024")});
+            ui::SetMemoLines(d->rateChangesEdit,
+                             {QStringLiteral("01.02.2024 8"), QStringLiteral("1.1.2020 5")});
+            ui::SetMemoLines(d->prolongationsEdit, {QStringLiteral("29.02.2024 1")});
+            ui::SetMemoLines(d->accrualDatesEdit, {QStringLiteral("31.02.2024"), QStringLiteral("x")});
+            ui::SetMemoLines(d->excludedDatesEdit, {QString(), QStringLiteral("01.01.2024")});
             fx.expectMessages(4);
-            QTest::mouseClick(d->Button1, Qt::LeftButton);
+            QTest::mouseClick(d->okButton, Qt::LeftButton);
             stillOpen = d->isVisible();
             d->close();
         });
@@ -207,12 +210,12 @@ private slots:
     void radioButtonsSetCaption() {
         QString afterSecond, afterFirst;
         runDialog([&](ui::DepositSettingsDialog *d) {
-            QTest::mouseClick(d->RadioButton2, Qt::LeftButton);
-            afterSecond = d->CheckBox3->text();
-            QTest::mouseClick(d->RadioButton1, Qt::LeftButton);
-            afterFirst = d->CheckBox3->text();
-            QTest::mouseClick(d->RadioButton2, Qt::LeftButton);
-            d->Button1->click();
+            QTest::mouseClick(d->jan1Button, Qt::LeftButton);
+            afterSecond = d->yearEndBox->text();
+            QTest::mouseClick(d->dec31Button, Qt::LeftButton);
+            afterFirst = d->yearEndBox->text();
+            QTest::mouseClick(d->jan1Button, Qt::LeftButton);
+            d->okButton->click();
         });
         QCOMPARE(afterSecond, QStringLiteral("Начислять проценты каждое 01 января"));
         QCOMPARE(afterFirst, QStringLiteral("Начислять проценты каждое 31 декабря"));
@@ -220,20 +223,20 @@ private slots:
     }
 
     void listHelpers() {
-        QCOMPARE(ui::DepositSettingsDialog::JoinMemoLines({}), QString());
+        QCOMPARE(ui::DepositSettingsDialog::JoinListLines({}), QString());
         QCOMPARE(
-            ui::DepositSettingsDialog::JoinMemoLines({QStringLiteral("a"), QString(), QStringLiteral("b")}),
+            ui::DepositSettingsDialog::JoinListLines({QStringLiteral("a"), QString(), QStringLiteral("b")}),
             QStringLiteral("a||b"));
         QPlainTextEdit memo;
         memo.setPlainText(QStringLiteral("x"));
-        ui::DepositSettingsDialog::FillMemoFromList(1, QStringLiteral("r|a|b||c"), &memo);
+        ui::DepositSettingsDialog::FillBoxFromList(1, QStringLiteral("r|a|b||c"), &memo);
         QCOMPARE(ui::MemoLines(&memo),
                  QStringList({QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b")}));
         QStringList many;
         for (int i = 1; i <= 300; ++i)
             many << QString::number(i);
         memo.clear();
-        ui::DepositSettingsDialog::FillMemoFromList(0, many.join(u'|'), &memo);
+        ui::DepositSettingsDialog::FillBoxFromList(0, many.join(u'|'), &memo);
         QCOMPARE(ui::MemoLines(&memo), many.mid(0, 255));
     }
 

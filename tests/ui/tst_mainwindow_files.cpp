@@ -96,8 +96,8 @@ private slots:
         // The settings dialog's "OK" with a new value.
         ui::testing::PushModalScript([](QDialog *w) {
             auto *form2 = qobject_cast<ui::DepositSettingsDialog *>(w);
-            form2->CheckBox1->setChecked(false);
-            form2->Button1Click();
+            form2->mathRoundingBox->setChecked(false);
+            form2->acceptSettings();
         });
         f->editSettings();
         QVERIFY(f->isModified());
@@ -287,8 +287,8 @@ private slots:
 
         ui::testing::PushModalScript([](QDialog *w) {
             auto *form2 = qobject_cast<ui::DepositSettingsDialog *>(w);
-            form2->CheckBox2->setChecked(!form2->CheckBox2->isChecked());
-            form2->Button1Click();
+            form2->zeroingBox->setChecked(!form2->zeroingBox->isChecked());
+            form2->acceptSettings();
         });
         f->editSettings();
         QVERIFY(f->resultsStale());

@@ -241,8 +241,8 @@ private slots:
         const std::optional<deposit::RecordFormula> formula = f->recordFormula(1);
         QVERIFY(formula);
         std::unique_ptr<QDialog> dialog(ui::CreateInterestFormulaDialog(f));
-        auto *form3 = static_cast<ui::InterestFormulaDialog *>(dialog.get());
-        form3->FormShow();
+        auto *formulaDialog = static_cast<ui::InterestFormulaDialog *>(dialog.get());
+        formulaDialog->loadFromMainWindow();
         auto field = [&](const char *name) { return dialog->findChild<QLineEdit *>(name)->text(); };
         QCOMPARE(field("MaskEdit1"), support::DateToText(formula->day));
         QCOMPARE(field("Edit3"), support::FormattedNumber(formula->terms.balance));
@@ -253,7 +253,7 @@ private slots:
                           f->recordList->rowRect(1).center());
         QCOMPARE(f->selectedRecord(), -1);
         QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 0"));
-        form3->FormShow();
+        formulaDialog->loadFromMainWindow();
         QCOMPARE(field("Edit1").isEmpty(), false);
         QCOMPARE(field("MaskEdit1"), support::DateToText(std::floor(support::NowDateTime()) + 30));
     }

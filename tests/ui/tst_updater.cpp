@@ -531,17 +531,17 @@ private slots:
     void secondAutoButtonTakesThePageAddress() {
         support::UpdaterList() = QStringList{QString(), QString(), QStringLiteral("http://line2")};
         QStringList seen;
-        testing::PushModalScript([&seen](QDialog *w) {
+        const auto clickAuto2 = [&seen](QDialog *w) {
             auto *edit2 = w->findChild<QLineEdit *>(QStringLiteral("Edit2"));
             edit2->clear();
             w->findChild<QPushButton *>(QStringLiteral("Auto2"))->click();
             seen << edit2->text();
-            qobject_cast<CodeBuiltDialog *>(w)->s1.clear();
-            w->findChild<QPushButton *>(QStringLiteral("Auto2"))->click();
-            seen << edit2->text();
             w->close(); // closing saves nothing
-        });
+        };
+        testing::PushModalScript(clickAuto2);
         ShowUpdaterWindow(QStringLiteral("http://page"));
+        testing::PushModalScript(clickAuto2);
+        ShowUpdaterWindow(QString());
         QCOMPARE(seen, (QStringList{QStringLiteral("http://page"), QStringLiteral("http://line2")}));
         QVERIFY(!QFile::exists(support::UpdaterListFile()));
     }

@@ -73,7 +73,7 @@ private slots:
         QString typed;
         bool dialogStillOpen = false;
         runSettings([&](ui::DepositSettingsDialog *d) {
-            d->BitBtn1->click();
+            d->helpButton->click();
             const QList<ui::NotepadWindow *> open = OpenNotepads();
             QCOMPARE(open.size(), 1);
             help = open.first();
@@ -86,7 +86,7 @@ private slots:
             QTest::keyClick(help->windowHandle(), Qt::Key_B);
             typed = help->Memo()->toPlainText();
             dialogStillOpen = d->isVisible();
-            d->Button1->click();
+            d->okButton->click();
         });
         QVERIFY(dialogStillOpen);
         QCOMPARE(typed, QStringLiteral("ab"));
@@ -102,13 +102,13 @@ private slots:
         bool openAfterEnter = false;
         int helpWindows = 0;
         runSettings([&](ui::DepositSettingsDialog *d) {
-            d->BitBtn1->setFocus();
-            QTest::keyClick(d->BitBtn1, Qt::Key_Return);
+            d->helpButton->setFocus();
+            QTest::keyClick(d->helpButton, Qt::Key_Return);
             helpWindows = int(OpenNotepads().size());
             openAfterEnter = d->isVisible();
             CloseNotepads();
-            d->Edit1->setFocus();
-            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            d->initialRateEdit->setFocus();
+            QTest::keyClick(d->initialRateEdit, Qt::Key_Return);
         });
         QCOMPARE(helpWindows, 1);
         QVERIFY(openAfterEnter);
@@ -117,9 +117,9 @@ private slots:
 
     void helpButtonIsNamed() {
         ui::DepositSettingsDialog *d = fx.form->settingsDialog();
-        QVERIFY(!d->BitBtn1->toolTip().isEmpty());
-        QCOMPARE(d->BitBtn1->accessibleName(), QStringLiteral("Справка"));
-        QVERIFY(d->Edit1->toolTipDuration() >= 60 * 1000); // long hints stay to be read
+        QVERIFY(!d->helpButton->toolTip().isEmpty());
+        QCOMPARE(d->helpButton->accessibleName(), QStringLiteral("Справка"));
+        QVERIFY(d->initialRateEdit->toolTipDuration() >= 60 * 1000); // long hints stay to be read
         QCOMPARE(fx.form->depositsEdit->placeholderText(), QStringLiteral("дд.мм.гггг сумма"));
         QCOMPARE(fx.form->withdrawalsEdit->placeholderText(), QStringLiteral("дд.мм.гггг сумма"));
     }
@@ -170,8 +170,8 @@ private slots:
         QString finalSelection;
         QWidget *finalFocus = nullptr;
         runSettings([&](ui::DepositSettingsDialog *d) {
-            d->Memo2->setPlainText(QStringLiteral("01.01.2024 5\nxx.01.2024 6"));
-            d->Memo4->setPlainText(QStringLiteral("01.13.2024\n02.02.2024\nзавтра"));
+            d->prolongationsEdit->setPlainText(QStringLiteral("01.01.2024 5\nxx.01.2024 6"));
+            d->excludedDatesEdit->setPlainText(QStringLiteral("01.13.2024\n02.02.2024\nзавтра"));
             for (int i = 0; i < 3; ++i)
                 ui::testing::PushModalScript([&seen, d](QDialog *w) {
                     QPlainTextEdit *memo = qobject_cast<QPlainTextEdit *>(d->focusWidget());
@@ -179,15 +179,15 @@ private slots:
                                   : QString());
                     w->reject();
                 });
-            d->Button1->click();
-            finalSelection = d->Memo2->textCursor().selectedText();
+            d->okButton->click();
+            finalSelection = d->prolongationsEdit->textCursor().selectedText();
             finalFocus = d->focusWidget();
             d->reject();
         });
         QCOMPARE(seen, QStringList({QStringLiteral("Memo2:xx.01.2024 6"), QStringLiteral("Memo4:01.13.2024"),
                                     QStringLiteral("Memo4:завтра")}));
         QCOMPARE(finalSelection, QStringLiteral("xx.01.2024 6"));
-        QCOMPARE(finalFocus, fx.form->settingsDialog()->Memo2);
+        QCOMPARE(finalFocus, fx.form->settingsDialog()->prolongationsEdit);
     }
 
     // Menus read as before once the mnemonics are taken out; the calculation commands have keys
