@@ -21,11 +21,11 @@ void ShowContactQR(QWidget *parent);
 void ExportRecordList(MainWindowAccess &main); // "Экспорт в файл *.txt..."
 void ShowProgramAboutFromMenu(QWidget *parent, std::function<void()> qrClick); // "О программе..."
 void ShowUpdaterFromMenu(QWidget *parent); // "Обновление программы..."
-// BitBtn1Click of the settings dialog: the help text, with the captions of the dialog's
+// The help button of the settings dialog: the help text, with the captions of the dialog's
 // controls found by object name (CheckBox1..4, RadioButton1..2).
-void ShowSettingsHelp(QWidget *form2);
+void ShowSettingsHelp(QWidget *settingsDialog);
 
-// The application-wide key-sequence watcher (TFotoAutor), installed once at start-up,
+// The application-wide key-sequence watcher, installed once at start-up,
 // before any window is created.
 void InstallKeySequenceWatcher();
 

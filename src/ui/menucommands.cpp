@@ -156,15 +156,15 @@ QStringList SettingsHelpLines(const QString &checkBox1, const QString &checkBox2
     };
 }
 
-QStringList SettingsHelpLines(QWidget *form2) {
-    return SettingsHelpLines(Caption(form2, "CheckBox1"), Caption(form2, "CheckBox2"),
-                             Caption(form2, "CheckBox4"), Caption(form2, "RadioButton1"),
-                             Caption(form2, "RadioButton2"));
+QStringList SettingsHelpLines(QWidget *settingsDialog) {
+    return SettingsHelpLines(Caption(settingsDialog, "CheckBox1"), Caption(settingsDialog, "CheckBox2"),
+                             Caption(settingsDialog, "CheckBox4"), Caption(settingsDialog, "RadioButton1"),
+                             Caption(settingsDialog, "RadioButton2"));
 }
 
-// BitBtn1Click of the settings dialog: a new, non-modal notepad window with the help text.
-void ShowSettingsHelp(QWidget *form2) {
-    QStringList lines = SettingsHelpLines(form2);
+// The help button of the settings dialog: a new, non-modal notepad window with the help text.
+void ShowSettingsHelp(QWidget *settingsDialog) {
+    QStringList lines = SettingsHelpLines(settingsDialog);
     ShowNotepad(QStringLiteral("Справочная информация"), lines, QString(), false);
 }
 

@@ -95,9 +95,9 @@ private slots:
 
         // The settings dialog's "OK" with a new value.
         ui::testing::PushModalScript([](QDialog *w) {
-            auto *form2 = qobject_cast<ui::DepositSettingsDialog *>(w);
-            form2->mathRoundingBox->setChecked(false);
-            form2->acceptSettings();
+            auto *settings = qobject_cast<ui::DepositSettingsDialog *>(w);
+            settings->mathRoundingBox->setChecked(false);
+            settings->acceptSettings();
         });
         f->editSettings();
         QVERIFY(f->isModified());
@@ -286,9 +286,9 @@ private slots:
         QCOMPARE(f->recordList->palette().color(QPalette::Active, QPalette::Text), fresh);
 
         ui::testing::PushModalScript([](QDialog *w) {
-            auto *form2 = qobject_cast<ui::DepositSettingsDialog *>(w);
-            form2->zeroingBox->setChecked(!form2->zeroingBox->isChecked());
-            form2->acceptSettings();
+            auto *settings = qobject_cast<ui::DepositSettingsDialog *>(w);
+            settings->zeroingBox->setChecked(!settings->zeroingBox->isChecked());
+            settings->acceptSettings();
         });
         f->editSettings();
         QVERIFY(f->resultsStale());

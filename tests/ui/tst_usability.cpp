@@ -302,10 +302,10 @@ private slots:
     }
 
     void formulaFieldsShowTheWholeValue() {
-        std::unique_ptr<QDialog> form3(ui::CreateInterestFormulaDialog(nullptr));
-        form3->show();
-        auto *amount = form3->findChild<QLineEdit *>(QStringLiteral("Edit3"));
-        auto *rate = form3->findChild<QLineEdit *>(QStringLiteral("Edit4"));
+        std::unique_ptr<QDialog> formula(ui::CreateInterestFormulaDialog(nullptr));
+        formula->show();
+        auto *amount = formula->findChild<QLineEdit *>(QStringLiteral("Edit3"));
+        auto *rate = formula->findChild<QLineEdit *>(QStringLiteral("Edit4"));
         QVERIFY(amount && rate);
         for (const QString &value : {QStringLiteral("665276,63"), QStringLiteral("123456789012,987654"),
                                      QStringLiteral("665276,6301369863")}) {
@@ -316,7 +316,7 @@ private slots:
                 QVERIFY2(e->fontMetrics().horizontalAdvance(value) <= room, qPrintable(value));
             }
         }
-        auto *mode = form3->findChild<QRadioButton *>(QStringLiteral("RadioButton1"));
+        auto *mode = formula->findChild<QRadioButton *>(QStringLiteral("RadioButton1"));
         QVERIFY(mode);
         QVERIFY(mode->font().pixelSize() != amount->font().pixelSize());
         QCOMPARE(amount->font().pixelSize(), 19);
