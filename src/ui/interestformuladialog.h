@@ -25,11 +25,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QLabel *Label1, *Label2, *Label2b, *Label3, *Label4a, *Label4b, *Label4c, *Label5, *Label6, *Label7,
-        *Label8, *Label9, *Label10;
-    QLineEdit *MaskEdit1, *MaskEdit2;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;
-    QRadioButton *RadioButton1, *RadioButton2;
+    QLabel *datesLabel, *minusLabel, *datesEqualsLabel, *dayCountLabel, *daysTimesLabel, *amountTimesLabel,
+        *equalsLabel, *solvedRateLabel, *percentLabel, *hundredPercentLabel, *interestLabel, *sumLabel,
+        *totalLabel;
+    QLineEdit *endDateEdit, *startDateEdit;
+    QLineEdit *daysEdit, *yearLengthEdit, *amountEdit, *rateEdit, *interestEdit;
+    QRadioButton *solveInterestButton, *solveRateButton;
 };
 
 } // namespace ui
