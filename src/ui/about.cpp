@@ -2,9 +2,9 @@
 
 #include "buildinfo.h"
 #include "support/convert.h"
+#include "ui/codebuiltdialog.h"
 #include "ui/dialogs.h"
 #include "ui/modal.h"
-#include "ui/codebuiltdialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 #include "platform/sound.h"
 #include "support/convert.h"
 #include "support/textlist.h"
-#include "ui/modal.h"
 #include "ui/codebuiltdialog.h"
+#include "ui/modal.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
