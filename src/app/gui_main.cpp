@@ -9,10 +9,10 @@
 #include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
+#include "ui/depositsettingsdialog.h"
 #include "ui/dialogs.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
 #include "ui/forms.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,12 +46,13 @@ void InitUnits() {
 
 GuiWindows CreateWindows(const QStringList &arguments) {
     GuiWindows w;
-    w.form1 = new ui::TForm1(arguments);
-    w.form2 = new ui::TForm2(w.form1->CalcSettings, w.form1);
-    w.form3 = ui::CreateForm3(w.form1);
-    w.form4 = ui::CreateForm4(w.form1);
-    w.form1->SetDialogs(w.form2, w.form3, w.form4);
-    ShowOpenProblem(w.form1);
+    w.mainWindow = new ui::MainWindow(arguments);
+    w.settingsDialog = new ui::DepositSettingsDialog(w.mainWindow->depositSettings, w.mainWindow);
+    w.formulaDialog = ui::CreateInterestFormulaDialog(w.mainWindow);
+    w.loanWindow = ui::CreateForm4(w.mainWindow);
+    w.mainWindow->setDialogs(w.settingsDialog, w.formulaDialog, w.loanWindow);
+    w.mainWindow->startUp();
+    ShowOpenProblem(w.mainWindow);
     return w;
 }
 
@@ -93,11 +94,11 @@ public:
 
 } // namespace
 
-void ShowOpenProblem(ui::TForm1 *form1) {
-    const QString text = OpenProblemText(form1->CalcFileName);
+void ShowOpenProblem(ui::MainWindow *mainWindow) {
+    const QString text = OpenProblemText(mainWindow->calculationFileName);
     if (text.isEmpty())
         return;
-    QStatusBar *bar = form1->StatusBar1;
+    QStatusBar *bar = mainWindow->statusLine;
     bar->showMessage(text);
     if (!bar->isVisible())
         bar->installEventFilter(new MessageOnShow(bar));
@@ -107,12 +108,12 @@ void ShowOpenProblem(ui::TForm1 *form1) {
         bar->clearMessage();
         bar->setToolTip(QString());
     };
-    QObject::connect(form1->Button2, &QPushButton::clicked, bar, clear);
-    for (QPlainTextEdit *memo : {form1->Memo1, form1->Memo2})
+    QObject::connect(mainWindow->computeButton, &QPushButton::clicked, bar, clear);
+    for (QPlainTextEdit *memo : {mainWindow->depositsEdit, mainWindow->withdrawalsEdit})
         QObject::connect(memo, &QPlainTextEdit::textChanged, bar, clear);
-    for (QLineEdit *edit : {form1->Edit1, form1->Edit2, form1->Edit3})
+    for (QLineEdit *edit : {mainWindow->intervalEdit, mainWindow->yearsEdit, mainWindow->rateEdit})
         QObject::connect(edit, &QLineEdit::textEdited, bar, clear);
-    for (QAction *action : {form1->N2, form1->N3})
+    for (QAction *action : {mainWindow->newAction, mainWindow->openAction})
         QObject::connect(action, &QAction::triggered, bar, clear);
 }
 
@@ -124,8 +125,9 @@ GuiWindows StartGui(QApplication &app) {
         arguments.removeFirst();
     GuiWindows w = CreateWindows(arguments);
     // The program ends with its main window, whatever else is still open.
-    QObject::connect(w.form1, &ui::TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    w.form1->show();
+    QObject::connect(w.mainWindow, &ui::MainWindow::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    w.mainWindow->show();
     return w;
 }
 
@@ -136,7 +138,7 @@ int RunGui(int argc, char **argv) {
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zinsora")));
     GuiWindows w = StartGui(app);
     const int rc = QApplication::exec();
-    delete w.form1;
+    delete w.mainWindow;
     return rc;
 }
 

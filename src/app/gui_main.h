@@ -8,17 +8,17 @@ class QApplication;
 class QDialog;
 
 namespace ui {
-class TForm1;
-class TForm2;
+class MainWindow;
+class DepositSettingsDialog;
 } // namespace ui
 
 namespace app {
 
 struct GuiWindows {
-    ui::TForm1 *form1 = nullptr; // the main window; owns the dialogs
-    ui::TForm2 *form2 = nullptr;
-    QDialog *form3 = nullptr; // null until the formula dialog exists
-    QDialog *form4 = nullptr; // null until the loan window exists
+    ui::MainWindow *mainWindow = nullptr; // owns the dialogs
+    ui::DepositSettingsDialog *settingsDialog = nullptr;
+    QDialog *formulaDialog = nullptr; // null until the formula dialog exists
+    QDialog *loanWindow = nullptr;    // null until the loan window exists
 };
 
 // The toolkit's own texts (file dialogs, standard buttons) in Russian.
@@ -27,15 +27,17 @@ bool InstallRussianTranslations(QApplication &app);
 // replaced by an earlier download is removed), the conversion error box and the key-sequence
 // watcher.
 void InitUnits();
-// Creates TForm1 (whose FormCreate opens and computes the calculation), TForm2, TForm3 and TForm4
-// in that order. arguments: the command line without the program itself.
+// Creates the main window, the settings dialog, the formula dialog and the loan window in that
+// order, then runs the main window's start-up (the calculation is opened and computed) and shows
+// in the status bar why the file could not be read, if it could not.
+// arguments: the command line without the program itself.
 GuiWindows CreateWindows(const QStringList &arguments);
 // Why the calculation file could not be read, for the status bar ("Файл ... не найден: открыт
 // пустой расчет."); empty when it was read or no file is named.
 QString OpenProblemText(const QString &fileName);
 // A calculation file that could not be opened at start opens as the empty calculation; the status
 // bar says so until the user works with the window.
-void ShowOpenProblem(ui::TForm1 *form1);
+void ShowOpenProblem(ui::MainWindow *mainWindow);
 // Everything RunGui does before the message loop; the main window is shown.
 GuiWindows StartGui(QApplication &app);
 

@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/testmode.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
@@ -13,16 +15,12 @@ ProcessStarter &Starter() {
     return starter;
 }
 
-bool Testing() {
-    return qEnvironmentVariable("ZINSORA_TEST") == QStringLiteral("1");
-}
-
 bool Start(const QString &program, const QStringList &args) {
     if (program.isEmpty())
         return false;
     if (const ProcessStarter &s = Starter())
         return s(program, args);
-    if (Testing())
+    if (testing::TestMode())
         return false;
     return QProcess::startDetached(program, args);
 }
@@ -68,7 +66,7 @@ bool OpenInTextEditor(const QString &path) {
 #ifdef Q_OS_WIN
     return Start(QStringLiteral("notepad.exe"), {path});
 #else
-    if (Starter() || Testing())
+    if (Starter() || testing::TestMode())
         return Start(QStringLiteral("xdg-open"), {path});
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 #endif

@@ -9,8 +9,8 @@ namespace platform {
 
 // Splits a command line into program and arguments (double quotes group blanks) and starts it
 // detached. Failures are silent; returns whether the process started.
-// While testing (ZINSORA_TEST=1) no real process is ever started: without a starter installed
-// by SetProcessStarter the call does nothing and returns false.
+// In test mode (platform/testmode.h) no real process is ever started: without a starter
+// installed by SetProcessStarter the call does nothing and returns false.
 bool RunCommandLine(const QString &commandLine);
 // Blanks (spaces, tabs) separate elements; a double quote starts or ends a quoted stretch, in
 // which blanks belong to the element; the quotes themselves are dropped ("" gives an empty

@@ -1,5 +1,7 @@
 #include "platform/sound.h"
 
+#include "platform/testmode.h"
+
 #include "support/textlist.h"
 
 #include <QFileInfo>
@@ -66,7 +68,7 @@ ca_context *Context() {
 } // namespace
 
 int PlayEventSound(EventSound sound) {
-    if (qEnvironmentVariable("ZINSORA_TEST") == QStringLiteral("1"))
+    if (testing::TestMode())
         return 0;
     const QString wanted =
         QStringLiteral("?:\\WINDOWS\\Media\\") + EventSoundFileName(sound, SystemMajorVersion());

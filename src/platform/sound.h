@@ -6,8 +6,8 @@
 namespace platform {
 
 enum class EventSound { Warning, Error, Information, Question };
-// Plays asynchronously; silent when nothing can play, and always silent while testing
-// (ZINSORA_TEST=1). Where the Windows media file of the sound exists (found on the drives C to Z
+// Plays asynchronously; silent when nothing can play, and always silent in test mode
+// (platform/testmode.h). Where the Windows media file of the sound exists (found on the drives C to Z
 // as "?:\WINDOWS\Media\<name>") that file is played, otherwise the desktop's event sound
 // ("dialog-warning", "dialog-error", "dialog-information", "dialog-question").
 // Returns a handle for StopSound (0 = none).

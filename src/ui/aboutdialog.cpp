@@ -49,7 +49,7 @@ void SetTextColor(QLabel *label, const QColor &color) {
 // The rows of the About box: a caption at the left margin and a blue value at a common left edge.
 class AboutLayout {
 public:
-    AboutLayout(TFormN *form, int w, int y) : form_(form), w_(w), y_(y) {}
+    AboutLayout(CodeBuiltDialog *form, int w, int y) : form_(form), w_(w), y_(y) {}
 
     // The left edge of a group of rows: the given one, moved right only when a caption would
     // otherwise run into its value.
@@ -77,7 +77,7 @@ public:
     const QList<QLabel *> &values() const { return values_; }
 
 private:
-    TFormN *form_;
+    CodeBuiltDialog *form_;
     int w_;
     int y_;
     QList<QLabel *> values_;
@@ -164,7 +164,7 @@ QString AuthorPageHtml() {
 AboutDialog::AboutDialog(const QString &name, const QString &description, const QString &version,
                          const QString &created, const QString &modified, const AboutQrHandler &qrClick,
                          QWidget *parent)
-    : TFormN(parent) {
+    : CodeBuiltDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
@@ -258,7 +258,7 @@ AboutDialog::AboutDialog(const QString &name, const QString &description, const 
     ok->setFocus();
 }
 
-PhotoWindow::PhotoWindow(Kind kind, QWidget *parent) : TFormN(parent), kind_(kind) {
+PhotoWindow::PhotoWindow(Kind kind, QWidget *parent) : CodeBuiltDialog(parent), kind_(kind) {
     const QPixmap first = AuthorPhoto(shownPhoto_);
     picture_ = new PhotoImage(this, [this] { showNextPhoto(); });
     picture_->setGeometry(0, 0, first.width(), first.height());

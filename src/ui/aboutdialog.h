@@ -1,7 +1,7 @@
 // The About box of the program and of its notepad, the photo window and the author page.
 #pragma once
 
-#include "ui/tformn.h"
+#include "ui/codebuiltdialog.h"
 
 #include <QPixmap>
 #include <QString>
@@ -17,7 +17,7 @@ using AboutQrHandler = std::function<void()>;
 
 // The About box: the title, an optional description, the dates, the author's contacts and the
 // buttons "OK", "Фото" (the photo window) and, with a handler, "QR-код". Every text may be empty.
-class AboutDialog : public TFormN {
+class AboutDialog : public CodeBuiltDialog {
     Q_OBJECT
 public:
     AboutDialog(const QString &name, const QString &description, const QString &version,
@@ -27,7 +27,7 @@ public:
 
 // The window of the author's photos: a click on the picture shows the next one (6, 1, 2, ..., 6).
 // The photo window alone, or the author page with the page text beside the picture.
-class PhotoWindow : public TFormN {
+class PhotoWindow : public CodeBuiltDialog {
     Q_OBJECT
 public:
     enum class Kind { Photos, AuthorPage };

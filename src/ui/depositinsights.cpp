@@ -162,7 +162,7 @@ void YearlySummaryPanel::setStale(bool stale) {
 
 // ---- DepositInsights ----
 
-DepositInsights::DepositInsights(TRecordListBox *recordList, QWidget *parent)
+DepositInsights::DepositInsights(RecordListView *recordList, QWidget *parent)
     : QTabWidget(parent), m_list(recordList) {
     setObjectName(QStringLiteral("RecordTabs"));
     setDocumentMode(true);
@@ -269,7 +269,7 @@ void DepositInsights::updateActions() {
 }
 
 QString DepositInsights::calcFileName() const {
-    const MainWindowAccess *main = MainWindow();
+    const MainWindowAccess *main = ActiveMainWindow();
     return main ? main->calcFileName() : QString();
 }
 

@@ -19,7 +19,7 @@ class QMenu;
 
 namespace ui {
 
-class TRecordListBox;
+class RecordListView;
 class YearlySummaryModel;
 
 // The yearly table: Ctrl+C and the context menu copy the selected cells, tab-separated.
@@ -77,7 +77,7 @@ public:
     // Draws the balance chart of a run into an image of the given size (none: the report has no chart).
     using ChartRenderer = std::function<QImage(const deposit::DepositRun &run, QSize size)>;
 
-    DepositInsights(TRecordListBox *recordList, QWidget *parent);
+    DepositInsights(RecordListView *recordList, QWidget *parent);
     ~DepositInsights() override;
 
     // Puts the tabs in their place; the pages take their size at once (the list's visible rows count
@@ -124,7 +124,7 @@ private:
     QString calcFileName() const;
     QString reportTitle() const;
 
-    TRecordListBox *m_list = nullptr;
+    RecordListView *m_list = nullptr;
     YearlySummaryPanel *m_panel = nullptr;
     BalanceChartView *m_chartView = nullptr;
     std::shared_ptr<const deposit::DepositRun> m_run;

@@ -3,8 +3,8 @@
 #include "platform/sound.h"
 #include "support/convert.h"
 #include "support/textlist.h"
+#include "ui/codebuiltdialog.h"
 #include "ui/modal.h"
-#include "ui/tformn.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -223,7 +223,7 @@ DialogResult ShowDialog(const QString &caption, const QString &text, const QStri
             b1 = QStringLiteral("OK");
     } while (b1.isEmpty());
 
-    auto form = std::make_unique<TFormN>();
+    auto form = std::make_unique<CodeBuiltDialog>();
     form->setWindowTitle(DialogCaption(caption));
 
     const bool hasIconArea = kind != 4;
@@ -321,7 +321,7 @@ void InputDialog(const QString &caption, const QStringList &prompts, const QStri
     result.clear();
     const qsizetype rows = std::max<qsizetype>({1, prompts.size(), defaults.size(), masks.size()});
 
-    auto form = std::make_unique<TFormN>();
+    auto form = std::make_unique<CodeBuiltDialog>();
     form->setWindowTitle(DialogCaption(caption));
 
     int w = 200;

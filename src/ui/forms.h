@@ -11,21 +11,21 @@ namespace ui {
 class MainWindowAccess;
 
 // The formula dialog and the loan window: created once at start-up, shown modally by the menu.
-QDialog *CreateForm3(QWidget *parent); // "Формула для вычисления процентов..."
+QDialog *CreateInterestFormulaDialog(QWidget *parent); // "Формула для вычисления процентов..."
 QDialog *CreateForm4(QWidget *parent); // "Вычисление кредитного потенциала..."
 
-// The QR window with the author's contacts (TForm1.N22QRClick).
+// The QR window with the author's contacts.
 void ShowContactQR(QWidget *parent);
 
 // Menu commands of the main window.
-void ExportRecordList(MainWindowAccess &main);                                 // N6Click
-void ShowProgramAboutFromMenu(QWidget *parent, std::function<void()> qrClick); // N22Click
-void ShowUpdaterFromMenu(QWidget *parent);                                     // N23Click
-// BitBtn1Click of the settings dialog: the help text, with the captions of the dialog's
+void ExportRecordList(MainWindowAccess &main); // "Экспорт в файл *.txt..."
+void ShowProgramAboutFromMenu(QWidget *parent, std::function<void()> qrClick); // "О программе..."
+void ShowUpdaterFromMenu(QWidget *parent); // "Обновление программы..."
+// The help button of the settings dialog: the help text, with the captions of the dialog's
 // controls found by object name (CheckBox1..4, RadioButton1..2).
-void ShowSettingsHelp(QWidget *form2);
+void ShowSettingsHelp(QWidget *settingsDialog);
 
-// The application-wide key-sequence watcher (TFotoAutor), installed once at start-up,
+// The application-wide key-sequence watcher, installed once at start-up,
 // before any window is created.
 void InstallKeySequenceWatcher();
 

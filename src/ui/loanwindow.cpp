@@ -367,7 +367,7 @@ QString LoanWindow::cell(int column, int row) const {
 }
 
 void LoanWindow::loadFromMainWindow() {
-    MainWindowAccess *main = MainWindow();
+    MainWindowAccess *main = ActiveMainWindow();
     // 1. The rate as typed in the main window.
     rateEdit_->setText(main ? main->rateText() : QString());
     // 2., 3. Payments per year follow the accrual interval; an interval of 0 fills neither field.
@@ -436,7 +436,7 @@ void LoanWindow::computePaymentFromLoan() {
 }
 
 void LoanWindow::computeSchedule() {
-    MainWindowAccess *main = MainWindow();
+    MainWindowAccess *main = ActiveMainWindow();
     calculators::LoanRequest request;
     calculators::ScheduleInput in;
     in.texts = texts();
@@ -492,7 +492,7 @@ void LoanWindow::showResult(const calculators::LoanResult &result) {
 }
 
 void LoanWindow::copyScheduleToExpenses() {
-    MainWindowAccess *main = MainWindow();
+    MainWindowAccess *main = ActiveMainWindow();
     if (!main)
         return;
     QStringList lines;

@@ -16,7 +16,7 @@
 namespace ui {
 
 QString LoanWindow::suggestedPath(const QString &extension) const {
-    MainWindowAccess *main = MainWindow();
+    MainWindowAccess *main = ActiveMainWindow();
     return SuggestedExportPath(main ? main->calcFileName() : QString(), QStringLiteral("График платежей"),
                                extension);
 }

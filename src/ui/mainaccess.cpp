@@ -7,11 +7,11 @@ namespace {
 MainWindowAccess *g_mainWindow = nullptr;
 } // namespace
 
-MainWindowAccess *MainWindow() {
+MainWindowAccess *ActiveMainWindow() {
     return g_mainWindow;
 }
 
-void SetMainWindow(MainWindowAccess *main) {
+void SetActiveMainWindow(MainWindowAccess *main) {
     g_mainWindow = main;
 }
 

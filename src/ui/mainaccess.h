@@ -1,4 +1,4 @@
-// What the other windows read from and write to the main window (TForm1).
+// What the other windows read from and write to the main window (MainWindow).
 #pragma once
 
 #include "deposit/entrylines.h"
@@ -36,7 +36,7 @@ public:
     virtual QString calcFileName() const { return {}; }
 };
 
-MainWindowAccess *MainWindow(); // null before the main window exists
-void SetMainWindow(MainWindowAccess *main);
+MainWindowAccess *ActiveMainWindow(); // null before the main window exists
+void SetActiveMainWindow(MainWindowAccess *main);
 
 } // namespace ui

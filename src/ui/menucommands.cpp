@@ -53,9 +53,9 @@ QString ExportFolder(const QString &calcFileName) {
     return folder.absoluteFilePath();
 }
 
-// N6Click: the record list goes beside the calculation file (or where the user chooses when there
-// is no such folder to write to), then opens in the desktop's program for text files. A failure
-// to write says why; a failure to open says where the file is.
+// "Экспорт в файл *.txt...": the record list goes beside the calculation file (or where the user chooses when
+// there is no such folder to write to), then opens in the desktop's program for text files. A failure to
+// write says why; a failure to open says where the file is.
 void ExportRecordList(MainWindowAccess &main) {
     const QStringList lines = main.recordItems();
     const QDateTime now = QDateTime::currentDateTime();
@@ -86,13 +86,13 @@ void ExportRecordList(MainWindowAccess &main) {
                                   .arg(QDir::toNativeSeparators(path)));
 }
 
-// N22Click
+// "О программе..."
 void ShowProgramAboutFromMenu(QWidget *, std::function<void()> qrClick) {
     ShowProgramAbout(QString(), QString::fromLatin1(buildinfo::FirstReleaseDate),
                      QString::fromLatin1(buildinfo::ReleaseDate), qrClick);
 }
 
-// N23Click
+// "Обновление программы..."
 void ShowUpdaterFromMenu(QWidget *) {
     ShowUpdaterWindow(QString());
 }
@@ -159,15 +159,15 @@ QStringList SettingsHelpLines(const QString &checkBox1, const QString &checkBox2
     };
 }
 
-QStringList SettingsHelpLines(QWidget *form2) {
-    return SettingsHelpLines(Caption(form2, "CheckBox1"), Caption(form2, "CheckBox2"),
-                             Caption(form2, "CheckBox4"), Caption(form2, "RadioButton1"),
-                             Caption(form2, "RadioButton2"));
+QStringList SettingsHelpLines(QWidget *settingsDialog) {
+    return SettingsHelpLines(Caption(settingsDialog, "CheckBox1"), Caption(settingsDialog, "CheckBox2"),
+                             Caption(settingsDialog, "CheckBox4"), Caption(settingsDialog, "RadioButton1"),
+                             Caption(settingsDialog, "RadioButton2"));
 }
 
-// BitBtn1Click of the settings dialog: a new, non-modal notepad window with the help text.
-void ShowSettingsHelp(QWidget *form2) {
-    QStringList lines = SettingsHelpLines(form2);
+// The help button of the settings dialog: a new, non-modal notepad window with the help text.
+void ShowSettingsHelp(QWidget *settingsDialog) {
+    QStringList lines = SettingsHelpLines(settingsDialog);
     ShowNotepad(QStringLiteral("Справочная информация"), lines, QString(), false);
 }
 

@@ -18,7 +18,7 @@ QString ExportFolder(const QString &calcFileName);
 
 // The settings help text, with the captions of the settings dialog's check boxes
 // (CheckBox1..CheckBox4) and radio buttons (RadioButton1, RadioButton2) found by object name.
-QStringList SettingsHelpLines(QWidget *form2);
+QStringList SettingsHelpLines(QWidget *settingsDialog);
 // The same text for given captions.
 QStringList SettingsHelpLines(const QString &checkBox1, const QString &checkBox2, const QString &checkBox4,
                               const QString &radioButton1, const QString &radioButton2);

@@ -1,5 +1,7 @@
 #include "ui/modal.h"
 
+#include "platform/testmode.h"
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
@@ -17,7 +19,7 @@ struct ModalState {
     std::deque<testing::ModalScript> scripts;
     std::deque<QString> fileNames;
     QStringList unexpected;
-    std::optional<bool> testMode;
+    bool testMode = false;
 };
 
 ModalState &State() {
@@ -182,13 +184,13 @@ void PushFileName(const QString &fileName) {
 
 void SetTestMode(bool on) {
     State().testMode = on;
+    // Once a program has been in test mode it never starts a process or plays a sound again.
+    if (on)
+        platform::testing::SetTestMode(true);
 }
 
 bool TestMode() {
-    const ModalState &st = State();
-    if (st.testMode)
-        return *st.testMode;
-    return qEnvironmentVariable("ZINSORA_TEST") == QStringLiteral("1");
+    return State().testMode;
 }
 
 int PendingScripts() {

@@ -42,7 +42,9 @@ using ModalScript = std::function<void(QDialog *window)>;
 void PushModalScript(ModalScript script);
 // Answer for the next file dialog ("" = cancel).
 void PushFileName(const QString &fileName);
-// True while testing (ZINSORA_TEST=1 or enabled explicitly): unexpected windows are closed.
+// Test mode, turned on by a test program before its first test (tests/common/test_main.h):
+// modal windows and file dialogs take the queued answers, unexpected windows are closed, and
+// (platform::testing) no real process is started and no sound played.
 void SetTestMode(bool on);
 bool TestMode();
 int PendingScripts();

@@ -34,7 +34,7 @@ const QString kBoth = QStringLiteral("Both");
 const QString kOtherSize = QStringLiteral("Другой...");
 
 bool ValidFontSize(qint64 size) {
-    return size > 0 && size <= TNotepadForm::MaxFontSize;
+    return size > 0 && size <= NotepadWindow::MaxFontSize;
 }
 
 } // namespace
@@ -43,15 +43,15 @@ QString NotepadKey() {
     return support::FileNameOf(support::ProgramFileName(false), false) + QStringLiteral("\\NotePad");
 }
 
-QString TNotepadForm::OpenFilter() {
+QString NotepadWindow::OpenFilter() {
     return QStringLiteral("Текстовые документы (*.txt)|*.txt|Все файлы (*.*)|*.*");
 }
 
-QString TNotepadForm::SaveFilter() {
+QString NotepadWindow::SaveFilter() {
     return QStringLiteral("Текстовые документы (*.txt)|*.txt");
 }
 
-TNotepadForm::TNotepadForm(QWidget *parent) : TFormN(parent) {
+NotepadWindow::NotepadWindow(QWidget *parent) : CodeBuiltDialog(parent) {
     setObjectName(QStringLiteral("Notepad"));
     // A sizeable window with the system menu and the maximize button, no minimize button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -124,22 +124,22 @@ TNotepadForm::TNotepadForm(QWidget *parent) : TFormN(parent) {
     connect(memo_->document(), &QTextDocument::modificationChanged, this, [this] { UpdateCaption(); });
 }
 
-bool TNotepadForm::IsModified() const {
+bool NotepadWindow::isModified() const {
     return memo_->document()->isModified();
 }
 
-void TNotepadForm::MarkUnmodified() {
+void NotepadWindow::MarkUnmodified() {
     memo_->document()->setModified(false);
     UpdateCaption();
 }
 
-void TNotepadForm::UpdateCaption() {
+void NotepadWindow::UpdateCaption() {
     const QString caption = DialogCaption(QStringLiteral("Блокнот"));
-    setWindowTitle(IsModified() ? u'*' + caption : caption);
+    setWindowTitle(isModified() ? u'*' + caption : caption);
 }
 
-bool TNotepadForm::MayDiscardText() {
-    if (!IsModified())
+bool NotepadWindow::MayDiscardText() {
+    if (!isModified())
         return true;
     const QString name = StatusText();
     const QString question =
@@ -157,41 +157,41 @@ bool TNotepadForm::MayDiscardText() {
     return false;
 }
 
-QStringList TNotepadForm::Lines() const {
+QStringList NotepadWindow::Lines() const {
     return support::SplitListText(memo_->toPlainText());
 }
 
-void TNotepadForm::SetLines(const QStringList &lines) {
+void NotepadWindow::SetLines(const QStringList &lines) {
     QString text = support::ListText(lines);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     memo_->setPlainText(text);
     MarkUnmodified();
 }
 
-QString TNotepadForm::StatusText() const {
+QString NotepadWindow::StatusText() const {
     return statusPanel_->text();
 }
 
-void TNotepadForm::SetStatusText(const QString &text) {
+void NotepadWindow::SetStatusText(const QString &text) {
     statusPanel_->setText(text);
 }
 
-int TNotepadForm::FontSize() const {
+int NotepadWindow::FontSize() const {
     return memo_->font().pointSize();
 }
 
-bool TNotepadForm::WordWrap() const {
+bool NotepadWindow::WordWrap() const {
     return memo_->lineWrapMode() != QPlainTextEdit::NoWrap;
 }
 
-QAction *TNotepadForm::Action(const QString &caption) const {
+QAction *NotepadWindow::Action(const QString &caption) const {
     for (QAction *a : findChildren<QAction *>())
         if (a->text() == caption)
             return a;
     return nullptr;
 }
 
-void TNotepadForm::NewClick() {
+void NotepadWindow::NewClick() {
     if (!MayDiscardText())
         return;
     memo_->clear();
@@ -200,7 +200,7 @@ void TNotepadForm::NewClick() {
 }
 
 // A file that cannot be read is reported; the text and the file named in the status panel stay.
-void TNotepadForm::OpenClick() {
+void NotepadWindow::OpenClick() {
     if (!MayDiscardText())
         return;
     const QString name = GetOpenFileName(this, QStringLiteral("Открыть"), OpenFilter());
@@ -217,14 +217,14 @@ void TNotepadForm::OpenClick() {
     SetStatusText(name);
 }
 
-bool TNotepadForm::SaveClick() {
+bool NotepadWindow::SaveClick() {
     const QString name = StatusText();
     if (name.isEmpty())
         return SaveAsClick();
     return WriteFile(name);
 }
 
-bool TNotepadForm::SaveAsClick() {
+bool NotepadWindow::SaveAsClick() {
     QString name = GetSaveFileName(this, QStringLiteral("Сохранить как"), SaveFilter());
     if (name.isEmpty())
         return false;
@@ -241,7 +241,7 @@ bool TNotepadForm::SaveAsClick() {
 
 // Writes the text; a failure is reported and leaves the text, its changed state and any earlier
 // file as they were.
-bool TNotepadForm::WriteFile(const QString &name) {
+bool NotepadWindow::WriteFile(const QString &name) {
     const QStringList lines = Lines();
     if (!ConfirmCodePage(lines, LinePlace))
         return false;
@@ -256,7 +256,7 @@ bool TNotepadForm::WriteFile(const QString &name) {
     return true;
 }
 
-void TNotepadForm::FontSizeClick(const QString &caption) {
+void NotepadWindow::FontSizeClick(const QString &caption) {
     qint64 size = 0;
     const qsizetype blank = caption.indexOf(u' ');
     if (blank >= 0)
@@ -272,34 +272,34 @@ void TNotepadForm::FontSizeClick(const QString &caption) {
     SetFontSize(int(size));
 }
 
-void TNotepadForm::SetFontSize(int size) {
+void NotepadWindow::SetFontSize(int size) {
     QFont font = memo_->font();
     font.setPointSize(size);
     memo_->setFont(font);
     platform::RegWriteInteger(NotepadKey(), kSize, size);
 }
 
-void TNotepadForm::WordWrapClick() {
+void NotepadWindow::WordWrapClick() {
     // The action has already flipped its tick.
     const bool wrap = wrapAction_->isChecked();
     ApplyWordWrap(wrap);
     platform::RegWriteString(NotepadKey(), kScrollBars, wrap ? kVertical : kBoth);
 }
 
-void TNotepadForm::ApplyWordWrap(bool wrap) {
+void NotepadWindow::ApplyWordWrap(bool wrap) {
     memo_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     memo_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     memo_->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void TNotepadForm::AboutClick() {
+void NotepadWindow::AboutClick() {
     ShowAboutBox(QStringLiteral("Блокнот"),
                  QStringLiteral("Это подпрограмма, входящая в компект основных программ"),
                  QStringLiteral("2.1"), QStringLiteral("14.07.2015"), QStringLiteral("21.04.2024"), {});
 }
 
-void TNotepadForm::StoreWindowSize() {
+void NotepadWindow::StoreWindowSize() {
     const QString key = NotepadKey();
     // The size of the window as the user left it (restored, not maximized).
     const QSize size = isMaximized() ? normalGeometry().size() : this->size();
@@ -310,24 +310,24 @@ void TNotepadForm::StoreWindowSize() {
 }
 
 // Closing (the close box, "Выход") goes through done(), which may refuse.
-void TNotepadForm::closeEvent(QCloseEvent *event) {
-    TFormN::closeEvent(event);
+void NotepadWindow::closeEvent(QCloseEvent *event) {
+    CodeBuiltDialog::closeEvent(event);
 }
 
-void TNotepadForm::done(int result) {
+void NotepadWindow::done(int result) {
     if (isVisible()) {
         if (!MayDiscardText())
             return;
         StoreWindowSize();
     }
-    TFormN::done(result);
+    CodeBuiltDialog::done(result);
 }
 
 QDialog *ShowNotepad(const QString &heading, QStringList &lines, const QString &statusText, bool modal) {
     // A help window opened from a modal dialog belongs to that dialog: it shows in front of it and
     // takes input while the dialog stays open (any other window is blocked by the dialog).
     QWidget *owner = modal ? nullptr : QApplication::activeModalWidget();
-    auto *form = new TNotepadForm(owner);
+    auto *form = new NotepadWindow(owner);
     form->setAccessibleName(heading);
     form->SetLines(lines);
     form->SetStatusText(statusText);

@@ -2,7 +2,7 @@
 // Its window size, font size and word wrap are kept per user under "<program>\NotePad".
 #pragma once
 
-#include "ui/tformn.h"
+#include "ui/codebuiltdialog.h"
 
 #include <QStringList>
 
@@ -19,7 +19,7 @@ namespace ui {
 QString NotepadKey();
 
 // The notepad window. Files are list files: Windows-1251, CR LF.
-class TNotepadForm : public TFormN {
+class NotepadWindow : public CodeBuiltDialog {
     Q_OBJECT
 public:
     static constexpr int DefaultWidth = 600;
@@ -27,7 +27,7 @@ public:
     static constexpr int DefaultFontSize = 8;
     static constexpr int MaxFontSize = 1638;
 
-    explicit TNotepadForm(QWidget *parent = nullptr);
+    explicit NotepadWindow(QWidget *parent = nullptr);
 
     QPlainTextEdit *Memo() const { return memo_; }
     // The editor's text as lines, and the other way round.
@@ -42,7 +42,7 @@ public:
     QAction *Action(const QString &caption) const;
 
     // True when the text has changed since it was shown, opened or saved ("*" in the caption).
-    bool IsModified() const;
+    bool isModified() const;
 
     // The menu's actions. The file commands return true when the text was written.
     void NewClick();

@@ -239,9 +239,9 @@ Qt::ItemFlags RecordModel::flags(const QModelIndex &index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-// ---- TRecordListBox ----
+// ---- RecordListView ----
 
-TRecordListBox::TRecordListBox(QWidget *parent) : QTableView(parent), m_model(new RecordModel(this)) {
+RecordListView::RecordListView(QWidget *parent) : QTableView(parent), m_model(new RecordModel(this)) {
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -296,25 +296,25 @@ TRecordListBox::TRecordListBox(QWidget *parent) : QTableView(parent), m_model(ne
     updateActions();
 }
 
-void TRecordListBox::setResult(std::shared_ptr<const deposit::CalculationResult> result) {
+void RecordListView::setResult(std::shared_ptr<const deposit::CalculationResult> result) {
     m_pendingTop = -1;
     m_model->setResult(std::move(result));
     m_widest = m_model->widestTexts();
     fitColumns();
 }
 
-void TRecordListBox::clear() {
+void RecordListView::clear() {
     m_pendingTop = -1;
     m_model->clear();
     m_widest = {};
 }
 
-int TRecordListBox::selectedRow() const {
+int RecordListView::selectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-QRect TRecordListBox::rowRect(int row) const {
+QRect RecordListView::rowRect(int row) const {
     if (row < 0 || row >= count())
         return {};
     QRect r;
@@ -323,20 +323,20 @@ QRect TRecordListBox::rowRect(int row) const {
     return r;
 }
 
-QString TRecordListBox::copyText() const {
+QString RecordListView::copyText() const {
     return m_model->summary(selectedRow());
 }
 
-QString TRecordListBox::copyAllText() const {
+QString RecordListView::copyAllText() const {
     return support::ListText(m_model->summaries());
 }
 
-void TRecordListBox::updateActions() {
+void RecordListView::updateActions() {
     m_copy->setEnabled(selectedRow() >= 0);
     m_copyAll->setEnabled(count() > 0);
 }
 
-int TRecordListBox::itemHeight() const {
+int RecordListView::itemHeight() const {
     return std::max(1, verticalHeader()->defaultSectionSize());
 }
 
@@ -365,7 +365,7 @@ int Sum(const std::array<int, RecordModel::ColumnCount> &widths) {
 
 // Each column as wide as its longest text and its heading, the rows one line high. When the
 // columns would not fit beside the scroll bar the text is narrowed (down to 70 % of its width).
-void TRecordListBox::fitColumns() {
+void RecordListView::fitColumns() {
     std::array<QString, RecordModel::ColumnCount> texts = m_widest;
     // Room for ordinary amounts even before a calculation, so that the columns do not jump.
     const std::array<QString, RecordModel::ColumnCount> least{
@@ -397,7 +397,7 @@ void TRecordListBox::fitColumns() {
     m_contentWidth = Sum(widths);
 }
 
-void TRecordListBox::changeEvent(QEvent *event) {
+void RecordListView::changeEvent(QEvent *event) {
     QTableView::changeEvent(event);
     if (m_fitting)
         return;
@@ -407,12 +407,12 @@ void TRecordListBox::changeEvent(QEvent *event) {
         fitColumns();
 }
 
-void TRecordListBox::resizeEvent(QResizeEvent *event) {
+void RecordListView::resizeEvent(QResizeEvent *event) {
     QTableView::resizeEvent(event);
     fitColumns();
 }
 
-int TRecordListBox::rowsFor(int contentWidth, int lineCount) const {
+int RecordListView::rowsFor(int contentWidth, int lineCount) const {
     const int h = itemHeight();
     const QRect r = contentsRect();
     int vw = r.width();
@@ -429,24 +429,24 @@ int TRecordListBox::rowsFor(int contentWidth, int lineCount) const {
     return std::max(0, vh / h);
 }
 
-int TRecordListBox::visibleRows() const {
+int RecordListView::visibleRows() const {
     if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent))
         return std::max(0, viewport()->height() / itemHeight());
     return rowsFor(m_contentWidth, count());
 }
 
-int TRecordListBox::topIndex() const {
+int RecordListView::topIndex() const {
     if (m_pendingTop >= 0)
         return m_pendingTop;
     return verticalScrollBar()->value();
 }
 
-void TRecordListBox::setTopIndex(int index) {
+void RecordListView::setTopIndex(int index) {
     m_pendingTop = std::max(0, index);
     applyTopIndex();
 }
 
-void TRecordListBox::applyTopIndex() {
+void RecordListView::applyTopIndex() {
     if (m_pendingTop < 0)
         return;
     QScrollBar *bar = verticalScrollBar();
@@ -457,19 +457,19 @@ void TRecordListBox::applyTopIndex() {
         m_pendingTop = -1;
 }
 
-void TRecordListBox::updateGeometries() {
+void RecordListView::updateGeometries() {
     QTableView::updateGeometries();
     applyTopIndex();
 }
 
-void TRecordListBox::showEvent(QShowEvent *event) {
+void RecordListView::showEvent(QShowEvent *event) {
     QTableView::showEvent(event);
     applyTopIndex();
 }
 
 // Coming in with the keyboard shows no record that is not highlighted: with nothing selected there
 // is no current row either, and the first arrow key selects a row.
-void TRecordListBox::focusInEvent(QFocusEvent *event) {
+void RecordListView::focusInEvent(QFocusEvent *event) {
     QTableView::focusInEvent(event);
     if (!selectionModel()->hasSelection() && currentIndex().isValid())
         selectionModel()->clearCurrentIndex();

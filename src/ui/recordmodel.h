@@ -69,10 +69,10 @@ private:
 // (highlighted) row is the record that the explanation, the formula dialog and the copy commands
 // act on; the current row alone never counts. The first visible row can be set before the list
 // has been laid out (it is applied once the list knows its size).
-class TRecordListBox : public QTableView {
+class RecordListView : public QTableView {
     Q_OBJECT
 public:
-    explicit TRecordListBox(QWidget *parent);
+    explicit RecordListView(QWidget *parent);
     RecordModel *recordModel() const { return m_model; }
 
     void setResult(std::shared_ptr<const deposit::CalculationResult> result);

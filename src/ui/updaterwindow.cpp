@@ -6,9 +6,9 @@
 #include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
+#include "ui/codebuiltdialog.h"
 #include "ui/dialogs.h"
 #include "ui/modal.h"
-#include "ui/tformn.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -207,11 +207,10 @@ bool ShowUpdaterPresence(QLabel *label) {
 }
 
 void ShowUpdaterWindow(const QString &programPage) {
-    auto form = std::make_unique<TFormN>();
-    TFormN *f = form.get();
+    auto form = std::make_unique<CodeBuiltDialog>();
+    CodeBuiltDialog *f = form.get();
     f->setObjectName(QStringLiteral("UpdaterWindow"));
     f->setWindowTitle(QStringLiteral("Обновление программ"));
-    f->s1 = programPage;
 
     QFont bold12 = f->font();
     bold12.setPointSize(12);
@@ -337,8 +336,8 @@ void ShowUpdaterWindow(const QString &programPage) {
     edit2->setText(support::ListLine(support::UpdaterList(), 2));
     QPushButton *auto2 = Button(f, QStringLiteral("<- Авто"), 75);
     auto2->setObjectName(QStringLiteral("Auto2"));
-    QObject::connect(auto2, &QPushButton::clicked, f, [f, edit2] {
-        edit2->setText(f->s1.isEmpty() ? support::ListLine(support::UpdaterList(), 2) : f->s1);
+    QObject::connect(auto2, &QPushButton::clicked, f, [edit2, programPage] {
+        edit2->setText(programPage.isEmpty() ? support::ListLine(support::UpdaterList(), 2) : programPage);
     });
     y = AddressRow(edit2, auto2, regular12, y);
 

@@ -1,6 +1,7 @@
 // The desktop program's start-up: the windows in their order, the first calculation before the
 // main window shows (its messages included), the files beside the program, Russian dialogs.
-#include "../ui/tst_form1_fixture.h"
+#include "../ui/mainwindow_fixture.h"
+#include "common/test_main.h"
 
 #include "app/gui_main.h"
 #include "support/appfolders.h"
@@ -28,7 +29,7 @@ class TstStartup : public QObject {
     void startProgram(const QStringList &arguments) {
         app::InitUnits();
         windows = app::CreateWindows(arguments);
-        fx.form.reset(windows.form1);
+        fx.form.reset(windows.mainWindow);
     }
 
 private slots:
@@ -58,19 +59,20 @@ private slots:
         const QString copy = fx.path(QStringLiteral("sample.zsr"));
         QVERIFY(QFile::copy(sample, copy));
         startProgram({copy});
-        ui::TForm1 *f = windows.form1;
+        ui::MainWindow *f = windows.mainWindow;
         QVERIFY(f);
-        QCOMPARE(ui::MainWindow(), static_cast<ui::MainWindowAccess *>(f));
-        QVERIFY(windows.form2 && windows.form2->parent() == f && windows.form2->isHidden());
-        QCOMPARE(f->Form2(), windows.form2);
+        QCOMPARE(ui::ActiveMainWindow(), static_cast<ui::MainWindowAccess *>(f));
+        QVERIFY(windows.settingsDialog && windows.settingsDialog->parent() == f &&
+                windows.settingsDialog->isHidden());
+        QCOMPARE(f->settingsDialog(), windows.settingsDialog);
         QCOMPARE(f->windowTitle(), QStringLiteral("sample.zsr - ") + Title());
-        QCOMPARE(f->Edit3->text(), QStringLiteral("11,25"));
-        QCOMPARE(f->CalcSettings.RateList, QStringLiteral("11,25|01.07.2025 12|01.03.2026 10,5"));
+        QCOMPARE(f->rateEdit->text(), QStringLiteral("11,25"));
+        QCOMPARE(f->depositSettings.RateList, QStringLiteral("11,25|01.07.2025 12|01.03.2026 10,5"));
         QCOMPARE(f->incomeLines().size(), 3);
         QCOMPARE(f->expenseLines().size(), 1);
-        QVERIFY(f->ListBox1->count() >= 36);
+        QVERIFY(f->recordList->count() >= 36);
         QVERIFY(f->statusText(1).startsWith(QStringLiteral("Общее количество записей: ")));
-        QCOMPARE(f->StatusBar1->currentMessage(), QString());
+        QCOMPARE(f->statusLine->currentMessage(), QString());
         QVERIFY(QFile::exists(fx.path(QStringLiteral("Программа.ini"))));
         QCOMPARE(fx.updaterLines().value(3), support::ProgramFileLine());
     }
@@ -83,15 +85,15 @@ private slots:
         bool mainVisible = true;
         ui::testing::PushModalScript([&](QDialog *w) {
             fx.messages << ui::testing::WindowText(w);
-            mainVisible = ui::MainWindow() && ui::MainWindow()->window()->isVisible();
+            mainVisible = ui::ActiveMainWindow() && ui::ActiveMainWindow()->window()->isVisible();
             w->reject();
         });
         startProgram({file});
         QVERIFY(!mainVisible);
         QCOMPARE(fx.messages, QStringList{QStringLiteral("В текстовом поле \"Приход\" 2-я строка "
                                                          "содержит неверную дату: 32.01.2024 1")});
-        QCOMPARE(windows.form1->ListBox1->count(), 0);
-        QCOMPARE(windows.form1->incomeLines().size(), 2); // the lines are kept as they were read
+        QCOMPARE(windows.mainWindow->recordList->count(), 0);
+        QCOMPARE(windows.mainWindow->incomeLines().size(), 2); // the lines are kept as they were read
     }
 
     // The menu reaches the windows created at start and those built when asked for.
@@ -99,9 +101,10 @@ private slots:
         const QString file = fx.writeCalc(QStringLiteral("m.zsr"), QStringLiteral("1"), QStringLiteral("1"),
                                           QStringLiteral("5"), QString(), {QStringLiteral("01.01.2024 100")});
         startProgram({file});
-        ui::TForm1 *f = windows.form1;
-        QVERIFY(windows.form3 && windows.form3->parent() == f && windows.form3->isHidden());
-        QVERIFY(windows.form4 && windows.form4->parent() == f && windows.form4->isHidden());
+        ui::MainWindow *f = windows.mainWindow;
+        QVERIFY(windows.formulaDialog && windows.formulaDialog->parent() == f &&
+                windows.formulaDialog->isHidden());
+        QVERIFY(windows.loanWindow && windows.loanWindow->parent() == f && windows.loanWindow->isHidden());
 
         QList<QDialog *> shown; // compared only while the windows live
         QStringList classes;
@@ -110,7 +113,7 @@ private slots:
             classes << QString::fromLatin1(w->metaObject()->className());
             w->close();
         };
-        ui::testing::PushModalScript(record);              // TForm3
+        ui::testing::PushModalScript(record);              // InterestFormulaDialog
         ui::testing::PushModalScript(record);              // TForm4
         ui::testing::PushModalScript([&](QDialog *about) { // its "QR-код" runs N22QRClick
             shown << about;
@@ -120,16 +123,16 @@ private slots:
         });
         ui::testing::PushModalScript(record); // the QR window
         ui::testing::PushModalScript(record); // the updater window
-        f->N12->trigger();
-        f->N13->trigger();
-        f->N22->trigger();
-        f->N23->trigger();
+        f->formulaAction->trigger();
+        f->loanAction->trigger();
+        f->aboutAction->trigger();
+        f->updaterAction->trigger();
         QCOMPARE(shown.size(), 5);
-        QCOMPARE(shown.at(0), windows.form3);
-        QCOMPARE(shown.at(1), windows.form4);
+        QCOMPARE(shown.at(0), windows.formulaDialog);
+        QCOMPARE(shown.at(1), windows.loanWindow);
         QCOMPARE(classes.at(3), QStringLiteral("ui::QrWindow"));
 
-        f->N6->trigger(); // the record list beside the program, opened in the text editor
+        f->exportAction->trigger(); // the record list beside the program, opened in the text editor
         const QStringList exported =
             QDir(fx.dir->path()).entryList({QStringLiteral("Вычисления по состоянию на *.txt")});
         QCOMPARE(exported.size(), 1);
@@ -139,7 +142,7 @@ private slots:
 
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        f->N8->trigger();
+        f->exitAction->trigger();
         QVERIFY(!f->isVisible());
     }
 
@@ -148,22 +151,22 @@ private slots:
     void missingFile() {
         const QString file = fx.path(QStringLiteral("нет.zsr"));
         startProgram({file});
-        QCOMPARE(windows.form1->windowTitle(), QStringLiteral("нет.zsr - ") + Title());
-        QCOMPARE(windows.form1->Edit2->text(), QStringLiteral("24"));
+        QCOMPARE(windows.mainWindow->windowTitle(), QStringLiteral("нет.zsr - ") + Title());
+        QCOMPARE(windows.mainWindow->yearsEdit->text(), QStringLiteral("24"));
         QCOMPARE(
-            windows.form1->StatusBar1->currentMessage(),
+            windows.mainWindow->statusLine->currentMessage(),
             QStringLiteral("Файл \"") + file +
                 QStringLiteral("\" не найден: открыт пустой расчет. Команда \"Сохранить\" создаст его."));
         // Shown, the message covers the record panels; they come back once it goes.
-        QLabel *panel = windows.form1->findChild<QLabel *>(QStringLiteral("StatusPanel1"));
-        windows.form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(windows.form1));
+        QLabel *panel = windows.mainWindow->findChild<QLabel *>(QStringLiteral("StatusPanel1"));
+        windows.mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(windows.mainWindow));
         QVERIFY(!panel->isVisible());
-        windows.form1->Button2->click();
-        QCOMPARE(windows.form1->StatusBar1->currentMessage(), QString());
+        windows.mainWindow->computeButton->click();
+        QCOMPARE(windows.mainWindow->statusLine->currentMessage(), QString());
         QVERIFY(panel->isVisible());
         QVERIFY(!QFile::exists(file));
-        windows.form1->N4Click(); // "Сохранить" creates it
+        windows.mainWindow->saveCalculation(); // "Сохранить" creates it
         QVERIFY(QFile::exists(file));
     }
 
@@ -173,12 +176,12 @@ private slots:
         const QString folder = fx.path(QStringLiteral("папка.zsr"));
         QVERIFY(QDir().mkpath(folder));
         startProgram({folder});
-        QCOMPARE(windows.form1->StatusBar1->currentMessage(),
+        QCOMPARE(windows.mainWindow->statusLine->currentMessage(),
                  QStringLiteral("Файл \"") + folder +
                      QStringLiteral("\" не удалось открыть (это не файл): открыт пустой расчет."));
-        windows.form1->Edit1->setText(QStringLiteral("2"));
-        QTest::keyClick(windows.form1->Edit1, Qt::Key_3); // typing clears it too
-        QCOMPARE(windows.form1->StatusBar1->currentMessage(), QString());
+        windows.mainWindow->intervalEdit->setText(QStringLiteral("2"));
+        QTest::keyClick(windows.mainWindow->intervalEdit, Qt::Key_3); // typing clears it too
+        QCOMPARE(windows.mainWindow->statusLine->currentMessage(), QString());
         QCOMPARE(app::OpenProblemText(QString()), QString());
         const QString good = fx.writeCalc(QStringLiteral("ok.zsr"), QStringLiteral("1"), QStringLiteral("1"),
                                           QStringLiteral("5"), QString(), {QStringLiteral("01.01.2024 100")});
@@ -214,13 +217,13 @@ private slots:
                               QStringLiteral("Файл="), QStringLiteral("Недавний1=") + file,
                               QStringLiteral("Недавний2="), QStringLiteral("Недавний3="),
                               QStringLiteral("Недавний4="), QStringLiteral("Недавний5=")}));
-        windows.form1->CalcFileName = file;
-        windows.form1->RememberLastFile();
+        windows.mainWindow->calculationFileName = file;
+        windows.mainWindow->rememberLastFile();
         fx.form.reset();
         windows = {};
 
         startProgram({}); // the next run opens the file remembered by the first
-        QCOMPARE(windows.form1->CalcFileName, file);
+        QCOMPARE(windows.mainWindow->calculationFileName, file);
         QStringList expected = before + QStringList{QStringLiteral("i.zsr")};
         expected.sort();
         QCOMPARE(QDir(fx.dir->path()).entryList(QDir::Files), expected);
@@ -229,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstStartup)
+ZINSORA_TEST_MAIN(TstStartup)
 #include "tst_startup.moc"

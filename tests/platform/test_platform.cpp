@@ -2,6 +2,7 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
+#include "platform/testmode.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +13,13 @@
 using namespace platform;
 
 namespace {
+
+// No test of this program starts a real process or plays a sound.
+class TestModeEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { platform::testing::SetTestMode(true); }
+};
+const ::testing::Environment *const kTestMode = ::testing::AddGlobalTestEnvironment(new TestModeEnvironment);
 
 // The store lives in the user's configuration folder: point it (and HOME) at a temporary
 // folder before anything opens it.
@@ -121,10 +129,11 @@ TEST(Process, StartsThroughTheStarterWithoutAShell) {
     EXPECT_EQ(args, QStringList{QStringLiteral("/tmp/отчёт 1.txt")});
     EXPECT_EQ(calls, 2);
 
+    // With the recorder removed, test mode still starts nothing.
     SetProcessStarter({});
-    // While testing no real process is started.
-    qputenv("ZINSORA_TEST", "1");
+    ASSERT_TRUE(platform::testing::TestMode());
     EXPECT_FALSE(RunCommandLine(QStringLiteral("/bin/true")));
+    EXPECT_FALSE(OpenInTextEditor(QStringLiteral("/tmp/отчёт 1.txt")));
 }
 
 TEST(Sound, FileNamesByKindAndSystemVersion) {
@@ -136,8 +145,8 @@ TEST(Sound, FileNamesByKindAndSystemVersion) {
     EXPECT_EQ(EventSoundFileName(EventSound::Information, 5), QStringLiteral("notify.wav"));
     EXPECT_EQ(EventSoundFileName(EventSound::Question, 6), QStringLiteral("Windows Exclamation.wav"));
     EXPECT_EQ(EventSoundFileName(EventSound::Question, 5), QStringLiteral("Windows XP - восклицание.wav"));
-    // Silent while testing, and stopping nothing is harmless.
-    qputenv("ZINSORA_TEST", "1");
+    // Silent in test mode, and stopping nothing is harmless.
+    ASSERT_TRUE(platform::testing::TestMode());
     EXPECT_EQ(PlayEventSound(EventSound::Error), 0);
     StopSound(0);
     StopSound(12345);

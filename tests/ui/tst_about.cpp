@@ -1,5 +1,6 @@
 // The About box, the photo window, the author page and the hidden key sequence.
 #include "buildinfo.h"
+#include "common/test_main.h"
 #include "support/convert.h"
 #include "ui/aboutdialog.h"
 #include "ui/authorkeywatcher.h"
@@ -313,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAbout)
+ZINSORA_TEST_MAIN(TestAbout)
 #include "tst_about.moc"

@@ -1,5 +1,6 @@
 // The balance chart: its series against the records, the tooltip texts, the axes, picking a record
 // with the mouse, thinning to the plot's width, the greyed state and the picture files.
+#include "common/test_main.h"
 #include "support/convert.h"
 #include "ui/balancechart.h"
 
@@ -333,5 +334,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBalanceChart)
+ZINSORA_TEST_MAIN(TestBalanceChart)
 #include "tst_balancechart.moc"

@@ -1,5 +1,5 @@
 // The main window's "По годам" tab, the tax settings, the CSV exports and the report page.
-#include "tst_form1_fixture.h"
+#include "mainwindow_fixture.h"
 #include "tst_fullhd_main.h"
 
 #include "deposit/yearly.h"
@@ -80,18 +80,18 @@ class TestDepositInsights : public QObject {
     fixture::MainWindowFixture fx;
 
     // Deposits over four calendar years with a withdrawal: every year has its own moves.
-    ui::TForm1 *startWithCalculation() {
+    ui::MainWindow *startWithCalculation() {
         const QString file =
             fx.writeCalc(QStringLiteral("вклад.zsr"), QStringLiteral("1"), QStringLiteral("4"),
                          QStringLiteral("12"), QStringLiteral(""),
                          {QStringLiteral("15.03.2020 100000"), QStringLiteral("01.07.2021 2500000,55")},
                          {QStringLiteral("10.10.2022 30000")});
-        ui::TForm1 *f = fx.start({file});
+        ui::MainWindow *f = fx.start({file});
         return f;
     }
 
-    static const deposit::DepositRun &RunOf(ui::TForm1 *f) {
-        return *f->ListBox1->recordModel()->result()->run;
+    static const deposit::DepositRun &RunOf(ui::MainWindow *f) {
+        return *f->recordList->recordModel()->result()->run;
     }
 
 private slots:
@@ -103,13 +103,13 @@ private slots:
 
     // The tab shows SummarizeYears of the list's records, and every year closes on its own texts.
     void summaryFollowsTheRecords() {
-        ui::TForm1 *f = startWithCalculation();
-        ui::DepositInsights *tabs = f->Insights;
+        ui::MainWindow *f = startWithCalculation();
+        ui::DepositInsights *tabs = f->insights;
         QCOMPARE(tabs->count(), 3);
         QCOMPARE(tabs->tabText(0), QStringLiteral("Записи"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("По годам"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("График"));
-        QCOMPARE(tabs->widget(0), static_cast<QWidget *>(f->ListBox1));
+        QCOMPARE(tabs->widget(0), static_cast<QWidget *>(f->recordList));
 
         const deposit::DepositSummary expected = deposit::SummarizeYears(RunOf(f));
         const ui::YearlySummaryModel *model = tabs->summaryPanel()->model();
@@ -132,9 +132,9 @@ private slots:
         QCOMPARE(model->index(0, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
                  int(Qt::AlignRight));
         // The last closing is the list's last balance.
-        const int last = f->ListBox1->count() - 1;
+        const int last = f->recordList->count() - 1;
         QCOMPARE(Kopecks(model->cellText(model->rowCount() - 1, 6)),
-                 Kopecks(f->ListBox1->recordModel()->cellText(last, ui::RecordModel::BalanceColumn)));
+                 Kopecks(f->recordList->recordModel()->cellText(last, ui::RecordModel::BalanceColumn)));
 
         QCOMPARE(tabs->summaryPanel()->rateLabel()->text(),
                  QStringLiteral("Эффективная ставка: %1 % годовых")
@@ -146,8 +146,8 @@ private slots:
         QVERIFY(tabs->PdfAction->isEnabled());
 
         // A calculation without deposits leaves nothing to export.
-        f->Memo1->clear();
-        f->Button2Click();
+        f->depositsEdit->clear();
+        f->computeDeposit();
         QCOMPARE(model->rowCount(), 0);
         for (QAction *a :
              {tabs->ExportRecordsAction, tabs->ExportYearsAction, tabs->PrintAction, tabs->PdfAction})
@@ -156,26 +156,26 @@ private slots:
 
     // The chart shows the list's calculation; a point clicked in it selects its record in the list.
     void chartFollowsTheListAndSelectsRecords() {
-        ui::TForm1 *f = startWithCalculation();
-        ui::DepositInsights *tabs = f->Insights;
+        ui::MainWindow *f = startWithCalculation();
+        ui::DepositInsights *tabs = f->insights;
         ui::BalanceChartView *chart = tabs->chartView();
         QVERIFY(chart->balanceChart()->balanceSeries()->count() > 0);
-        const int record = f->ListBox1->count() / 2;
+        const int record = f->recordList->count() / 2;
         tabs->setCurrentWidget(chart);
         emit chart->recordClicked(record);
-        QCOMPARE(tabs->currentWidget(), static_cast<QWidget *>(f->ListBox1));
-        QCOMPARE(f->ListBox1->selectedRow(), record);
-        QCOMPARE(f->Memo3->toPlainText(),
+        QCOMPARE(tabs->currentWidget(), static_cast<QWidget *>(f->recordList));
+        QCOMPARE(f->recordList->selectedRow(), record);
+        QCOMPARE(f->explanationView->toPlainText(),
                  f->recordExplanation(record).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
-        f->Memo1->clear();
-        f->Button2Click();
+        f->depositsEdit->clear();
+        f->computeDeposit();
         QCOMPARE(chart->balanceChart()->balanceSeries()->count(), 0);
     }
 
     void copiesTheSelectedCells() {
-        ui::TForm1 *f = startWithCalculation();
-        ui::YearlySummaryView *table = f->Insights->summaryPanel()->table();
+        ui::MainWindow *f = startWithCalculation();
+        ui::YearlySummaryView *table = f->insights->summaryPanel()->table();
         const QAbstractItemModel *m = table->model();
         table->selectionModel()->select(QItemSelection(m->index(0, 0), m->index(1, 2)),
                                         QItemSelectionModel::Select);
@@ -189,7 +189,7 @@ private slots:
                 .join(u'\t') +
             u'\n';
         QCOMPARE(table->selectionText(), expected);
-        f->Insights->setCurrentIndex(1);
+        f->insights->setCurrentIndex(1);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         table->setFocus();
@@ -200,8 +200,8 @@ private slots:
 
     // OK saves the settings to the store and the summary takes the tax off; Cancel changes nothing.
     void taxSettingsRoundTrip() {
-        ui::TForm1 *f = startWithCalculation();
-        ui::DepositInsights *tabs = f->Insights;
+        ui::MainWindow *f = startWithCalculation();
+        ui::DepositInsights *tabs = f->insights;
         QVERIFY(!tabs->taxSettings().apply);
 
         ui::testing::PushModalScript([](QDialog *w) {
@@ -321,8 +321,8 @@ private slots:
 
     // The exports write what the tables show, readable by a CSV reader.
     void csvExportsHaveTheirColumns() {
-        ui::TForm1 *f = startWithCalculation();
-        ui::DepositInsights *tabs = f->Insights;
+        ui::MainWindow *f = startWithCalculation();
+        ui::DepositInsights *tabs = f->insights;
         const deposit::DepositRun &run = RunOf(f);
 
         const QString records = fx.path(QStringLiteral("записи.csv"));
@@ -336,8 +336,8 @@ private slots:
                                                   QStringLiteral("Сумма"), QStringLiteral("Остаток")}));
         QCOMPARE(recordRows[1], (QStringList{QStringLiteral("15.03.2020"), QStringLiteral("Приход"),
                                              QStringLiteral("100000,00"), QStringLiteral("100000,00")}));
-        QCOMPARE(recordRows.back()[3], f->ListBox1->recordModel()->cellText(f->ListBox1->count() - 1,
-                                                                            ui::RecordModel::BalanceColumn));
+        QCOMPARE(recordRows.back()[3], f->recordList->recordModel()->cellText(
+                                           f->recordList->count() - 1, ui::RecordModel::BalanceColumn));
 
         const QString years = fx.path(QStringLiteral("годы.csv"));
         ui::testing::PushFileName(years);
@@ -353,8 +353,8 @@ private slots:
 
     // The report page has the summary, the rate, the chart and the records; the PDF is written.
     void reportPageAndPdf() {
-        ui::TForm1 *f = startWithCalculation();
-        ui::DepositInsights *tabs = f->Insights;
+        ui::MainWindow *f = startWithCalculation();
+        ui::DepositInsights *tabs = f->insights;
         QSize asked;
         tabs->setChartRenderer([&asked](const deposit::DepositRun &run, QSize size) {
             asked = size;
@@ -389,15 +389,15 @@ private slots:
 
     // Out-of-date results grey the summary like the list, until the next computation.
     void staleResultsAreGreyed() {
-        ui::TForm1 *f = startWithCalculation();
-        QWidget *table = f->Insights->summaryPanel()->table();
+        ui::MainWindow *f = startWithCalculation();
+        QWidget *table = f->insights->summaryPanel()->table();
         const QColor normal = table->palette().color(QPalette::Active, QPalette::Text);
-        f->Memo1->appendPlainText(QStringLiteral("01.01.2021 10"));
+        f->depositsEdit->appendPlainText(QStringLiteral("01.01.2021 10"));
         QVERIFY(f->ResultsStale());
         QCOMPARE(table->palette().color(QPalette::Active, QPalette::Text),
                  table->palette().color(QPalette::Disabled, QPalette::Text));
         QVERIFY(table->palette().color(QPalette::Active, QPalette::Text) != normal);
-        f->Button2Click();
+        f->computeDeposit();
         QVERIFY(!f->ResultsStale());
         QCOMPARE(table->palette().color(QPalette::Active, QPalette::Text), normal);
     }

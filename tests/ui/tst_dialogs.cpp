@@ -1,5 +1,6 @@
 // The message and input windows: button compaction and results, the layout rules, the input
 // window's "OK" check, the number input, the plain message and the conversion error box.
+#include "common/test_main.h"
 #include "platform/glyphs.h"
 #include "support/convert.h"
 #include "ui/dialogs.h"
@@ -55,8 +56,9 @@ MessageLayout Layout(const QString &text, const QString &b1, const QString &b2, 
         w->close();
     });
     const DialogResult r = ShowDialog(QString(), text, b1, b2, b3, kind);
+    // The test that measured the layout fails when closing the window gave anything but 0.
     if (r != 0)
-        qWarning("closing the message window did not give 0");
+        QTest::qFail("closing the message window did not give 0", __FILE__, __LINE__);
     return m;
 }
 
@@ -377,5 +379,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDialogs)
+ZINSORA_TEST_MAIN(TstDialogs)
 #include "tst_dialogs.moc"

@@ -1,5 +1,6 @@
 // The export of the record list ("Экспорт в файл *.txt..."): beside the calculation file or where
 // the user chooses, then opened with the desktop's program; failures are reported.
+#include "common/test_main.h"
 #include "support/textlist.h"
 #include "ui/filesafety.h"
 #include "ui/forms.h"
@@ -180,5 +181,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExport)
+ZINSORA_TEST_MAIN(TestExport)
 #include "tst_export.moc"

@@ -1,6 +1,10 @@
 // A Qt Test main() whose offscreen screen is a 1920 x 1080 desktop (unconfigured, the offscreen
-// screen is 800 x 600, too small for the main window's designed size).
+// screen is 800 x 600, too small for the main window's designed size), in test mode as with
+// tests/common/test_main.h.
 #pragma once
+
+#include "platform/testmode.h"
+#include "ui/modal.h"
 
 #include <QApplication>
 #include <QFile>
@@ -9,6 +13,8 @@
 
 #define ZINSORA_FULLHD_TEST_MAIN(TestObject)                                                                 \
     int main(int argc, char **argv) {                                                                        \
+        platform::testing::SetTestMode(true);                                                                \
+        ui::testing::SetTestMode(true);                                                                      \
         QTemporaryDir screenDir;                                                                             \
         const QString config = screenDir.filePath(QStringLiteral("screen.json"));                            \
         QFile file(config);                                                                                  \

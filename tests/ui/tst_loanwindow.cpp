@@ -1,6 +1,7 @@
 // The loan window: opening from the main window, the coefficient and term following the fields,
 // the schedule with and without the replayed lists, the copy into the expense list, the kind and
 // early repayments, the totals, the chart and the export.
+#include "common/test_main.h"
 #include "support/convert.h"
 #include "support/csvwriter.h"
 #include "ui/forms.h"
@@ -132,7 +133,7 @@ private slots:
     void initTestCase() {
         support::SetDecimalSeparatorOverride(u',');
         ui::testing::SetTestMode(true);
-        ui::SetMainWindow(&main);
+        ui::SetActiveMainWindow(&main);
     }
     void init() {
         ui::testing::ResetModalTesting();
@@ -146,7 +147,7 @@ private slots:
         QCOMPARE(ui::testing::TakeUnexpected(), QStringList());
         QCOMPARE(ui::testing::PendingScripts(), 0);
     }
-    void cleanupTestCase() { ui::SetMainWindow(nullptr); }
+    void cleanupTestCase() { ui::SetActiveMainWindow(nullptr); }
 
     void headingsBeforeTheFirstOpening() {
         QCOMPARE(form->gridRowCount(), 1);
@@ -550,5 +551,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLoanWindow)
+ZINSORA_TEST_MAIN(TestLoanWindow)
 #include "tst_loanwindow.moc"

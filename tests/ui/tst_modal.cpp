@@ -1,5 +1,6 @@
 // The modal-window hooks: scripts in order (nested windows included), the watchdog for windows
 // nobody scripted, file-name answers and the file filter conversion.
+#include "common/test_main.h"
 #include "ui/modal.h"
 
 #include <QDialog>
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstModal)
+ZINSORA_TEST_MAIN(TstModal)
 #include "tst_modal.moc"

@@ -1,4 +1,5 @@
 // The notepad window: stored defaults, file commands, font size and word wrap.
+#include "common/test_main.h"
 #include "platform/registry.h"
 #include "support/textlist.h"
 #include "ui/modal.h"
@@ -29,15 +30,15 @@ class TestNotepad : public QObject {
     }
 
     // A notepad that is not modal; the test closes it.
-    static TNotepadForm *Open(const QStringList &text = {}) {
+    static NotepadWindow *Open(const QStringList &text = {}) {
         QStringList lines = text;
         auto *form =
-            qobject_cast<TNotepadForm *>(ShowNotepad(QStringLiteral("Справка"), lines, QString(), false));
+            qobject_cast<NotepadWindow *>(ShowNotepad(QStringLiteral("Справка"), lines, QString(), false));
         return form;
     }
 
-    static void CloseAndWait(TNotepadForm *form) {
-        QPointer<TNotepadForm> guard(form);
+    static void CloseAndWait(NotepadWindow *form) {
+        QPointer<NotepadWindow> guard(form);
         form->close();
         QTRY_VERIFY(guard.isNull());
     }
@@ -68,7 +69,7 @@ private slots:
         QStringList lines = text;
         QPointer<QDialog> dialog =
             ShowNotepad(QStringLiteral("Справка"), lines, QStringLiteral("файл.txt"), false);
-        auto *form = qobject_cast<TNotepadForm *>(dialog.data());
+        auto *form = qobject_cast<NotepadWindow *>(dialog.data());
         QVERIFY(form);
         QVERIFY(form->isVisible());
         QVERIFY(!form->testAttribute(Qt::WA_QuitOnClose)); // does not keep the program running
@@ -86,14 +87,14 @@ private slots:
         QCOMPARE(platform::RegReadInteger(NotepadKey(), "Width", -1), 640);
         QCOMPARE(platform::RegReadInteger(NotepadKey(), "Height", -1), 480);
 
-        TNotepadForm *again = Open();
+        NotepadWindow *again = Open();
         QCOMPARE(again->size(), QSize(640, 480));
         CloseAndWait(again);
     }
 
     void modalCallReturnsEditedText() {
         testing::PushModalScript([](QDialog *w) {
-            auto *form = qobject_cast<TNotepadForm *>(w);
+            auto *form = qobject_cast<NotepadWindow *>(w);
             QVERIFY(form);
             QCOMPARE(form->Lines(), QStringList{QStringLiteral("было")});
             form->Memo()->selectAll();
@@ -123,7 +124,7 @@ private slots:
     void saveWithoutFile() {
         QFETCH(QString, typed);
         QFETCH(QString, written);
-        TNotepadForm *form = Open({QStringLiteral("Приход"), QStringLiteral("Расход")});
+        NotepadWindow *form = Open({QStringLiteral("Приход"), QStringLiteral("Расход")});
         testing::PushFileName(dir_.path() + u'/' + typed);
         form->Action(QStringLiteral("Сохранить"))->trigger();
         const QString path = dir_.path() + u'/' + written;
@@ -145,7 +146,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(support::EncodeCp1251(QStringLiteral("один\r\nдва\r\n")));
         }
-        TNotepadForm *form = Open({QStringLiteral("старый текст")});
+        NotepadWindow *form = Open({QStringLiteral("старый текст")});
         testing::PushFileName(QString()); // cancelled: nothing changes
         form->Action(QStringLiteral("Открыть..."))->trigger();
         QCOMPARE(form->Lines(), QStringList{QStringLiteral("старый текст")});
@@ -181,7 +182,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(int, size);
         QFETCH(int, stored);
-        TNotepadForm *form = Open();
+        NotepadWindow *form = Open();
         testing::PushModalScript([answer](QDialog *w) {
             auto *edit = w->findChild<QLineEdit *>(QStringLiteral("FormMaskEdit1"));
             QVERIFY(edit);
@@ -200,19 +201,19 @@ private slots:
     }
 
     void fixedFontSizeIsStoredAndReused() {
-        TNotepadForm *form = Open();
+        NotepadWindow *form = Open();
         form->Action(QStringLiteral("12 пт"))->trigger();
         QCOMPARE(form->FontSize(), 12);
         QCOMPARE(platform::RegReadInteger(NotepadKey(), "Size", -1), 12);
         CloseAndWait(form);
-        TNotepadForm *again = Open();
+        NotepadWindow *again = Open();
         QCOMPARE(again->FontSize(), 12);
         CloseAndWait(again);
     }
 
     void storedBothTurnsWrapOff() {
         platform::RegWriteString(NotepadKey(), "ScrollBars", "Both");
-        TNotepadForm *form = Open();
+        NotepadWindow *form = Open();
         QAction *wrap = form->Action(QStringLiteral("Перенос по словам"));
         QVERIFY(!wrap->isChecked());
         QVERIFY(!form->WordWrap());
@@ -231,7 +232,7 @@ private slots:
     }
 
     void aboutBoxOfTheNotepad() {
-        TNotepadForm *form = Open();
+        NotepadWindow *form = Open();
         QString caption;
         testing::PushModalScript([&caption](QDialog *w) {
             caption = w->windowTitle();
@@ -265,12 +266,12 @@ private slots:
         const QString path = dir_.path() + QStringLiteral("/изменения.txt");
         QVERIFY(support::SaveListFile({QStringLiteral("было")}, path));
         QStringList lines{QStringLiteral("было")};
-        QPointer<TNotepadForm> form =
-            qobject_cast<TNotepadForm *>(ShowNotepad(QString(), lines, path, false));
-        QVERIFY(!form->IsModified());
+        QPointer<NotepadWindow> form =
+            qobject_cast<NotepadWindow *>(ShowNotepad(QString(), lines, path, false));
+        QVERIFY(!form->isModified());
         form->Memo()->moveCursor(QTextCursor::End);
         form->Memo()->insertPlainText(QStringLiteral("новое"));
-        QVERIFY(form->IsModified());
+        QVERIFY(form->isModified());
         QCOMPARE(form->windowTitle(), QStringLiteral("*Блокнот"));
 
         QString question;
@@ -290,7 +291,7 @@ private slots:
             QCOMPARE(form->Lines().isEmpty(), goesOn);
         }
         if (form) {
-            QCOMPARE(form->IsModified(), !goesOn);
+            QCOMPARE(form->isModified(), !goesOn);
             QCOMPARE(form->windowTitle(), goesOn ? QStringLiteral("Блокнот") : QStringLiteral("*Блокнот"));
             form->Memo()->document()->setModified(false);
             CloseAndWait(form);
@@ -300,7 +301,7 @@ private slots:
     // Failed reads and writes say what and why; the text, its changed state and the file named in
     // the status panel stay.
     void failuresAreReported() {
-        TNotepadForm *form = Open({QStringLiteral("мой текст")});
+        NotepadWindow *form = Open({QStringLiteral("мой текст")});
         form->Memo()->document()->setModified(true);
         QStringList messages;
         const auto record = [&messages] {
@@ -328,7 +329,7 @@ private slots:
                                   .arg(noFolder, dir_.path() + QStringLiteral("/нет папки"))}));
         QCOMPARE(form->Lines(), QStringList{QStringLiteral("мой текст")});
         QCOMPARE(form->StatusText(), QString());
-        QVERIFY(form->IsModified());
+        QVERIFY(form->isModified());
         QVERIFY(!QFileInfo::exists(noFolder));
         form->Memo()->document()->setModified(false);
         CloseAndWait(form);
@@ -340,7 +341,7 @@ private slots:
         const QString path = dir_.path() + QStringLiteral("/есть.txt");
         QVERIFY(support::SaveListFile({QStringLiteral("старое")}, path));
         const QByteArray old = ReadBytes(path);
-        TNotepadForm *form = Open({QStringLiteral("сумма"), QStringLiteral("100 ₽ в месяц")});
+        NotepadWindow *form = Open({QStringLiteral("сумма"), QStringLiteral("100 ₽ в месяц")});
 
         QString asked;
         testing::PushFileName(path);
@@ -379,5 +380,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotepad)
+ZINSORA_TEST_MAIN(TestNotepad)
 #include "tst_notepad.moc"

@@ -1,5 +1,6 @@
 // The QR window and the author's contact QR code.
 #include "buildinfo.h"
+#include "common/test_main.h"
 #include "qr/qrcode.h"
 #include "support/convert.h"
 #include "ui/forms.h"
@@ -127,5 +128,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQrWindow)
+ZINSORA_TEST_MAIN(TestQrWindow)
 #include "tst_qrwindow.moc"

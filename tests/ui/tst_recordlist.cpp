@@ -1,12 +1,12 @@
 // The record list as a table: headings and cells cut from the summary lines, accruals marked as
 // interest, the copy commands with the exact lines, the highlighted record as the one that is
 // explained and handed to the formula dialog, and the read-only explanation box.
-#include "tst_form1_fixture.h"
+#include "mainwindow_fixture.h"
 #include "tst_fullhd_main.h"
 
 #include "deposit/report.h"
-#include "ui/form3.h"
 #include "ui/forms.h"
+#include "ui/interestformuladialog.h"
 #include "ui/recordmodel.h"
 
 #include <QAction>
@@ -33,7 +33,7 @@ class TstRecordList : public QObject {
     MainWindowFixture fx;
 
     // The worked example: a deposit on 22.12.2002 and the accrual a month later, then eleven more.
-    ui::TForm1 *startExample(const QString &deposit = QStringLiteral("22.12.2002 10000")) {
+    ui::MainWindow *startExample(const QString &deposit = QStringLiteral("22.12.2002 10000")) {
         const QString file =
             fx.writeCalc(QStringLiteral("пример.zsr"), QStringLiteral("1"), QStringLiteral("1"),
                          QStringLiteral("6"), QStringLiteral("11111"), {deposit});
@@ -50,10 +50,10 @@ private slots:
 
     // Headings, one row per record, the cells of the worked example and the accrual's marking.
     void tableShowsPiecesOfSummaryLines() {
-        ui::TForm1 *f = startExample();
-        QCOMPARE(f->ListBox1->objectName(), QStringLiteral("ListBox1"));
-        const ui::RecordModel *m = f->ListBox1->recordModel();
-        QCOMPARE(f->ListBox1->model(), m);
+        ui::MainWindow *f = startExample();
+        QCOMPARE(f->recordList->objectName(), QStringLiteral("ListBox1"));
+        const ui::RecordModel *m = f->recordList->recordModel();
+        QCOMPARE(f->recordList->model(), m);
         QCOMPARE(m->columnCount(), 4);
         QStringList headings;
         for (int c = 0; c < 4; ++c)
@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(headings, QStringList({QStringLiteral("Дата"), QStringLiteral("Приход"),
                                         QStringLiteral("Расход"), QStringLiteral("Остаток")}));
         QCOMPARE(m->rowCount(), 13);
-        QCOMPARE(f->ListBox1->count(), 13);
+        QCOMPARE(f->recordList->count(), 13);
         QCOMPARE(f->statusText(1), QStringLiteral("Общее количество записей: 13"));
 
         auto row = [m](int r) {
@@ -99,10 +99,10 @@ private slots:
         QVERIFY(!m->data(m->index(13, 0)).isValid());
 
         // One height for every row, rows selected whole, one at a time.
-        QCOMPARE(f->ListBox1->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-        QCOMPARE(f->ListBox1->rowHeight(0), f->ListBox1->rowHeight(12));
-        QCOMPARE(f->ListBox1->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(f->recordList->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(f->recordList->rowHeight(0), f->recordList->rowHeight(12));
+        QCOMPARE(f->recordList->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(f->recordList->selectionMode(), QAbstractItemView::SingleSelection);
     }
 
     // Every column holds its longest text beside the scroll bar, also for very large amounts (the
@@ -114,18 +114,18 @@ private slots:
     }
     void columnsHoldTheirTexts() {
         QFETCH(QString, deposit);
-        ui::TForm1 *f = startExample(deposit);
+        ui::MainWindow *f = startExample(deposit);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        const ui::RecordModel *m = f->ListBox1->recordModel();
-        const QFontMetrics fm = f->ListBox1->fontMetrics();
+        const ui::RecordModel *m = f->recordList->recordModel();
+        const QFontMetrics fm = f->recordList->fontMetrics();
         for (int c = 0; c < 4; ++c) {
             int widest = 0;
             for (int r = 0; r < m->rowCount(); ++r)
                 widest = std::max(widest, fm.horizontalAdvance(m->cellText(r, c)));
-            QVERIFY2(widest < f->ListBox1->columnWidth(c), qPrintable(QString::number(c)));
+            QVERIFY2(widest < f->recordList->columnWidth(c), qPrintable(QString::number(c)));
         }
-        QVERIFY(!f->ListBox1->horizontalScrollBar()->isVisible());
+        QVERIFY(!f->recordList->horizontalScrollBar()->isVisible());
     }
 
     // Cutting a summary line: the amount goes to the column of the record's kind; long, negative and
@@ -166,29 +166,29 @@ private slots:
     // "Копировать" puts the highlighted record's line on the clipboard, "Копировать всё" every
     // line as the export writes them; both are in the list's context menu.
     void copyCommandsKeepExactLines() {
-        ui::TForm1 *f = startExample();
-        QVERIFY(f->ListBox1->count() > 1);
-        QAction *copy = f->ListBox1->copyAction();
-        QAction *copyAll = f->ListBox1->copyAllAction();
-        QCOMPARE(f->ListBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
-        QCOMPARE(f->ListBox1->actions(), (QList<QAction *>{copy, copyAll}));
+        ui::MainWindow *f = startExample();
+        QVERIFY(f->recordList->count() > 1);
+        QAction *copy = f->recordList->copyAction();
+        QAction *copyAll = f->recordList->copyAllAction();
+        QCOMPARE(f->recordList->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(f->recordList->actions(), (QList<QAction *>{copy, copyAll}));
         QCOMPARE(copy->text(), QStringLiteral("Копировать"));
         QCOMPARE(copyAll->text(), QStringLiteral("Копировать всё"));
 
         const QStringList items = f->recordItems();
-        f->ListBox1->selectRow(1);
+        f->recordList->selectRow(1);
         QVERIFY(copy->isEnabled());
         QGuiApplication::clipboard()->clear();
         copy->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), items[1]);
         // Ctrl+C in the list does the same.
-        f->ListBox1->selectRow(0);
+        f->recordList->selectRow(0);
         QGuiApplication::clipboard()->clear();
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         f->activateWindow();
-        f->ListBox1->setFocus();
-        QTest::keyClick(f->ListBox1, Qt::Key_C, Qt::ControlModifier);
+        f->recordList->setFocus();
+        QTest::keyClick(f->recordList, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), items[0]);
 
         copyAll->trigger();
@@ -197,84 +197,84 @@ private slots:
         QCOMPARE(all.split(QStringLiteral("\r\n")).mid(0, items.size()), items);
 
         // The export writes the same lines.
-        f->CalcFileName = fx.path(QStringLiteral("пример.zsr"));
-        f->N6Click();
+        f->calculationFileName = fx.path(QStringLiteral("пример.zsr"));
+        f->exportRecords();
         const QStringList exported = QDir(fx.dir->path()).entryList({QStringLiteral("*.txt")}, QDir::Files);
         QCOMPARE(exported.size(), 1);
         QCOMPARE(fx.readLines(fx.path(exported.first())), items);
 
         // Nothing highlighted: nothing to copy; an empty list: nothing at all.
-        f->ListBox1->clearSelection();
+        f->recordList->clearSelection();
         QVERIFY(!copy->isEnabled());
-        f->N2Click();
+        f->newCalculation();
         QVERIFY(!copyAll->isEnabled());
     }
 
     // Tabbing into a list with nothing highlighted explains nothing; the arrow keys highlight a
     // record and the explanation, the status text and the formula dialog follow the highlight.
     void explainedRecordIsHighlightedRecord() {
-        ui::TForm1 *f = startExample(QStringLiteral("01.01.2099 10000")); // every record in the future
-        f->Memo3->setPlainText(QStringLiteral("прежний текст"));
+        ui::MainWindow *f = startExample(QStringLiteral("01.01.2099 10000")); // every record in the future
+        f->explanationView->setPlainText(QStringLiteral("прежний текст"));
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         f->activateWindow();
         QCOMPARE(f->selectedRecord(), -1);
-        f->Button2->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(f->Button2, Qt::Key_Tab);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->ListBox1));
+        f->computeButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->computeButton, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->recordList));
         QCOMPARE(f->selectedRecord(), -1);
-        QVERIFY(!f->ListBox1->currentIndex().isValid()); // no row looks current either
-        QCOMPARE(f->Memo3->toPlainText(), QStringLiteral("прежний текст"));
+        QVERIFY(!f->recordList->currentIndex().isValid()); // no row looks current either
+        QCOMPARE(f->explanationView->toPlainText(), QStringLiteral("прежний текст"));
         QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 0"));
 
-        QTest::keyClick(f->ListBox1, Qt::Key_Down);
+        QTest::keyClick(f->recordList, Qt::Key_Down);
         QCOMPARE(f->selectedRecord(), 0);
-        QTest::keyClick(f->ListBox1, Qt::Key_Down);
+        QTest::keyClick(f->recordList, Qt::Key_Down);
         QCOMPARE(f->selectedRecord(), 1);
-        QVERIFY(f->ListBox1->selectionModel()->isRowSelected(1, {}));
-        QCOMPARE(f->ListBox1->currentIndex().row(), 1);
-        QCOMPARE(f->Memo3->toPlainText(), Plain(f->recordExplanation(1)));
-        QVERIFY(f->Memo3->toPlainText().contains(QStringLiteral("Итого")));
+        QVERIFY(f->recordList->selectionModel()->isRowSelected(1, {}));
+        QCOMPARE(f->recordList->currentIndex().row(), 1);
+        QCOMPARE(f->explanationView->toPlainText(), Plain(f->recordExplanation(1)));
+        QVERIFY(f->explanationView->toPlainText().contains(QStringLiteral("Итого")));
         QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 2"));
 
         // The formula dialog takes the highlighted record's last formula.
         const std::optional<deposit::RecordFormula> formula = f->recordFormula(1);
         QVERIFY(formula);
-        std::unique_ptr<QDialog> dialog(ui::CreateForm3(f));
-        auto *form3 = static_cast<ui::TForm3 *>(dialog.get());
-        form3->FormShow();
+        std::unique_ptr<QDialog> dialog(ui::CreateInterestFormulaDialog(f));
+        auto *formulaDialog = static_cast<ui::InterestFormulaDialog *>(dialog.get());
+        formulaDialog->loadFromMainWindow();
         auto field = [&](const char *name) { return dialog->findChild<QLineEdit *>(name)->text(); };
         QCOMPARE(field("MaskEdit1"), support::DateToText(formula->day));
         QCOMPARE(field("Edit3"), support::FormattedNumber(formula->terms.balance));
         QCOMPARE(field("Edit2"), QString::number(formula->terms.yearLength));
 
         // Ctrl+click takes the highlight away: no record is selected any more, for every command.
-        QTest::mouseClick(f->ListBox1->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          f->ListBox1->rowRect(1).center());
+        QTest::mouseClick(f->recordList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          f->recordList->rowRect(1).center());
         QCOMPARE(f->selectedRecord(), -1);
         QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 0"));
-        form3->FormShow();
+        formulaDialog->loadFromMainWindow();
         QCOMPARE(field("Edit1").isEmpty(), false);
         QCOMPARE(field("MaskEdit1"), support::DateToText(std::floor(support::NowDateTime()) + 30));
     }
 
     // The explanation can be selected and copied but not changed.
     void explanationIsReadOnly() {
-        ui::TForm1 *f = startExample();
+        ui::MainWindow *f = startExample();
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         f->activateWindow();
-        const QString text = f->Memo3->toPlainText();
+        const QString text = f->explanationView->toPlainText();
         QVERIFY(text.contains(QStringLiteral("Итого")));
-        QVERIFY(f->Memo3->isReadOnly());
-        QVERIFY(f->Memo3->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-        f->Memo3->setFocus();
-        QTest::keyClicks(f->Memo3, QStringLiteral("abc"));
-        QTest::keyClick(f->Memo3, Qt::Key_Backspace);
-        QTest::keyClick(f->Memo3, Qt::Key_Delete);
-        QCOMPARE(f->Memo3->toPlainText(), text);
-        QTest::keyClick(f->Memo3, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(f->Memo3, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(f->explanationView->isReadOnly());
+        QVERIFY(f->explanationView->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        f->explanationView->setFocus();
+        QTest::keyClicks(f->explanationView, QStringLiteral("abc"));
+        QTest::keyClick(f->explanationView, Qt::Key_Backspace);
+        QTest::keyClick(f->explanationView, Qt::Key_Delete);
+        QCOMPARE(f->explanationView->toPlainText(), text);
+        QTest::keyClick(f->explanationView, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f->explanationView, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
     }
 };

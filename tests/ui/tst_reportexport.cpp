@@ -1,4 +1,5 @@
 // The shared print and export path: PDF and CSV files, their failures, and the print preview.
+#include "common/test_main.h"
 #include "ui/modal.h"
 #include "ui/reportexport.h"
 
@@ -118,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportExport)
+ZINSORA_TEST_MAIN(TestReportExport)
 #include "tst_reportexport.moc"

@@ -1,4 +1,5 @@
 // The settings help text opened from the settings dialog.
+#include "common/test_main.h"
 #include "support/textlist.h"
 #include "ui/forms.h"
 #include "ui/menucommands.h"
@@ -20,10 +21,10 @@ class TestSettingsHelp : public QObject {
 
     QTemporaryDir dir_;
 
-    static QList<TNotepadForm *> OpenNotepads() {
-        QList<TNotepadForm *> out;
+    static QList<NotepadWindow *> OpenNotepads() {
+        QList<NotepadWindow *> out;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *n = qobject_cast<TNotepadForm *>(w); n && n->isVisible())
+            if (auto *n = qobject_cast<NotepadWindow *>(w); n && n->isVisible())
                 out << n;
         return out;
     }
@@ -55,7 +56,7 @@ private slots:
 
         ShowSettingsHelp(&form2);
         ShowSettingsHelp(&form2); // each click opens a window of its own
-        const QList<TNotepadForm *> notepads = OpenNotepads();
+        const QList<NotepadWindow *> notepads = OpenNotepads();
         QCOMPARE(notepads.size(), 2);
         const QStringList lines = notepads.first()->Lines();
         QCOMPARE(notepads.last()->Lines(), lines);
@@ -80,8 +81,8 @@ private slots:
         for (int empty : {1, 3, 7, 9, 13, 14, 16, 20, 24, 28})
             QVERIFY2(lines.at(empty).isEmpty(), qPrintable(QString::number(empty + 1)));
 
-        for (TNotepadForm *n : notepads) {
-            QPointer<TNotepadForm> guard(n);
+        for (NotepadWindow *n : notepads) {
+            QPointer<NotepadWindow> guard(n);
             n->close();
             QTRY_VERIFY(guard.isNull());
         }
@@ -89,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsHelp)
+ZINSORA_TEST_MAIN(TestSettingsHelp)
 #include "tst_settingshelp.moc"

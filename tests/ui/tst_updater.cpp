@@ -2,15 +2,16 @@
 // tested in tests/platform/tst_download.cpp).
 #include "buildinfo.h"
 #include "common/fake_network.h"
+#include "common/test_main.h"
 #include "platform/download.h"
 #include "platform/process.h"
 #include "support/appfolders.h"
 #include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
+#include "ui/codebuiltdialog.h"
 #include "ui/forms.h"
 #include "ui/modal.h"
-#include "ui/tformn.h"
 #include "ui/updaterwindow.h"
 
 #include <QCheckBox>
@@ -185,17 +186,17 @@ private slots:
     void secondAutoButtonTakesThePageAddress() {
         support::UpdaterList() = QStringList{QString(), QString(), QStringLiteral("http://line2")};
         QStringList seen;
-        testing::PushModalScript([&seen](QDialog *w) {
+        const auto clickAuto2 = [&seen](QDialog *w) {
             auto *edit2 = w->findChild<QLineEdit *>(QStringLiteral("Edit2"));
             edit2->clear();
             w->findChild<QPushButton *>(QStringLiteral("Auto2"))->click();
             seen << edit2->text();
-            qobject_cast<TFormN *>(w)->s1.clear();
-            w->findChild<QPushButton *>(QStringLiteral("Auto2"))->click();
-            seen << edit2->text();
             w->close(); // closing saves nothing
-        });
+        };
+        testing::PushModalScript(clickAuto2);
         ShowUpdaterWindow(QStringLiteral("http://page"));
+        testing::PushModalScript(clickAuto2);
+        ShowUpdaterWindow(QString());
         QCOMPARE(seen, (QStringList{QStringLiteral("http://page"), QStringLiteral("http://line2")}));
         QVERIFY(!QFile::exists(support::UpdaterListFile()));
     }
@@ -377,5 +378,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdater)
+ZINSORA_TEST_MAIN(TestUpdater)
 #include "tst_updater.moc"

@@ -1,7 +1,7 @@
 // Handling of the windows with mouse and keyboard: help opened from a dialog, Enter on a focused
 // button, the line a validation message is about, menus and shortcuts, resizing and the window's
 // remembered size, and fields that show their whole value.
-#include "../ui/tst_form1_fixture.h"
+#include "../ui/mainwindow_fixture.h"
 #include "../ui/tst_fullhd_main.h"
 
 #include "ui/depositinsights.h"
@@ -28,16 +28,16 @@ using namespace fixture;
 
 namespace {
 
-QList<ui::TNotepadForm *> OpenNotepads() {
-    QList<ui::TNotepadForm *> out;
+QList<ui::NotepadWindow *> OpenNotepads() {
+    QList<ui::NotepadWindow *> out;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *n = qobject_cast<ui::TNotepadForm *>(w); n && n->isVisible())
+        if (auto *n = qobject_cast<ui::NotepadWindow *>(w); n && n->isVisible())
             out << n;
     return out;
 }
 
 void CloseNotepads() {
-    for (ui::TNotepadForm *n : OpenNotepads())
+    for (ui::NotepadWindow *n : OpenNotepads())
         delete n;
 }
 
@@ -48,9 +48,10 @@ class TstUsability : public QObject {
     MainWindowFixture fx;
 
     // Shows the settings dialog through "Настроить..." and runs the script on it.
-    void runSettings(std::function<void(ui::TForm2 *)> script) {
-        ui::testing::PushModalScript([script](QDialog *w) { script(qobject_cast<ui::TForm2 *>(w)); });
-        fx.form->Button1Click();
+    void runSettings(std::function<void(ui::DepositSettingsDialog *)> script) {
+        ui::testing::PushModalScript(
+            [script](QDialog *w) { script(qobject_cast<ui::DepositSettingsDialog *>(w)); });
+        fx.form->editSettings();
     }
 
 private slots:
@@ -69,12 +70,12 @@ private slots:
     // window system while the dialog is open (a window blocked by the dialog would drop them), and
     // stays open once the dialog has closed.
     void helpFromDialogTakesInputAndStays() {
-        QPointer<ui::TNotepadForm> help;
+        QPointer<ui::NotepadWindow> help;
         QString typed;
         bool dialogStillOpen = false;
-        runSettings([&](ui::TForm2 *d) {
-            d->BitBtn1->click();
-            const QList<ui::TNotepadForm *> open = OpenNotepads();
+        runSettings([&](ui::DepositSettingsDialog *d) {
+            d->helpButton->click();
+            const QList<ui::NotepadWindow *> open = OpenNotepads();
             QCOMPARE(open.size(), 1);
             help = open.first();
             QCOMPARE(help->window(), help.data());
@@ -86,14 +87,14 @@ private slots:
             QTest::keyClick(help->windowHandle(), Qt::Key_B);
             typed = help->Memo()->toPlainText();
             dialogStillOpen = d->isVisible();
-            d->Button1->click();
+            d->okButton->click();
         });
         QVERIFY(dialogStillOpen);
         QCOMPARE(typed, QStringLiteral("ab"));
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QCOMPARE(help->parentWidget(), nullptr);
-        QVERIFY(!fx.form->Form2()->isVisible());
+        QVERIFY(!fx.form->settingsDialog()->isVisible());
     }
 
     // Enter presses the focused button: the help button opens the help and leaves the dialog
@@ -101,27 +102,27 @@ private slots:
     void enterPressesTheFocusedButton() {
         bool openAfterEnter = false;
         int helpWindows = 0;
-        runSettings([&](ui::TForm2 *d) {
-            d->BitBtn1->setFocus();
-            QTest::keyClick(d->BitBtn1, Qt::Key_Return);
+        runSettings([&](ui::DepositSettingsDialog *d) {
+            d->helpButton->setFocus();
+            QTest::keyClick(d->helpButton, Qt::Key_Return);
             helpWindows = int(OpenNotepads().size());
             openAfterEnter = d->isVisible();
             CloseNotepads();
-            d->Edit1->setFocus();
-            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            d->initialRateEdit->setFocus();
+            QTest::keyClick(d->initialRateEdit, Qt::Key_Return);
         });
         QCOMPARE(helpWindows, 1);
         QVERIFY(openAfterEnter);
-        QCOMPARE(fx.form->Form2()->result(), int(QDialog::Accepted));
+        QCOMPARE(fx.form->settingsDialog()->result(), int(QDialog::Accepted));
     }
 
     void helpButtonIsNamed() {
-        ui::TForm2 *d = fx.form->Form2();
-        QVERIFY(!d->BitBtn1->toolTip().isEmpty());
-        QCOMPARE(d->BitBtn1->accessibleName(), QStringLiteral("Справка"));
-        QVERIFY(d->Edit1->toolTipDuration() >= 60 * 1000); // long hints stay to be read
-        QCOMPARE(fx.form->Memo1->placeholderText(), QStringLiteral("дд.мм.гггг сумма"));
-        QCOMPARE(fx.form->Memo2->placeholderText(), QStringLiteral("дд.мм.гггг сумма"));
+        ui::DepositSettingsDialog *d = fx.form->settingsDialog();
+        QVERIFY(!d->helpButton->toolTip().isEmpty());
+        QCOMPARE(d->helpButton->accessibleName(), QStringLiteral("Справка"));
+        QVERIFY(d->initialRateEdit->toolTipDuration() >= 60 * 1000); // long hints stay to be read
+        QCOMPARE(fx.form->depositsEdit->placeholderText(), QStringLiteral("дд.мм.гггг сумма"));
+        QCOMPARE(fx.form->withdrawalsEdit->placeholderText(), QStringLiteral("дд.мм.гггг сумма"));
     }
 
     // "Вычислить" with a bad line: while the message shows, that line is selected in its list
@@ -141,11 +142,11 @@ private slots:
         QFETCH(bool, income);
         QFETCH(QString, text);
         QFETCH(QString, bad);
-        ui::TForm1 *f = fx.form.get();
+        ui::MainWindow *f = fx.form.get();
         f->show();
-        f->Memo1->setPlainText(income ? text : QStringLiteral("01.01.2020 100"));
-        f->Memo2->setPlainText(income ? QString() : text);
-        QPlainTextEdit *list = income ? f->Memo1 : f->Memo2;
+        f->depositsEdit->setPlainText(income ? text : QStringLiteral("01.01.2020 100"));
+        f->withdrawalsEdit->setPlainText(income ? QString() : text);
+        QPlainTextEdit *list = income ? f->depositsEdit : f->withdrawalsEdit;
         const int badLine = int(ui::MemoLines(list).indexOf(bad));
         QVERIFY(badLine >= 0);
         QString selected = QStringLiteral("-");
@@ -157,7 +158,7 @@ private slots:
             focus = f->focusWidget();
             w->reject();
         });
-        f->Button2Click();
+        f->computeDeposit();
         QCOMPARE(selected, bad);
         QCOMPARE(cursorLine, badLine);
         QCOMPARE(focus, list);
@@ -169,9 +170,9 @@ private slots:
         QStringList seen;
         QString finalSelection;
         QWidget *finalFocus = nullptr;
-        runSettings([&](ui::TForm2 *d) {
-            d->Memo2->setPlainText(QStringLiteral("01.01.2024 5\nxx.01.2024 6"));
-            d->Memo4->setPlainText(QStringLiteral("01.13.2024\n02.02.2024\nзавтра"));
+        runSettings([&](ui::DepositSettingsDialog *d) {
+            d->prolongationsEdit->setPlainText(QStringLiteral("01.01.2024 5\nxx.01.2024 6"));
+            d->excludedDatesEdit->setPlainText(QStringLiteral("01.13.2024\n02.02.2024\nзавтра"));
             for (int i = 0; i < 3; ++i)
                 ui::testing::PushModalScript([&seen, d](QDialog *w) {
                     QPlainTextEdit *memo = qobject_cast<QPlainTextEdit *>(d->focusWidget());
@@ -179,21 +180,21 @@ private slots:
                                   : QString());
                     w->reject();
                 });
-            d->Button1->click();
-            finalSelection = d->Memo2->textCursor().selectedText();
+            d->okButton->click();
+            finalSelection = d->prolongationsEdit->textCursor().selectedText();
             finalFocus = d->focusWidget();
             d->reject();
         });
         QCOMPARE(seen, QStringList({QStringLiteral("Memo2:xx.01.2024 6"), QStringLiteral("Memo4:01.13.2024"),
                                     QStringLiteral("Memo4:завтра")}));
         QCOMPARE(finalSelection, QStringLiteral("xx.01.2024 6"));
-        QCOMPARE(finalFocus, fx.form->Form2()->Memo2);
+        QCOMPARE(finalFocus, fx.form->settingsDialog()->prolongationsEdit);
     }
 
     // Menus read as before once the mnemonics are taken out; the calculation commands have keys
     // that the menu shows; F10 opens the menu bar.
     void menusHaveMnemonicsAndKeys() {
-        ui::TForm1 *f = fx.form.get();
+        ui::MainWindow *f = fx.form.get();
         QStringList titles;
         for (QAction *a : f->menuBar()->actions()) {
             QVERIFY2(a->text().contains(u'&'), qPrintable(a->text()));
@@ -201,15 +202,16 @@ private slots:
         }
         QCOMPARE(titles,
                  QStringList({QStringLiteral("Файл"), QStringLiteral("Расчеты"), QStringLiteral("Справка")}));
-        QCOMPARE(ui::StripMnemonics(f->N2->text()), QStringLiteral("Создать"));
-        QCOMPARE(ui::StripMnemonics(f->N5->text()), QStringLiteral("Сохранить как..."));
-        QCOMPARE(ui::StripMnemonics(f->N12->text()), QStringLiteral("Формула для вычисления процентов..."));
-        QCOMPARE(ui::StripMnemonics(f->NCalc->text()), QStringLiteral("Вычислить"));
-        QCOMPARE(f->NCalc->shortcut(), QKeySequence(Qt::Key_F9));
-        QVERIFY(!f->N12->shortcut().isEmpty());
-        QVERIFY(!f->N13->shortcut().isEmpty());
-        QCOMPARE(f->N2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N)); // the old keys stay
-        QCOMPARE(f->N22->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(ui::StripMnemonics(f->newAction->text()), QStringLiteral("Создать"));
+        QCOMPARE(ui::StripMnemonics(f->saveAsAction->text()), QStringLiteral("Сохранить как..."));
+        QCOMPARE(ui::StripMnemonics(f->formulaAction->text()),
+                 QStringLiteral("Формула для вычисления процентов..."));
+        QCOMPARE(ui::StripMnemonics(f->computeAction->text()), QStringLiteral("Вычислить"));
+        QCOMPARE(f->computeAction->shortcut(), QKeySequence(Qt::Key_F9));
+        QVERIFY(!f->formulaAction->shortcut().isEmpty());
+        QVERIFY(!f->loanAction->shortcut().isEmpty());
+        QCOMPARE(f->newAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N)); // the old keys stay
+        QCOMPARE(f->aboutAction->shortcut(), QKeySequence(Qt::Key_F1));
 
         // Each menu's mnemonics are distinct.
         for (QAction *top : f->menuBar()->actions()) {
@@ -227,25 +229,25 @@ private slots:
         f->show();
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
-        QTest::keyClick(f->Memo1, Qt::Key_F10);
+        QTest::keyClick(f->depositsEdit, Qt::Key_F10);
         QCOMPARE(f->menuBar()->activeAction(), f->menuBar()->actions().first());
     }
 
     // The main window grows: the lists take the height, the record list and the explanation the
     // width, the status bar stays at the bottom. Its place and size are remembered.
     void mainWindowResizesAndRemembersItsSize() {
-        ui::TForm1 *f = fx.form.get();
+        ui::MainWindow *f = fx.form.get();
         f->show();
         const QSize designed = f->size();
-        const int listHeight = f->ListBox1->height();
-        const int explanationWidth = f->Memo3->width();
+        const int listHeight = f->recordList->height();
+        const int explanationWidth = f->explanationView->width();
         f->resize(designed + QSize(200, 150));
-        QTRY_COMPARE(f->ListBox1->height(), listHeight + 150);
-        QCOMPARE(f->Memo1->height(), f->Insights->height() + 16);
-        QCOMPARE(f->Memo3->x() + f->Memo3->width(), f->centralWidget()->width() - 8);
-        QVERIFY(f->Memo3->width() > explanationWidth);
-        QCOMPARE(f->StatusBar1->geometry().bottom(), f->centralWidget()->height() - 1);
-        QCOMPARE(f->Button2->x() + f->Button2->width(), 971);
+        QTRY_COMPARE(f->recordList->height(), listHeight + 150);
+        QCOMPARE(f->depositsEdit->height(), f->insights->height() + 16);
+        QCOMPARE(f->explanationView->x() + f->explanationView->width(), f->centralWidget()->width() - 8);
+        QVERIFY(f->explanationView->width() > explanationWidth);
+        QCOMPARE(f->statusLine->geometry().bottom(), f->centralWidget()->height() - 1);
+        QCOMPARE(f->computeButton->x() + f->computeButton->width(), 971);
         f->move(30, 40);
         const QPoint placed = f->pos();
         const QSize size = f->size();
@@ -267,7 +269,7 @@ private slots:
     // Every window fits the free area of its screen: a window too large for it shrinks, a window
     // off its edges moves back.
     void windowsFitTheScreen() {
-        ui::TForm1 *f = fx.form.get();
+        ui::MainWindow *f = fx.form.get();
         const QRect area = f->screen()->availableGeometry();
         QCOMPARE(area.size(), QSize(1920, 1080));
         support::SettingsStore().WriteString(QStringLiteral("Окно"), QStringLiteral("1500,900,3000,2000"),
@@ -301,10 +303,10 @@ private slots:
     }
 
     void formulaFieldsShowTheWholeValue() {
-        std::unique_ptr<QDialog> form3(ui::CreateForm3(nullptr));
-        form3->show();
-        auto *amount = form3->findChild<QLineEdit *>(QStringLiteral("Edit3"));
-        auto *rate = form3->findChild<QLineEdit *>(QStringLiteral("Edit4"));
+        std::unique_ptr<QDialog> formula(ui::CreateInterestFormulaDialog(nullptr));
+        formula->show();
+        auto *amount = formula->findChild<QLineEdit *>(QStringLiteral("Edit3"));
+        auto *rate = formula->findChild<QLineEdit *>(QStringLiteral("Edit4"));
         QVERIFY(amount && rate);
         for (const QString &value : {QStringLiteral("665276,63"), QStringLiteral("123456789012,987654"),
                                      QStringLiteral("665276,6301369863")}) {
@@ -315,7 +317,7 @@ private slots:
                 QVERIFY2(e->fontMetrics().horizontalAdvance(value) <= room, qPrintable(value));
             }
         }
-        auto *mode = form3->findChild<QRadioButton *>(QStringLiteral("RadioButton1"));
+        auto *mode = formula->findChild<QRadioButton *>(QStringLiteral("RadioButton1"));
         QVERIFY(mode);
         QVERIFY(mode->font().pixelSize() != amount->font().pixelSize());
         QCOMPARE(amount->font().pixelSize(), 19);

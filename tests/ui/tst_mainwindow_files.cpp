@@ -1,11 +1,12 @@
 // The main window keeps the user's work: unsaved changes, characters the file cannot hold,
 // replacing files, the loan window's copy, out-of-date results, long list lines, recent files,
 // dropped files and the window's place.
-#include "tst_form1_fixture.h"
+#include "common/test_main.h"
+#include "mainwindow_fixture.h"
 
 #include "deposit/calcfile.h"
-#include "ui/loanwindow.h"
 #include "ui/forms.h"
+#include "ui/loanwindow.h"
 #include "ui/notepad.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@ void TypeLine(QPlainTextEdit *memo, const QString &line) {
 
 } // namespace
 
-class TstForm1Work : public QObject {
+class TstMainWindowFiles : public QObject {
     Q_OBJECT
     MainWindowFixture fx;
     QString question; // text of the last question answered by Answer()
@@ -73,33 +74,33 @@ private slots:
     // Any edit of the lists, fields or settings marks the caption; undoing it clears the mark.
     void editsMarkTheCaption() {
         const QString file = calc(QStringLiteral("вклад.zsr"));
-        ui::TForm1 *f = fx.start({file});
+        ui::MainWindow *f = fx.start({file});
         const QString clean = QStringLiteral("вклад.zsr - ") + Title();
         QCOMPARE(f->windowTitle(), clean);
-        QVERIFY(!f->IsModified());
+        QVERIFY(!f->isModified());
 
-        TypeLine(f->Memo2, QStringLiteral("01.06.2020 10"));
-        QVERIFY(f->IsModified());
+        TypeLine(f->withdrawalsEdit, QStringLiteral("01.06.2020 10"));
+        QVERIFY(f->isModified());
         QCOMPARE(f->windowTitle(), u'*' + clean);
-        f->Memo2->undo();
-        QVERIFY(!f->IsModified());
+        f->withdrawalsEdit->undo();
+        QVERIFY(!f->isModified());
         QCOMPARE(f->windowTitle(), clean);
 
-        f->Edit2->setText(QStringLiteral("3"));
-        QVERIFY(f->IsModified());
-        f->N4Click();
-        QVERIFY(!f->IsModified());
+        f->yearsEdit->setText(QStringLiteral("3"));
+        QVERIFY(f->isModified());
+        f->saveCalculation();
+        QVERIFY(!f->isModified());
         QCOMPARE(f->windowTitle(), clean);
         QVERIFY(fx.readLines(file).contains(QStringLiteral("Period=3")));
 
         // The settings dialog's "OK" with a new value.
         ui::testing::PushModalScript([](QDialog *w) {
-            auto *form2 = qobject_cast<ui::TForm2 *>(w);
-            form2->CheckBox1->setChecked(false);
-            form2->Button1Click();
+            auto *settings = qobject_cast<ui::DepositSettingsDialog *>(w);
+            settings->mathRoundingBox->setChecked(false);
+            settings->acceptSettings();
         });
-        f->Button1Click();
-        QVERIFY(f->IsModified());
+        f->editSettings();
+        QVERIFY(f->isModified());
     }
 
     // "Создать", "Открыть..." and closing ask about unsaved changes: "Сохранить" saves first (and
@@ -126,9 +127,9 @@ private slots:
         const QString file = calc(QStringLiteral("вклад.zsr"));
         const QString other = calc(QStringLiteral("другой.zsr"), {QStringLiteral("05.05.2021 5")});
         const QByteArray before = ReadBytes(file);
-        ui::TForm1 *f = fx.start(named ? QStringList{file} : QStringList{});
+        ui::MainWindow *f = fx.start(named ? QStringList{file} : QStringList{});
         f->show();
-        TypeLine(f->Memo1, QStringLiteral("02.02.2020 200"));
+        TypeLine(f->depositsEdit, QStringLiteral("02.02.2020 200"));
 
         Answer(answer);
         const QString saveAsName = fx.path(QStringLiteral("новый"));
@@ -137,9 +138,9 @@ private slots:
         if (command == QStringLiteral("N3") && goesOn)
             ui::testing::PushFileName(other);
         if (command == QStringLiteral("N2"))
-            f->N2Click();
+            f->newCalculation();
         else if (command == QStringLiteral("N3"))
-            f->N3Click();
+            f->openCalculation();
         else
             f->close();
 
@@ -156,10 +157,10 @@ private slots:
             QCOMPARE(f->isVisible(), !goesOn);
         } else if (!goesOn) {
             QCOMPARE(f->incomeLines().size(), named ? 2 : 1);
-            QVERIFY(f->IsModified());
+            QVERIFY(f->isModified());
         } else {
-            QVERIFY(!f->IsModified());
-            QCOMPARE(f->CalcFileName, command == QStringLiteral("N3") ? other : QString());
+            QVERIFY(!f->isModified());
+            QCOMPARE(f->calculationFileName, command == QStringLiteral("N3") ? other : QString());
         }
     }
 
@@ -178,11 +179,11 @@ private slots:
         QFETCH(QString, place);
         const QString file = calc(QStringLiteral("вклад.zsr"));
         const QByteArray before = ReadBytes(file);
-        ui::TForm1 *f = fx.start({file});
+        ui::MainWindow *f = fx.start({file});
         TypeLine(f->findChild<QPlainTextEdit *>(box), QStringLiteral("01.03.2020 5 ₽"));
 
         Answer(QStringLiteral("Отмена"));
-        f->N4Click();
+        f->saveCalculation();
         QCOMPARE(
             question,
             QStringLiteral(
@@ -191,12 +192,12 @@ private slots:
                 "в файле вместо него будет знак \"?\".\n\nСохранить все равно?")
                 .arg(place));
         QCOMPARE(ReadBytes(file), before);
-        QVERIFY(f->IsModified());
+        QVERIFY(f->isModified());
 
         Answer(QStringLiteral("Сохранить"));
-        f->N4Click();
+        f->saveCalculation();
         QVERIFY(fx.readLines(file).contains(QStringLiteral("01.03.2020 5 ?")));
-        QVERIFY(!f->IsModified());
+        QVERIFY(!f->isModified());
     }
 
     // "Сохранить как..." over another existing file asks first; a failed save says why and keeps
@@ -205,25 +206,25 @@ private slots:
         const QString file = calc(QStringLiteral("вклад.zsr"));
         const QString other = calc(QStringLiteral("другой.zsr"), {QStringLiteral("05.05.2021 5")});
         const QByteArray otherBytes = ReadBytes(other);
-        ui::TForm1 *f = fx.start({file});
+        ui::MainWindow *f = fx.start({file});
 
         ui::testing::PushFileName(fx.path(QStringLiteral("другой")));
         Answer(QStringLiteral("Нет"));
-        f->N5Click();
+        f->saveCalculationAs();
         QCOMPARE(question, QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(other));
         QCOMPARE(ReadBytes(other), otherBytes);
-        QCOMPARE(f->CalcFileName, file);
+        QCOMPARE(f->calculationFileName, file);
 
         const QString blocked = fx.path(QStringLiteral("файл"));
         fx.writeLines(blocked, {QStringLiteral("x")});
         ui::testing::PushFileName(blocked + QStringLiteral("/расчёт"));
         fx.expectMessages(1);
-        f->N5Click();
+        f->saveCalculationAs();
         QCOMPARE(fx.messages,
                  QStringList{QStringLiteral("Не удалось сохранить файл \"%1/расчёт.zsr\": \"%1\" - "
                                             "это файл, а не папка.")
                                  .arg(blocked)});
-        QCOMPARE(f->CalcFileName, file);
+        QCOMPARE(f->calculationFileName, file);
         QCOMPARE(f->windowTitle(), QStringLiteral("вклад.zsr - ") + Title());
     }
 
@@ -231,12 +232,13 @@ private slots:
     // marks the results out of date.
     void copyFromTheLoanWindowIsOneUndoableStep() {
         const QString file = calc(QStringLiteral("вклад.zsr"));
-        ui::TForm1 *f = fx.start({file});
+        ui::MainWindow *f = fx.start({file});
         auto *form4 = qobject_cast<ui::LoanWindow *>(ui::CreateForm4(f));
         QVERIFY(form4);
-        ui::SetMemoLines(f->Memo2, {QStringLiteral("01.02.2020 1"), QStringLiteral("01.03.2020 2")});
-        f->Button2Click();
-        QVERIFY(!f->ResultsStale());
+        ui::SetMemoLines(f->withdrawalsEdit,
+                         {QStringLiteral("01.02.2020 1"), QStringLiteral("01.03.2020 2")});
+        f->computeDeposit();
+        QVERIFY(!f->resultsStale());
         form4->show();
         form4->hide();
 
@@ -244,13 +246,13 @@ private slots:
         form4->copyScheduleToExpenses();
         QVERIFY(question.contains(QStringLiteral("\"Расход\" (2)")));
         QCOMPARE(f->expenseLines().size(), 12);
-        QVERIFY(f->ResultsStale());
-        QVERIFY(f->IsModified());
+        QVERIFY(f->resultsStale());
+        QVERIFY(f->isModified());
 
-        f->Memo2->undo();
+        f->withdrawalsEdit->undo();
         QCOMPARE(f->expenseLines(),
                  (QStringList{QStringLiteral("01.02.2020 1"), QStringLiteral("01.03.2020 2")}));
-        f->Memo2->redo();
+        f->withdrawalsEdit->redo();
         QCOMPARE(f->expenseLines().size(), 12);
         delete form4;
     }
@@ -258,52 +260,52 @@ private slots:
     // After an edit the shown results are marked out of date until the next computation.
     void editedInputsMarkResultsStale() {
         const QString file = calc(QStringLiteral("вклад.zsr"));
-        ui::TForm1 *f = fx.start({file});
+        ui::MainWindow *f = fx.start({file});
         f->show();
-        QVERIFY(f->ListBox1->count() > 0);
-        QVERIFY(!f->ResultsStale());
-        QVERIFY(!f->StaleLabel->isVisible());
-        const QColor fresh = f->ListBox1->palette().color(QPalette::Active, QPalette::Text);
+        QVERIFY(f->recordList->count() > 0);
+        QVERIFY(!f->resultsStale());
+        QVERIFY(!f->staleHint->isVisible());
+        const QColor fresh = f->recordList->palette().color(QPalette::Active, QPalette::Text);
 
-        f->Edit3->setText(QStringLiteral("12"));
-        QVERIFY(f->ResultsStale());
-        QVERIFY(f->StaleLabel->isVisible());
-        QCOMPARE(f->StaleLabel->text(), QStringLiteral("Результаты устарели: нажмите «Вычислить»"));
-        QVERIFY(f->ListBox1->palette().color(QPalette::Active, QPalette::Text) != fresh);
+        f->rateEdit->setText(QStringLiteral("12"));
+        QVERIFY(f->resultsStale());
+        QVERIFY(f->staleHint->isVisible());
+        QCOMPARE(f->staleHint->text(), QStringLiteral("Результаты устарели: нажмите «Вычислить»"));
+        QVERIFY(f->recordList->palette().color(QPalette::Active, QPalette::Text) != fresh);
 
         // A computation that stops at a bad line leaves the old results marked.
-        TypeLine(f->Memo1, QStringLiteral("31.02.2020 1"));
+        TypeLine(f->depositsEdit, QStringLiteral("31.02.2020 1"));
         fx.expectMessages(1);
-        f->Button2Click();
-        QVERIFY(f->ResultsStale());
+        f->computeDeposit();
+        QVERIFY(f->resultsStale());
 
-        f->Memo1->undo();
-        f->Button2Click();
-        QVERIFY(!f->ResultsStale());
-        QVERIFY(!f->StaleLabel->isVisible());
-        QCOMPARE(f->ListBox1->palette().color(QPalette::Active, QPalette::Text), fresh);
+        f->depositsEdit->undo();
+        f->computeDeposit();
+        QVERIFY(!f->resultsStale());
+        QVERIFY(!f->staleHint->isVisible());
+        QCOMPARE(f->recordList->palette().color(QPalette::Active, QPalette::Text), fresh);
 
         ui::testing::PushModalScript([](QDialog *w) {
-            auto *form2 = qobject_cast<ui::TForm2 *>(w);
-            form2->CheckBox2->setChecked(!form2->CheckBox2->isChecked());
-            form2->Button1Click();
+            auto *settings = qobject_cast<ui::DepositSettingsDialog *>(w);
+            settings->zeroingBox->setChecked(!settings->zeroingBox->isChecked());
+            settings->acceptSettings();
         });
-        f->Button1Click();
-        QVERIFY(f->ResultsStale());
+        f->editSettings();
+        QVERIFY(f->resultsStale());
     }
 
     // One entry is one line on screen, however long.
     void listsDoNotWrap() {
-        ui::TForm1 *f = fx.start();
+        ui::MainWindow *f = fx.start();
         f->show();
         const QString longLine =
             QStringLiteral("01.01.2020 1000") + QString(60, u' ') + QStringLiteral("02.02.2020 5");
-        ui::SetMemoLines(f->Memo1, {longLine});
-        for (QPlainTextEdit *memo : {f->Memo1, f->Memo2}) {
+        ui::SetMemoLines(f->depositsEdit, {longLine});
+        for (QPlainTextEdit *memo : {f->depositsEdit, f->withdrawalsEdit}) {
             QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
             QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         }
-        QTRY_VERIFY(f->Memo1->horizontalScrollBar()->maximum() > 0);
+        QTRY_VERIFY(f->depositsEdit->horizontalScrollBar()->maximum() > 0);
     }
 
     // The last five files opened or saved, newest first, kept between runs; a file that has gone
@@ -312,52 +314,52 @@ private slots:
         QStringList files;
         for (int i = 1; i <= 6; ++i)
             files << calc(QStringLiteral("расчет%1.zsr").arg(i));
-        ui::TForm1 *f = fx.start();
-        QVERIFY(!f->RecentMenu->isEnabled());
+        ui::MainWindow *f = fx.start();
+        QVERIFY(!f->recentMenu->isEnabled());
         for (const QString &file : files) {
             ui::testing::PushFileName(file);
-            f->N3Click();
+            f->openCalculation();
         }
         const QStringList newest{files[5], files[4], files[3], files[2], files[1]};
-        QCOMPARE(f->RecentFiles(), newest);
+        QCOMPARE(f->recentFiles(), newest);
 
         // A new run reads them back, and the menu opens them.
         support::InitSupport();
         f = fx.start();
-        QCOMPARE(f->RecentFiles(), newest);
-        QVERIFY(f->RecentMenu->isEnabled());
-        const QList<QAction *> items = f->RecentMenu->actions();
+        QCOMPARE(f->recentFiles(), newest);
+        QVERIFY(f->recentMenu->isEnabled());
+        const QList<QAction *> items = f->recentMenu->actions();
         QCOMPARE(items.size(), 5);
         QCOMPARE(items[1]->text(), QStringLiteral("&2 ") + files[4]);
         items[1]->trigger();
-        QCOMPARE(f->CalcFileName, files[4]);
-        QCOMPARE(f->RecentFiles().first(), files[4]);
+        QCOMPARE(f->calculationFileName, files[4]);
+        QCOMPARE(f->recentFiles().first(), files[4]);
 
         QVERIFY(QFile::remove(files[3]));
         fx.expectMessages(1);
-        QVERIFY(!f->OpenCalculationFile(files[3]));
+        QVERIFY(!f->openCalculationFile(files[3]));
         QCOMPARE(fx.messages, QStringList{QStringLiteral("Файл \"%1\" не найден.").arg(files[3])});
-        QVERIFY(!f->RecentFiles().contains(files[3]));
-        QCOMPARE(f->CalcFileName, files[4]);
+        QVERIFY(!f->recentFiles().contains(files[3]));
+        QCOMPARE(f->calculationFileName, files[4]);
 
         // A name typed in the open dialog for a file that does not exist is not kept.
         ui::testing::PushFileName(fx.path(QStringLiteral("нет.zsr")));
-        f->N3Click();
-        QCOMPARE(f->RecentFiles().first(), files[4]);
+        f->openCalculation();
+        QCOMPARE(f->recentFiles().first(), files[4]);
 
         // Saved under a new name: that one comes first.
         ui::testing::PushFileName(fx.path(QStringLiteral("копия")));
-        f->N5Click();
-        QCOMPARE(f->RecentFiles().first(), fx.path(QStringLiteral("копия.zsr")));
+        f->saveCalculationAs();
+        QCOMPARE(f->recentFiles().first(), fx.path(QStringLiteral("копия.zsr")));
     }
 
     // A calculation file dropped on the window (or on one of its boxes) opens, after the question
     // about unsaved changes; other files are not taken.
     void droppedFileOpens() {
         const QString file = calc(QStringLiteral("брошен.zsr"), {QStringLiteral("03.03.2023 300")});
-        ui::TForm1 *f = fx.start();
+        ui::MainWindow *f = fx.start();
         f->show();
-        TypeLine(f->Memo1, QStringLiteral("01.01.2020 1"));
+        TypeLine(f->depositsEdit, QStringLiteral("01.01.2020 1"));
 
         const auto drop = [](QWidget *target, const QString &path) {
             QMimeData data;
@@ -377,26 +379,26 @@ private slots:
         QVERIFY(!drop(f, text));
 
         Answer(QStringLiteral("Отмена"));
-        QVERIFY(drop(f->Memo2->viewport(), file));
+        QVERIFY(drop(f->withdrawalsEdit->viewport(), file));
         QCOMPARE(question, QStringLiteral("Сохранить изменения в новом расчете?"));
-        QCOMPARE(f->CalcFileName, QString());
+        QCOMPARE(f->calculationFileName, QString());
         QCOMPARE(f->incomeLines(), QStringList{QStringLiteral("01.01.2020 1")});
 
         Answer(QStringLiteral("Отмена"));
-        QVERIFY(drop(f->Edit1, file));
-        QCOMPARE(f->Edit1->text(), QStringLiteral("1"));
+        QVERIFY(drop(f->intervalEdit, file));
+        QCOMPARE(f->intervalEdit->text(), QStringLiteral("1"));
 
         Answer(QStringLiteral("Не сохранять"));
         QVERIFY(drop(f, file));
-        QCOMPARE(f->CalcFileName, file);
+        QCOMPARE(f->calculationFileName, file);
         QCOMPARE(f->incomeLines(), QStringList{QStringLiteral("03.03.2023 300")});
-        QCOMPARE(f->RecentFiles(), QStringList{file});
+        QCOMPARE(f->recentFiles(), QStringList{file});
     }
 
     // The window opens where it was closed; a place on no screen centres it. A first start adds
     // nothing to the settings file.
     void windowPlaceIsRemembered() {
-        ui::TForm1 *f = fx.start();
+        ui::MainWindow *f = fx.start();
         f->show();
         QVERIFY(!fx.settingsLines().join(u'\n').contains(QStringLiteral("Окно=")));
         // A place where the whole window fits on the (small) test screen.
@@ -427,11 +429,11 @@ private slots:
 
     // Closing the program closes the open notepads first, each asking about its own text.
     void closingAsksTheNotepads() {
-        ui::TForm1 *f = fx.start();
+        ui::MainWindow *f = fx.start();
         f->show();
         QStringList lines{QStringLiteral("справка")};
-        QPointer<ui::TNotepadForm> notepad =
-            qobject_cast<ui::TNotepadForm *>(ui::ShowNotepad(QString(), lines, QString(), false));
+        QPointer<ui::NotepadWindow> notepad =
+            qobject_cast<ui::NotepadWindow *>(ui::ShowNotepad(QString(), lines, QString(), false));
         notepad->Memo()->insertPlainText(QStringLiteral("мое "));
         Answer(QStringLiteral("Отмена"));
         f->close();
@@ -444,5 +446,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstForm1Work)
-#include "tst_form1_work.moc"
+ZINSORA_TEST_MAIN(TstMainWindowFiles)
+#include "tst_mainwindow_files.moc"

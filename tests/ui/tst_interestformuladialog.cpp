@@ -1,8 +1,9 @@
 // The interest-formula dialog: both directions of the formula, the guards that change nothing,
 // the day count from the date fields, and its loading from the main window.
+#include "common/test_main.h"
 #include "support/convert.h"
-#include "ui/form3.h"
 #include "ui/forms.h"
+#include "ui/interestformuladialog.h"
 #include "ui/mainaccess.h"
 #include "ui/modal.h"
 
@@ -51,11 +52,11 @@ QString Today(int plusDays = 0) {
 
 } // namespace
 
-class TestForm3 : public QObject {
+class TestInterestFormulaDialog : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QDialog> dialog;
-    ui::TForm3 *form = nullptr;
+    ui::InterestFormulaDialog *form = nullptr;
     FakeMain main;
 
     QLineEdit *edit(const char *name) { return form->findChild<QLineEdit *>(name); }
@@ -81,17 +82,17 @@ private slots:
     void initTestCase() {
         support::SetDecimalSeparatorOverride(u',');
         ui::testing::SetTestMode(true);
-        ui::SetMainWindow(&main);
+        ui::SetActiveMainWindow(&main);
     }
     void init() {
         ui::testing::ResetModalTesting();
         main = FakeMain();
-        dialog.reset(ui::CreateForm3(nullptr));
-        form = qobject_cast<ui::TForm3 *>(dialog.get());
+        dialog.reset(ui::CreateInterestFormulaDialog(nullptr));
+        form = qobject_cast<ui::InterestFormulaDialog *>(dialog.get());
         QVERIFY(form);
     }
     void cleanup() { QCOMPARE(ui::testing::TakeUnexpected(), QStringList()); }
-    void cleanupTestCase() { ui::SetMainWindow(nullptr); }
+    void cleanupTestCase() { ui::SetActiveMainWindow(nullptr); }
 
     void interestFromRate() {
         fill("30", "365", "1000000", "11,25");
@@ -238,5 +239,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestForm3)
-#include "tst_form3.moc"
+ZINSORA_TEST_MAIN(TestInterestFormulaDialog)
+#include "tst_interestformuladialog.moc"

@@ -7,8 +7,8 @@
 #include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "ui/depositsettingsdialog.h"
+#include "ui/mainwindow.h"
 #include "ui/modal.h"
 
 #include <QDialog>
@@ -26,7 +26,7 @@ struct StartedProcess {
 class MainWindowFixture {
 public:
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ui::TForm1> form;
+    std::unique_ptr<ui::MainWindow> form;
     QStringList messages; // texts of the message windows shown, in order
     QList<StartedProcess> started;
 
@@ -98,10 +98,11 @@ public:
     }
 
     // The main window with its settings dialog, as the start-up creates them.
-    ui::TForm1 *start(const QStringList &arguments = {}) {
-        form = std::make_unique<ui::TForm1>(arguments);
-        auto *form2 = new ui::TForm2(form->CalcSettings, form.get());
-        form->SetDialogs(form2, nullptr, nullptr);
+    ui::MainWindow *start(const QStringList &arguments = {}) {
+        form = std::make_unique<ui::MainWindow>(arguments);
+        auto *settings = new ui::DepositSettingsDialog(form->depositSettings, form.get());
+        form->setDialogs(settings, nullptr, nullptr);
+        form->startUp();
         return form.get();
     }
 

@@ -1,20 +1,20 @@
-#include "ui/tformn.h"
+#include "ui/codebuiltdialog.h"
 
 #include <QKeyEvent>
 
 namespace ui {
 
-TFormN::TFormN(QWidget *parent)
+CodeBuiltDialog::CodeBuiltDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setSizeGripEnabled(false);
 }
 
-void TFormN::SetClientSize(int width, int height) {
+void CodeBuiltDialog::SetClientSize(int width, int height) {
     setFixedSize(width, height);
 }
 
-void TFormN::keyPressEvent(QKeyEvent *event) {
+void CodeBuiltDialog::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !escapeCloses_) {
         event->accept(); // no cancel button: Escape does nothing
         return;

@@ -1,6 +1,6 @@
 // The main window: start-up (settings rebuild, last file or argument, updater list and automatic
 // start), the caption, the rate box, "Вычислить", the record selection and the file commands.
-#include "tst_form1_fixture.h"
+#include "mainwindow_fixture.h"
 #include "tst_fullhd_main.h"
 
 #include "deposit/calcfile.h"
@@ -16,7 +16,7 @@
 
 using namespace fixture;
 
-class TstForm1 : public QObject {
+class TstMainWindow : public QObject {
     Q_OBJECT
     MainWindowFixture fx;
 
@@ -37,20 +37,20 @@ private slots:
     }
 
     void startsEmptyWithoutFile() {
-        ui::TForm1 *f = fx.start();
-        QCOMPARE(f->Edit1->text(), QStringLiteral("1"));
-        QCOMPARE(f->Edit2->text(), QStringLiteral("24"));
-        QCOMPARE(f->Edit3->text(), QString());
-        QVERIFY(f->Memo1->toPlainText().isEmpty());
-        QVERIFY(f->Memo2->toPlainText().isEmpty());
-        QVERIFY(f->Memo3->toPlainText().isEmpty());
-        QCOMPARE(f->ListBox1->count(), 0);
+        ui::MainWindow *f = fx.start();
+        QCOMPARE(f->intervalEdit->text(), QStringLiteral("1"));
+        QCOMPARE(f->yearsEdit->text(), QStringLiteral("24"));
+        QCOMPARE(f->rateEdit->text(), QString());
+        QVERIFY(f->depositsEdit->toPlainText().isEmpty());
+        QVERIFY(f->withdrawalsEdit->toPlainText().isEmpty());
+        QVERIFY(f->explanationView->toPlainText().isEmpty());
+        QCOMPARE(f->recordList->count(), 0);
         QCOMPARE(statusTexts(), QStringList(4, QString()));
         QCOMPARE(f->windowTitle(), Title());
-        QCOMPARE(f->CalcSettings, deposit::CalcSettings());
+        QCOMPARE(f->depositSettings, deposit::CalcSettings());
         QCOMPARE(fx.settingsLines(), QStringList({QStringLiteral("[Программа: %1]").arg(Title()),
                                                   QStringLiteral("Обновление=0"), QStringLiteral("Файл=")}));
-        QCOMPARE(ui::MainWindow(), static_cast<ui::MainWindowAccess *>(f));
+        QCOMPARE(ui::ActiveMainWindow(), static_cast<ui::MainWindowAccess *>(f));
     }
 
     // The argument wins over the remembered file; a relative argument names a file in the current
@@ -83,24 +83,24 @@ private slots:
         QDir::setCurrent(fx.dir->path());
         const QString arg =
             argument.startsWith(QStringLiteral("./")) || !exists ? argument : fx.path(argument);
-        ui::TForm1 *f = fx.start({arg});
+        ui::MainWindow *f = fx.start({arg});
         QDir::setCurrent(cwd);
 
-        QCOMPARE(f->CalcFileName, fx.path(expectedFile));
+        QCOMPARE(f->calculationFileName, fx.path(expectedFile));
         QCOMPARE(f->windowTitle(), expectedFile + QStringLiteral(" - ") + Title());
         if (exists) {
-            QCOMPARE(f->Edit1->text(), QStringLiteral("6"));
-            QCOMPARE(f->Edit3->text(), QStringLiteral("11,25"));
-            QCOMPARE(f->CalcSettings.RateList, QStringLiteral("11,25|01.06.2020 12"));
-            QCOMPARE(f->CalcSettings.OptionFlags, QStringLiteral("11011"));
+            QCOMPARE(f->intervalEdit->text(), QStringLiteral("6"));
+            QCOMPARE(f->rateEdit->text(), QStringLiteral("11,25"));
+            QCOMPARE(f->depositSettings.RateList, QStringLiteral("11,25|01.06.2020 12"));
+            QCOMPARE(f->depositSettings.OptionFlags, QStringLiteral("11011"));
             QCOMPARE(f->incomeLines(), QStringList{QStringLiteral("15.01.2020 100000")});
             QCOMPARE(f->expenseLines(), QStringList{QStringLiteral("20.11.2020 3000")});
-            QVERIFY(f->ListBox1->count() > 2);
+            QVERIFY(f->recordList->count() > 2);
         } else {
-            QCOMPARE(f->Edit1->text(), QStringLiteral("1"));
-            QCOMPARE(f->Edit2->text(), QStringLiteral("24"));
-            QCOMPARE(f->ListBox1->count(), 0);
-            QVERIFY(!QFileInfo::exists(f->CalcFileName)); // opening creates nothing
+            QCOMPARE(f->intervalEdit->text(), QStringLiteral("1"));
+            QCOMPARE(f->yearsEdit->text(), QStringLiteral("24"));
+            QCOMPARE(f->recordList->count(), 0);
+            QVERIFY(!QFileInfo::exists(f->calculationFileName)); // opening creates nothing
         }
         QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=") + remembered));
     }
@@ -118,10 +118,10 @@ private slots:
         fx.writeLines(fx.path(QStringLiteral("Программа.ini")),
                       {QStringLiteral("Файл=") + (relative ? QStringLiteral("last.zsr") : file)});
         support::InitSupport();
-        ui::TForm1 *f = fx.start();
-        QCOMPARE(f->CalcFileName, file);
+        ui::MainWindow *f = fx.start();
+        QCOMPARE(f->calculationFileName, file);
         QCOMPARE(f->windowTitle(), QStringLiteral("last.zsr - ") + Title());
-        QCOMPARE(f->ListBox1->count(), 2); // the deposit and the accrual a year later
+        QCOMPARE(f->recordList->count(), 2); // the deposit and the accrual a year later
     }
 
     // The settings file keeps exactly its two keys under the header, values carried over; the
@@ -205,9 +205,9 @@ private slots:
     void caption() {
         QFETCH(QString, file);
         QFETCH(QString, caption);
-        ui::TForm1 *f = fx.start();
-        f->CalcFileName = file;
-        f->UpdateMainCaption();
+        ui::MainWindow *f = fx.start();
+        f->calculationFileName = file;
+        f->updateCaption();
         QCOMPARE(f->windowTitle(), caption);
     }
 
@@ -225,11 +225,11 @@ private slots:
         QFETCH(QString, rateList);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
-        ui::TForm1 *f = fx.start();
-        f->Edit3->setText(QStringLiteral("прежняя"));
-        f->CalcSettings.RateList = rateList;
-        f->Edit3->setText(typed);
-        QCOMPARE(f->CalcSettings.RateList, expected);
+        ui::MainWindow *f = fx.start();
+        f->rateEdit->setText(QStringLiteral("прежняя"));
+        f->depositSettings.RateList = rateList;
+        f->rateEdit->setText(typed);
+        QCOMPARE(f->depositSettings.RateList, expected);
     }
 
     // A bad line gives one message (the first bad line of the first bad list) and changes nothing.
@@ -255,18 +255,18 @@ private slots:
         const QString file =
             fx.writeCalc(QStringLiteral("c.zsr"), QStringLiteral("1"), QStringLiteral("1"),
                          QStringLiteral("10"), QString(), {QStringLiteral("01.01.2020 1000")});
-        ui::TForm1 *f = fx.start({file});
-        f->ListBox1->selectRow(0);
+        ui::MainWindow *f = fx.start({file});
+        f->recordList->selectRow(0);
         const QStringList items = f->recordItems();
-        const QString memo3 = f->Memo3->toPlainText();
+        const QString memo3 = f->explanationView->toPlainText();
         const QStringList status = statusTexts();
-        ui::SetMemoLines(f->Memo1, income);
-        ui::SetMemoLines(f->Memo2, expense);
+        ui::SetMemoLines(f->depositsEdit, income);
+        ui::SetMemoLines(f->withdrawalsEdit, expense);
         fx.expectMessages(1);
-        QTest::mouseClick(f->Button2, Qt::LeftButton);
+        QTest::mouseClick(f->computeButton, Qt::LeftButton);
         QCOMPARE(fx.messages, QStringList{message});
         QCOMPARE(f->recordItems(), items);
-        QCOMPARE(f->Memo3->toPlainText(), memo3);
+        QCOMPARE(f->explanationView->toPlainText(), memo3);
         QCOMPARE(statusTexts(), status);
         QCOMPARE(f->selectedRecord(), 0);
     }
@@ -284,27 +284,27 @@ private slots:
         QFETCH(QString, deposit);
         QFETCH(QString, years);
         QFETCH(bool, past);
-        ui::TForm1 *f = fx.start();
-        f->Edit1->setText(QStringLiteral("1"));
-        f->Edit2->setText(years);
-        f->Edit3->setText(QStringLiteral("10"));
-        ui::SetMemoLines(f->Memo1, {deposit});
-        f->Memo3->setPlainText(QStringLiteral("прежний текст"));
-        f->Button2Click();
-        const int n = f->ListBox1->count();
+        ui::MainWindow *f = fx.start();
+        f->intervalEdit->setText(QStringLiteral("1"));
+        f->yearsEdit->setText(years);
+        f->rateEdit->setText(QStringLiteral("10"));
+        ui::SetMemoLines(f->depositsEdit, {deposit});
+        f->explanationView->setPlainText(QStringLiteral("прежний текст"));
+        f->computeDeposit();
+        const int n = f->recordList->count();
         QCOMPARE(n, 13);
         QCOMPARE(f->statusText(1), QStringLiteral("Общее количество записей: 13"));
         if (past) {
             QCOMPARE(f->selectedRecord(), n - 1);
-            QCOMPARE(f->Memo3->toPlainText(),
+            QCOMPARE(f->explanationView->toPlainText(),
                      f->recordExplanation(n - 1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-            QVERIFY(f->Memo3->toPlainText().contains(QStringLiteral("Итого")));
+            QVERIFY(f->explanationView->toPlainText().contains(QStringLiteral("Итого")));
             QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 13"));
             QCOMPARE(f->statusText(2), QStringLiteral("Из них на сегодня: 13"));
             QCOMPARE(f->statusText(3), QStringLiteral("На будущий период: 0"));
         } else {
             QCOMPARE(f->selectedRecord(), -1);
-            QCOMPARE(f->Memo3->toPlainText(), QStringLiteral("прежний текст"));
+            QCOMPARE(f->explanationView->toPlainText(), QStringLiteral("прежний текст"));
             QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 0"));
             QCOMPARE(f->statusText(2), QStringLiteral("Из них на сегодня: 0"));
             QCOMPARE(f->statusText(3), QStringLiteral("На будущий период: 13"));
@@ -315,38 +315,38 @@ private slots:
     // Today in the middle of a long list: the record of today is selected and the list is
     // scrolled so that it stands in the middle, also once the window is on screen.
     void scrollsSelectedRecordToMiddle() {
-        ui::TForm1 *f = fx.start();
-        f->Edit1->setText(QStringLiteral("1"));
-        f->Edit2->setText(QStringLiteral("80"));
-        f->Edit3->setText(QStringLiteral("5"));
-        ui::SetMemoLines(f->Memo1, {QStringLiteral("01.01.1990 1000")});
-        f->Button2Click();
+        ui::MainWindow *f = fx.start();
+        f->intervalEdit->setText(QStringLiteral("1"));
+        f->yearsEdit->setText(QStringLiteral("80"));
+        f->rateEdit->setText(QStringLiteral("5"));
+        ui::SetMemoLines(f->depositsEdit, {QStringLiteral("01.01.1990 1000")});
+        f->computeDeposit();
         const int t = f->selectedRecord() + 1;
-        QVERIFY(t > 100 && t < f->ListBox1->count() - 100);
+        QVERIFY(t > 100 && t < f->recordList->count() - 100);
         const int rows = f->visibleRecordRows();
         QVERIFY(rows > 10);
         QCOMPARE(f->topRecord(), t - rows / 2);
 
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        QTRY_COMPARE(f->ListBox1->verticalScrollBar()->value(), t - f->visibleRecordRows() / 2);
-        const QRect selected = f->ListBox1->rowRect(t - 1);
-        QVERIFY2(selected.top() >= 0 && selected.bottom() < f->ListBox1->viewport()->height(),
+        QTRY_COMPARE(f->recordList->verticalScrollBar()->value(), t - f->visibleRecordRows() / 2);
+        const QRect selected = f->recordList->rowRect(t - 1);
+        QVERIFY2(selected.top() >= 0 && selected.bottom() < f->recordList->viewport()->height(),
                  qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6, top %7, t %8, rows %9")
                                 .arg(selected.x())
                                 .arg(selected.y())
                                 .arg(selected.width())
                                 .arg(selected.height())
-                                .arg(f->ListBox1->viewport()->width())
-                                .arg(f->ListBox1->viewport()->height())
-                                .arg(f->ListBox1->verticalScrollBar()->value())
+                                .arg(f->recordList->viewport()->width())
+                                .arg(f->recordList->viewport()->height())
+                                .arg(f->recordList->verticalScrollBar()->value())
                                 .arg(t)
                                 .arg(rows)));
         // Clicking another record explains it.
-        QTest::mouseClick(f->ListBox1->viewport(), Qt::LeftButton, {}, f->ListBox1->rowRect(t).center());
+        QTest::mouseClick(f->recordList->viewport(), Qt::LeftButton, {}, f->recordList->rowRect(t).center());
         QCOMPARE(f->selectedRecord(), t);
         QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: %1").arg(t + 1));
-        QCOMPARE(f->Memo3->toPlainText(),
+        QCOMPARE(f->explanationView->toPlainText(),
                  f->recordExplanation(t).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 
@@ -356,36 +356,36 @@ private slots:
         const QString file = fx.writeCalc(QStringLiteral("a.zsr"), QStringLiteral("3"), QStringLiteral("2"),
                                           QStringLiteral("8|01.02.2021 9"), QStringLiteral("10012"),
                                           {QStringLiteral("01.01.2021 100")});
-        ui::TForm1 *f = fx.start({file});
-        f->N2Click();
-        QCOMPARE(f->CalcFileName, QString());
+        ui::MainWindow *f = fx.start({file});
+        f->newCalculation();
+        QCOMPARE(f->calculationFileName, QString());
         QCOMPARE(f->windowTitle(), Title());
-        QCOMPARE(f->Edit1->text(), QStringLiteral("1"));
-        QCOMPARE(f->Edit2->text(), QStringLiteral("24"));
-        QCOMPARE(f->Edit3->text(), QString());
-        QCOMPARE(f->CalcSettings, deposit::CalcSettings());
-        QCOMPARE(f->ListBox1->count(), 0);
+        QCOMPARE(f->intervalEdit->text(), QStringLiteral("1"));
+        QCOMPARE(f->yearsEdit->text(), QStringLiteral("24"));
+        QCOMPARE(f->rateEdit->text(), QString());
+        QCOMPARE(f->depositSettings, deposit::CalcSettings());
+        QCOMPARE(f->recordList->count(), 0);
         QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=")));
 
         ui::testing::PushFileName(QString());
-        f->N3Click();
-        QCOMPARE(f->CalcFileName, QString());
+        f->openCalculation();
+        QCOMPARE(f->calculationFileName, QString());
 
         ui::testing::PushFileName(file);
-        f->N3Click();
-        QCOMPARE(f->CalcFileName, file);
+        f->openCalculation();
+        QCOMPARE(f->calculationFileName, file);
         QCOMPARE(f->windowTitle(), QStringLiteral("a.zsr - ") + Title());
-        QCOMPARE(f->Edit3->text(), QStringLiteral("8"));
-        QCOMPARE(f->CalcSettings.OptionFlags, QStringLiteral("10012"));
-        QVERIFY(f->ListBox1->count() > 0);
+        QCOMPARE(f->rateEdit->text(), QStringLiteral("8"));
+        QCOMPARE(f->depositSettings.OptionFlags, QStringLiteral("10012"));
+        QVERIFY(f->recordList->count() > 0);
         QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=") + file));
 
         // After "Создать", "Сохранить" asks for a name.
-        f->N2Click();
+        f->newCalculation();
         ui::testing::PushFileName(QString());
-        f->N4Click();
+        f->saveCalculation();
         QCOMPARE(ui::testing::PendingFileNames(), 0);
-        QCOMPARE(f->CalcFileName, QString());
+        QCOMPARE(f->calculationFileName, QString());
     }
 
     void saveAsAddsExtension_data() {
@@ -398,10 +398,10 @@ private slots:
     void saveAsAddsExtension() {
         QFETCH(QString, typed);
         QFETCH(QString, written);
-        ui::TForm1 *f = fx.start();
+        ui::MainWindow *f = fx.start();
         ui::testing::PushFileName(fx.path(typed));
-        f->N5Click();
-        QCOMPARE(f->CalcFileName, fx.path(written));
+        f->saveCalculationAs();
+        QCOMPARE(f->calculationFileName, fx.path(written));
         QVERIFY(QFileInfo::exists(fx.path(written)));
         QCOMPARE(f->windowTitle(), written + QStringLiteral(" - ") + Title());
         QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=") + fx.path(written)));
@@ -414,72 +414,73 @@ private slots:
 
     // Everything typed comes back after saving and opening again, with the same records.
     void saveAndOpenRoundTrip() {
-        ui::TForm1 *f = fx.start();
-        f->Edit1->setText(QStringLiteral("3"));
-        f->Edit2->setText(QStringLiteral("2"));
-        f->Edit3->setText(QStringLiteral("11,25"));
-        f->CalcSettings.RateList = QStringLiteral("11,25|01.06.2024 12");
-        f->CalcSettings.ProlongList = QStringLiteral("15.01.2025 10");
-        f->CalcSettings.AccrualDateList = QStringLiteral("31.12.2024");
-        f->CalcSettings.ExcludedDateList = QStringLiteral("01.05.2024|09.05.2024");
-        f->CalcSettings.OptionFlags = QStringLiteral("11011");
-        ui::SetMemoLines(f->Memo1, {QStringLiteral("15.01.2024 100000"), QStringLiteral("01.03.2024 5000")});
-        ui::SetMemoLines(f->Memo2, {QStringLiteral("10.10.2024 2000")});
-        f->Button2Click();
+        ui::MainWindow *f = fx.start();
+        f->intervalEdit->setText(QStringLiteral("3"));
+        f->yearsEdit->setText(QStringLiteral("2"));
+        f->rateEdit->setText(QStringLiteral("11,25"));
+        f->depositSettings.RateList = QStringLiteral("11,25|01.06.2024 12");
+        f->depositSettings.ProlongList = QStringLiteral("15.01.2025 10");
+        f->depositSettings.AccrualDateList = QStringLiteral("31.12.2024");
+        f->depositSettings.ExcludedDateList = QStringLiteral("01.05.2024|09.05.2024");
+        f->depositSettings.OptionFlags = QStringLiteral("11011");
+        ui::SetMemoLines(f->depositsEdit,
+                         {QStringLiteral("15.01.2024 100000"), QStringLiteral("01.03.2024 5000")});
+        ui::SetMemoLines(f->withdrawalsEdit, {QStringLiteral("10.10.2024 2000")});
+        f->computeDeposit();
         const QStringList items = f->recordItems();
         QVERIFY(items.size() > 5);
-        const deposit::CalcSettings settings = f->CalcSettings;
+        const deposit::CalcSettings settings = f->depositSettings;
 
         ui::testing::PushFileName(fx.path(QStringLiteral("вклад")));
-        f->N5Click();
+        f->saveCalculationAs();
         const QString file = fx.path(QStringLiteral("вклад.zsr"));
         QCOMPARE(fx.readLines(file).mid(0, 3),
                  QStringList({QStringLiteral("Interval=3"), QStringLiteral("Period=2"),
                               QStringLiteral("Procent=11,25|01.06.2024 12")}));
-        f->N2Click();
+        f->newCalculation();
         ui::testing::PushFileName(file);
-        f->N3Click();
-        QCOMPARE(f->Edit1->text(), QStringLiteral("3"));
-        QCOMPARE(f->Edit2->text(), QStringLiteral("2"));
-        QCOMPARE(f->Edit3->text(), QStringLiteral("11,25"));
-        QCOMPARE(f->CalcSettings, settings);
+        f->openCalculation();
+        QCOMPARE(f->intervalEdit->text(), QStringLiteral("3"));
+        QCOMPARE(f->yearsEdit->text(), QStringLiteral("2"));
+        QCOMPARE(f->rateEdit->text(), QStringLiteral("11,25"));
+        QCOMPARE(f->depositSettings, settings);
         QCOMPARE(f->incomeLines(),
                  QStringList({QStringLiteral("15.01.2024 100000"), QStringLiteral("01.03.2024 5000")}));
         QCOMPARE(f->expenseLines(), QStringList{QStringLiteral("10.10.2024 2000")});
         QCOMPARE(f->recordItems(), items);
 
         // "Сохранить" writes under the same name without asking; caption and memory stay.
-        ui::SetMemoLines(f->Memo2, {});
-        f->N4Click();
+        ui::SetMemoLines(f->withdrawalsEdit, {});
+        f->saveCalculation();
         QCOMPARE(fx.readLines(file).last(), QStringLiteral("[Расход]"));
         QCOMPARE(f->windowTitle(), QStringLiteral("вклад.zsr - ") + Title());
     }
 
     // A file that cannot be written is reported with its name; nothing else changes.
     void saveFailureIsReported() {
-        ui::TForm1 *f = fx.start();
+        ui::MainWindow *f = fx.start();
         fx.writeLines(fx.path(QStringLiteral("файл")), {QStringLiteral("x")});
         const QString target = fx.path(QStringLiteral("файл/расчёт.zsr")); // under a plain file
-        f->CalcFileName = target;
+        f->calculationFileName = target;
         fx.expectMessages(1);
-        f->N4Click();
+        f->saveCalculation();
         QCOMPARE(fx.messages,
                  QStringList{QStringLiteral("Не удалось сохранить файл \"%1\": \"%2\" - это файл, а "
                                             "не папка.")
                                  .arg(target, fx.path(QStringLiteral("файл")))});
-        QCOMPARE(f->CalcFileName, target);
+        QCOMPARE(f->calculationFileName, target);
     }
 
     // Enter in a box other than the lists presses "Вычислить"; in a list it starts a new line.
     void enterCalculates() {
-        ui::TForm1 *f = fx.start();
-        ui::SetMemoLines(f->Memo1, {QStringLiteral("01.01.2020 1000")});
-        f->Edit3->setText(QStringLiteral("10"));
-        QTest::keyClick(f->Memo1, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClick(f->Memo1, Qt::Key_Return);
-        QCOMPARE(f->ListBox1->count(), 0);
-        QTest::keyClick(f->Edit3, Qt::Key_Return);
-        QVERIFY(f->ListBox1->count() > 0);
+        ui::MainWindow *f = fx.start();
+        ui::SetMemoLines(f->depositsEdit, {QStringLiteral("01.01.2020 1000")});
+        f->rateEdit->setText(QStringLiteral("10"));
+        QTest::keyClick(f->depositsEdit, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(f->depositsEdit, Qt::Key_Return);
+        QCOMPARE(f->recordList->count(), 0);
+        QTest::keyClick(f->rateEdit, Qt::Key_Return);
+        QVERIFY(f->recordList->count() > 0);
     }
 
     // Menu items, captions and shortcuts.
@@ -522,7 +523,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QString, shortcut);
-        ui::TForm1 *f = fx.start();
+        ui::MainWindow *f = fx.start();
         auto *a = f->findChild<QAction *>(name);
         QVERIFY(a);
         QCOMPARE(ui::StripMnemonics(a->text()), caption); // the captions carry mnemonics
@@ -531,15 +532,16 @@ private slots:
 
     // The designed client area, with the edits in the gaps of the sentence and no text clipped.
     void layoutKeepsTextsWhole() {
-        ui::TForm1 *f = fx.start();
+        ui::MainWindow *f = fx.start();
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QCOMPARE(f->centralWidget()->size(), QSize(977, 475));
-        // The record list's place holds its tabs ("Записи", "По годам").
-        QCOMPARE(f->Insights->geometry(), QRect(304, 40, 337, 409));
-        QCOMPARE(f->StatusBar1->geometry().bottom(), 474);
-        const QList<QWidget *> row{f->Label2->part(0), f->Edit1, f->Label2->part(1), f->Edit2,
-                                   f->Label2->part(2), f->Edit3, f->Label2->part(3)};
+        // The record list's place holds its tabs ("Записи", "По годам", "График").
+        QCOMPARE(f->insights->geometry(), QRect(304, 40, 337, 409));
+        QCOMPARE(f->statusLine->geometry().bottom(), 474);
+        const QList<QWidget *> row{f->optionsRow->part(0), f->intervalEdit,        f->optionsRow->part(1),
+                                   f->yearsEdit,           f->optionsRow->part(2), f->rateEdit,
+                                   f->optionsRow->part(3)};
         int right = 0;
         for (QWidget *w : row) {
             const QRect g(w->mapTo(f->centralWidget(), QPoint(0, 0)), w->size());
@@ -548,21 +550,21 @@ private slots:
             if (auto *l = qobject_cast<QLabel *>(w))
                 QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), qPrintable(l->text()));
         }
-        QVERIFY(right <= f->Button1->x());
-        f->Edit2->setText(QStringLiteral("80"));
-        f->Edit3->setText(QStringLiteral("5"));
-        ui::SetMemoLines(f->Memo1, {QStringLiteral("01.01.1990 1000")});
-        f->Button2Click();
-        QVERIFY(!f->ListBox1->horizontalScrollBar()->isVisible()); // the record lines fit
+        QVERIFY(right <= f->settingsButton->x());
+        f->yearsEdit->setText(QStringLiteral("80"));
+        f->rateEdit->setText(QStringLiteral("5"));
+        ui::SetMemoLines(f->depositsEdit, {QStringLiteral("01.01.1990 1000")});
+        f->computeDeposit();
+        QVERIFY(!f->recordList->horizontalScrollBar()->isVisible()); // the record lines fit
         for (int i = 0; i < 4; ++i) {
-            auto *panel = f->StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
+            auto *panel = f->statusLine->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
             QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) < panel->contentsRect().width());
         }
-        QCOMPARE(f->Label1->property("text").toString(),
+        QCOMPARE(f->accrualRow->property("text").toString(),
                  QStringLiteral("Приход:") + QString(35, u' ') + QStringLiteral("Расход:"));
     }
 };
 
 // The designed window needs a screen larger than the offscreen default.
-ZINSORA_FULLHD_TEST_MAIN(TstForm1)
-#include "tst_form1.moc"
+ZINSORA_FULLHD_TEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,4 +1,4 @@
-#include "ui/form3.h"
+#include "ui/interestformuladialog.h"
 
 #include "deposit/entrylines.h"
 #include "deposit/interestcore.h"
@@ -79,103 +79,103 @@ qint32 ToInt32(qint64 v) {
 
 } // namespace
 
-TForm3::TForm3(QWidget *parent) : QDialog(parent) {
+InterestFormulaDialog::InterestFormulaDialog(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Формула для вычисления процентов"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     // Row 1: end date − start date = days.
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("Разность дат:"));
-    MaskEdit1 = MakeEdit(this, "MaskEdit1", 100);
-    MaskEdit1->setInputMask(QLatin1String(DateMask));
-    MaskEdit1->setText(QStringLiteral("01.01.2100"));
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("−"), Qt::AlignCenter);
-    MaskEdit2 = MakeEdit(this, "MaskEdit2", 100);
-    MaskEdit2->setInputMask(QLatin1String(DateMask));
-    MaskEdit2->setText(QStringLiteral("01.01.2099"));
-    Label2b = MakeLabel(this, "Label2b", QStringLiteral("="), Qt::AlignCenter);
-    Label3 = MakeLabel(this, "Label3", QString());
-    Label3->setMinimumWidth(50);
+    datesLabel = MakeLabel(this, "Label1", QStringLiteral("Разность дат:"));
+    endDateEdit = MakeEdit(this, "MaskEdit1", 100);
+    endDateEdit->setInputMask(QLatin1String(DateMask));
+    endDateEdit->setText(QStringLiteral("01.01.2100"));
+    minusLabel = MakeLabel(this, "Label2", QStringLiteral("−"), Qt::AlignCenter);
+    startDateEdit = MakeEdit(this, "MaskEdit2", 100);
+    startDateEdit->setInputMask(QLatin1String(DateMask));
+    startDateEdit->setText(QStringLiteral("01.01.2099"));
+    datesEqualsLabel = MakeLabel(this, "Label2b", QStringLiteral("="), Qt::AlignCenter);
+    dayCountLabel = MakeLabel(this, "Label3", QString());
+    dayCountLabel->setMinimumWidth(50);
 
-    RadioButton1 = new QRadioButton(QStringLiteral("Вычислить сумму процентов"), this);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("Вычислить процентную ставку"), this);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    solveInterestButton = new QRadioButton(QStringLiteral("Вычислить сумму процентов"), this);
+    solveInterestButton->setObjectName(QStringLiteral("RadioButton1"));
+    solveInterestButton->setChecked(true);
+    solveRateButton = new QRadioButton(QStringLiteral("Вычислить процентную ставку"), this);
+    solveRateButton->setObjectName(QStringLiteral("RadioButton2"));
 
     // Row 2: days ⁄ year length × amount × rate% ⁄ 100% = interest.
-    Edit1 = MakeEdit(this, "Edit1", 60);
-    Edit2 = MakeEdit(this, "Edit2", 60);
-    Label4a = MakeLabel(this, "Label4a", QStringLiteral("×"), Qt::AlignCenter);
-    Edit3 = MakeEdit(this, "Edit3", 120);
-    Label4b = MakeLabel(this, "Label4b", QStringLiteral("×"), Qt::AlignCenter);
-    Edit4 = MakeEdit(this, "Edit4", 80);
-    Label6 = MakeLabel(this, "Label6", QStringLiteral("%"));
-    Label5 = MakeLabel(this, "Label5", QString(), Qt::AlignCenter);
-    Label5->setStyleSheet(QStringLiteral("color: blue;"));
-    Label5->setMinimumWidth(80);
-    Label5->setVisible(false);
-    Label7 = MakeLabel(this, "Label7", QStringLiteral("100%"), Qt::AlignCenter);
-    Label4c = MakeLabel(this, "Label4c", QStringLiteral("="), Qt::AlignCenter);
-    Label8 = MakeLabel(this, "Label8", QString());
-    Label8->setStyleSheet(QStringLiteral("color: blue;"));
-    Label8->setMinimumWidth(100);
-    Edit5 = MakeEdit(this, "Edit5", 100);
-    Edit5->setVisible(false);
+    daysEdit = MakeEdit(this, "Edit1", 60);
+    yearLengthEdit = MakeEdit(this, "Edit2", 60);
+    daysTimesLabel = MakeLabel(this, "Label4a", QStringLiteral("×"), Qt::AlignCenter);
+    amountEdit = MakeEdit(this, "Edit3", 120);
+    amountTimesLabel = MakeLabel(this, "Label4b", QStringLiteral("×"), Qt::AlignCenter);
+    rateEdit = MakeEdit(this, "Edit4", 80);
+    percentLabel = MakeLabel(this, "Label6", QStringLiteral("%"));
+    solvedRateLabel = MakeLabel(this, "Label5", QString(), Qt::AlignCenter);
+    solvedRateLabel->setStyleSheet(QStringLiteral("color: blue;"));
+    solvedRateLabel->setMinimumWidth(80);
+    solvedRateLabel->setVisible(false);
+    hundredPercentLabel = MakeLabel(this, "Label7", QStringLiteral("100%"), Qt::AlignCenter);
+    equalsLabel = MakeLabel(this, "Label4c", QStringLiteral("="), Qt::AlignCenter);
+    interestLabel = MakeLabel(this, "Label8", QString());
+    interestLabel->setStyleSheet(QStringLiteral("color: blue;"));
+    interestLabel->setMinimumWidth(100);
+    interestEdit = MakeEdit(this, "Edit5", 100);
+    interestEdit->setVisible(false);
 
     // Row 3: amount + interest = total.
-    Label9 = MakeLabel(this, "Label9", QString());
-    Label10 = MakeLabel(this, "Label10", QString());
-    Label10->setStyleSheet(QStringLiteral("color: green;"));
+    sumLabel = MakeLabel(this, "Label9", QString());
+    totalLabel = MakeLabel(this, "Label10", QString());
+    totalLabel->setStyleSheet(QStringLiteral("color: green;"));
 
     auto *datesRow = new QHBoxLayout;
     datesRow->setSpacing(6);
-    datesRow->addWidget(Label1);
-    datesRow->addWidget(MaskEdit1);
-    datesRow->addWidget(Label2);
-    datesRow->addWidget(MaskEdit2);
-    datesRow->addWidget(Label2b);
-    datesRow->addWidget(Label3);
+    datesRow->addWidget(datesLabel);
+    datesRow->addWidget(endDateEdit);
+    datesRow->addWidget(minusLabel);
+    datesRow->addWidget(startDateEdit);
+    datesRow->addWidget(datesEqualsLabel);
+    datesRow->addWidget(dayCountLabel);
     datesRow->addStretch(1);
 
     auto *modes = new QVBoxLayout;
     modes->setSpacing(2);
-    modes->addWidget(RadioButton1);
-    modes->addWidget(RadioButton2);
+    modes->addWidget(solveInterestButton);
+    modes->addWidget(solveRateButton);
 
     // The formula: each fraction is numerator, bar, denominator; the operators sit on the bars.
     auto *formula = new QGridLayout;
     formula->setHorizontalSpacing(8);
     formula->setVerticalSpacing(3);
-    formula->addWidget(Edit1, 0, 0, Qt::AlignHCenter);
+    formula->addWidget(daysEdit, 0, 0, Qt::AlignHCenter);
     formula->addWidget(FractionBar(this), 1, 0);
-    formula->addWidget(Edit2, 2, 0, Qt::AlignHCenter);
-    formula->addWidget(Label4a, 0, 1, 3, 1);
-    formula->addWidget(Edit3, 0, 2, 3, 1, Qt::AlignVCenter);
-    formula->addWidget(Label4b, 0, 3, 3, 1);
+    formula->addWidget(yearLengthEdit, 2, 0, Qt::AlignHCenter);
+    formula->addWidget(daysTimesLabel, 0, 1, 3, 1);
+    formula->addWidget(amountEdit, 0, 2, 3, 1, Qt::AlignVCenter);
+    formula->addWidget(amountTimesLabel, 0, 3, 3, 1);
     auto *rateCell = new QHBoxLayout;
     rateCell->setSpacing(4);
     rateCell->addStretch(1);
-    rateCell->addWidget(Edit4);
-    rateCell->addWidget(Label6);
-    rateCell->addWidget(Label5);
+    rateCell->addWidget(rateEdit);
+    rateCell->addWidget(percentLabel);
+    rateCell->addWidget(solvedRateLabel);
     rateCell->addStretch(1);
     formula->addLayout(rateCell, 0, 4);
     formula->addWidget(FractionBar(this), 1, 4);
-    formula->addWidget(Label7, 2, 4);
-    formula->addWidget(Label4c, 0, 5, 3, 1);
+    formula->addWidget(hundredPercentLabel, 2, 4);
+    formula->addWidget(equalsLabel, 0, 5, 3, 1);
     auto *resultCell = new QHBoxLayout;
-    resultCell->addWidget(Label8);
-    resultCell->addWidget(Edit5);
+    resultCell->addWidget(interestLabel);
+    resultCell->addWidget(interestEdit);
     formula->addLayout(resultCell, 0, 6, 3, 1);
     formula->setColumnStretch(7, 1);
 
-    // Label10 follows Label9 directly, whatever Label9's width.
+    // totalLabel follows sumLabel directly, whatever sumLabel's width.
     auto *total = new QHBoxLayout;
     total->setSpacing(0);
-    total->addWidget(Label9);
-    total->addWidget(Label10);
+    total->addWidget(sumLabel);
+    total->addWidget(totalLabel);
     total->addStretch(1);
     // The two modes at the right of the bottom row, in the window's own font.
     total->addSpacing(16);
@@ -188,20 +188,20 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent) {
     root->addLayout(formula);
     root->addLayout(total);
 
-    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5})
-        connect(e, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-    for (QLineEdit *e : {MaskEdit1, MaskEdit2})
-        connect(e, &QLineEdit::textChanged, this, [this] { MaskEdit1Change(); });
-    for (QRadioButton *r : {RadioButton1, RadioButton2})
-        connect(r, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
+    for (QLineEdit *e : {daysEdit, yearLengthEdit, amountEdit, rateEdit, interestEdit})
+        connect(e, &QLineEdit::textChanged, this, [this] { recompute(); });
+    for (QLineEdit *e : {endDateEdit, startDateEdit})
+        connect(e, &QLineEdit::textChanged, this, [this] { countDays(); });
+    for (QRadioButton *r : {solveInterestButton, solveRateButton})
+        connect(r, &QRadioButton::clicked, this, [this] { showSolvedFor(); });
 
     // The dialog takes the size its contents need.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TForm3::showEvent(QShowEvent *event) {
+void InterestFormulaDialog::showEvent(QShowEvent *event) {
     if (!event->spontaneous()) {
-        FormShow();
+        loadFromMainWindow();
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             adjustSize();
             QRect r = frameGeometry();
@@ -213,50 +213,50 @@ void TForm3::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-void TForm3::Edit1Change() {
-    const qint32 days = ToInt32(support::TextToInt(Edit1->text()));
-    const qint32 yearLength = ToInt32(support::TextToInt(Edit2->text()));
-    const double amount = support::TextToFloat(Edit3->text());
-    double rate = support::TextToFloat(Edit4->text());
-    double interest = support::TextToFloat(Edit5->text());
-    if (RadioButton1->isChecked()) {
+void InterestFormulaDialog::recompute() {
+    const qint32 days = ToInt32(support::TextToInt(daysEdit->text()));
+    const qint32 yearLength = ToInt32(support::TextToInt(yearLengthEdit->text()));
+    const double amount = support::TextToFloat(amountEdit->text());
+    double rate = support::TextToFloat(rateEdit->text());
+    double interest = support::TextToFloat(interestEdit->text());
+    if (solveInterestButton->isChecked()) {
         if (yearLength == 0)
             return;
         interest = deposit::StretchInterest(days, yearLength, amount, rate);
-        Edit5->setText(support::NumberText(interest));
+        interestEdit->setText(support::NumberText(interest));
     } else {
         if (days == 0 || amount == 0)
             return;
         rate = deposit::StretchRate(days, yearLength, amount, interest);
-        Edit4->setText(support::NumberText(rate));
+        rateEdit->setText(support::NumberText(rate));
     }
-    Label5->setText(support::NumberText(rate) + QStringLiteral(" %"));
-    Label8->setText(support::NumberText(interest));
-    Label9->setText(support::MoneyText(amount) + QStringLiteral(" + ") + support::MoneyText(interest) +
-                    QStringLiteral(" = "));
-    Label10->setText(support::MoneyText(amount + interest) + QStringLiteral(" руб."));
+    solvedRateLabel->setText(support::NumberText(rate) + QStringLiteral(" %"));
+    interestLabel->setText(support::NumberText(interest));
+    sumLabel->setText(support::MoneyText(amount) + QStringLiteral(" + ") + support::MoneyText(interest) +
+                      QStringLiteral(" = "));
+    totalLabel->setText(support::MoneyText(amount + interest) + QStringLiteral(" руб."));
 }
 
-void TForm3::MaskEdit1Change() {
+void InterestFormulaDialog::countDays() {
     double end = 0, start = 0;
-    if (!support::TextToDate(MaskEdit1->text(), end) || !support::TextToDate(MaskEdit2->text(), start))
+    if (!support::TextToDate(endDateEdit->text(), end) || !support::TextToDate(startDateEdit->text(), start))
         return;
     const qint32 days = static_cast<qint32>(std::trunc(end - start));
-    Label3->setText(QString::number(days));
-    Edit1->setText(QString::number(days));
+    dayCountLabel->setText(QString::number(days));
+    daysEdit->setText(QString::number(days));
 }
 
-void TForm3::RadioButton1Click() {
-    const bool c = RadioButton1->isChecked();
-    Label5->setVisible(!c);
-    Label6->setVisible(c);
-    Label8->setVisible(c);
-    Edit4->setVisible(c);
-    Edit5->setVisible(!c);
+void InterestFormulaDialog::showSolvedFor() {
+    const bool c = solveInterestButton->isChecked();
+    solvedRateLabel->setVisible(!c);
+    percentLabel->setVisible(c);
+    interestLabel->setVisible(c);
+    rateEdit->setVisible(c);
+    interestEdit->setVisible(!c);
 }
 
-void TForm3::FormShow() {
-    MainWindowAccess *main = MainWindow();
+void InterestFormulaDialog::loadFromMainWindow() {
+    MainWindowAccess *main = ActiveMainWindow();
     // 1. The formula and its end date: the selected record's last formula, or a 30-day example
     // from today with the first deposit (or 1000000) and the main window's rate as typed.
     QString dayText, yearText, amountText, rateText;
@@ -288,15 +288,15 @@ void TForm3::FormShow() {
         rateText.remove(u'\n');
     }
     // 2. The dates fill the day count; the other fields take the formula's pieces.
-    MaskEdit1->setText(support::DateToText(endDate));
-    MaskEdit2->setText(support::DateToText(endDate - double(support::TextToInt(dayText))));
-    Edit2->setText(yearText);
-    Edit3->setText(amountText);
-    Edit4->setText(rateText);
+    endDateEdit->setText(support::DateToText(endDate));
+    startDateEdit->setText(support::DateToText(endDate - double(support::TextToInt(dayText))));
+    yearLengthEdit->setText(yearText);
+    amountEdit->setText(amountText);
+    rateEdit->setText(rateText);
 }
 
-QDialog *CreateForm3(QWidget *parent) {
-    return new TForm3(parent);
+QDialog *CreateInterestFormulaDialog(QWidget *parent) {
+    return new InterestFormulaDialog(parent);
 }
 
 } // namespace ui

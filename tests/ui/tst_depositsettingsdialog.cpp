@@ -1,6 +1,7 @@
 // The settings dialog: filling on every showing, "OK" with its checks and the stored texts,
 // closing without storing, the year-end caption, and "Настроить..." of the main window.
-#include "../ui/tst_form1_fixture.h"
+#include "../ui/mainwindow_fixture.h"
+#include "common/test_main.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -20,32 +21,34 @@ struct DialogState {
     QString checkBox3Caption;
 };
 
-DialogState ReadDialog(ui::TForm2 *d) {
+DialogState ReadDialog(ui::DepositSettingsDialog *d) {
     DialogState s;
-    s.edit1 = d->Edit1->text();
-    QPlainTextEdit *memos[4] = {d->Memo1, d->Memo2, d->Memo3, d->Memo4};
+    s.edit1 = d->initialRateEdit->text();
+    QPlainTextEdit *memos[4] = {d->rateChangesEdit, d->prolongationsEdit, d->accrualDatesEdit,
+                                d->excludedDatesEdit};
     for (int i = 0; i < 4; ++i)
         s.memos[i] = ui::MemoLines(memos[i]);
-    QCheckBox *boxes[4] = {d->CheckBox1, d->CheckBox2, d->CheckBox3, d->CheckBox4};
+    QCheckBox *boxes[4] = {d->mathRoundingBox, d->zeroingBox, d->yearEndBox, d->yearEndRoundingBox};
     for (int i = 0; i < 4; ++i)
         s.checks[i] = boxes[i]->isChecked();
-    s.radio1 = d->RadioButton1->isChecked();
-    s.checkBox3Caption = d->CheckBox3->text();
+    s.radio1 = d->dec31Button->isChecked();
+    s.checkBox3Caption = d->yearEndBox->text();
     return s;
 }
 
 } // namespace
 
-class TstForm2 : public QObject {
+class TstDepositSettingsDialog : public QObject {
     Q_OBJECT
     MainWindowFixture fx;
 
-    ui::TForm2 *dialog() { return fx.form->Form2(); }
+    ui::DepositSettingsDialog *dialog() { return fx.form->settingsDialog(); }
 
     // Shows the dialog through "Настроить..." and runs the script on it.
-    void runDialog(std::function<void(ui::TForm2 *)> script) {
-        ui::testing::PushModalScript([script](QDialog *w) { script(qobject_cast<ui::TForm2 *>(w)); });
-        fx.form->Button1Click();
+    void runDialog(std::function<void(ui::DepositSettingsDialog *)> script) {
+        ui::testing::PushModalScript(
+            [script](QDialog *w) { script(qobject_cast<ui::DepositSettingsDialog *>(w)); });
+        fx.form->editSettings();
     }
 
 private slots:
@@ -60,17 +63,17 @@ private slots:
     }
 
     void fillsControlsOnEveryShowing() {
-        deposit::CalcSettings &s = fx.form->CalcSettings;
+        deposit::CalcSettings &s = fx.form->depositSettings;
         s.RateList = QStringLiteral("11,25|01.02.2024 12|01.03.2024 13||01.04.2024 14");
         s.ProlongList = QStringLiteral("01.05.2024 9");
         s.AccrualDateList = QStringLiteral("31.12.2024|30.06.2025");
         s.ExcludedDateList = QString();
         s.OptionFlags = QStringLiteral("10112");
         DialogState first, second, empty;
-        runDialog([&](ui::TForm2 *d) {
+        runDialog([&](ui::DepositSettingsDialog *d) {
             first = ReadDialog(d);
-            d->Edit1->setText(QStringLiteral("99")); // not confirmed: lost
-            d->CheckBox2->setChecked(true);
+            d->initialRateEdit->setText(QStringLiteral("99")); // not confirmed: lost
+            d->zeroingBox->setChecked(true);
             d->close();
         });
         QCOMPARE(first.edit1, QStringLiteral("11,25"));
@@ -84,7 +87,7 @@ private slots:
         QVERIFY(!first.radio1);
         QCOMPARE(first.checkBox3Caption, QStringLiteral("Начислять проценты каждое 01 января"));
 
-        runDialog([&](ui::TForm2 *d) {
+        runDialog([&](ui::DepositSettingsDialog *d) {
             second = ReadDialog(d);
             d->close();
         });
@@ -93,11 +96,11 @@ private slots:
 
         // A new calculation: everything empty and cleared, 31 December (the changed settings are
         // not kept).
-        if (fx.form->IsModified())
+        if (fx.form->isModified())
             ui::testing::PushModalScript(
                 [](QDialog *w) { ui::testing::ClickButton(w, QStringLiteral("Не сохранять")); });
-        fx.form->N2Click();
-        runDialog([&](ui::TForm2 *d) {
+        fx.form->newCalculation();
+        runDialog([&](ui::DepositSettingsDialog *d) {
             empty = ReadDialog(d);
             d->close();
         });
@@ -137,56 +140,58 @@ private slots:
         QFETCH(bool, radio1);
         QFETCH(QString, rateList);
         QFETCH(QString, flags);
-        runDialog([&](ui::TForm2 *d) {
-            d->Edit1->setText(rate);
-            ui::SetMemoLines(d->Memo1, changes);
-            ui::SetMemoLines(d->Memo2, {QStringLiteral("01.05.2024 9")});
-            ui::SetMemoLines(d->Memo3, {QStringLiteral("31.12.2024"), QStringLiteral("30.06.2025")});
-            ui::SetMemoLines(d->Memo4, {QStringLiteral("09.05.2024")});
-            QCheckBox *boxes[4] = {d->CheckBox1, d->CheckBox2, d->CheckBox3, d->CheckBox4};
+        runDialog([&](ui::DepositSettingsDialog *d) {
+            d->initialRateEdit->setText(rate);
+            ui::SetMemoLines(d->rateChangesEdit, changes);
+            ui::SetMemoLines(d->prolongationsEdit, {QStringLiteral("01.05.2024 9")});
+            ui::SetMemoLines(d->accrualDatesEdit,
+                             {QStringLiteral("31.12.2024"), QStringLiteral("30.06.2025")});
+            ui::SetMemoLines(d->excludedDatesEdit, {QStringLiteral("09.05.2024")});
+            QCheckBox *boxes[4] = {d->mathRoundingBox, d->zeroingBox, d->yearEndBox, d->yearEndRoundingBox};
             for (int i = 0; i < 4; ++i)
                 boxes[i]->setChecked(checks.at(i));
-            (radio1 ? d->RadioButton1 : d->RadioButton2)->setChecked(true);
-            QTest::mouseClick(d->Button1, Qt::LeftButton);
+            (radio1 ? d->dec31Button : d->jan1Button)->setChecked(true);
+            QTest::mouseClick(d->okButton, Qt::LeftButton);
         });
-        const deposit::CalcSettings &s = fx.form->CalcSettings;
+        const deposit::CalcSettings &s = fx.form->depositSettings;
         QCOMPARE(s.RateList, rateList);
         QCOMPARE(s.ProlongList, QStringLiteral("01.05.2024 9"));
         QCOMPARE(s.AccrualDateList, QStringLiteral("31.12.2024|30.06.2025"));
         QCOMPARE(s.ExcludedDateList, QStringLiteral("09.05.2024"));
         QCOMPARE(s.OptionFlags, flags);
-        QCOMPARE(fx.form->Edit3->text(), rate); // the rate box follows
+        QCOMPARE(fx.form->rateEdit->text(), rate); // the rate box follows
     }
 
     // The title-bar close stores nothing; the rate box shows field 1 of the unchanged list.
     void closingStoresNothing() {
-        deposit::CalcSettings &s = fx.form->CalcSettings;
+        deposit::CalcSettings &s = fx.form->depositSettings;
         s.RateList = QStringLiteral("11,25|01.03.2024 13");
         s.OptionFlags = QStringLiteral("00001");
         const deposit::CalcSettings before = s;
-        fx.form->Edit3->setText(QStringLiteral("3"));
+        fx.form->rateEdit->setText(QStringLiteral("3"));
         s = before;
-        runDialog([](ui::TForm2 *d) {
-            d->Edit1->setText(QStringLiteral("9,5"));
-            d->CheckBox1->setChecked(true);
-            ui::SetMemoLines(d->Memo2, {QStringLiteral("01.01.2025 1")});
+        runDialog([](ui::DepositSettingsDialog *d) {
+            d->initialRateEdit->setText(QStringLiteral("9,5"));
+            d->mathRoundingBox->setChecked(true);
+            ui::SetMemoLines(d->prolongationsEdit, {QStringLiteral("01.01.2025 1")});
             d->close();
         });
-        QCOMPARE(fx.form->CalcSettings, before);
-        QCOMPARE(fx.form->Edit3->text(), QStringLiteral("11,25"));
+        QCOMPARE(fx.form->depositSettings, before);
+        QCOMPARE(fx.form->rateEdit->text(), QStringLiteral("11,25"));
     }
 
     // Every bad line of every list is reported, in order; the dialog stays open and stores nothing.
     void reportsEveryBadLine() {
-        const deposit::CalcSettings before = fx.form->CalcSettings;
+        const deposit::CalcSettings before = fx.form->depositSettings;
         bool stillOpen = false;
-        runDialog([&](ui::TForm2 *d) {
-            ui::SetMemoLines(d->Memo1, {QStringLiteral("01.02.2024 8"), QStringLiteral("1.1.2020 5")});
-            ui::SetMemoLines(d->Memo2, {QStringLiteral("29.02.2024 1")});
-            ui::SetMemoLines(d->Memo3, {QStringLiteral("31.02.2024"), QStringLiteral("x")});
-            ui::SetMemoLines(d->Memo4, {QString(), QStringLiteral("01.01.2024")});
+        runDialog([&](ui::DepositSettingsDialog *d) {
+            ui::SetMemoLines(d->rateChangesEdit,
+                             {QStringLiteral("01.02.2024 8"), QStringLiteral("1.1.2020 5")});
+            ui::SetMemoLines(d->prolongationsEdit, {QStringLiteral("29.02.2024 1")});
+            ui::SetMemoLines(d->accrualDatesEdit, {QStringLiteral("31.02.2024"), QStringLiteral("x")});
+            ui::SetMemoLines(d->excludedDatesEdit, {QString(), QStringLiteral("01.01.2024")});
             fx.expectMessages(4);
-            QTest::mouseClick(d->Button1, Qt::LeftButton);
+            QTest::mouseClick(d->okButton, Qt::LeftButton);
             stillOpen = d->isVisible();
             d->close();
         });
@@ -199,38 +204,39 @@ private slots:
                  f.arg(QStringLiteral("Даты начисления процентов")).arg(1).arg(QStringLiteral("31.02.2024")),
                  f.arg(QStringLiteral("Даты начисления процентов")).arg(2).arg(QStringLiteral("x")),
                  f.arg(QStringLiteral("НЕ начислять проценты (даты)")).arg(1).arg(QString())}));
-        QCOMPARE(fx.form->CalcSettings, before);
+        QCOMPARE(fx.form->depositSettings, before);
     }
 
     void radioButtonsSetCaption() {
         QString afterSecond, afterFirst;
-        runDialog([&](ui::TForm2 *d) {
-            QTest::mouseClick(d->RadioButton2, Qt::LeftButton);
-            afterSecond = d->CheckBox3->text();
-            QTest::mouseClick(d->RadioButton1, Qt::LeftButton);
-            afterFirst = d->CheckBox3->text();
-            QTest::mouseClick(d->RadioButton2, Qt::LeftButton);
-            d->Button1->click();
+        runDialog([&](ui::DepositSettingsDialog *d) {
+            QTest::mouseClick(d->jan1Button, Qt::LeftButton);
+            afterSecond = d->yearEndBox->text();
+            QTest::mouseClick(d->dec31Button, Qt::LeftButton);
+            afterFirst = d->yearEndBox->text();
+            QTest::mouseClick(d->jan1Button, Qt::LeftButton);
+            d->okButton->click();
         });
         QCOMPARE(afterSecond, QStringLiteral("Начислять проценты каждое 01 января"));
         QCOMPARE(afterFirst, QStringLiteral("Начислять проценты каждое 31 декабря"));
-        QCOMPARE(fx.form->CalcSettings.OptionFlags, QStringLiteral("00002"));
+        QCOMPARE(fx.form->depositSettings.OptionFlags, QStringLiteral("00002"));
     }
 
     void listHelpers() {
-        QCOMPARE(ui::TForm2::JoinMemoLines({}), QString());
-        QCOMPARE(ui::TForm2::JoinMemoLines({QStringLiteral("a"), QString(), QStringLiteral("b")}),
-                 QStringLiteral("a||b"));
+        QCOMPARE(ui::DepositSettingsDialog::JoinListLines({}), QString());
+        QCOMPARE(
+            ui::DepositSettingsDialog::JoinListLines({QStringLiteral("a"), QString(), QStringLiteral("b")}),
+            QStringLiteral("a||b"));
         QPlainTextEdit memo;
         memo.setPlainText(QStringLiteral("x"));
-        ui::TForm2::FillMemoFromList(1, QStringLiteral("r|a|b||c"), &memo);
+        ui::DepositSettingsDialog::FillBoxFromList(1, QStringLiteral("r|a|b||c"), &memo);
         QCOMPARE(ui::MemoLines(&memo),
                  QStringList({QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b")}));
         QStringList many;
         for (int i = 1; i <= 300; ++i)
             many << QString::number(i);
         memo.clear();
-        ui::TForm2::FillMemoFromList(0, many.join(u'|'), &memo);
+        ui::DepositSettingsDialog::FillBoxFromList(0, many.join(u'|'), &memo);
         QCOMPARE(ui::MemoLines(&memo), many.mid(0, 255));
     }
 
@@ -238,7 +244,7 @@ private slots:
     void layout() {
         QSize size;
         QStringList overlaps;
-        runDialog([&](ui::TForm2 *d) {
+        runDialog([&](ui::DepositSettingsDialog *d) {
             size = d->size();
             QList<QWidget *> controls;
             for (QWidget *w : d->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -264,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstForm2)
-#include "tst_form2.moc"
+ZINSORA_TEST_MAIN(TstDepositSettingsDialog)
+#include "tst_depositsettingsdialog.moc"

@@ -1,0 +1,36 @@
+// InterestFormulaDialog "Формула для вычисления процентов": the simple-interest formula of one accrual
+// period, worked in either direction (the interest from the rate, or the rate from the interest).
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace ui {
+
+class InterestFormulaDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit InterestFormulaDialog(QWidget *parent = nullptr);
+
+    // Handlers (public so that the window can be driven and checked as the user would).
+    void loadFromMainWindow(); // reloads the fields from the main window
+    void recompute();          // recomputes the interest (or the rate)
+    void countDays();          // the day count from the two dates
+    void showSolvedFor();      // shows the fields of what is computed (interest or rate)
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QLabel *datesLabel, *minusLabel, *datesEqualsLabel, *dayCountLabel, *daysTimesLabel, *amountTimesLabel,
+        *equalsLabel, *solvedRateLabel, *percentLabel, *hundredPercentLabel, *interestLabel, *sumLabel,
+        *totalLabel;
+    QLineEdit *endDateEdit, *startDateEdit;
+    QLineEdit *daysEdit, *yearLengthEdit, *amountEdit, *rateEdit, *interestEdit;
+    QRadioButton *solveInterestButton, *solveRateButton;
+};
+
+} // namespace ui

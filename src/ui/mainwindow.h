@@ -1,0 +1,182 @@
+// The main window of the deposit calculation.
+#pragma once
+
+#include "deposit/calcfile.h"
+#include "deposit/entrylines.h"
+#include "deposit/report.h"
+#include "deposit/validation.h"
+#include "ui/mainaccess.h"
+#include "ui/recordmodel.h"
+#include "ui/windowhelpers.h"
+
+#include <QMainWindow>
+#include <QPalette>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+
+class QAction;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace ui {
+
+class DepositInsights;
+class DepositSettingsDialog;
+
+class MainWindow : public QMainWindow, public MainWindowAccess {
+    Q_OBJECT
+public:
+    // arguments: the program's command-line arguments without the program itself. The window is
+    // built empty: startUp() opens the calculation.
+    explicit MainWindow(const QStringList &arguments, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The dialogs created after the main window (the settings dialog, the formula dialog and the
+    // loan window); null ones are skipped by their commands.
+    void setDialogs(DepositSettingsDialog *settings, QDialog *formula, QDialog *loan);
+    DepositSettingsDialog *settingsDialog() const { return m_settingsDialog; }
+
+    // The start-up sequence, run once the window and its dialogs exist: the settings file is
+    // rebuilt, the calculation named by the arguments (or the last one) is opened and computed,
+    // and the updater is started when the settings ask for it.
+    void startUp();
+
+    // The calculation file shown and the settings of its calculation.
+    QString calculationFileName;
+    deposit::CalcSettings depositSettings;
+
+    // Reads calculationFileName into the window and computes it.
+    void loadCalculation();
+    void editSettings();
+    void computeDeposit();
+    void takeRateFromEdit();
+    void showSelectedExplanation();
+    void newCalculation();
+    void openCalculation();
+    // False when the calculation was not saved (cancelled or failed, which is said).
+    bool saveCalculation();
+    bool saveCalculationAs();
+    void exportRecords();
+    void showInterestFormula();
+    void showLoanWindow();
+    void showAbout();
+    void showContactQr();
+    void showUpdater();
+    void updateCaption();
+    void rememberLastFile();
+    void showCalculationResult(const deposit::CalculationResult &result);
+
+    // True when the calculation differs from the file it was opened from or saved to ("*" in the
+    // caption); New, Open, a recent file, a dropped file and closing ask before it is dropped.
+    bool isModified() const { return m_modified; }
+    // True while the record list shows the results of an earlier state of the lists, fields or
+    // settings (greyed, with a hint in the status bar) until the next computation.
+    bool resultsStale() const { return m_stale; }
+    // The last calculation files opened or saved, the newest first (at most RecentFileCount).
+    static constexpr int RecentFileCount = 5;
+    QStringList recentFiles() const;
+    // Opens a calculation file from the recent list or dropped on the window, after asking about
+    // unsaved changes. False when nothing was opened.
+    bool openCalculationFile(const QString &fileName);
+
+    // Status panel texts (0..3) and the first visible record, for tests and other windows.
+    QString statusText(int panel) const;
+    int topRecord() const;
+    int visibleRecordRows() const;
+
+    // MainWindowAccess.
+    QString intervalText() const override;
+    QString yearsText() const override;
+    QString rateText() const override;
+    QStringList incomeLines() const override;
+    QStringList expenseLines() const override;
+    void setExpenseLines(const QStringList &lines) override;
+    deposit::CalcSettings calcSettings() const override;
+    QStringList recordItems() const override;
+    int selectedRecord() const override;
+    QString recordExplanation(int index) const override;
+    std::optional<deposit::RecordFormula> recordFormula(int index) const override;
+    QWidget *window() override;
+    QString calcFileName() const override { return calculationFileName; }
+
+    // Controls (their object names are those of the window's design: Memo1, Edit1, N2...).
+    QPlainTextEdit *depositsEdit = nullptr;
+    QPlainTextEdit *withdrawalsEdit = nullptr;
+    QPlainTextEdit *explanationView = nullptr;
+    QLineEdit *intervalEdit = nullptr;
+    QLineEdit *yearsEdit = nullptr;
+    QLineEdit *rateEdit = nullptr;
+    QPushButton *settingsButton = nullptr;
+    QPushButton *computeButton = nullptr;
+    RecordListView *recordList = nullptr;
+    QStatusBar *statusLine = nullptr;
+    SentenceRow *accrualRow = nullptr;
+    SentenceRow *optionsRow = nullptr;
+    QAction *newAction = nullptr, *openAction = nullptr, *saveAction = nullptr, *saveAsAction = nullptr,
+            *exportAction = nullptr, *exitAction = nullptr, *formulaAction = nullptr, *loanAction = nullptr,
+            *aboutAction = nullptr, *updaterAction = nullptr;
+    QAction *computeAction = nullptr,
+            *settingsAction = nullptr; // "Вычислить" (F9) and "Настроить..." (F6) in "Расчеты"
+    QMenu *recentMenu = nullptr; // "Последние расчеты" in "Файл"
+    QLabel *staleHint = nullptr; // the status bar's hint while the results are out of date
+    // The tabs in the record list's place: the records, the yearly summary and the balance chart.
+    DepositInsights *insights = nullptr;
+
+signals:
+    // The main window has closed: the program ends (other windows open by then close with it).
+    void closed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void arrangeLabelRows();
+    void placeControls();
+    void fitToScreen();
+    void setPanelText(int panel, const QString &text);
+
+    // Unsaved changes and out-of-date results.
+    deposit::CalculationFile currentFile() const;
+    void contentsEdited();
+    void updateModified();
+    void takeSavedState();
+    bool maySaveChanges();
+    bool closeNotepads();
+    void setResultsStale(bool stale);
+    // Recent files and the window's place.
+    void rememberRecentFile(const QString &fileName);
+    void forgetRecentFile(const QString &fileName);
+    void writeRecentFiles(const QStringList &files);
+    void rebuildRecentMenu();
+    bool restoreWindowPosition();
+    void storeWindowPosition();
+
+    QStringList m_arguments;
+    QWidget *m_client = nullptr;
+    std::array<QLabel *, 4> m_panels{};
+    deposit::RecordExplanations m_explanations;
+    bool m_centered = false;
+    DepositSettingsDialog *m_settingsDialog = nullptr;
+    QDialog *m_formulaDialog = nullptr;
+    QDialog *m_loanWindow = nullptr;
+    QStringList m_savedLines; // the calculation as last opened or saved
+    bool m_modified = false;
+    bool m_loading = false;
+    bool m_stale = false;
+    QPalette m_listPalette, m_explanationPalette;
+};
+
+} // namespace ui

@@ -1,0 +1,402 @@
+// The main window's calculation file: the start-up, opening, saving, unsaved changes, the recent
+// files and the window's place.
+#include "ui/mainwindow.h"
+
+#include "deposit/calcfile.h"
+#include "deposit/engine.h"
+#include "deposit/validation.h"
+#include "platform/process.h"
+#include "support/codepagecheck.h"
+#include "support/convert.h"
+#include "support/settingsstore.h"
+#include "support/textlist.h"
+#include "support/updaterlist.h"
+#include "ui/depositsettingsdialog.h"
+#include "ui/dialogs.h"
+#include "ui/filesafety.h"
+#include "ui/forms.h"
+#include "ui/modal.h"
+#include "ui/notepad.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+namespace {
+
+const QString &KeyFile() {
+    static const QString k = QStringLiteral("Файл");
+    return k;
+}
+
+const QString &KeyUpdate() {
+    static const QString k = QStringLiteral("Обновление");
+    return k;
+}
+
+// Keys that the settings file holds only once they have been written: the recent files and the
+// main window's place on the screen ("x,y").
+QString KeyRecent(int i) {
+    return QStringLiteral("Недавний%1").arg(i + 1);
+}
+
+const QString &KeyWindow() {
+    static const QString k = QStringLiteral("Окно");
+    return k;
+}
+
+} // namespace
+
+// ---- start-up ----
+
+void MainWindow::startUp() {
+    support::TIniProgram &store = support::SettingsStore();
+    store.TmpAddAppTitle();
+    store.TmpAdd(KeyUpdate(), QStringLiteral("0"));
+    store.TmpAdd(KeyFile(), QString());
+    for (int i = 0; i < RecentFileCount; ++i)
+        if (store.ValueExists(KeyRecent(i)))
+            store.TmpAdd(KeyRecent(i), QString());
+    if (store.ValueExists(KeyWindow()))
+        store.TmpAdd(KeyWindow(), QString());
+    store.TmpRev(true);
+
+    calculationFileName = store.ReadString(KeyFile(), QString(), false);
+    if (!m_arguments.isEmpty()) {
+        // A name typed in a shell means the shell's current folder.
+        const QString arg = m_arguments.first();
+        calculationFileName = arg.isEmpty() || QDir::isAbsolutePath(arg)
+                                  ? arg
+                                  : QDir::cleanPath(QDir::current().absoluteFilePath(arg));
+    }
+
+    loadCalculation();
+    if (!m_arguments.isEmpty() && QFileInfo(calculationFileName).isFile())
+        rememberRecentFile(calculationFileName);
+    rebuildRecentMenu();
+
+    support::SetUpdaterLine(2, support::ProgramPageUrl(), false, false);
+    support::SetUpdaterLine(3, support::ProgramFileLine(), true, true);
+
+    if (store.ReadBool(KeyUpdate(), false, false) && support::SelfUpdateAllowed()) {
+        const QString updater = support::UpdaterExePath();
+        if (QFileInfo(updater).isFile())
+            platform::RunCommandLine(u'"' + updater + QStringLiteral("\" /hide"));
+    }
+}
+
+// ---- calculation file ----
+
+void MainWindow::loadCalculation() {
+    m_loading = true;
+    depositsEdit->clear();
+    withdrawalsEdit->clear();
+    explanationView->clear();
+    {
+        const QSignalBlocker block(recordList);
+        recordList->clear();
+    }
+
+    if (!calculationFileName.isEmpty() && !QDir::isAbsolutePath(calculationFileName))
+        calculationFileName = support::PathBesideProgram(calculationFileName);
+    const deposit::CalculationFile file = deposit::ReadCalculationFile(calculationFileName);
+    updateCaption();
+
+    intervalEdit->setText(file.interval);
+    yearsEdit->setText(file.period);
+    depositSettings = file.settings;
+    rateEdit->setText(support::ExtractField(depositSettings.RateList, 1, u'|'));
+    takeRateFromEdit(); // also when the box already showed this text
+
+    SetMemoLines(depositsEdit, file.deposits);
+    SetMemoLines(withdrawalsEdit, file.withdrawals);
+    setResultsStale(false);
+
+    computeDeposit();
+    m_loading = false;
+    takeSavedState();
+}
+
+void MainWindow::rememberLastFile() {
+    support::SettingsStore().WriteString(KeyFile(), calculationFileName, true);
+}
+
+void MainWindow::newCalculation() {
+    if (!maySaveChanges())
+        return;
+    calculationFileName.clear();
+    rememberLastFile();
+    loadCalculation();
+}
+
+void MainWindow::openCalculation() {
+    if (!maySaveChanges())
+        return;
+    const QString name = GetOpenFileName(this, QString(), deposit::CalcFileFilter());
+    if (name.isEmpty())
+        return;
+    calculationFileName = name;
+    rememberLastFile();
+    loadCalculation();
+    rememberRecentFile(calculationFileName);
+}
+
+deposit::CalculationFile MainWindow::currentFile() const {
+    deposit::CalculationFile file;
+    file.interval = intervalEdit->text();
+    file.period = yearsEdit->text();
+    file.settings = depositSettings;
+    file.deposits = incomeLines();
+    file.withdrawals = expenseLines();
+    return file;
+}
+
+// "Сохранить": without a file name "Сохранить как..."; a character that Windows-1251 lacks is
+// named before anything is written; a failure says why and keeps the earlier file.
+bool MainWindow::saveCalculation() {
+    if (calculationFileName.isEmpty())
+        return saveCalculationAs();
+    const deposit::CalculationFile file = currentFile();
+    const QStringList lines = deposit::CalculationLines(file);
+    const qsizetype firstDeposit = 8; // after the seven key lines and "[Приход]"
+    const qsizetype firstWithdrawal = firstDeposit + file.deposits.size() + 1;
+    const auto where = [&](qsizetype line) {
+        static const char *const fields[] = {"поле интервала начисления",
+                                             "поле количества лет",
+                                             "ставках",
+                                             "пролонгациях",
+                                             "датах начисления процентов",
+                                             "датах без начисления процентов",
+                                             "флажках настроек"};
+        if (line >= firstWithdrawal)
+            return QStringLiteral("строке %1 списка \"Расход\"").arg(line - firstWithdrawal + 1);
+        if (line >= firstDeposit)
+            return QStringLiteral("строке %1 списка \"Приход\"").arg(line - firstDeposit + 1);
+        if (line < 7)
+            return QString::fromUtf8(fields[line]);
+        return LinePlace(line);
+    };
+    if (!ConfirmCodePage(lines, where))
+        return false;
+    if (!deposit::WriteCalculationFile(file, calculationFileName)) {
+        const qint64 bytes = support::EncodeCp1251(support::ListText(lines)).size();
+        ShowError(QString(), QStringLiteral("Не удалось сохранить файл \"%1\": %2.")
+                                 .arg(QDir::toNativeSeparators(calculationFileName),
+                                      WriteFailureReason(calculationFileName, bytes)));
+        return false;
+    }
+    takeSavedState();
+    return true;
+}
+
+// "Сохранить как...": a name that was not written (cancelled, refused or failed) leaves the
+// calculation under its earlier name.
+bool MainWindow::saveCalculationAs() {
+    QString name = GetSaveFileName(this, QString(), deposit::CalcFileFilter());
+    if (name.isEmpty())
+        return false;
+    name = support::EnsureExtension(name, QStringLiteral("zsr"));
+    if (name != calculationFileName && !ConfirmReplaceFile(name))
+        return false;
+    const QString previous = calculationFileName;
+    calculationFileName = name;
+    if (!saveCalculation()) {
+        calculationFileName = previous;
+        return false;
+    }
+    rememberLastFile();
+    updateCaption();
+    rememberRecentFile(calculationFileName);
+    return true;
+}
+
+bool MainWindow::maySaveChanges() {
+    if (!m_modified)
+        return true;
+    const QString name = support::FileNameOf(calculationFileName, true);
+    const QString question = name.isEmpty() ? QStringLiteral("Сохранить изменения в новом расчете?")
+                                            : QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(name);
+    switch (AskSaveChanges(question)) {
+    case UnsavedAnswer::Save:
+        return saveCalculation();
+    case UnsavedAnswer::Discard:
+        return true;
+    case UnsavedAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void MainWindow::takeSavedState() {
+    m_savedLines = deposit::CalculationLines(currentFile());
+    m_modified = false;
+    updateCaption();
+}
+
+void MainWindow::updateModified() {
+    if (m_loading)
+        return;
+    const bool modified = deposit::CalculationLines(currentFile()) != m_savedLines;
+    if (modified != m_modified) {
+        m_modified = modified;
+        updateCaption();
+    }
+}
+
+void MainWindow::contentsEdited() {
+    if (m_loading)
+        return;
+    updateModified();
+    setResultsStale(true);
+}
+
+bool MainWindow::openCalculationFile(const QString &fileName) {
+    if (!maySaveChanges())
+        return false;
+    if (!QFileInfo(fileName).isFile()) {
+        ShowError(QString(),
+                  QStringLiteral("Файл \"%1\" не найден.").arg(QDir::toNativeSeparators(fileName)));
+        forgetRecentFile(fileName);
+        return false;
+    }
+    calculationFileName = fileName;
+    rememberLastFile();
+    loadCalculation();
+    rememberRecentFile(calculationFileName);
+    return true;
+}
+
+// ---- recent files ----
+
+QStringList MainWindow::recentFiles() const {
+    support::TIniProgram &store = support::SettingsStore();
+    QStringList files;
+    for (int i = 0; i < RecentFileCount; ++i) {
+        const QString name = store.ReadString(KeyRecent(i), QString(), false);
+        if (!name.isEmpty() && !files.contains(name))
+            files << name;
+    }
+    return files;
+}
+
+void MainWindow::writeRecentFiles(const QStringList &files) {
+    support::TIniProgram &store = support::SettingsStore();
+    for (int i = 0; i < RecentFileCount; ++i)
+        store.WriteString(KeyRecent(i), files.value(i), i == RecentFileCount - 1);
+    rebuildRecentMenu();
+}
+
+// Only files that exist are kept, and no name the settings file cannot hold (a character outside
+// its code page).
+void MainWindow::rememberRecentFile(const QString &fileName) {
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile() ||
+        support::FirstUnencodableCp1251(fileName).found())
+        return;
+    QStringList files = recentFiles();
+    files.removeAll(fileName);
+    files.prepend(fileName);
+    writeRecentFiles(files.mid(0, RecentFileCount));
+}
+
+void MainWindow::forgetRecentFile(const QString &fileName) {
+    QStringList files = recentFiles();
+    if (files.removeAll(fileName) > 0)
+        writeRecentFiles(files);
+}
+
+void MainWindow::rebuildRecentMenu() {
+    recentMenu->clear();
+    const QStringList files = recentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString file = files.at(i);
+        QString shown = QDir::toNativeSeparators(file);
+        if (shown.size() > 70)
+            shown = shown.left(20) + QStringLiteral("…") + shown.right(49);
+        QAction *a = recentMenu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(shown.replace(u'&', QStringLiteral("&&"))));
+        a->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
+        a->setData(file);
+        a->setStatusTip(QDir::toNativeSeparators(file));
+        connect(a, &QAction::triggered, this, [this, file] { openCalculationFile(file); });
+    }
+    recentMenu->setEnabled(!files.isEmpty());
+}
+
+// ---- the window's place ----
+
+bool MainWindow::restoreWindowPosition() {
+    // "x,y" or "x,y,width,height".
+    const QStringList parts = support::SettingsStore().ReadString(KeyWindow(), QString(), false).split(u',');
+    if (parts.size() != 2 && parts.size() != 4)
+        return false;
+    bool okX = false, okY = false;
+    const int x = parts.at(0).trimmed().toInt(&okX);
+    const int y = parts.at(1).trimmed().toInt(&okY);
+    if (!okX || !okY)
+        return false;
+    if (parts.size() == 4) {
+        bool okW = false, okH = false;
+        const int w = parts.at(2).trimmed().toInt(&okW);
+        const int h = parts.at(3).trimmed().toInt(&okH);
+        if (okW && okH && w > 0 && h > 0 && w <= 100000 && h <= 100000)
+            resize(QSize(w, h).expandedTo(minimumSizeHint()));
+    }
+    // The title bar must land on a screen that exists now (a monitor may have gone since).
+    const QPoint grip(x + 40, y + 10);
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().contains(grip)) {
+            move(x, y);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MainWindow::storeWindowPosition() {
+    // A maximised window keeps the place and size it had before.
+    if (!isVisible() || isMinimized() || isMaximized() || isFullScreen())
+        return;
+    const QPoint p = pos();
+    const QSize s = size();
+    support::SettingsStore().WriteString(
+        KeyWindow(), QStringLiteral("%1,%2,%3,%4").arg(p.x()).arg(p.y()).arg(s.width()).arg(s.height()),
+        true);
+}
+
+void MainWindow::updateCaption() {
+    const QString name = support::FileNameOf(calculationFileName, true);
+    const QString mark = m_modified ? QStringLiteral("*") : QString();
+    if (name.isEmpty())
+        setWindowTitle(mark + support::AppTitle());
+    else
+        setWindowTitle(mark + name + QStringLiteral(" - ") + support::AppTitle());
+}
+
+} // namespace ui

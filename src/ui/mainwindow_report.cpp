@@ -1,0 +1,214 @@
+// The main window's computation and report: the rate box, "Настроить...", "Вычислить", the
+// record list with its explanation and status panels, and the commands of the other windows.
+#include "ui/mainwindow.h"
+
+#include "ui/depositinsights.h"
+
+#include "deposit/calcfile.h"
+#include "deposit/engine.h"
+#include "deposit/validation.h"
+#include "platform/process.h"
+#include "support/codepagecheck.h"
+#include "support/convert.h"
+#include "support/settingsstore.h"
+#include "support/textlist.h"
+#include "support/updaterlist.h"
+#include "ui/depositsettingsdialog.h"
+#include "ui/dialogs.h"
+#include "ui/filesafety.h"
+#include "ui/forms.h"
+#include "ui/modal.h"
+#include "ui/notepad.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+namespace {
+
+// A palette whose text looks like that of a disabled control (the results are out of date).
+QPalette GreyedPalette(const QPalette &base) {
+    QPalette p = base;
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Text, base.color(QPalette::Disabled, QPalette::Text));
+        p.setColor(g, QPalette::Highlight, base.color(QPalette::Disabled, QPalette::Highlight));
+    }
+    return p;
+}
+} // namespace
+
+void MainWindow::setResultsStale(bool stale) {
+    if (stale && recordList->count() == 0)
+        stale = false; // nothing shown that could mislead
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    staleHint->setVisible(stale);
+    recordList->setPalette(stale ? GreyedPalette(m_listPalette) : m_listPalette);
+    explanationView->setPalette(stale ? GreyedPalette(m_explanationPalette) : m_explanationPalette);
+    insights->setStale(stale);
+}
+
+// ---- calculation and report ----
+
+void MainWindow::takeRateFromEdit() {
+    const qsizetype bar = depositSettings.RateList.indexOf(u'|');
+    depositSettings.RateList = rateEdit->text() + (bar >= 0 ? depositSettings.RateList.mid(bar) : QString());
+}
+
+void MainWindow::editSettings() {
+    const deposit::CalcSettings before = depositSettings;
+    if (m_settingsDialog)
+        ExecModal(m_settingsDialog);
+    rateEdit->setText(support::ExtractField(depositSettings.RateList, 1, u'|'));
+    takeRateFromEdit();
+    if (!(depositSettings == before))
+        contentsEdited();
+}
+
+void MainWindow::computeDeposit() {
+    const QStringList income = incomeLines();
+    if (!deposit::ValidateEntryDates(income, QStringLiteral("Приход"), false,
+                                     EntryLineReporter(depositsEdit, income)))
+        return;
+    const QStringList expense = expenseLines();
+    if (!deposit::ValidateEntryDates(expense, QStringLiteral("Расход"), false,
+                                     EntryLineReporter(withdrawalsEdit, expense)))
+        return;
+
+    {
+        const QSignalBlocker block(recordList);
+        recordList->clear();
+    }
+
+    deposit::CalculationRequest request;
+    request.deposits = income;
+    request.withdrawals = expense;
+    request.intervalText = intervalEdit->text();
+    request.yearsText = yearsEdit->text();
+    request.rateText = rateEdit->text();
+    request.settings = depositSettings;
+    request.now = support::NowDateTime();
+    // Texts that cannot be read count as 0, each shown in the order the calculation comes to it.
+    const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
+    deposit::DepositRun run = deposit::ComputeDeposit(plan);
+    for (const QString &message : deposit::DiagnosticMessages(plan, run))
+        support::ReportConvertMessage(message);
+    const bool overflow = run.overflow;
+    const deposit::DayNumber overflowDay = run.overflowDay;
+    showCalculationResult(deposit::RenderResult(plan, std::move(run)));
+    if (overflow)
+        ShowError(QString(), deposit::OverflowMessage(overflowDay));
+}
+
+void MainWindow::showCalculationResult(const deposit::CalculationResult &result) {
+    setResultsStale(false);
+    if (result.noDeposits) {
+        const deposit::ReportView view = deposit::BuildReport(result, 0);
+        for (int i = 0; i < 4; ++i)
+            setPanelText(i, view.status[size_t(i)]);
+        return;
+    }
+    // The list shows the records through its model; their texts are made as rows come into view.
+    auto shared = std::make_shared<const deposit::CalculationResult>(result);
+    recordList->setResult(shared);
+    const deposit::ReportView view = deposit::BuildReport(*shared, recordList->visibleRows());
+    m_explanations = view.explanations;
+    if (view.selected >= 0)
+        recordList->selectRow(view.selected);
+    for (int i = 1; i < 4; ++i)
+        setPanelText(i, view.status[size_t(i)]);
+    recordList->setTopIndex(view.topIndex);
+    showSelectedExplanation();
+}
+
+void MainWindow::showSelectedExplanation() {
+    const int i = recordList->selectedRow();
+    if (i >= 0) {
+        const QString text = m_explanations.value(i);
+        if (!text.isNull())
+            explanationView->setPlainText(
+                QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    setPanelText(0, deposit::CurrentRecordStatus(i));
+}
+
+void MainWindow::setPanelText(int panel, const QString &text) {
+    QLabel *p = m_panels[size_t(panel)];
+    p->setText(text);
+    const int need =
+        p->fontMetrics().horizontalAdvance(text) + 2 * p->frameWidth() + 2 * std::max(0, p->indent()) + 4;
+    if (need > p->width())
+        p->setFixedWidth(need);
+}
+
+QString MainWindow::statusText(int panel) const {
+    if (panel < 0 || panel > 3)
+        return {};
+    return m_panels[size_t(panel)]->text();
+}
+
+int MainWindow::topRecord() const {
+    return recordList->topIndex();
+}
+
+int MainWindow::visibleRecordRows() const {
+    return recordList->visibleRows();
+}
+
+// ---- the other menu commands ----
+
+void MainWindow::exportRecords() {
+    ExportRecordList(*this);
+}
+
+void MainWindow::showInterestFormula() {
+    if (m_formulaDialog)
+        ExecModal(m_formulaDialog);
+}
+
+void MainWindow::showLoanWindow() {
+    if (m_loanWindow)
+        ExecModal(m_loanWindow);
+}
+
+void MainWindow::showAbout() {
+    ShowProgramAboutFromMenu(this, [this] { showContactQr(); });
+}
+
+void MainWindow::showContactQr() {
+    ShowContactQR(this);
+}
+
+void MainWindow::showUpdater() {
+    ShowUpdaterFromMenu(this);
+}
+
+} // namespace ui

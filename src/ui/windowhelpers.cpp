@@ -1,0 +1,129 @@
+// Helpers of the windows built in code: lines of multi-line boxes, fitting texts, centring,
+// and the sentence rows with edits in their gaps.
+#include "ui/windowhelpers.h"
+
+#include "support/convert.h"
+#include "ui/dialogs.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+QFont NarrowFontToFit(const QFont &base, const std::function<int(const QFontMetrics &)> &measure,
+                      int maxWidth) {
+    if (measure(QFontMetrics(base)) <= maxWidth)
+        return base;
+    QFont f = base;
+    for (int stretch = 98; stretch >= 70; stretch -= 2) {
+        f.setStretch(stretch);
+        if (measure(QFontMetrics(f)) <= maxWidth)
+            return f;
+    }
+    const qreal points = f.pointSizeF();
+    const int pixels = f.pixelSize();
+    for (int step = 1; step <= 12; ++step) {
+        if (points > 0) {
+            if (points - 0.5 * step < 5)
+                break;
+            f.setPointSizeF(points - 0.5 * step);
+        } else {
+            if (pixels - step < 7)
+                break;
+            f.setPixelSize(pixels - step);
+        }
+        if (measure(QFontMetrics(f)) <= maxWidth)
+            break;
+    }
+    return f;
+}
+
+int WidestText(const QFontMetrics &fm, const QStringList &texts) {
+    int w = 0;
+    for (const QString &t : texts)
+        w = std::max(w, fm.horizontalAdvance(t));
+    return w;
+}
+
+QStringList MemoLines(const QPlainTextEdit *memo) {
+    const QString text = memo->toPlainText();
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void SetMemoLines(QPlainTextEdit *memo, const QStringList &lines) {
+    QString text = lines.join(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        text += u'\n'; // keeps a last empty line as a line
+    memo->setPlainText(text);
+}
+
+void SelectMemoLine(QPlainTextEdit *memo, int line) {
+    const QTextBlock block = memo->document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    memo->ensureCursorVisible();
+    memo->setFocus(Qt::OtherFocusReason);
+}
+
+deposit::ValidationReporter EntryLineReporter(QPlainTextEdit *memo, const QStringList &lines) {
+    // The check reports the bad lines in order; the next one after the last reported is meant.
+    auto next = std::make_shared<int>(0);
+    return [memo, lines, next](const QString &message) {
+        while (*next < lines.size() && support::IsDateText(lines.at(*next).left(10)))
+            ++*next;
+        if (*next < lines.size())
+            SelectMemoLine(memo, (*next)++);
+        ShowError(QString(), message);
+    };
+}
+
+int FitFontToWidth(QWidget *widget, const QStringList &texts, int maxWidth) {
+    const QFont f = NarrowFontToFit(
+        widget->font(), [&](const QFontMetrics &fm) { return WidestText(fm, texts); }, maxWidth);
+    if (!(f == widget->font()))
+        widget->setFont(f);
+    return WidestText(QFontMetrics(f), texts);
+}
+
+void CenterOnScreen(QWidget *w) {
+    QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = w->frameGeometry().size().expandedTo(w->size());
+    w->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+// ---- SentenceRow ----
+
+SentenceRow::SentenceRow(const QString &name, const QString &text, const QStringList &parts, QWidget *parent)
+    : QWidget(parent), m_text(text) {
+    setObjectName(name);
+    setAccessibleName(text.simplified());
+    for (int i = 0; i < parts.size(); ++i) {
+        auto *l = new QLabel(parts.at(i), this);
+        l->setObjectName(name + QStringLiteral("_") + QString::number(i + 1));
+        l->setTextFormat(Qt::PlainText);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_parts << l;
+    }
+}
+
+} // namespace ui

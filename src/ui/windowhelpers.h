@@ -1,0 +1,59 @@
+// Helpers of the windows built in code: the lines of multi-line boxes, fitting texts into a width,
+// centring a window, and the sentence rows with edits in their gaps.
+#pragma once
+
+#include "deposit/validation.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace ui {
+
+// The lines of a multi-line box as the program reads them: split at line breaks, one final
+// empty line (the caret's line after a last line break) not counted. An empty box has no lines.
+QStringList MemoLines(const QPlainTextEdit *memo);
+void SetMemoLines(QPlainTextEdit *memo, const QStringList &lines);
+// Puts the cursor on a line of the box (0-based) and selects the line, so that the user sees the
+// line a message is about.
+void SelectMemoLine(QPlainTextEdit *memo, int line);
+// The reporter of the entry-date check of a box's lines: before each message it selects the line
+// the message is about, then shows the message.
+deposit::ValidationReporter EntryLineReporter(QPlainTextEdit *memo, const QStringList &lines);
+
+// Fits texts into a width: when the widest of the texts is wider than maxWidth in the widget's
+// font, the font is narrowed (horizontal stretch, then size) until it fits. Returns the widest
+// text's width in the font finally set.
+int FitFontToWidth(QWidget *widget, const QStringList &texts, int maxWidth);
+// The font narrowed the same way until measure (the width of what is drawn in it) fits maxWidth.
+QFont NarrowFontToFit(const QFont &base, const std::function<int(const QFontMetrics &)> &measure,
+                      int maxWidth);
+// The width of the widest of the texts.
+int WidestText(const QFontMetrics &fm, const QStringList &texts);
+// Moves a window to the middle of its screen's free area.
+void CenterOnScreen(QWidget *window);
+
+// A sentence with edits in its gaps ("Начислять каждые [ ] месяцев. ..."), built as a row of
+// labels. The container bears the sentence as it reads with blanks in place of the edits.
+class SentenceRow : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text)
+public:
+    SentenceRow(const QString &name, const QString &text, const QStringList &parts, QWidget *parent);
+    QString text() const { return m_text; }
+    QLabel *part(int i) const { return m_parts.value(i); }
+    int partCount() const { return int(m_parts.size()); }
+
+private:
+    QString m_text;
+    QList<QLabel *> m_parts;
+};
+
+} // namespace ui
