@@ -7,8 +7,8 @@
 #include "support/convert.h"
 #include "support/settingsstore.h"
 #include "support/textlist.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "ui/depositsettingsdialog.h"
+#include "ui/mainwindow.h"
 #include "ui/modal.h"
 
 #include <QApplication>
@@ -67,18 +67,19 @@ Start StartWindow(const QString &file) {
     QElapsedTimer timer;
     timer.start();
     const double cpu0 = ThreadCpuMs();
-    ui::TForm1 form({file});
-    auto *form2 = new ui::TForm2(form.CalcSettings, &form);
-    form.SetDialogs(form2, nullptr, nullptr);
+    ui::MainWindow form({file});
+    auto *settings = new ui::DepositSettingsDialog(form.depositSettings, &form);
+    form.setDialogs(settings, nullptr, nullptr);
+    form.startUp();
     PaintWatch watch;
-    form.ListBox1->viewport()->installEventFilter(&watch);
+    form.recordList->viewport()->installEventFilter(&watch);
     form.show();
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     Start s;
     s.ms = double(timer.nsecsElapsed()) / 1e6;
     s.cpuMs = ThreadCpuMs() - cpu0;
-    s.records = form.ListBox1->count();
+    s.records = form.recordList->count();
     return s;
 }
 

@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on Debian 12 (run as root; does nothing when all is there).
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-      qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev qt6-translations-l10n libgl1-mesa-dev
+      qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-translations-l10n libgl1-mesa-dev
       libgtest-dev libbenchmark-dev libcanberra-dev libsodium-dev libqrencode-dev
       zbar-tools libzbar-dev xvfb xauth imagemagick locales
       desktop-file-utils appstream shared-mime-info dpkg-dev file groff-base librsvg2-bin clang-format)

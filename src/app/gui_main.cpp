@@ -49,7 +49,7 @@ GuiWindows CreateWindows(const QStringList &arguments) {
     w.mainWindow = new ui::MainWindow(arguments);
     w.settingsDialog = new ui::DepositSettingsDialog(w.mainWindow->depositSettings, w.mainWindow);
     w.formulaDialog = ui::CreateInterestFormulaDialog(w.mainWindow);
-    w.loanWindow = ui::CreateForm4(w.mainWindow);
+    w.loanWindow = ui::CreateLoanWindow(w.mainWindow);
     w.mainWindow->setDialogs(w.settingsDialog, w.formulaDialog, w.loanWindow);
     w.mainWindow->startUp();
     ShowOpenProblem(w.mainWindow);

@@ -119,20 +119,20 @@ double LoanModel::Sigma() const {
     return s;
 }
 
-QString LoanModel::LoanFromPayment(const LoanPlan &plan, QString *label4) {
+QString LoanModel::LoanFromPayment(const LoanPlan &plan, QString *coefficientText) {
     const QString label = Read(plan);
-    if (label4)
-        *label4 = label;
+    if (coefficientText)
+        *coefficientText = label;
     if (K_ == 0)
         K_ = 1;
     const long double loan = static_cast<long double>(Sigma()) * payment_ / IntPower(K_, payments_);
     return support::MoneyText(static_cast<double>(loan));
 }
 
-QString LoanModel::PaymentFromLoan(const LoanPlan &plan, QString *label4) {
+QString LoanModel::PaymentFromLoan(const LoanPlan &plan, QString *coefficientText) {
     const QString label = Read(plan);
-    if (label4)
-        *label4 = label;
+    if (coefficientText)
+        *coefficientText = label;
     long double payment;
     if (K_ == 0 && payments_ < 0) {
         // Zero to a negative power: with K = 0 nothing of the debt is left after a period, so no

@@ -29,11 +29,11 @@ public:
     QString Read(const LoanPlan &plan);
     // Σ K^i for i = 0 … n−1 (1 for n <= 1).
     double Sigma() const;
-    // Button1Click: Read, then С = Σ × П ÷ K^n. Returns the new text of Edit5; label4 receives
-    // Read's text.
-    QString LoanFromPayment(const LoanPlan &plan, QString *label4 = nullptr);
-    // Button2Click: Read, then П = K^n × С ÷ Σ. Returns the new text of Edit6.
-    QString PaymentFromLoan(const LoanPlan &plan, QString *label4 = nullptr);
+    // "=" beside the loan: Read, then С = Σ × П ÷ K^n. Returns the new loan amount text; *coefficientText
+    // receives Read's text.
+    QString LoanFromPayment(const LoanPlan &plan, QString *coefficientText = nullptr);
+    // "=" beside the payment: Read, then П = K^n × С ÷ Σ. Returns the new payment text.
+    QString PaymentFromLoan(const LoanPlan &plan, QString *coefficientText = nullptr);
 
     double rate() const { return rate_; }
     qint32 perYear() const { return perYear_; }
@@ -58,7 +58,7 @@ DiagnosticOrder ModelDiagnostics(const LoanPlan &plan);
 // calendar (and AddMonths bounds it), so larger values are clamped to it.
 int ClampMonths(qint64 months);
 
-// Whether typed payments per year m fill the term from n (Edit4 := n × 12 ÷ m).
+// Whether typed payments per year m fill the term from n (the term becomes n × 12 ÷ m months).
 bool IsWholeMonthsPerPayment(qint32 perYear);
 // The term in months for n payments of m per year: n × 12 ÷ m, the whole quotient.
 qint64 TermMonths(qint32 payments, qint32 perYear);
@@ -91,7 +91,7 @@ struct ScheduleResult {
     bool ok() const { return status == Status::Ok; }
 };
 
-// Button3Click's computation: the payment rows of the schedule (rate, payments, start, months,
+// The computation of "Вычислить": the payment rows of the schedule (rate, payments, start, months,
 // amount and payment of the plan, and with replay its lists).
 ScheduleResult ComputeSchedule(const LoanPlan &plan);
 

@@ -20,22 +20,22 @@ using deposit::DayNumber;
 
 // The loan window's edit texts, as typed.
 struct LoanTexts {
-    QString rate;     // Edit1: annual rate, %
-    QString perYear;  // Edit2: payments per year m
-    QString payments; // Edit3: number of payments n
-    QString start;    // MaskEdit1: start date dd.mm.yyyy
-    QString months;   // Edit4: term in months
-    QString amount;   // Edit5: loan amount С
-    QString payment;  // Edit6: payment П
+    QString rate;     // annual rate, %
+    QString perYear;  // payments per year m
+    QString payments; // number of payments n
+    QString start;    // start date dd.mm.yyyy
+    QString months;   // term in months
+    QString amount;   // loan amount С
+    QString payment;  // payment П
 };
 
 // What a loan calculation is read from: the texts, the replay switch and the main window's lists
 // and settings.
 struct ScheduleInput {
     LoanTexts texts;
-    bool replay = false; // CheckBox1 "Вычислить с учетом данных "Приход" и "Расход""
-    deposit::EntryList income;  // main window's Memo1 ("Приход")
-    deposit::EntryList expense; // main window's Memo2 ("Расход")
+    bool replay = false; // the switch "Вычислить с учетом данных "Приход" и "Расход""
+    deposit::EntryList income;  // main window's list ("Приход")
+    deposit::EntryList expense; // main window's list ("Расход")
     deposit::CalcSettings settings;
 };
 

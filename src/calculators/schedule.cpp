@@ -1,4 +1,4 @@
-// The dated payment schedule of a loan (Button3Click of the loan window).
+// The dated payment schedule of a loan (what the loan window's "Вычислить" shows).
 //
 // The run walks the calendar from the start day to the end of the term. A day on which nothing
 // can happen (no scheduled payment, no year-end split, no line of a replayed list) changes

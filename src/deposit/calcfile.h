@@ -10,12 +10,12 @@
 namespace deposit {
 
 struct CalculationFile {
-    QString interval = QStringLiteral("1"); // Edit1
-    QString period = QStringLiteral("24");  // Edit2
+    QString interval = QStringLiteral("1"); // "Начислять каждые N месяцев"
+    QString period = QStringLiteral("24");  // the term in years
     CalcSettings settings;
-    QStringList deposits;     // Memo1 lines as typed
-    QStringList withdrawals;  // Memo2 lines as typed
-    QString rateText() const; // field 1 of RateList (Edit3)
+    QStringList deposits;     // "Приход" lines as typed
+    QStringList withdrawals;  // "Расход" lines as typed
+    QString rateText() const; // field 1 of RateList (the rate field)
 };
 
 // Reading as Open does: a missing or unreadable file reads as the empty calculation; error (when

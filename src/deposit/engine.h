@@ -19,11 +19,11 @@ namespace deposit {
 enum class RecordKind { Deposit, Withdrawal, Accrual };
 
 struct CalculationRequest {
-    EntryList deposits;    // Memo1 ("Приход")
-    EntryList withdrawals; // Memo2 ("Расход")
-    QString intervalText;  // Edit1, read with TextToInt
-    QString yearsText;     // Edit2, read with TextToInt
-    QString rateText;      // Edit3, read with TextToFloat
+    EntryList deposits;    // the "Приход" list
+    EntryList withdrawals; // the "Расход" list
+    QString intervalText;  // the accrual interval, read with TextToInt
+    QString yearsText;     // the term in years, read with TextToInt
+    QString rateText;      // the rate, read with TextToFloat
     CalcSettings settings;
     double now = 0; // current local date-time (days since 30.12.1899)
 };

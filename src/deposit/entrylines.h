@@ -70,7 +70,7 @@ std::vector<std::pair<int, QString>> JoinedListFields(const QString &joined, int
 bool SettingFlag(const QString &flags, int position);
 int YearEndChoice(const QString &flags);
 bool IsYearEndAccrualDate(const QString &flags, DayNumber day);
-// The same rule with the flags already read: choice 1 or 2, and whether CheckBox3 is on.
+// The same rule with the flags already read: choice 1 or 2, and whether the year-end option is on.
 bool IsYearEndAccrualDate(int yearEndChoice, bool everyYearEnd, DayNumber day);
 
 } // namespace deposit

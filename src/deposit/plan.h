@@ -16,23 +16,23 @@ struct CalculationRequest;
 
 // Where an unreadable text was found.
 enum class InputSource : quint8 {
-    Interval,      // Edit1
-    Years,         // Edit2
-    Rate,          // Edit3
-    Deposits,      // Memo1 ("Приход")
-    Withdrawals,   // Memo2 ("Расход")
+    Interval,      // the accrual interval in months
+    Years,         // the term in years
+    Rate,          // the annual rate
+    Deposits,      // the "Приход" list
+    Withdrawals,   // the "Расход" list
     RateList,      // rate changes
     ProlongList,   // prolongations
     AccrualDates,  // extra accrual dates
     ExcludedDates, // dates without accrual
     // The loan window's fields.
-    LoanRate,     // Edit1
-    LoanPerYear,  // Edit2
-    LoanPayments, // Edit3
-    LoanStart,    // MaskEdit1
-    LoanMonths,   // Edit4
-    LoanAmount,   // Edit5
-    LoanPayment,  // Edit6
+    LoanRate,     // annual rate, %
+    LoanPerYear,  // payments per year
+    LoanPayments, // number of payments
+    LoanStart,    // start date
+    LoanMonths,   // term in months
+    LoanAmount,   // loan amount
+    LoanPayment,  // payment
 };
 
 enum class InputField : quint8 { Value, Day, Month, Year, Amount };

@@ -216,7 +216,7 @@ namespace {
 ReportView Build(std::shared_ptr<const CalculationResult> result, int visibleRows) {
     ReportView view;
     if (result->noDeposits)
-        return view; // four empty panels; the list stays empty and Memo3 keeps its text
+        return view; // four empty panels; the list stays empty and the explanation keeps its text
 
     view.changed = true;
     const int n = result->count();
@@ -235,7 +235,7 @@ ReportView Build(std::shared_ptr<const CalculationResult> result, int visibleRow
     const int rows = visibleRows > 0 ? visibleRows : 0;
     view.topIndex = std::max(0, t - rows / 2);
 
-    // ListBox1Click.
+    // Selecting a record.
     view.status[0] = CurrentRecordStatus(view.selected);
     return view;
 }

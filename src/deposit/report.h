@@ -43,12 +43,12 @@ private:
 };
 
 struct ReportView {
-    QStringList items;               // ListBox1
+    QStringList items;               // the record list
     RecordExplanations explanations; // stored beside the items
     std::array<QString, 4> status;   // StatusBar1 panels 0..3
     int selected = -1;               // selected item, -1 for none
     int topIndex = 0;                // first visible item
-    bool changed = false;            // false for "no deposits": the caller keeps Memo3 as it was
+    bool changed = false;            // false for "no deposits": the caller keeps the explanation as it was
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -71,7 +71,7 @@ QStringList DiagnosticMessages(const DepositPlan &plan, const DepositRun &run);
 // "Вычисление остановлено: на dd.mm.yyyy суммы стали слишком большими для вычисления."
 QString OverflowMessage(DayNumber day);
 
-// Fills the view as ShowCalculationResult does (ListBox1Click included: panel 0 names the
+// Fills the view as ShowCalculationResult does (selecting a record included: panel 0 names the
 // selected record); visibleRows = list height div item height.
 ReportView BuildReport(const CalculationResult &result, int visibleRows);
 ReportView BuildReport(CalculationResult &&result, int visibleRows);

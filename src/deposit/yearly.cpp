@@ -55,15 +55,6 @@ int YearOf(DayNumber day) {
     return y;
 }
 
-QString PercentText(double value) {
-    QString text = QString::number(value, 'f', 2);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text.replace(u'.', support::LocaleDecimalSeparator());
-}
-
 const QString &KeyRatePrefix() {
     static const QString p = QStringLiteral("КлючеваяСтавка");
     return p;
@@ -74,6 +65,17 @@ const QString &ExemptValue() {
 }
 
 } // namespace
+
+QString PercentText(double value, int decimals) {
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text.replace(u'.', support::LocaleDecimalSeparator());
+}
 
 qint64 RoundTaxToRoubles(qint64 kopecks) {
     if (kopecks >= 0)

@@ -86,6 +86,9 @@ std::optional<double> EffectiveRateOfRun(const DepositRun &run);
 
 // Texts: kopecks as "1234.56" with the user's decimal separator, the rate with two decimals or "—".
 QString KopecksText(qint64 kopecks);
+// A percent as the summary writes it: at most `decimals` decimals, no trailing zeros, the program's
+// decimal separator ("13", "7,5").
+QString PercentText(double value, int decimals = 2);
 QString EffectiveRateText(const std::optional<double> &rate);
 // The summary as an aligned text table with Russian headings, the totals line, the effective rate
 // and the notes on the tax.

@@ -1,6 +1,7 @@
 // Which characters a Windows-1251 file can hold.
 #include "support/codepagecheck.h"
 
+#include "support/cp1251units.h"
 #include "support/textlist.h"
 
 #include <array>
@@ -8,21 +9,6 @@
 namespace support {
 
 namespace {
-
-// The code points of the bytes 0x80..0xFF, decoded the way the files are read.
-const std::array<char16_t, 128> &UpperHalf() {
-    static const std::array<char16_t, 128> table = [] {
-        QByteArray bytes(128, Qt::Uninitialized);
-        for (int i = 0; i < 128; ++i)
-            bytes[i] = char(0x80 + i);
-        const QString decoded = DecodeCp1251(bytes);
-        std::array<char16_t, 128> t{};
-        for (int i = 0; i < 128 && i < decoded.size(); ++i)
-            t[size_t(i)] = decoded.at(i).unicode();
-        return t;
-    }();
-    return table;
-}
 
 UnencodableChar FirstIn(const QString &line, qsizetype lineIndex) {
     const qsizetype n = line.size();
@@ -55,7 +41,7 @@ bool Cp1251Holds(char32_t codePoint) {
         return true;
     if (codePoint > 0xFFFF)
         return false;
-    for (const char16_t c : UpperHalf())
+    for (const char16_t c : Cp1251UpperHalf())
         if (c == codePoint)
             return true;
     return false;

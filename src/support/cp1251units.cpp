@@ -10,10 +10,7 @@
 
 namespace support {
 
-namespace {
-
-// The code units of the bytes 0x80..0xFF as the list files decode them; 0 for 0x98.
-const std::array<char16_t, 128> &UpperHalfUnits() {
+const std::array<char16_t, 128> &Cp1251UpperHalf() {
     static const std::array<char16_t, 128> table = [] {
         QByteArray bytes(128, Qt::Uninitialized);
         for (int i = 0; i < 128; ++i)
@@ -22,22 +19,19 @@ const std::array<char16_t, 128> &UpperHalfUnits() {
         std::array<char16_t, 128> t{};
         for (int i = 0; i < 128 && i < decoded.size(); ++i)
             t[size_t(i)] = decoded.at(i).unicode();
-        t[0x98 - 0x80] = 0;
         return t;
     }();
     return table;
 }
-
-} // namespace
 
 int Cp1251ByteOfUnit(char16_t unit) {
     if (unit < 0x80)
         return unit;
     if (unit >= 0x0410 && unit <= 0x044F) // А..я, the bulk of any Russian text
         return unit - 0x0410 + 0xC0;
-    const std::array<char16_t, 128> &upper = UpperHalfUnits();
+    const std::array<char16_t, 128> &upper = Cp1251UpperHalf();
     for (int i = 0; i < 128; ++i)
-        if (upper[size_t(i)] == unit && unit != 0)
+        if (upper[size_t(i)] == unit && i != 0x98 - 0x80) // 0x98 is unassigned
             return 0x80 + i;
     return -1;
 }

@@ -29,6 +29,9 @@ class BalanceChart : public QChart {
 public:
     explicit BalanceChart(QGraphicsItem *parent = nullptr);
 
+    // A day number within the calendar the chart can show.
+    static double clampDay(double day);
+
     // Shows the run (null or a run without records: empty axes). The chart keeps the run alive.
     void setRun(std::shared_ptr<const deposit::DepositRun> run);
     const deposit::DepositRun *run() const { return m_run.get(); }

@@ -22,9 +22,6 @@ public:
     void SetEscapeCloses(bool on) { escapeCloses_ = on; }
     bool EscapeCloses() const { return escapeCloses_; }
 
-    // The photograph shown by the About box's photo windows (read by their tests).
-    qint32 i1 = 0;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -3,7 +3,7 @@
 #include "ui/depositsettingsdialog.h"
 
 #include "deposit/validation.h"
-#include "platform/glyphs.h"
+#include "ui/glyphs.h"
 #include "support/convert.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
@@ -126,7 +126,7 @@ DepositSettingsDialog::DepositSettingsDialog(deposit::CalcSettings &settings, QW
     helpButton->setAutoDefault(true);
     helpButton->setToolTip(QStringLiteral("Справка по округлению процентов и флажкам настроек"));
     helpButton->setAccessibleName(QStringLiteral("Справка"));
-    platform::SetStandardGlyph(helpButton, 3);
+    SetStandardGlyph(helpButton, 3);
     okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("Button1"));
     okButton->setGeometry(576, 272, 75, 25);
@@ -236,7 +236,7 @@ void DepositSettingsDialog::FillBoxFromList(int skip, const QString &list, QPlai
 }
 
 void DepositSettingsDialog::loadSettings() {
-    platform::SetStandardGlyph(helpButton, 3);
+    SetStandardGlyph(helpButton, 3);
     rateChangesEdit->clear();
     prolongationsEdit->clear();
     accrualDatesEdit->clear();

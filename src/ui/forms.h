@@ -12,7 +12,7 @@ class MainWindowAccess;
 
 // The formula dialog and the loan window: created once at start-up, shown modally by the menu.
 QDialog *CreateInterestFormulaDialog(QWidget *parent); // "Формула для вычисления процентов..."
-QDialog *CreateForm4(QWidget *parent); // "Вычисление кредитного потенциала..."
+QDialog *CreateLoanWindow(QWidget *parent); // "Вычисление кредитного потенциала..."
 
 // The QR window with the author's contacts.
 void ShowContactQR(QWidget *parent);

@@ -1,9 +1,9 @@
-#include "platform/glyphs.h"
+#include "ui/glyphs.h"
 
 #include <QAbstractButton>
 #include <QStyle>
 
-namespace platform {
+namespace ui {
 
 namespace {
 
@@ -47,4 +47,4 @@ void SetStandardGlyph(QAbstractButton *button, int kind) {
     button->setIcon(icon);
 }
 
-} // namespace platform
+} // namespace ui

@@ -510,7 +510,7 @@ void LoanWindow::copyScheduleToExpenses() {
     main->setExpenseLines(lines);
 }
 
-QDialog *CreateForm4(QWidget *parent) {
+QDialog *CreateLoanWindow(QWidget *parent) {
     return new LoanWindow(parent);
 }
 

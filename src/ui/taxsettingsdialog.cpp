@@ -25,16 +25,6 @@ const QString &ExemptText() {
     return text;
 }
 
-// A percent value as the user writes it: the decimal separator of the program, no trailing zeros.
-QString PercentValueText(double value) {
-    QString text = QString::number(value, 'f', 4);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text.replace(u'.', support::LocaleDecimalSeparator());
-}
-
 QTableWidgetItem *NewItem(const QString &text, bool right) {
     auto *item = new QTableWidgetItem(text);
     item->setTextAlignment(Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft));
@@ -59,12 +49,14 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     RateBox->addItem(QStringLiteral("15 %"), 15.0);
     // A rate written into the settings file by hand stays as it is.
     if (settings.ratePercent != 13 && settings.ratePercent != 15)
-        RateBox->addItem(PercentValueText(settings.ratePercent) + QStringLiteral(" %"), settings.ratePercent);
+        RateBox->addItem(deposit::PercentText(settings.ratePercent, 4) + QStringLiteral(" %"),
+                         settings.ratePercent);
     RateBox->setCurrentIndex(RateBox->findData(settings.ratePercent));
     rateLabel->setBuddy(RateBox);
 
     auto *rule = new QLabel(
-        QStringLiteral("Налогом облагаются проценты за год сверх 1 000 000 ₽ × наибольшая "
+        QStringLiteral("Налогом облагаются проценты за год сверх 1 000 000 ₽ × "
+                       "наибольшая "
                        "ключевая "
                        "ставка "
                        "года. Год, которого нет в таблице, берет ставку последнего года перед ним; "
@@ -87,7 +79,7 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
         const int row = RatesTable->rowCount();
         RatesTable->insertRow(row);
         RatesTable->setItem(row, 0, NewItem(QString::number(year), false));
-        RatesTable->setItem(row, 1, NewItem(rate ? PercentValueText(*rate) : ExemptText(), true));
+        RatesTable->setItem(row, 1, NewItem(rate ? deposit::PercentText(*rate, 4) : ExemptText(), true));
     }
     RatesTable->resizeColumnToContents(0);
     RatesTable->setColumnWidth(0, std::max(RatesTable->columnWidth(0),

@@ -4,8 +4,11 @@
 
 #include "platform/download.h"
 
+#include "buildinfo.h"
+
 #include <QHash>
 #include <QHostAddress>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -141,5 +144,39 @@ struct KeyPair {
         return sig;
     }
 };
+
+// The fake update server's addresses.
+inline const QString kBase = QStringLiteral("https://updates.example.org/up");
+inline const QString kFile = kBase + QStringLiteral("/vetrolink.ex");
+
+// A fake update server: the network the downloads see and the key that signs what it publishes.
+struct FakeUpdateServer {
+    KeyPair key;
+    FakeNetwork net;
+
+    QByteArray Signed(const QByteArray &body, const QString &name = QStringLiteral("vetrolink.exe"),
+                      const QString &version = QString::fromUtf8(buildinfo::Version)) const {
+        return key.Sign(platform::UpdaterSignedMessage(name, version, body));
+    }
+    // A signed updater at kFile.
+    void Publish(const QByteArray &body) {
+        net.routes[kFile] = {platform::Fetch::Failure::None, 200, body};
+        net.routes[kFile + ".sig"] = {platform::Fetch::Failure::None, 200, Signed(body)};
+    }
+};
+
+// Runs one download to its end (Cancelled when it does not end within 5 s).
+inline platform::UpdaterDownload::Result RunDownload(const QString &address, const QString &local,
+                                                     int *status = nullptr) {
+    platform::UpdaterDownload download;
+    QSignalSpy spy(&download, &platform::UpdaterDownload::finished);
+    if (download.start(address, local)) {
+        if (!spy.wait(5000))
+            return platform::UpdaterDownload::Result::Cancelled;
+    }
+    if (status)
+        *status = download.httpStatus();
+    return download.result();
+}
 
 } // namespace fakenet

@@ -33,52 +33,26 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
     f.write(bytes);
 }
 
-const QString kBase = QStringLiteral("https://updates.example.org/up");
-const QString kFile = kBase + QStringLiteral("/vetrolink.ex");
-
 } // namespace
 
 class TestDownload : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    KeyPair key_;
-    FakeNetwork net_;
+    FakeUpdateServer server_;
     QString folder_; // the program's folder
     int run_ = 0;
     std::optional<support::testing::ScopedProgramFile> program_;
 
-    QByteArray Signed(const QByteArray &body, const QString &name = QStringLiteral("vetrolink.exe"),
-                      const QString &version = QString::fromUtf8(buildinfo::Version)) const {
-        return key_.Sign(platform::UpdaterSignedMessage(name, version, body));
-    }
-    // A signed updater on the fake server.
-    void Publish(const QByteArray &body) {
-        net_.routes[kFile] = {Failure::None, 200, body};
-        net_.routes[kFile + ".sig"] = {Failure::None, 200, Signed(body)};
-    }
-
     QStringList FolderFiles() const { return QDir(folder_).entryList(QDir::Files | QDir::Hidden); }
-
-    // Runs one download to its end.
-    Result Download(const QString &address, const QString &local, int *status = nullptr) {
-        platform::UpdaterDownload download;
-        QSignalSpy spy(&download, &platform::UpdaterDownload::finished);
-        if (download.start(address, local)) {
-            if (!spy.wait(5000))
-                return Result::Cancelled;
-        }
-        if (status)
-            *status = download.httpStatus();
-        return download.result();
-    }
 
 private slots:
     void initTestCase() {
         QVERIFY(sodium_init() >= 0);
         QVERIFY(dir_.isValid());
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        platform::testing::SetFetchFactory([this](QObject *parent) { return new FakeFetch(net_, parent); });
+        platform::testing::SetFetchFactory(
+            [this](QObject *parent) { return new FakeFetch(server_.net, parent); });
     }
 
     void cleanupTestCase() {
@@ -92,8 +66,8 @@ private slots:
         folder_ = dir_.path() + QStringLiteral("/prog%1").arg(++run_);
         QVERIFY(QDir().mkpath(folder_));
         program_.emplace(folder_ + QStringLiteral("/zinsora"));
-        net_ = FakeNetwork();
-        platform::testing::SetUpdaterPublicKeyOverride(key_.Hex());
+        server_.net = FakeNetwork();
+        platform::testing::SetUpdaterPublicKeyOverride(server_.key.Hex());
         platform::testing::SetDownloadTimeout(0);
     }
 
@@ -192,33 +166,33 @@ private slots:
         QFETCH(QString, setup);
         QFETCH(int, result);
         const QByteArray body = "MZ\x90\x00 the updater " + QByteArray::number(run_);
-        Publish(body);
+        server_.Publish(body);
         QString local = folder_ + QStringLiteral("/vetrolink.exe");
         WriteBytes(local, "old updater");
         QString address = kFile;
 
-        FakeRoute &file = net_.routes[kFile];
-        FakeRoute &sig = net_.routes[kFile + ".sig"];
+        FakeRoute &file = server_.net.routes[kFile];
+        FakeRoute &sig = server_.net.routes[kFile + ".sig"];
         if (setup == "empty") {
             file.body.clear();
-            sig.body = Signed(QByteArray());
+            sig.body = server_.Signed(QByteArray());
         } else if (setup == "tampered") {
             file.body[3] = 'X';
         } else if (setup == "otherkey") {
             sig.body =
                 KeyPair().Sign(platform::UpdaterSignedMessage("vetrolink.exe", buildinfo::Version, body));
         } else if (setup == "oldversion") {
-            sig.body = Signed(body, QStringLiteral("vetrolink.exe"), QStringLiteral("0.9.0"));
+            sig.body = server_.Signed(body, QStringLiteral("vetrolink.exe"), QStringLiteral("0.9.0"));
         } else if (setup == "othername") {
-            sig.body = Signed(body, QStringLiteral("other.exe"));
+            sig.body = server_.Signed(body, QStringLiteral("other.exe"));
         } else if (setup == "bare") {
-            sig.body = key_.Sign(body);
+            sig.body = server_.key.Sign(body);
         } else if (setup == "nosig") {
-            net_.routes.remove(kFile + ".sig");
+            server_.net.routes.remove(kFile + ".sig");
         } else if (setup == "shortsig") {
             sig.body.chop(1);
         } else if (setup == "404") {
-            net_.routes.remove(kFile);
+            server_.net.routes.remove(kFile);
         } else if (setup == "offline") {
             file = {Failure::NoConnection, 0, {}};
         } else if (setup == "timeout") {
@@ -240,7 +214,7 @@ private slots:
         const QStringList before = FolderFiles();
 
         int status = 0;
-        QCOMPARE(int(Download(address, local, &status)), result);
+        QCOMPARE(int(RunDownload(address, local, &status)), result);
         if (result == int(Result::Ok)) {
             QCOMPARE(ReadBytes(local), body);
             QVERIFY(QFileInfo(local).isExecutable());
@@ -251,9 +225,9 @@ private slots:
         }
         QCOMPARE(FolderFiles(), before);
         if (setup == "nokey" || setup == "badkey" || setup == "http" || setup == "noaddress")
-            QCOMPARE(net_.requests, QStringList()); // nothing is fetched
+            QCOMPARE(server_.net.requests, QStringList()); // nothing is fetched
         else
-            QCOMPARE(net_.requests.first(), address);
+            QCOMPARE(server_.net.requests.first(), address);
         if (setup == "404") {
             QCOMPARE(status, 404);
             QCOMPARE(platform::DownloadResultText(Result::HttpStatus, status, local),

@@ -393,12 +393,12 @@ private slots:
         QWidget *table = f->insights->summaryPanel()->table();
         const QColor normal = table->palette().color(QPalette::Active, QPalette::Text);
         f->depositsEdit->appendPlainText(QStringLiteral("01.01.2021 10"));
-        QVERIFY(f->ResultsStale());
+        QVERIFY(f->resultsStale());
         QCOMPARE(table->palette().color(QPalette::Active, QPalette::Text),
                  table->palette().color(QPalette::Disabled, QPalette::Text));
         QVERIFY(table->palette().color(QPalette::Active, QPalette::Text) != normal);
         f->computeDeposit();
-        QVERIFY(!f->ResultsStale());
+        QVERIFY(!f->resultsStale());
         QCOMPARE(table->palette().color(QPalette::Active, QPalette::Text), normal);
     }
 };

@@ -1,7 +1,7 @@
 // The message and input windows: button compaction and results, the layout rules, the input
 // window's "OK" check, the number input, the plain message and the conversion error box.
 #include "common/test_main.h"
-#include "platform/glyphs.h"
+#include "ui/glyphs.h"
 #include "support/convert.h"
 #include "ui/dialogs.h"
 #include "ui/modal.h"
@@ -370,12 +370,12 @@ private slots:
     void standardGlyphs() {
         QPushButton b;
         for (int kind = 1; kind <= 10; ++kind) {
-            platform::SetStandardGlyph(&b, kind);
+            ui::SetStandardGlyph(&b, kind);
             QVERIFY2(!b.icon().isNull(), qPrintable(QString::number(kind)));
         }
-        platform::SetStandardGlyph(&b, 0);
+        ui::SetStandardGlyph(&b, 0);
         QVERIFY(b.icon().isNull());
-        platform::SetStandardGlyph(nullptr, 1);
+        ui::SetStandardGlyph(nullptr, 1);
     }
 };
 

@@ -139,7 +139,7 @@ private slots:
         ui::testing::ResetModalTesting();
         main = FakeMain();
         messages.clear();
-        dialog.reset(ui::CreateForm4(nullptr));
+        dialog.reset(ui::CreateLoanWindow(nullptr));
         form = qobject_cast<ui::LoanWindow *>(dialog.get());
         QVERIFY(form);
     }
@@ -327,7 +327,8 @@ private slots:
                     text("Edit4"), text("Edit5"), text("Edit6")};
         in.income = main.income;
         in.expense = main.expense;
-        calculators::ComputeSchedule(in);
+        const calculators::LoanPlan plan = calculators::ReadLoanPlan(in);
+        deposit::ReportDiagnostics(plan.diagnostics, calculators::ComputeSchedule(plan).diagnosticOrder);
         support::SetConvertErrorHandler({});
         QVERIFY(!byWindow.isEmpty());
         QCOMPARE(byWindow, reported);
@@ -465,7 +466,8 @@ private slots:
         replay.replay = true;
         replay.income = main.income;
         replay.expense = main.expense;
-        QCOMPARE(grid(), calculators::ScheduleGrid(calculators::ComputeSchedule(replay).rows));
+        QCOMPARE(grid(), calculators::ScheduleGrid(
+                             calculators::ComputeSchedule(calculators::ReadLoanPlan(replay)).rows));
         expectMessage(); // the table is read again
         click("CheckBox1");
         QCOMPARE(messages.size(), 1);

@@ -233,7 +233,7 @@ private slots:
     void copyFromTheLoanWindowIsOneUndoableStep() {
         const QString file = calc(QStringLiteral("вклад.zsr"));
         ui::MainWindow *f = fx.start({file});
-        auto *form4 = qobject_cast<ui::LoanWindow *>(ui::CreateForm4(f));
+        auto *form4 = qobject_cast<ui::LoanWindow *>(ui::CreateLoanWindow(f));
         QVERIFY(form4);
         ui::SetMemoLines(f->withdrawalsEdit,
                          {QStringLiteral("01.02.2020 1"), QStringLiteral("01.03.2020 2")});

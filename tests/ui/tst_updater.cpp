@@ -51,44 +51,18 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
 
 } // namespace
 
-const QString kBase = QStringLiteral("https://updates.example.org/up");
-const QString kFile = kBase + QStringLiteral("/vetrolink.ex");
 const QString kFailed = QStringLiteral("К сожалению, программу обновлений не удалось обновить.");
 
 class TestUpdater : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    KeyPair key_;
-    FakeNetwork net_;
+    FakeUpdateServer server_;
     QString folder_; // the program's folder
     int run_ = 0;
     QList<QStringList> started_;
 
-    QByteArray Signed(const QByteArray &body, const QString &name = QStringLiteral("vetrolink.exe"),
-                      const QString &version = QString::fromUtf8(buildinfo::Version)) const {
-        return key_.Sign(platform::UpdaterSignedMessage(name, version, body));
-    }
-    // A signed updater on the fake server.
-    void Publish(const QByteArray &body) {
-        net_.routes[kFile] = {Failure::None, 200, body};
-        net_.routes[kFile + ".sig"] = {Failure::None, 200, Signed(body)};
-    }
-
     QStringList FolderFiles() const { return QDir(folder_).entryList(QDir::Files | QDir::Hidden); }
-
-    // Runs one download to its end.
-    Result Download(const QString &address, const QString &local, int *status = nullptr) {
-        platform::UpdaterDownload download;
-        QSignalSpy spy(&download, &platform::UpdaterDownload::finished);
-        if (download.start(address, local)) {
-            if (!spy.wait(5000))
-                return Result::Cancelled;
-        }
-        if (status)
-            *status = download.httpStatus();
-        return download.result();
-    }
 
 private slots:
     void initTestCase() {
@@ -98,7 +72,8 @@ private slots:
         qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         testing::SetTestMode(true);
-        platform::testing::SetFetchFactory([this](QObject *parent) { return new FakeFetch(net_, parent); });
+        platform::testing::SetFetchFactory(
+            [this](QObject *parent) { return new FakeFetch(server_.net, parent); });
         platform::SetProcessStarter([this](const QString &program, const QStringList &args) {
             started_ << (QStringList{program} + args);
             return true;
@@ -120,9 +95,9 @@ private slots:
         support::testing::SetProgramFolderWritableOverride(std::nullopt);
         support::UpdaterList().clear();
         support::ResetSettingsStore();
-        net_ = FakeNetwork();
+        server_.net = FakeNetwork();
         started_.clear();
-        platform::testing::SetUpdaterPublicKeyOverride(key_.Hex());
+        platform::testing::SetUpdaterPublicKeyOverride(server_.key.Hex());
         platform::testing::SetDownloadTimeout(0);
     }
 
@@ -231,7 +206,7 @@ private slots:
         if (!present.isEmpty())
             WriteBytes(exe, present);
         if (!published.isEmpty())
-            Publish(published);
+            server_.Publish(published);
 
         QString question, shown, statusAfter;
         bool progressShown = false;
@@ -267,7 +242,7 @@ private slots:
         QCOMPARE(FolderFiles(),
                  result == "<missing>" ? QStringList() : QStringList{QStringLiteral("vetrolink.exe")});
         if (answer == "Нет")
-            QCOMPARE(net_.requests, QStringList());
+            QCOMPARE(server_.net.requests, QStringList());
     }
 
     // Cancel, or closing the window, ends a download that does not come; the old updater stays.
@@ -280,7 +255,7 @@ private slots:
         QFETCH(bool, closeWindow);
         const QString exe = support::UpdaterExePath();
         WriteBytes(exe, "old");
-        net_.routes[kFile] = {Failure::None, 200, "never", true};
+        server_.net.routes[kFile] = {Failure::None, 200, "never", true};
         QString statusAfter;
         testing::PushModalScript([&](QDialog *w) {
             w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(kBase);
@@ -346,7 +321,7 @@ private slots:
         ShowUpdaterWindow(QString());
         QVERIFY(notice.contains(QStringLiteral("не задан ключ проверки подписи")));
         QVERIFY(shown.contains(QStringLiteral("не задан ключ проверки подписи")));
-        QCOMPARE(net_.requests, QStringList());
+        QCOMPARE(server_.net.requests, QStringList());
     }
 
     // An installed program is updated by the package manager: no download, no start, no

@@ -286,7 +286,7 @@ private slots:
     // The loan window opens at about its designed size, grows with the schedule taking the room,
     // and keeps the large font for the formulas only.
     void loanWindowGrowsWithItsSchedule() {
-        std::unique_ptr<QDialog> form4(ui::CreateForm4(nullptr));
+        std::unique_ptr<QDialog> form4(ui::CreateLoanWindow(nullptr));
         form4->show();
         auto *grid = form4->findChild<QTableView *>(QStringLiteral("StringGrid1"));
         auto *compute = form4->findChild<QPushButton *>(QStringLiteral("Button3"));

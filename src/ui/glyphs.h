@@ -1,13 +1,12 @@
-// The toolkit's standard pictures for picture buttons. Built with the widgets (src/ui/glyphs.cpp),
-// so only window code, which links the widgets, calls it.
+// The toolkit's standard pictures for picture buttons (the widgets' own style icons).
 #pragma once
 
 class QAbstractButton;
 
-namespace platform {
+namespace ui {
 
 // kind 0 removes the picture; 1..10: OK, Cancel, Help, Yes, No, Close, Abort, Retry, Ignore, All.
 // Other kinds change nothing. The disabled look is derived from the same picture.
 void SetStandardGlyph(QAbstractButton *button, int kind);
 
-} // namespace platform
+} // namespace ui

@@ -1,0 +1,203 @@
+// The balance chart in a widget (tooltip, picking, zoom) and drawn into a picture or a file.
+#include "ui/balancechart.h"
+
+#include "support/convert.h"
+#include "support/seriesreduction.h"
+#include "ui/filesafety.h"
+#include <QBuffer>
+#include <QCategoryAxis>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScatterSeries>
+#include <QSvgGenerator>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+namespace ui {
+
+namespace {
+constexpr qreal kPickRadius = 6; // pixels around a point that still count as on it
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+BalanceChartView::BalanceChartView(QWidget *parent) : QChartView(parent), m_chart(new BalanceChart) {
+    setChart(m_chart);
+    setRenderHint(QPainter::Antialiasing);
+    setRubberBand(QChartView::HorizontalRubberBand);
+    setMouseTracking(true);
+    m_chart->setDevicePixelRatio(devicePixelRatioF());
+}
+
+void BalanceChartView::setRun(std::shared_ptr<const deposit::DepositRun> run) {
+    m_chart->setRun(std::move(run));
+}
+
+void BalanceChartView::setStale(bool stale) {
+    m_chart->setStale(stale);
+}
+
+bool BalanceChartView::isStale() const {
+    return m_chart->isStale();
+}
+
+int BalanceChartView::recordAt(QPoint position) const {
+    return m_chart->recordNear(m_chart->mapFromScene(mapToScene(position)), kPickRadius);
+}
+
+QPoint BalanceChartView::recordPoint(int i) const {
+    return mapFromScene(m_chart->mapToScene(m_chart->recordPosition(i)));
+}
+
+void BalanceChartView::resizeEvent(QResizeEvent *event) {
+    QChartView::resizeEvent(event);
+    m_chart->setDevicePixelRatio(devicePixelRatioF());
+}
+
+void BalanceChartView::mouseMoveEvent(QMouseEvent *event) {
+    QChartView::mouseMoveEvent(event);
+    if (event->buttons() != Qt::NoButton)
+        return;
+    const int i = recordAt(event->position().toPoint());
+    if (i >= 0)
+        QToolTip::showText(event->globalPosition().toPoint(), m_chart->recordText(i), this);
+    else
+        QToolTip::hideText();
+}
+
+void BalanceChartView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) {
+        const int i = recordAt(event->position().toPoint());
+        if (i >= 0) {
+            event->accept();
+            emit recordClicked(i);
+            return;
+        }
+    } else if (event->button() == Qt::RightButton) {
+        event->accept();
+        m_chart->showWholeRun();
+        return;
+    }
+    QChartView::mousePressEvent(event);
+}
+
+void BalanceChartView::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept(); // the whole run is shown already; no step-wise zoom out
+        return;
+    }
+    QChartView::mouseReleaseEvent(event);
+}
+
+void BalanceChartView::mouseDoubleClickEvent(QMouseEvent *event) {
+    event->accept();
+    m_chart->showWholeRun();
+}
+
+void BalanceChartView::wheelEvent(QWheelEvent *event) {
+    const int delta = event->angleDelta().y();
+    if (delta == 0 || !m_chart->run()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCategoryAxis *axis = m_chart->dateAxis();
+    const QRectF plot = m_chart->plotArea();
+    const QPointF at = m_chart->mapFromScene(mapToScene(event->position().toPoint()));
+    const double lo = axis->min(), hi = axis->max();
+    const double fraction =
+        plot.width() > 0 ? std::clamp((at.x() - plot.left()) / plot.width(), 0.0, 1.0) : 0.5;
+    const double centre = lo + (hi - lo) * fraction;
+    const double factor = delta > 0 ? 0.8 : 1.25;
+    double span = std::max((hi - lo) * factor, 2.0);
+    double newLo = centre - span * fraction;
+    double newHi = newLo + span;
+    newLo = BalanceChart::clampDay(newLo);
+    newHi = BalanceChart::clampDay(newHi);
+    if (newHi > newLo)
+        axis->setRange(newLo, newHi);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+void DrawChart(QPainter &painter, const deposit::DepositRun &run, QSizeF size, qreal ratio) {
+    QGraphicsScene scene;
+    auto *chart = new BalanceChart;
+    scene.addItem(chart);
+    chart->setDevicePixelRatio(ratio);
+    chart->setGeometry(QRectF(QPointF(), size));
+    // The run outlives the chart: share it without owning it.
+    chart->setRun(std::shared_ptr<const deposit::DepositRun>(std::shared_ptr<void>(), &run));
+    chart->layout()->activate();
+    chart->updateSeries();
+    scene.render(&painter, QRectF(QPointF(), size), QRectF(QPointF(), size));
+}
+
+} // namespace
+
+QImage RenderBalanceChart(const deposit::DepositRun &run, QSize size, qreal devicePixelRatio) {
+    size = size.expandedTo(QSize(1, 1));
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    DrawChart(painter, run, QSizeF(size), ratio);
+    return image;
+}
+
+bool WriteBalanceChart(const deposit::DepositRun &run, const QString &path, QSize size, QString *error) {
+    const QString shown = QDir::toNativeSeparators(path);
+    auto fail = [&](const QString &reason) {
+        if (error)
+            *error = QStringLiteral("Не удалось записать файл \"%1\": %2.").arg(shown, reason);
+        return false;
+    };
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QByteArray bytes;
+    if (suffix == QLatin1String("png")) {
+        const QImage image = RenderBalanceChart(run, size);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return fail(QStringLiteral("не удалось подготовить картинку"));
+    } else if (suffix == QLatin1String("svg")) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(), size));
+        generator.setTitle(QStringLiteral("Остаток на вкладе"));
+        QPainter painter;
+        if (!painter.begin(&generator))
+            return fail(QStringLiteral("не удалось подготовить картинку"));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(QRect(QPoint(), size), Qt::white);
+        DrawChart(painter, run, QSizeF(size), 1);
+        painter.end();
+    } else {
+        return fail(QStringLiteral("неизвестный формат картинки (нужно расширение .png или .svg)"));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(WriteFailureReason(path, bytes.size()));
+    return true;
+}
+
+} // namespace ui
