@@ -3,10 +3,10 @@
 #include "ui/depositsettingsdialog.h"
 
 #include "deposit/validation.h"
-#include "ui/glyphs.h"
 #include "support/convert.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
+#include "ui/glyphs.h"
 #include "ui/mainwindow.h"
 
 #include <QCheckBox>

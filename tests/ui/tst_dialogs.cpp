@@ -1,9 +1,9 @@
 // The message and input windows: button compaction and results, the layout rules, the input
 // window's "OK" check, the number input, the plain message and the conversion error box.
 #include "common/test_main.h"
-#include "ui/glyphs.h"
 #include "support/convert.h"
 #include "ui/dialogs.h"
+#include "ui/glyphs.h"
 #include "ui/modal.h"
 
 #include <QLabel>
