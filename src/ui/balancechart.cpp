@@ -128,6 +128,7 @@ BalanceChart::BalanceChart(QGraphicsItem *parent) : QChart(parent) {
     setBackgroundRoundness(0);
     setMargins(QMargins(4, 4, 4, 4));
     legend()->setAlignment(Qt::AlignBottom);
+    legend()->setShowToolTips(true); // the whole name of a label shortened in a narrow chart
 
     m_balance = new QLineSeries(this);
     m_balance->setName(QStringLiteral("Остаток"));

@@ -103,6 +103,7 @@ QChart *NewLoanChart(const LoanChartData &data) {
     chart->addAxis(debtAxis, Qt::AlignRight);
     debt->attachAxis(debtAxis);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setShowToolTips(true); // the whole name of a label shortened in a narrow chart
     return chart;
 }
 
