@@ -175,7 +175,11 @@ DepositInsights::DepositInsights(RecordListView *recordList, QWidget *parent)
     addTab(m_chartView, QStringLiteral("График"));
     connect(m_chartView, &BalanceChartView::recordClicked, this,
             [this](int record) { selectRecord(record); });
-    m_chart = [](const deposit::DepositRun &run, QSize size) { return RenderBalanceChart(run, size, 1); };
+    // The printed chart is laid out at 2/5 of the asked pixels and drawn at 2.5x, so that its labels
+    // keep a readable size on the page.
+    m_chart = [](const deposit::DepositRun &run, QSize size) {
+        return RenderBalanceChart(run, size * 2 / 5, 2.5);
+    };
 
     TaxAction = new QAction(QStringLiteral("Нало&г на проценты..."), this);
     TaxAction->setObjectName(QStringLiteral("NTax"));

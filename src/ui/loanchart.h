@@ -34,7 +34,7 @@ public:
     void setRows(const QList<calculators::LoanRow> &rows);
     const LoanChartData &data() const { return data_; }
     // The chart drawn at twice the given size (device pixel ratio 2), for printing.
-    QImage image(QSize size = QSize(900, 420)) const;
+    QImage image(QSize size = QSize(640, 320)) const;
 
 private:
     LoanChartData data_;

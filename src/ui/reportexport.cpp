@@ -116,22 +116,19 @@ std::unique_ptr<QTextDocument> ReportDocument(const PrintableReport &report) {
     font.setPointSizeF(9);
     document->setDefaultFont(font);
     for (int i = 0; i < report.images.size(); ++i) {
-        const QImage &image = report.images[i];
-        // Images wider than the text are shown at the text width.
-        const QImage shown = image.width() > kPageWidthPt * 2
-                                 ? image.scaledToWidth(int(kPageWidthPt * 2), Qt::SmoothTransformation)
-                                 : image;
-        document->addResource(QTextDocument::ImageResource, QUrl(ReportImageSource(i)), shown);
+        document->addResource(QTextDocument::ImageResource, QUrl(ReportImageSource(i)), report.images[i]);
     }
     QString html = QStringLiteral("<html><body>");
     if (!report.title.isEmpty())
         html += QStringLiteral("<h2>%1</h2>").arg(HtmlText(report.title));
     html += report.bodyHtml;
     html += QStringLiteral("</body></html>");
-    // Images are drawn at half their pixel size (they are rendered at twice the page resolution).
+    // Images take their size in points from their device pixel ratio (a chart drawn at 2.5x for print
+    // takes 1/2.5 of its pixels), at most the text width.
     for (int i = 0; i < report.images.size(); ++i) {
         const QString tag = QStringLiteral("<img src=\"%1\">").arg(ReportImageSource(i));
-        const int width = int(std::min<qreal>(report.images[i].width() / 2.0, kPageWidthPt));
+        const QImage &image = report.images[i];
+        const int width = int(std::min<qreal>(image.width() / image.devicePixelRatio(), kPageWidthPt));
         html.replace(tag,
                      QStringLiteral("<img src=\"%1\" width=\"%2\">").arg(ReportImageSource(i)).arg(width));
     }
