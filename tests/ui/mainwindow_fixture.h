@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace fixture {
@@ -57,6 +58,13 @@ public:
     }
 
     QString path(const QString &name) const { return dir->filePath(name); }
+
+    // Shows the settings dialog through "Настроить..." and runs the script on it.
+    void runSettings(std::function<void(ui::DepositSettingsDialog *)> script) {
+        ui::testing::PushModalScript(
+            [script](QDialog *w) { script(qobject_cast<ui::DepositSettingsDialog *>(w)); });
+        form->editSettings();
+    }
 
     // Every message window that appears is recorded and closed.
     void expectMessages(int n) {

@@ -44,11 +44,8 @@ class TstDepositSettingsDialog : public QObject {
 
     ui::DepositSettingsDialog *dialog() { return fx.form->settingsDialog(); }
 
-    // Shows the dialog through "Настроить..." and runs the script on it.
     void runDialog(std::function<void(ui::DepositSettingsDialog *)> script) {
-        ui::testing::PushModalScript(
-            [script](QDialog *w) { script(qobject_cast<ui::DepositSettingsDialog *>(w)); });
-        fx.form->editSettings();
+        fx.runSettings(std::move(script));
     }
 
 private slots:

@@ -47,11 +47,8 @@ class TstUsability : public QObject {
     Q_OBJECT
     MainWindowFixture fx;
 
-    // Shows the settings dialog through "Настроить..." and runs the script on it.
     void runSettings(std::function<void(ui::DepositSettingsDialog *)> script) {
-        ui::testing::PushModalScript(
-            [script](QDialog *w) { script(qobject_cast<ui::DepositSettingsDialog *>(w)); });
-        fx.form->editSettings();
+        fx.runSettings(std::move(script));
     }
 
 private slots:
