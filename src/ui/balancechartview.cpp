@@ -32,8 +32,10 @@ constexpr qreal kPickRadius = 6; // pixels around a point that still count as on
 
 // ---------------------------------------------------------------------------------------------
 
-BalanceChartView::BalanceChartView(QWidget *parent) : QChartView(parent), m_chart(new BalanceChart) {
-    setChart(m_chart);
+// The view is made with its chart: a view made without one makes a default chart, which setChart()
+// would only release, never delete.
+BalanceChartView::BalanceChartView(QWidget *parent)
+    : QChartView(new BalanceChart, parent), m_chart(static_cast<BalanceChart *>(chart())) {
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::HorizontalRubberBand);
     setMouseTracking(true);
