@@ -1,5 +1,6 @@
 // zinsora --report: the built program run as a script would run it.
 #include "common/cli_run.h"
+#include "common/csv_reader.h"
 #include "support/convert.h"
 #include "support/textlist.h"
 
@@ -196,50 +197,7 @@ TEST_F(CliReportTest, FailuresAndUsage) {
     }
 }
 
-namespace {
-
-// A small CSV reader of its own: fields split by the separator, quoted fields with doubled quotes,
-// rows ended by CR LF (a line break inside quotes belongs to the field).
-std::vector<QStringList> ParseCsv(const QString &text, QChar separator) {
-    std::vector<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false, any = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == separator) {
-            row << field;
-            field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            row << field;
-            field.clear();
-            rows.push_back(row);
-            row.clear();
-            ++i;
-            any = false;
-            continue;
-        } else {
-            field += c;
-        }
-        any = true;
-    }
-    if (any)
-        rows.push_back(row << field);
-    return rows;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST_F(CliReportTest, JsonCarriesAmountsYearsAndTotals) {
     const Output o = run({QStringLiteral("--report"), example(), QStringLiteral("--json"),

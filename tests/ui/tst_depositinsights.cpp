@@ -1,4 +1,5 @@
 // The main window's "По годам" tab, the tax settings, the CSV exports and the report page.
+#include "common/csv_reader.h"
 #include "mainwindow_fixture.h"
 #include "tst_fullhd_main.h"
 
@@ -21,42 +22,6 @@
 #include <QTableWidget>
 
 namespace {
-
-// An RFC 4180 reader for the exported files: fields in quotes may hold separators, quotes and
-// line breaks.
-std::vector<QStringList> ParseCsv(const QString &text, QChar separator) {
-    std::vector<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
-                field += u'"', ++i;
-            else if (c == u'"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == separator) {
-            row << field;
-            field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            row << field;
-            rows.push_back(row);
-            row.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !row.isEmpty())
-        rows.push_back(row << field);
-    return rows;
-}
 
 // "1234,56" or "-5,00" back to kopecks.
 qint64 Kopecks(const QString &text) {
