@@ -6,12 +6,14 @@
 
 #include "buildinfo.h"
 
+#include <QFile>
 #include <QHash>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -177,6 +179,18 @@ inline platform::UpdaterDownload::Result RunDownload(const QString &address, con
     if (status)
         *status = download.httpStatus();
     return download.result();
+}
+
+// A file's bytes ("<missing>" when it cannot be read), and a file written whole.
+inline QByteArray ReadBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
 
 } // namespace fakenet

@@ -20,21 +20,6 @@ using Result = platform::UpdaterDownload::Result;
 using Failure = platform::Fetch::Failure;
 using namespace fakenet;
 
-namespace {
-
-QByteArray ReadBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
-
 class TestDownload : public QObject {
     Q_OBJECT
 
