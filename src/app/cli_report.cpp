@@ -10,6 +10,7 @@
 
 #include "deposit/calcfile.h"
 #include "deposit/engine.h"
+#include "deposit/inputcheck.h"
 #include "deposit/report.h"
 #include "deposit/validation.h"
 #include "deposit/yearly.h"
@@ -233,7 +234,8 @@ int RunReportCli(const QStringList &args) {
     double now = 0;
     for (const QString &value : nowValues) {
         if (!support::TextToDate(value, now))
-            return Usage();
+            return OptionError(
+                QStringLiteral("неверная дата \"%1\" в --now: нужна дата дд.мм.гггг").arg(value));
     }
     const bool haveNow = !nowValues.isEmpty();
     // The chart: its file (PNG or SVG by the extension) and its size.
@@ -269,6 +271,8 @@ int RunReportCli(const QStringList &args) {
     if (QFile probe(path); !info.isFile() || !probe.open(QIODevice::ReadOnly))
         return Failure(QStringLiteral("zinsora: не удалось прочитать файл \"%1\"").arg(fileName));
     const deposit::CalculationFile file = deposit::ReadCalculationFile(path);
+    for (const QString &warning : file.warnings)
+        Write(stderr, warning + u'\n');
 
     QString failure;
     const deposit::ValidationReporter report = [&failure](const QString &message) {
@@ -289,6 +293,10 @@ int RunReportCli(const QStringList &args) {
     request.settings = file.settings;
     request.now = haveNow ? now : support::NowDateTime();
 
+    // What the calculation reads otherwise than it was typed: told, then computed as read.
+    for (const QString &warning : deposit::WarningMessages(deposit::CheckCalculationInputs(request)))
+        Write(stderr, warning + u'\n');
+    std::fflush(stderr);
     const deposit::CalculationResult result = deposit::CalculateDeposit(request);
     if (result.overflow()) {
         Write(stderr, deposit::OverflowMessage(result.run->overflowDay) + u'\n');

@@ -18,7 +18,20 @@ const QString &WithdrawalsSection() {
     return s;
 }
 
+// "[Расход]", "[ расход ]" and "[РАСХОД]" name the same section.
+bool SameHeader(const QString &header, const QString &section) {
+    if (!header.endsWith(u']'))
+        return false;
+    const QString inner = header.mid(1, header.size() - 2).trimmed();
+    return inner.compare(section.mid(1, section.size() - 2), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
+
+QString UnknownSectionMessage(const QString &header, int lineNumber) {
+    return QStringLiteral("Неизвестный раздел \"%1\" в строке %2: его строки считаются приходом")
+        .arg(header, QString::number(lineNumber));
+}
 
 QString CalculationFile::rateText() const {
     return support::ExtractField(settings.RateList, 1, u'|');
@@ -35,11 +48,18 @@ CalculationFile ParseCalculationLines(const QStringList &lines) {
     file.settings.OptionFlags = support::ListValue(lines, QStringLiteral("Round"), QString());
 
     enum class Section { None, Deposits, Withdrawals } section = Section::None;
-    for (const QString &line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
         if (line.isEmpty())
             continue;
-        if (line.at(0) == u'[') {
-            section = line == WithdrawalsSection() ? Section::Withdrawals : Section::Deposits;
+        if (const QString header = line.trimmed(); header.startsWith(u'[')) {
+            if (SameHeader(header, WithdrawalsSection())) {
+                section = Section::Withdrawals;
+            } else {
+                if (!SameHeader(header, DepositsSection()))
+                    file.warnings << UnknownSectionMessage(header, int(i + 1));
+                section = Section::Deposits;
+            }
             continue;
         }
         if (section == Section::Deposits)
@@ -52,8 +72,11 @@ CalculationFile ParseCalculationLines(const QStringList &lines) {
 
 CalculationFile ReadCalculationFile(const QString &fileName, support::ListFileError *error) {
     QStringList lines;
-    support::LoadListFile(lines, fileName, error); // a missing or unreadable file leaves it empty
-    return ParseCalculationLines(lines);
+    support::TextEncoding encoding = support::TextEncoding::Cp1251;
+    support::LoadListFile(lines, fileName, error, &encoding); // a missing or unreadable file leaves it empty
+    CalculationFile file = ParseCalculationLines(lines);
+    file.encoding = encoding;
+    return file;
 }
 
 QStringList CalculationLines(const CalculationFile &file) {
@@ -73,7 +96,7 @@ QStringList CalculationLines(const CalculationFile &file) {
 }
 
 bool WriteCalculationFile(const CalculationFile &file, const QString &fileName) {
-    return support::SaveListFile(CalculationLines(file), fileName);
+    return support::SaveListFile(CalculationLines(file), fileName, file.encoding);
 }
 
 QString CalcFileFilter() {

@@ -91,12 +91,19 @@ bool IsUtf8WithNonAscii(const QByteArray &bytes) {
     return nonAscii;
 }
 
-QString DecodeListFileBytes(const QByteArray &bytes) {
+QString DecodeListFileBytes(const QByteArray &bytes, TextEncoding *encoding) {
     static const QByteArray kBom("\xEF\xBB\xBF");
-    if (bytes.startsWith(kBom))
+    TextEncoding unused = TextEncoding::Cp1251;
+    TextEncoding &found = encoding ? *encoding : unused;
+    if (bytes.startsWith(kBom)) {
+        found = TextEncoding::Utf8WithBom;
         return QString::fromUtf8(bytes.constData() + kBom.size(), bytes.size() - kBom.size());
-    if (IsUtf8WithNonAscii(bytes))
+    }
+    if (IsUtf8WithNonAscii(bytes)) {
+        found = TextEncoding::Utf8;
         return QString::fromUtf8(bytes);
+    }
+    found = TextEncoding::Cp1251;
     return DecodeCp1251(bytes);
 }
 

@@ -120,7 +120,9 @@ ScopedOpenErrors::~ScopedOpenErrors() {
 
 } // namespace testing
 
-bool LoadListFile(QStringList &list, const QString &fileName, ListFileError *error) {
+bool LoadListFile(QStringList &list, const QString &fileName, ListFileError *error, TextEncoding *encoding) {
+    if (encoding)
+        *encoding = TextEncoding::Cp1251;
     ListFileError dummy = ListFileError::None;
     ListFileError &result = error ? *error : dummy;
     result = ListFileError::None;
@@ -157,7 +159,7 @@ bool LoadListFile(QStringList &list, const QString &fileName, ListFileError *err
         result = ListFileError::ReadFailed;
         return false;
     }
-    QString text = DecodeListFileBytes(bytes);
+    QString text = DecodeListFileBytes(bytes, encoding);
     bytes = QByteArray(); // the bytes are not needed while the lines are cut
     list = SplitListText(text);
     return true;
@@ -181,15 +183,17 @@ QString ListFileErrorText(ListFileError error) {
     return QStringLiteral("файл не удалось прочитать");
 }
 
-bool SaveListFile(const QStringList &list, const QString &fileName) {
-    if (fileName.isEmpty())
-        return false;
-    const QFileInfo info(fileName);
-    if (info.isDir())
-        return false; // a folder of that name can never be replaced by the file
-    if (!info.dir().exists())
-        return false; // nor can a file be made in a folder that is not there
+QByteArray ListFileBytes(const QStringList &list, TextEncoding encoding) {
     const QString text = ListText(list);
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        // Without the mark: a text of plain ASCII reads back the same in either encoding.
+        return text.toUtf8();
+    case TextEncoding::Utf8WithBom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TextEncoding::Cp1251:
+        break;
+    }
     QByteArray bytes = EncodeCp1251(text);
     // Windows-1251 bytes that happen to form valid UTF-8 would read back as other characters; such
     // a text (never ordinary Russian: see DecodeListFileBytes) is written as UTF-8 with the
@@ -198,6 +202,18 @@ bool SaveListFile(const QStringList &list, const QString &fileName) {
     // that mark ("п»ї" at its start).
     if (IsUtf8WithNonAscii(bytes) || bytes.startsWith("\xEF\xBB\xBF"))
         bytes = QByteArray("\xEF\xBB\xBF") + DecodeCp1251(bytes).toUtf8();
+    return bytes;
+}
+
+bool SaveListFile(const QStringList &list, const QString &fileName, TextEncoding encoding) {
+    if (fileName.isEmpty())
+        return false;
+    const QFileInfo info(fileName);
+    if (info.isDir())
+        return false; // a folder of that name can never be replaced by the file
+    if (!info.dir().exists())
+        return false; // nor can a file be made in a folder that is not there
+    const QByteArray bytes = ListFileBytes(list, encoding);
     const QDeadlineTimer deadline(kRetryBudgetMs);
     for (int attempt = 0; attempt < kFileTries; ++attempt) {
         if (attempt > 0) {

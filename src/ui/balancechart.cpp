@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 namespace ui {
@@ -262,9 +263,16 @@ void BalanceChart::setFullRange() {
     x1 = BalanceChart::clampDay(x1 + pad);
     if (!(y1 > y0))
         y1 = y0 + 1;
-    const double step = NiceStep((y1 - y0) / 6);
+    // Amounts near the largest a double holds (a calculation stopped by its overflow) must not
+    // overflow the axis: the range is taken in parts and held at the largest finite value.
+    const double step = NiceStep(y1 / 6 - y0 / 6);
+    const double top = std::isfinite(y1 * 1.02) ? y1 * 1.02 : y1;
     y0 = std::floor(y0 / step) * step;
-    y1 = std::ceil(y1 * 1.02 / step) * step;
+    y1 = std::ceil(top / step) * step;
+    if (!std::isfinite(y0))
+        y0 = std::numeric_limits<double>::lowest();
+    if (!std::isfinite(y1))
+        y1 = std::numeric_limits<double>::max();
     m_relabelling = true;
     m_axisX->setRange(x0, x1);
     m_axisY->setRange(y0, y1);
@@ -341,7 +349,7 @@ void BalanceChart::relabelValues() {
     const double lo = m_axisY->min(), hi = m_axisY->max();
     const double height = plotArea().height() > 10 ? plotArea().height() : 400;
     const int count = std::clamp(int(height / 45), 2, 12);
-    const double step = NiceStep((hi - lo) / count);
+    const double step = NiceStep(hi / count - lo / count);
     m_relabelling = true;
     ClearCategories(m_axisY);
     // A category ends at its label: the first one starts just below the range, so that the
@@ -352,7 +360,10 @@ void BalanceChart::relabelValues() {
         const double at = k * step;
         if (at < lo)
             continue;
-        const QString label = whole ? Grouped(QString::number(qint64(std::llround(at)))) : RoublesText(at);
+        // Whole roubles while they fit a 64-bit number; the exponent form beyond.
+        const QString label = std::fabs(at) >= 1e15 ? support::FormattedNumber(at)
+                              : whole               ? Grouped(QString::number(qint64(std::llround(at))))
+                                                    : RoublesText(at);
         m_axisY->append(label, at);
     }
     m_relabelling = false;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <algorithm>
 
 namespace ui {
@@ -208,12 +209,18 @@ void DepositSettingsDialog::arrange() {
 }
 
 void DepositSettingsDialog::showEvent(QShowEvent *event) {
-    if (!event->spontaneous()) {
+    const bool first = !event->spontaneous();
+    if (first) {
         loadSettings();
         CenterOnScreen(this);
         FitIntoScreen(this);
     }
     QDialog::showEvent(event);
+    if (first && std::any_of(m_unseen.begin(), m_unseen.end(), [](const QString &s) { return !s.isEmpty(); }))
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                tellUnseenLines();
+        });
 }
 
 QString DepositSettingsDialog::JoinListLines(const QStringList &lines) {
@@ -224,15 +231,39 @@ QString DepositSettingsDialog::JoinListLines(const QStringList &lines) {
     return s;
 }
 
-void DepositSettingsDialog::FillBoxFromList(int skip, const QString &list, QPlainTextEdit *memo) {
+QString DepositSettingsDialog::FillBoxFromList(int skip, const QString &list, QPlainTextEdit *memo) {
     QStringList lines = MemoLines(memo);
-    for (int n = skip + 1; n <= kMaxFields; ++n) {
-        const QString field = support::ExtractField(list, n, u'|');
-        if (field.isEmpty())
+    const QStringList fields = list.isEmpty() ? QStringList() : list.split(u'|');
+    qsizetype n = skip;
+    for (; n < fields.size() && n < kMaxFields; ++n) {
+        if (fields.at(n).isEmpty())
             break;
-        lines << field;
+        lines << fields.at(n);
     }
     SetMemoLines(memo, lines);
+    const QStringList rest = fields.mid(n);
+    const bool anyLine = std::any_of(rest.begin(), rest.end(), [](const QString &f) { return !f.isEmpty(); });
+    return anyLine ? rest.join(u'|') : QString();
+}
+
+void DepositSettingsDialog::tellUnseenLines() {
+    static const char16_t *const names[] = {u"Изменение процентов", u"Пролонгация",
+                                            u"Даты начисления процентов", u"НЕ начислять проценты (даты)"};
+    QStringList parts;
+    for (size_t i = 0; i < m_unseen.size(); ++i) {
+        if (m_unseen[i].isEmpty())
+            continue;
+        const qsizetype unseen = m_unseen[i].split(u'|', Qt::SkipEmptyParts).size();
+        parts << QStringLiteral("\"%1\": не показано строк: %2")
+                     .arg(QString::fromUtf16(names[i]), QString::number(unseen));
+    }
+    if (parts.isEmpty())
+        return;
+    ShowNotice(QString(),
+               QStringLiteral("Окно показывает строки списков, которые учитываются в расчете (не более "
+                              "255, до первой пустой). Остальные строки сохранятся без изменений, но в "
+                              "расчете не учитываются.\n\n") +
+                   parts.join(u'\n'));
 }
 
 void DepositSettingsDialog::loadSettings() {
@@ -242,10 +273,10 @@ void DepositSettingsDialog::loadSettings() {
     accrualDatesEdit->clear();
     excludedDatesEdit->clear();
     initialRateEdit->setText(support::ExtractField(m_settings.RateList, 1, u'|'));
-    FillBoxFromList(1, m_settings.RateList, rateChangesEdit);
-    FillBoxFromList(0, m_settings.ProlongList, prolongationsEdit);
-    FillBoxFromList(0, m_settings.AccrualDateList, accrualDatesEdit);
-    FillBoxFromList(0, m_settings.ExcludedDateList, excludedDatesEdit);
+    m_unseen[0] = FillBoxFromList(1, m_settings.RateList, rateChangesEdit);
+    m_unseen[1] = FillBoxFromList(0, m_settings.ProlongList, prolongationsEdit);
+    m_unseen[2] = FillBoxFromList(0, m_settings.AccrualDateList, accrualDatesEdit);
+    m_unseen[3] = FillBoxFromList(0, m_settings.ExcludedDateList, excludedDatesEdit);
     for (int i = 1; i <= 4; ++i) {
         if (auto *box = findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(i)))
             box->setChecked(deposit::SettingFlag(m_settings.OptionFlags, i));
@@ -289,10 +320,15 @@ void DepositSettingsDialog::acceptSettings() {
         return;
     }
 
-    m_settings.RateList = initialRateEdit->text() + u'|' + JoinListLines(MemoLines(rateChangesEdit));
-    m_settings.ProlongList = JoinListLines(MemoLines(prolongationsEdit));
-    m_settings.AccrualDateList = JoinListLines(MemoLines(accrualDatesEdit));
-    m_settings.ExcludedDateList = JoinListLines(MemoLines(excludedDatesEdit));
+    // The lines the boxes did not show follow theirs, as they were.
+    const auto join = [this](QPlainTextEdit *memo, size_t list) {
+        const QString shown = JoinListLines(MemoLines(memo));
+        return m_unseen[list].isEmpty() ? shown : shown + u'|' + m_unseen[list];
+    };
+    m_settings.RateList = initialRateEdit->text() + u'|' + join(rateChangesEdit, 0);
+    m_settings.ProlongList = join(prolongationsEdit, 1);
+    m_settings.AccrualDateList = join(accrualDatesEdit, 2);
+    m_settings.ExcludedDateList = join(excludedDatesEdit, 3);
     QString flags;
     for (QCheckBox *box : {mathRoundingBox, zeroingBox, yearEndBox, yearEndRoundingBox})
         flags += box->isChecked() ? u'1' : u'0';

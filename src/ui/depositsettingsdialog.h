@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <array>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -32,9 +34,11 @@ public:
     // The help button: the help text with the captions of the dialog's controls.
     void showHelp();
 
-    // The lines of a box as a "|"-separated list, and back (skipping the first skip fields).
+    // The lines of a box as a "|"-separated list, and back (skipping the first skip fields). The box
+    // shows the fields a calculation reads (up to 255, up to the first empty one); the rest of the
+    // list is returned (from its empty field or its 256th field on), "" when the box shows it all.
     static QString JoinListLines(const QStringList &lines);
-    static void FillBoxFromList(int skip, const QString &list, QPlainTextEdit *memo);
+    static QString FillBoxFromList(int skip, const QString &list, QPlainTextEdit *memo);
 
     QLabel *initialRateLabel = nullptr, *rateChangesLabel = nullptr, *prolongationLabel = nullptr,
            *accrualDatesLabel = nullptr, *excludedDatesLabel = nullptr;
@@ -53,7 +57,13 @@ protected:
 private:
     void arrange();
 
+    // Tells which lists hold more than their boxes show (those lines are kept on "OK").
+    void tellUnseenLines();
+
     deposit::CalcSettings &m_settings;
+    // Per list (rate changes, prolongations, accrual dates, excluded dates): the part of the list
+    // its box does not show, written back after the box's lines.
+    std::array<QString, 4> m_unseen;
 };
 
 } // namespace ui

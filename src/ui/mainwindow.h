@@ -157,6 +157,7 @@ private:
     bool closeNotepads();
     void setResultsStale(bool stale);
     // Recent files and the window's place.
+    void showInputWarnings(const deposit::CalculationRequest &request);
     void rememberRecentFile(const QString &fileName);
     void forgetRecentFile(const QString &fileName);
     void writeRecentFiles(const QStringList &files);
@@ -176,6 +177,11 @@ private:
     bool m_modified = false;
     bool m_loading = false;
     bool m_stale = false;
+    // What opening the file noticed (unknown section headers): shown with the next computation's
+    // warnings, in one message.
+    QStringList m_fileWarnings;
+    // How the open file is stored; it is saved back the same way.
+    support::TextEncoding m_fileEncoding = support::TextEncoding::Cp1251;
     QPalette m_listPalette, m_explanationPalette;
 };
 

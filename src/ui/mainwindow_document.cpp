@@ -127,6 +127,8 @@ void MainWindow::loadCalculation() {
     if (!calculationFileName.isEmpty() && !QDir::isAbsolutePath(calculationFileName))
         calculationFileName = support::PathBesideProgram(calculationFileName);
     const deposit::CalculationFile file = deposit::ReadCalculationFile(calculationFileName);
+    m_fileWarnings = file.warnings;
+    m_fileEncoding = file.encoding;
     updateCaption();
 
     intervalEdit->setText(file.interval);
@@ -175,6 +177,7 @@ deposit::CalculationFile MainWindow::currentFile() const {
     file.settings = depositSettings;
     file.deposits = incomeLines();
     file.withdrawals = expenseLines();
+    file.encoding = m_fileEncoding;
     return file;
 }
 
@@ -203,10 +206,11 @@ bool MainWindow::saveCalculation() {
             return QString::fromUtf8(fields[line]);
         return LinePlace(line);
     };
-    if (!ConfirmCodePage(lines, where))
+    // A UTF-8 file holds every character; only the program's own code page needs the check.
+    if (file.encoding == support::TextEncoding::Cp1251 && !ConfirmCodePage(lines, where))
         return false;
     if (!deposit::WriteCalculationFile(file, calculationFileName)) {
-        const qint64 bytes = support::EncodeCp1251(support::ListText(lines)).size();
+        const qint64 bytes = support::ListFileBytes(lines, file.encoding).size();
         ShowError(QString(), QStringLiteral("Не удалось сохранить файл \"%1\": %2.")
                                  .arg(QDir::toNativeSeparators(calculationFileName),
                                       WriteFailureReason(calculationFileName, bytes)));

@@ -6,6 +6,7 @@
 
 #include "deposit/calcfile.h"
 #include "deposit/engine.h"
+#include "deposit/inputcheck.h"
 #include "deposit/validation.h"
 #include "platform/process.h"
 #include "support/codepagecheck.h"
@@ -48,6 +49,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace ui {
 
@@ -103,11 +105,6 @@ void MainWindow::computeDeposit() {
                                      EntryLineReporter(withdrawalsEdit, expense)))
         return;
 
-    {
-        const QSignalBlocker block(recordList);
-        recordList->clear();
-    }
-
     deposit::CalculationRequest request;
     request.deposits = income;
     request.withdrawals = expense;
@@ -115,6 +112,12 @@ void MainWindow::computeDeposit() {
     request.yearsText = yearsEdit->text();
     request.rateText = rateEdit->text();
     request.settings = depositSettings;
+    showInputWarnings(request);
+
+    {
+        const QSignalBlocker block(recordList);
+        recordList->clear();
+    }
     request.now = support::NowDateTime();
     // Texts that cannot be read count as 0, each shown in the order the calculation comes to it.
     const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
@@ -126,6 +129,36 @@ void MainWindow::computeDeposit() {
     showCalculationResult(deposit::RenderResult(plan, std::move(run)));
     if (overflow)
         ShowError(QString(), deposit::OverflowMessage(overflowDay));
+}
+
+// Everything that is read otherwise than it was typed, in one message; the first such line of
+// the lists is selected. The calculation then runs on what was read.
+void MainWindow::showInputWarnings(const deposit::CalculationRequest &request) {
+    const std::vector<deposit::InputWarning> warnings = deposit::CheckCalculationInputs(request);
+    QStringList messages = std::exchange(m_fileWarnings, {});
+    messages += deposit::WarningMessages(warnings);
+    if (messages.isEmpty())
+        return;
+    for (const deposit::InputWarning &w : warnings) {
+        if (w.line > 0 &&
+            (w.source == deposit::InputSource::Deposits || w.source == deposit::InputSource::Withdrawals)) {
+            SelectMemoLine(w.source == deposit::InputSource::Deposits ? depositsEdit : withdrawalsEdit,
+                           w.line - 1);
+            break;
+        }
+    }
+    // A long list of the same slip is cut: the first lines show what to look for.
+    constexpr qsizetype kShown = 15;
+    const qsizetype total = messages.size();
+    if (total > kShown) {
+        messages = messages.mid(0, kShown);
+        messages << QStringLiteral("... и еще %1").arg(total - kShown);
+    }
+    ShowDialog(QString(),
+               QStringLiteral("Некоторые данные прочитаны не так, как записаны; расчет выполнен по "
+                              "прочитанному:\n\n") +
+                   messages.join(u'\n'),
+               QString(), QString(), QString(), 0);
 }
 
 void MainWindow::showCalculationResult(const deposit::CalculationResult &result) {

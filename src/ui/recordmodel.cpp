@@ -374,6 +374,18 @@ void RecordListView::fitColumns() {
     for (int c = 0; c < RecordModel::ColumnCount; ++c)
         if (texts[size_t(c)].size() < least[size_t(c)].size())
             texts[size_t(c)] = least[size_t(c)];
+    // Amounts of a calculation stopped by its overflow run to hundreds of digits: such a column
+    // keeps the width of a large ordinary amount and its cells end in "…" (the explanation shows
+    // the whole number).
+    constexpr qsizetype kWidestAmount = 22;
+    bool capped = false;
+    for (int c = 1; c < RecordModel::ColumnCount; ++c) {
+        if (texts[size_t(c)].size() > kWidestAmount) {
+            texts[size_t(c)] = QString(kWidestAmount, u'0');
+            capped = true;
+        }
+    }
+    setTextElideMode(capped ? Qt::ElideRight : Qt::ElideNone);
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
     // Before the list has its size (while the window is being built) there is no room to fit into.
     const int room =

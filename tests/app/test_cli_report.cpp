@@ -185,7 +185,6 @@ TEST_F(CliReportTest, FailuresAndUsage) {
         {QStringLiteral("--report"), QStringLiteral("--json")},
         {QStringLiteral("--report"), bad, QStringLiteral("--verbose")},
         {QStringLiteral("--report"), bad, QStringLiteral("--now")},
-        {QStringLiteral("--report"), bad, QStringLiteral("--now"), QStringLiteral("31.02.2024")},
         {QStringLiteral("--report"), bad, bad},
     };
     for (const QStringList &args : usage) {

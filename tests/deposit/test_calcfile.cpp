@@ -103,8 +103,9 @@ TEST_F(CalcFileTest, ReaderRules) {
     EXPECT_EQ(f.deposits, QStringList{QStringLiteral("01.01.2024 1000")});
     EXPECT_TRUE(f.withdrawals.isEmpty());
 
-    // Keys in any letter case and position (the first match wins, list lines included); any
-    // other section line switches to the deposits; empty lines are skipped.
+    // Keys in any letter case and position (the first match wins, list lines included); the
+    // withdrawals header in any letter case switches to the withdrawals, any other section line to
+    // the deposits (with a warning); empty lines are skipped.
     f = ParseCalculationLines({
         QStringLiteral("Period=5"),
         QStringLiteral("[Расход]"),
@@ -122,10 +123,11 @@ TEST_F(CalcFileTest, ReaderRules) {
     EXPECT_EQ(f.period, QStringLiteral("5"));
     EXPECT_EQ(f.settings.RateList, QStringLiteral("7,5|01.02.2024 8"));
     EXPECT_EQ(f.rateText(), QStringLiteral("7,5"));
-    EXPECT_EQ(f.withdrawals,
-              QStringList({QStringLiteral("procent=7,5|01.02.2024 8"), QStringLiteral("01.02.2024 10")}));
-    EXPECT_EQ(f.deposits, QStringList({QStringLiteral("01.01.2024 100"), QStringLiteral("02.01.2024 1"),
-                                       QStringLiteral("PERIOD=9"), QStringLiteral("INTERVAL=6")}));
+    EXPECT_EQ(f.withdrawals, QStringList({QStringLiteral("procent=7,5|01.02.2024 8"),
+                                          QStringLiteral("01.02.2024 10"), QStringLiteral("02.01.2024 1"),
+                                          QStringLiteral("PERIOD=9"), QStringLiteral("INTERVAL=6")}));
+    EXPECT_EQ(f.deposits, QStringList({QStringLiteral("01.01.2024 100")}));
+    EXPECT_EQ(f.warnings, QStringList{UnknownSectionMessage(QStringLiteral("[Прочее]"), 6)});
 
     // A missing file is the empty calculation.
     f = ReadCalculationFile(path("нет такого.zsr"));

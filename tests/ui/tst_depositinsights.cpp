@@ -357,7 +357,7 @@ private slots:
         ui::MainWindow *f = startWithCalculation();
         QWidget *table = f->insights->summaryPanel()->table();
         const QColor normal = table->palette().color(QPalette::Active, QPalette::Text);
-        f->depositsEdit->appendPlainText(QStringLiteral("01.01.2021 10"));
+        f->depositsEdit->appendPlainText(QStringLiteral("01.01.2022 10"));
         QVERIFY(f->resultsStale());
         QCOMPARE(table->palette().color(QPalette::Active, QPalette::Text),
                  table->palette().color(QPalette::Disabled, QPalette::Text));
