@@ -377,7 +377,7 @@ void RecordListView::fitColumns() {
     // Amounts of a calculation stopped by its overflow run to hundreds of digits: such a column
     // keeps the width of a large ordinary amount and its cells end in "…" (the explanation shows
     // the whole number).
-    constexpr qsizetype kWidestAmount = 22;
+    constexpr qsizetype kWidestAmount = 14;
     bool capped = false;
     for (int c = 1; c < RecordModel::ColumnCount; ++c) {
         if (texts[size_t(c)].size() > kWidestAmount) {

@@ -4,12 +4,17 @@
 #include "mainwindow_fixture.h"
 
 #include "support/listfile.h"
+#include "ui/balancechart.h"
+#include "ui/depositinsights.h"
 #include "ui/windowhelpers.h"
 
+#include <QCategoryAxis>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+
+#include <cmath>
 
 using fixture::MainWindowFixture;
 
@@ -105,6 +110,39 @@ private slots:
         QVERIFY(notice.contains(QStringLiteral("\"НЕ начислять проценты (даты)\": не показано строк: 1")));
         QCOMPARE(f->depositSettings.ProlongList, longList);
         QCOMPARE(f->depositSettings.ExcludedDateList, gapList);
+    }
+
+    // A run stopped by its overflow shows its records in ordinary column widths, and the chart's
+    // value axis spans the amounts it reached.
+    void overflowedRunsKeepNormalWidthsAndScales() {
+        const QString file =
+            fx.writeCalc(QStringLiteral("рост.zsr"), QStringLiteral("1"), QStringLiteral("100"),
+                         QStringLiteral("1000000000"), QString(), {QStringLiteral("01.01.2024 1000")});
+        fx.expectMessages(1);
+        ui::MainWindow *f = fx.start({file});
+        QCOMPARE(fx.messages.size(), 1);
+        QVERIFY(fx.messages.first().contains(QStringLiteral("слишком большими")));
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const deposit::DepositRun &run = *f->recordList->recordModel()->result()->run;
+        QVERIFY(run.overflow);
+        double largest = 0;
+        for (const deposit::DepositRecord &r : run.records)
+            largest = std::max(largest, r.balance);
+        QVERIFY(largest > 1e300);
+        const double topOfOverflow = f->insights->chartView()->balanceChart()->valueAxis()->max();
+        const int overflowWidth = f->recordList->contentWidth();
+        // The same window with a deposit of ten million: the widths of ordinary large amounts.
+        ui::SetMemoLines(f->depositsEdit, {QStringLiteral("01.01.2024 10000000")});
+        f->rateEdit->setText(QStringLiteral("10"));
+        f->computeDeposit();
+        const int ordinaryWidth = f->recordList->contentWidth();
+        QVERIFY2(overflowWidth <= ordinaryWidth * 5 / 4,
+                 qPrintable(QStringLiteral("%1 > %2").arg(overflowWidth).arg(ordinaryWidth)));
+        const double top = topOfOverflow;
+        QVERIFY(std::isfinite(top));
+        QVERIFY(top >= largest);
+        QVERIFY(top < largest * 10);
     }
 
     // A UTF-8 file is saved in UTF-8 (no code-page question), a Windows-1251 one in Windows-1251.
