@@ -149,10 +149,10 @@ int RunCheckCli(const QStringList &args) {
                                    {QStringLiteral("program"), OptionalMoney(r.program)},
                                    {QStringLiteral("difference"), Money(r.difference())}});
         }
-        out += u"],\"matched\":" + JsonText(check.matched);
-        out += u",\"differ\":" + JsonText(check.differ);
-        out += u",\"only_in_statement\":" + JsonText(onlyStatement);
-        out += u",\"only_in_calculation\":" + JsonText(onlyCalculation);
+        out += QStringLiteral("],\"matched\":") + JsonText(check.matched);
+        out += QStringLiteral(",\"differ\":") + JsonText(check.differ);
+        out += QStringLiteral(",\"only_in_statement\":") + JsonText(onlyStatement);
+        out += QStringLiteral(",\"only_in_calculation\":") + JsonText(onlyCalculation);
         out += u",\"matching_settings\":[";
         bool first = true;
         for (const deposit::RulesCandidate &c : rules) {
@@ -171,8 +171,9 @@ int RunCheckCli(const QStringList &args) {
                Column(QStringLiteral("Программа"), 16) + Column(QStringLiteral("Разница"), 12) + u'\n';
         for (const deposit::CheckRow &r : check.rows) {
             out += support::DateToText(r.day) + Column(AmountText(r.bank), 16) +
-                   Column(AmountText(r.program), 16) +
-                   Column(r.matches() ? QString() : deposit::KopecksText(r.difference(), true), 12);
+                   Column(AmountText(r.program), 16);
+            if (!r.matches())
+                out += Column(deposit::KopecksText(r.difference(), true), 12);
             if (!r.program)
                 out += QStringLiteral("  только в выписке");
             else if (!r.bank)

@@ -308,9 +308,10 @@ StatementTable SplitStatementText(const QString &text) {
             return table;
         }
     }
-    // No headings: a first row of a date and an amount gives those columns (and a description
-    // after them, when there is one).
-    for (const QStringList &row : table.rows) {
+    // No headings: one of the first rows made of a date and an amount gives those columns (and a
+    // description after them, when there is one).
+    for (int i = 0; i < search; ++i) {
+        const QStringList &row = table.rows[size_t(i)];
         DayNumber day = 0;
         qint64 kopecks = 0;
         if (row.size() >= 2 && ReadStatementDate(row.at(0), day) && ReadStatementAmount(row.at(1), kopecks)) {
@@ -318,8 +319,8 @@ StatementTable SplitStatementText(const QString &text) {
             table.columns.amount = 1;
             if (row.size() >= 3)
                 table.columns.description = 2;
+            break;
         }
-        break;
     }
     return table;
 }
