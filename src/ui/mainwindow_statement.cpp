@@ -37,6 +37,7 @@ void MainWindow::checkStatement() {
     StatementCheckDialog dialog(this, this);
     if (!dialog.openStatement())
         return;
+    FitIntoScreen(&dialog);
     ExecModal(&dialog);
 }
 
