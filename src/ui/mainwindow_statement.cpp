@@ -37,7 +37,6 @@ void MainWindow::checkStatement() {
     StatementCheckDialog dialog(this, this);
     if (!dialog.openStatement())
         return;
-    FitIntoScreen(&dialog);
     ExecModal(&dialog);
 }
 

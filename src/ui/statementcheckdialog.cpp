@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -67,6 +68,12 @@ StatementCheckDialog::StatementCheckDialog(MainWindow *main, QWidget *parent)
     setWindowTitle(QStringLiteral("Сверка с выпиской банка"));
     createControls();
     resize(920, 620);
+}
+
+void StatementCheckDialog::showEvent(QShowEvent *event) {
+    if (!event->spontaneous())
+        FitIntoScreen(this);
+    QDialog::showEvent(event);
 }
 
 void StatementCheckDialog::createControls() {
@@ -124,6 +131,9 @@ void StatementCheckDialog::createControls() {
         for (int i = 0; i < 5; ++i) {
             auto *label = new QLabel(names.at(i));
             columnBoxes[size_t(i)] = new QComboBox;
+            // Long headings must not widen the window beyond a small screen.
+            columnBoxes[size_t(i)]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            columnBoxes[size_t(i)]->setMinimumContentsLength(8);
             label->setBuddy(columnBoxes[size_t(i)]);
             picker->addWidget(label);
             picker->addWidget(columnBoxes[size_t(i)], 1);
@@ -398,6 +408,7 @@ void StatementCheckDialog::fillRules() {
                                                        .arg(support::DateToText(c.firstMismatch));
         rulesTable->setItem(r, 0, Cell(c.flags, Qt::AlignLeft | Qt::AlignVCenter));
         rulesTable->setItem(r, 1, Cell(rules, Qt::AlignLeft | Qt::AlignVCenter));
+        rulesTable->item(r, 1)->setToolTip(rules); // the column may be too narrow for it
         rulesTable->setItem(r, 2, Cell(result, Qt::AlignLeft | Qt::AlignVCenter));
         if (c.mismatches == 0)
             for (int col = 0; col < 3; ++col) {

@@ -60,6 +60,9 @@ public:
     QTableWidget *rulesTable = nullptr;
     QPushButton *openButton = nullptr, *applyButton = nullptr, *takeButton = nullptr, *closeButton = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void createControls();
     void readStatement(const deposit::StatementColumns *columns);
