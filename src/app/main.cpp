@@ -19,7 +19,7 @@ bool IsCommandLineMode(int argc, char **argv) {
         return false;
     const char *first = argv[1];
     return std::strcmp(first, "--report") == 0 || std::strcmp(first, "--loan") == 0 ||
-           std::strcmp(first, "--qr") == 0;
+           std::strcmp(first, "--qr") == 0 || std::strcmp(first, "--check") == 0;
 }
 
 // The toolkit's own options of a window program (-platform, -style, ...), which QApplication
@@ -131,5 +131,7 @@ int main(int argc, char **argv) {
         return app::RunReportCli(args);
     if (mode == QLatin1String("--loan"))
         return app::RunLoanCli(args);
+    if (mode == QLatin1String("--check"))
+        return app::RunCheckCli(args);
     return app::RunQrCli(args);
 }

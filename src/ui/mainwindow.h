@@ -68,6 +68,11 @@ public:
     void showAbout();
     void showContactQr();
     void showUpdater();
+    // "Сверка с выпиской банка..." (mainwindow_statement.cpp): the statement check, the rules it
+    // takes into the settings and the operations it takes into the lists.
+    void checkStatement();
+    void applyOptionFlags(const QString &flags);
+    void replaceEntryLists(const QStringList &deposits, const QStringList &withdrawals);
     void updateCaption();
     void rememberLastFile();
     void showCalculationResult(const deposit::CalculationResult &result);

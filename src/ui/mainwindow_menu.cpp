@@ -55,6 +55,8 @@ void MainWindow::createMenu() {
                         QKeySequence(Qt::Key_F7), &MainWindow::showInterestFormula);
     loanAction = add(n11, QStringLiteral("N13"), QStringLiteral("Вычисление &кредитного потенциала..."),
                      QKeySequence(Qt::Key_F8), &MainWindow::showLoanWindow);
+    add(n11, QStringLiteral("NStatement"), QStringLiteral("&Сверка с выпиской банка..."), QKeySequence(),
+        &MainWindow::checkStatement);
     n11->addSeparator();
     insights->addTaxAction(n11);
 

@@ -1,0 +1,208 @@
+// zinsora --check FILE.zsr --statement STATEMENT [--json]
+//
+// Computes the calculation file as "Вычислить" does and checks the bank's statement against it:
+// every interest credit of the statement beside the calculation's credit of that day, the verdict,
+// and the combinations of the rounding and year-end rules that give every credit of the statement.
+// Exit status 0 when every credit matches, 1 when one differs or is found on one side only (or a
+// file cannot be read), 2 for a wrong command line.
+#include "app/cli.h"
+#include "app/cli_common.h"
+
+#include "deposit/calcfile.h"
+#include "deposit/engine.h"
+#include "deposit/plan.h"
+#include "deposit/report.h"
+#include "deposit/statementcheck.h"
+#include "deposit/validation.h"
+#include "support/convert.h"
+#include "support/paths.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace app {
+
+namespace {
+
+QList<QCommandLineOption> CheckOptions() {
+    return {QCommandLineOption(QStringLiteral("check"),
+                               QStringLiteral("сверить выписку банка с расчетом из файла"),
+                               QStringLiteral("ФАЙЛ.zsr")),
+            QCommandLineOption(QStringLiteral("statement"),
+                               QStringLiteral("файл выписки (CSV, TSV или строки \"дд.мм.гггг сумма\")"),
+                               QStringLiteral("ВЫПИСКА")),
+            QCommandLineOption(QStringLiteral("json"), QStringLiteral("вывод одним объектом JSON"))};
+}
+
+int Usage() {
+    WriteText(stderr,
+              QStringLiteral("Использование: zinsora --check ФАЙЛ.zsr --statement ВЫПИСКА [--json]\n"
+                             "  Сверяет начисления процентов в выписке банка с расчетом.\n"
+                             "  --statement ВЫПИСКА  файл выписки: CSV, TSV или строки \"дд.мм.гггг сумма\"\n"
+                             "  --json               вывод одним объектом JSON\n"
+                             "  Код завершения: 0 - все начисления совпадают, 1 - есть расхождения\n"
+                             "  или файл не прочитан, 2 - неверные параметры командной строки.\n"));
+    std::fflush(stderr);
+    return 2;
+}
+
+int Failure(const QString &message) {
+    WriteText(stderr, QStringLiteral("zinsora: ") + message + u'\n');
+    std::fflush(stderr);
+    return 1;
+}
+
+QJsonValue Money(qint64 kopecks) {
+    return double(kopecks) / 100;
+}
+
+QJsonValue OptionalMoney(const std::optional<qint64> &kopecks) {
+    return kopecks ? Money(*kopecks) : QJsonValue(QJsonValue::Null);
+}
+
+QString Column(const QString &text, int width) {
+    return QString(std::max<qsizetype>(0, width - text.size()), u' ') + text;
+}
+
+QString AmountText(const std::optional<qint64> &kopecks) {
+    return kopecks ? deposit::KopecksText(*kopecks) : QStringLiteral("-");
+}
+
+} // namespace
+
+int RunCheckCli(const QStringList &args) {
+    QCommandLineParser parser;
+    SetUpParser(parser, CheckOptions());
+    if (!parser.parse(ParserArguments(args)))
+        return Usage();
+    if (const int status = HandleGeneralOptions(parser); status >= 0)
+        return status;
+    const QStringList files = parser.values(QStringLiteral("check"));
+    const QStringList statements = parser.values(QStringLiteral("statement"));
+    if (files.size() != 1 || statements.size() != 1 || files.first().isEmpty() ||
+        statements.first().isEmpty() || !parser.positionalArguments().isEmpty())
+        return Usage();
+    const bool json = parser.isSet(QStringLiteral("json"));
+    const QString fileName = files.first();
+    const QString statementName = statements.first();
+
+    const QString path = support::PathBesideProgram(QFileInfo(fileName).absoluteFilePath());
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Failure(QStringLiteral("файл \"%1\" не найден").arg(fileName));
+    if (QFile probe(path); !info.isFile() || !probe.open(QIODevice::ReadOnly))
+        return Failure(QStringLiteral("не удалось прочитать файл \"%1\"").arg(fileName));
+    const deposit::CalculationFile file = deposit::ReadCalculationFile(path);
+
+    deposit::Statement statement;
+    QString reason;
+    if (!deposit::ReadStatementFile(QFileInfo(statementName).absoluteFilePath(), statement, &reason))
+        return Failure(QStringLiteral("не удалось прочитать выписку \"%1\": %2").arg(statementName, reason));
+    if (!statement.failure.isEmpty())
+        return Failure(
+            QStringLiteral("не удалось прочитать выписку \"%1\": %2").arg(statementName, statement.failure));
+
+    QString failure;
+    const deposit::ValidationReporter report = [&failure](const QString &message) {
+        if (failure.isEmpty())
+            failure = message;
+    };
+    if (!deposit::ValidateEntryDates(file.deposits, QStringLiteral("Приход"), false, report) ||
+        !deposit::ValidateEntryDates(file.withdrawals, QStringLiteral("Расход"), false, report))
+        return Failure(failure);
+
+    deposit::CalculationRequest request;
+    request.deposits = file.deposits;
+    request.withdrawals = file.withdrawals;
+    request.intervalText = file.interval;
+    request.yearsText = file.period;
+    request.rateText = file.rateText();
+    request.settings = file.settings;
+    request.now = support::NowDateTime();
+    const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
+    const deposit::DepositRun run = deposit::ComputeDeposit(plan);
+    if (run.overflow)
+        return Failure(deposit::OverflowMessage(run.overflowDay));
+    const deposit::StatementCheck check = deposit::CompareStatement(run, statement);
+    const std::vector<deposit::RulesCandidate> rules = deposit::SearchRules(plan, statement);
+
+    QString out;
+    if (json) {
+        QJsonArray onlyStatement, onlyCalculation;
+        for (const deposit::CheckRow &r : check.rows) {
+            if (!r.program)
+                onlyStatement.append(support::DateToText(r.day));
+            if (!r.bank)
+                onlyCalculation.append(support::DateToText(r.day));
+        }
+        // The members keep their order: rows, matched, differ, only_in_statement,
+        // only_in_calculation, matching_settings; date, bank, program, difference.
+        out += u"{\"rows\":[";
+        for (size_t i = 0; i < check.rows.size(); ++i) {
+            const deposit::CheckRow &r = check.rows[i];
+            if (i > 0)
+                out += u',';
+            out += JsonObjectText({{QStringLiteral("date"), support::DateToText(r.day)},
+                                   {QStringLiteral("bank"), OptionalMoney(r.bank)},
+                                   {QStringLiteral("program"), OptionalMoney(r.program)},
+                                   {QStringLiteral("difference"), Money(r.difference())}});
+        }
+        out += QStringLiteral("],\"matched\":") + JsonText(check.matched);
+        out += QStringLiteral(",\"differ\":") + JsonText(check.differ);
+        out += QStringLiteral(",\"only_in_statement\":") + JsonText(onlyStatement);
+        out += QStringLiteral(",\"only_in_calculation\":") + JsonText(onlyCalculation);
+        out += u",\"matching_settings\":[";
+        bool first = true;
+        for (const deposit::RulesCandidate &c : rules) {
+            if (c.mismatches != 0)
+                continue;
+            if (!first)
+                out += u',';
+            first = false;
+            out += JsonObjectText({{QStringLiteral("round"), c.flags}});
+        }
+        out += u"]}\n";
+    } else {
+        out += QStringLiteral("Выписка: %1 - %2\n")
+                   .arg(support::DateToText(check.firstDay), support::DateToText(check.lastDay));
+        out += Column(QStringLiteral("Дата"), 10) + Column(QStringLiteral("Банк"), 16) +
+               Column(QStringLiteral("Программа"), 16) + Column(QStringLiteral("Разница"), 12) + u'\n';
+        for (const deposit::CheckRow &r : check.rows) {
+            out += support::DateToText(r.day) + Column(AmountText(r.bank), 16) +
+                   Column(AmountText(r.program), 16);
+            if (!r.matches())
+                out += Column(deposit::KopecksText(r.difference(), true), 12);
+            if (!r.program)
+                out += QStringLiteral("  только в выписке");
+            else if (!r.bank)
+                out += QStringLiteral("  только в расчете");
+            out += u'\n';
+        }
+        out += u'\n' + deposit::CheckVerdict(check) + u'\n';
+        for (const deposit::StatementProblem &p : statement.problems)
+            out += QStringLiteral("Строка %1 выписки не прочитана: %2\n").arg(p.line).arg(p.reason);
+        out += QStringLiteral("\nПравила, при которых совпадают все начисления выписки:\n");
+        bool any = false;
+        for (const deposit::RulesCandidate &c : rules) {
+            if (c.mismatches != 0)
+                continue;
+            any = true;
+            out += QStringLiteral("  Round=%1  %2%3\n")
+                       .arg(c.flags, deposit::RulesDescription(c.options),
+                            c.current ? QStringLiteral(" (как в расчете)") : QString());
+        }
+        if (!any) {
+            const deposit::RulesCandidate &best = rules.front();
+            out += QStringLiteral("  нет; ближе всего Round=%1  %2, первое расхождение %3\n")
+                       .arg(best.flags, deposit::RulesDescription(best.options),
+                            support::DateToText(best.firstMismatch));
+        }
+    }
+    WriteText(stdout, out);
+    std::fflush(stdout);
+    return check.allMatch() ? 0 : 1;
+}
+
+} // namespace app

@@ -1,0 +1,87 @@
+// "Сверка с выпиской банка": a bank statement checked against the calculation of the main window.
+#pragma once
+
+#include "deposit/plan.h"
+#include "deposit/report.h"
+#include "deposit/statement.h"
+#include "deposit/statementcheck.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace ui {
+
+class MainWindow;
+
+class StatementCheckDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit StatementCheckDialog(MainWindow *main, QWidget *parent = nullptr);
+
+    // Asks for the statement file and reads it; false when cancelled or unreadable (said).
+    bool openStatement();
+    // Reads the statement file and checks it; false (with a message) when it cannot be read.
+    bool loadStatementFile(const QString &fileName);
+    // Reads the statement again with these columns (the column picker).
+    void setColumns(const deposit::StatementColumns &columns);
+    // Computes the main window's calculation and checks the statement against it.
+    void refresh();
+    // Takes the rules selected in the rules list into the main window's settings.
+    void applySelectedRules();
+    // Replaces the main window's "Приход" and "Расход" with the statement's deposits and
+    // withdrawals, after asking.
+    void takeOperations();
+
+    const deposit::Statement &statement() const { return m_statement; }
+    const deposit::StatementCheck &check() const { return m_check; }
+    const std::vector<deposit::RulesCandidate> &rules() const { return m_rules; }
+
+    QTabWidget *tabs = nullptr;
+    QLabel *fileLabel = nullptr;
+    QLabel *verdictLabel = nullptr;
+    QTableWidget *checkTable = nullptr; // Дата / Банк / Программа / Разница
+    QLabel *summaryLabel = nullptr;
+    QPlainTextEdit *explanationView = nullptr;
+    QTableWidget *previewTable = nullptr;
+    // The column picker: date, amount, incoming, outgoing, description.
+    std::array<QComboBox *, 5> columnBoxes{};
+    QPlainTextEdit *problemsView = nullptr;
+    QTableWidget *rulesTable = nullptr;
+    QPushButton *openButton = nullptr, *applyButton = nullptr, *takeButton = nullptr, *closeButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls();
+    void readStatement(const deposit::StatementColumns *columns);
+    void fillPreview();
+    void fillCheck();
+    void fillRules();
+    void showSelectedExplanation();
+    void columnPicked();
+    void updateButtons();
+
+    MainWindow *m_main;
+    QString m_fileName;
+    QByteArray m_bytes;
+    deposit::Statement m_statement;
+    deposit::DepositPlan m_plan;
+    deposit::CalculationResult m_result;
+    deposit::StatementCheck m_check;
+    std::vector<deposit::RulesCandidate> m_rules;
+    bool m_filling = false;
+};
+
+} // namespace ui

@@ -1,0 +1,225 @@
+// "Сверка с выпиской банка...": the check of a statement, the column picker, the rules taken into
+// the settings and the operations taken into the lists.
+#include "common/test_main.h"
+#include "mainwindow_fixture.h"
+
+#include "deposit/engine.h"
+#include "deposit/plan.h"
+#include "ui/statementcheckdialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cmath>
+
+using namespace fixture;
+
+namespace {
+
+const QStringList kIncome{QStringLiteral("22.12.2002 10000"), QStringLiteral("15.06.2003 2500")};
+const QStringList kExpense{QStringLiteral("10.03.2004 1000")};
+
+// The statement of a bank that cuts the interest after kopecks, as the calculation does, with
+// one credit 0,02 short; its rows: the opening, the operations and the credits in date order.
+QByteArray Statement(int shortCredit,
+                     const QString &headings = QStringLiteral("Дата операции;Сумма;Назначение")) {
+    deposit::CalculationRequest r;
+    r.deposits = kIncome;
+    r.withdrawals = kExpense;
+    r.intervalText = QStringLiteral("1");
+    r.yearsText = QStringLiteral("2");
+    r.rateText = QStringLiteral("6");
+    r.settings.RateList = QStringLiteral("6");
+    const deposit::DepositRun run = deposit::ComputeDeposit(deposit::ReadDepositPlan(r));
+    QString text = headings + QStringLiteral("\r\n");
+    int credit = 0;
+    for (const deposit::DepositRecord &rec : run.records) {
+        qint64 k = qint64(std::llround(rec.amount * 100));
+        QString what = QStringLiteral("Пополнение");
+        if (rec.kind == deposit::RecordKind::Accrual) {
+            what = QStringLiteral("Начисление процентов");
+            if (credit++ == shortCredit)
+                k -= 2;
+        } else if (rec.kind == deposit::RecordKind::Withdrawal) {
+            what = QStringLiteral("Снятие");
+            k = -k;
+        }
+        text += QStringLiteral("%1;%2;%3\r\n")
+                    .arg(support::DateToText(rec.day), QString::number(double(k) / 100, 'f', 2), what);
+    }
+    return text.toUtf8();
+}
+
+} // namespace
+
+class TstStatementCheck : public QObject {
+    Q_OBJECT
+    MainWindowFixture f;
+
+    QString writeStatement(const QByteArray &bytes) {
+        const QString name = f.path(QStringLiteral("выписка.csv"));
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(bytes);
+        return name;
+    }
+
+    // Opens the check through the menu and runs the script on the dialog.
+    void runCheck(const QString &statement, std::function<void(ui::StatementCheckDialog *)> script) {
+        ui::testing::PushFileName(statement);
+        ui::testing::PushModalScript([script](QDialog *w) {
+            auto *d = qobject_cast<ui::StatementCheckDialog *>(w);
+            QVERIFY(d);
+            script(d);
+            w->accept();
+        });
+        f.form->findChild<QAction *>(QStringLiteral("NStatement"))->trigger();
+        QCOMPARE(ui::testing::PendingScripts(), 0);
+    }
+
+private slots:
+    void init() {
+        f.setUp();
+        f.start({f.writeCalc(QStringLiteral("вклад.zsr"), QStringLiteral("1"), QStringLiteral("2"),
+                             QStringLiteral("6"), QString(), kIncome, kExpense)});
+    }
+    void cleanup() {
+        QCOMPARE(ui::testing::TakeUnexpected(), QStringList());
+        f.tearDown();
+    }
+
+    void cancelledFileDialogShowsNothing() {
+        ui::testing::PushFileName(QString());
+        f.form->findChild<QAction *>(QStringLiteral("NStatement"))->trigger();
+        QCOMPARE(ui::testing::PendingFileNames(), 0);
+    }
+
+    void differenceIsShownWithItsExplanation() {
+        runCheck(writeStatement(Statement(7)), [](ui::StatementCheckDialog *d) {
+            QCOMPARE(
+                d->verdictLabel->text(),
+                QStringLiteral(
+                    "Расхождение в 1 из 24 начислений, всего \u22120,02 ₽"));
+            QCOMPARE(d->checkTable->rowCount(), 24);
+            // The differing row is highlighted and selected, with the program's formulas beside it.
+            const int row = d->checkTable->currentRow();
+            QCOMPARE(row, 7);
+            QCOMPARE(d->checkTable->item(row, 3)->text(), QStringLiteral("\u22120,02"));
+            QVERIFY(d->checkTable->item(row, 0)->background() != d->checkTable->item(0, 0)->background());
+            QVERIFY(d->explanationView->toPlainText().contains(QStringLiteral("Итого: ")));
+            QVERIFY(d->explanationView->toPlainText().contains(QStringLiteral("Разница: \u22120,02")));
+            // Another row: its own explanation.
+            d->checkTable->selectRow(0);
+            QVERIFY(d->explanationView->toPlainText().startsWith(QStringLiteral("Начисление 22.01.2003")));
+            QVERIFY(
+                d->summaryLabel->text().contains(QStringLiteral("Сумма разниц: \u22120,02 ₽.")));
+        });
+    }
+
+    void chosenRulesGoIntoTheSettings() {
+        // The bank rounds mathematically where the calculation cuts: a statement from that rule.
+        f.runSettings([](ui::DepositSettingsDialog *d) {
+            d->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+            ui::testing::ClickButton(d, QStringLiteral("OK"));
+        });
+        QCOMPARE(f.form->calcSettings().OptionFlags.left(1), QStringLiteral("1"));
+        f.form->computeDeposit();
+        QByteArray bytes;
+        {
+            // The program's own credits under mathematical rounding, written as plain lines.
+            deposit::CalculationRequest r;
+            r.deposits = kIncome;
+            r.withdrawals = kExpense;
+            r.intervalText = QStringLiteral("1");
+            r.yearsText = QStringLiteral("2");
+            r.rateText = QStringLiteral("6");
+            r.settings.OptionFlags = QStringLiteral("1");
+            for (const deposit::DepositRecord &rec :
+                 deposit::ComputeDeposit(deposit::ReadDepositPlan(r)).records)
+                if (rec.kind == deposit::RecordKind::Accrual)
+                    bytes += (support::DateToText(rec.day) + u' ' + support::MoneyText(rec.amount) + u'\n')
+                                 .toUtf8();
+        }
+        // Back to cutting: the statement then differs, and the rules list offers rounding.
+        f.runSettings([](ui::DepositSettingsDialog *d) {
+            d->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(false);
+            ui::testing::ClickButton(d, QStringLiteral("OK"));
+        });
+        f.form->computeDeposit();
+        QVERIFY(f.form->saveCalculation());
+        QVERIFY(!f.form->isModified());
+        runCheck(writeStatement(bytes), [](ui::StatementCheckDialog *d) {
+            QVERIFY(d->verdictLabel->text().startsWith(QStringLiteral("Расхождения")));
+            QVERIFY(!d->rules().empty());
+            QCOMPARE(d->rules().front().mismatches, 0);
+            QVERIFY(d->rules().front().options.has(deposit::Option::MathRounding));
+            QCOMPARE(d->rulesTable->currentRow(), 0);
+            QVERIFY(d->applyButton->isEnabled());
+            d->applyButton->click();
+            QVERIFY(d->verdictLabel->text().startsWith(QStringLiteral("Все 24 начисления совпадают")));
+            QVERIFY(!d->applyButton->isEnabled()); // these are the calculation's rules now
+        });
+        QCOMPARE(f.form->calcSettings().OptionFlags.left(1), QStringLiteral("1"));
+        QVERIFY(f.form->isModified());
+        QVERIFY(f.form->resultsStale());
+    }
+
+    void operationsAreTakenAfterAsking() {
+        f.form->depositsEdit->setPlainText(QStringLiteral("22.12.2002 10000"));
+        f.form->withdrawalsEdit->clear();
+        runCheck(writeStatement(Statement(-1)), [this](ui::StatementCheckDialog *d) {
+            QVERIFY(d->takeButton->isEnabled());
+            f.expectMessages(1); // "Нет": nothing changes
+            d->takeButton->click();
+            QVERIFY(f.messages.last().contains(QStringLiteral("пополнений: 2, снятий: 1")));
+            QCOMPARE(f.form->depositsEdit->toPlainText(), QStringLiteral("22.12.2002 10000"));
+            ui::testing::PushModalScript(
+                [](QDialog *w) { ui::testing::ClickButton(w, QStringLiteral("Да")); });
+            d->takeButton->click();
+            QVERIFY(d->verdictLabel->text().startsWith(QStringLiteral("Все 24")));
+        });
+        QCOMPARE(f.form->incomeLines(),
+                 (QStringList{QStringLiteral("22.12.2002 10000,00"), QStringLiteral("15.06.2003 2500,00")}));
+        QCOMPARE(f.form->expenseLines(), QStringList{QStringLiteral("10.03.2004 1000,00")});
+        // One step back restores each list.
+        f.form->depositsEdit->undo();
+        QCOMPARE(f.form->depositsEdit->toPlainText(), QStringLiteral("22.12.2002 10000"));
+        f.form->withdrawalsEdit->undo();
+        QCOMPARE(f.form->withdrawalsEdit->toPlainText(), QString());
+    }
+
+    void columnsArePickedByHand() {
+        runCheck(writeStatement(Statement(-1, QStringLiteral("D;Amount;Text"))),
+                 [](ui::StatementCheckDialog *d) {
+                     // The headings are unknown, but the first row is a date and an amount: read as such.
+                     QVERIFY(d->verdictLabel->text().startsWith(QStringLiteral("Все 24")));
+                     // The heading row is listed as unread, never skipped.
+                     QCOMPARE(d->statement().problems.size(), size_t(1));
+                     QVERIFY(d->problemsView->toPlainText().startsWith(QStringLiteral("Строка 1: ")));
+                     // Without an amount column nothing can be read.
+                     d->columnBoxes[1]->setCurrentIndex(0);
+                     QVERIFY(d->verdictLabel->text().contains(QStringLiteral("не найден столбец с суммой")));
+                     QCOMPARE(d->checkTable->rowCount(), 0);
+                     d->columnBoxes[1]->setCurrentIndex(2);
+                     QVERIFY(d->verdictLabel->text().startsWith(QStringLiteral("Все 24")));
+                 });
+    }
+
+    void unreadableFileIsNamed() {
+        f.expectMessages(1);
+        ui::testing::PushFileName(f.path(QStringLiteral("нет.csv")));
+        f.form->findChild<QAction *>(QStringLiteral("NStatement"))->trigger();
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.messages.first().contains(QStringLiteral("нет.csv\": файл не найден")));
+    }
+};
+
+ZINSORA_TEST_MAIN(TstStatementCheck)
+#include "tst_statementcheck.moc"
