@@ -475,10 +475,21 @@ std::optional<double> FullCostRate(const std::vector<support::DatedFlow> &flows,
     }
     if (!paid || !received)
         return std::nullopt;
+    // The flows come in day order, so their whole periods never decrease: (1 + i)^q is carried
+    // from one to the next.
+    std::stable_sort(terms.begin(), terms.end(), [](const Term &a, const Term &b) { return a.q < b.q; });
     const auto value = [&terms](long double i) {
-        long double sum = 0;
-        for (const Term &t : terms)
-            sum += t.amount / ((1 + t.e * i) * std::pow(1 + i, static_cast<long double>(t.q)));
+        long double sum = 0, growth = 1;
+        qint64 q = 0;
+        for (const Term &t : terms) {
+            if (t.q - q > 64) {
+                growth *= IntPower(1 + i, t.q - q);
+                q = t.q;
+            }
+            for (; q < t.q; ++q)
+                growth *= 1 + i;
+            sum += t.amount / ((1 + t.e * i) * growth);
+        }
         return sum;
     };
     // The base period's rate between −99 % and far above any loan's, where the value changes sign.
@@ -493,7 +504,7 @@ std::optional<double> FullCostRate(const std::vector<support::DatedFlow> &flows,
         if (fb == 0)
             return static_cast<double>(b * perYear * 100);
         if (std::isfinite(fPrevious) && (fPrevious < 0) != (fb < 0)) {
-            if (const std::optional<long double> i = support::FindRoot(value, previous, b, 1e-16L))
+            if (const std::optional<long double> i = support::FindRoot(value, previous, b, 1e-15L))
                 return static_cast<double>(*i * perYear * 100);
             return std::nullopt;
         }
