@@ -183,7 +183,8 @@ LoanWindow::LoanWindow(QWidget *parent) : QDialog(parent) {
     money->addWidget(paymentButton_, 1, 1);
     paymentEdit_ = MakeEdit(this, "Edit6", 160);
     money->addWidget(paymentEdit_, 1, 2);
-    money->addWidget(MakeLabel(this, nullptr, QStringLiteral("руб.")), 1, 3);
+    paymentUnit_ = MakeLabel(this, nullptr, QStringLiteral("руб."));
+    money->addWidget(paymentUnit_, 1, 3);
     // A differentiated loan has no one payment: its first and last payments stand in the row.
     paymentsLabel_ = MakeLabel(this, "DifferentiatedPayments", QString());
     paymentsLabel_->hide();
@@ -624,6 +625,7 @@ void LoanWindow::updateKindFields() {
     const bool differentiated = !replayBox_->isChecked() && kindBox_->currentIndex() == 1;
     paymentEdit_->setVisible(!differentiated);
     paymentButton_->setVisible(!differentiated);
+    paymentUnit_->setVisible(!differentiated);
     debtFormula_->setVisible(!differentiated);
     paymentsLabel_->setVisible(differentiated);
     const calculators::LoanTotals &t = result_.totals;

@@ -94,7 +94,7 @@ private:
     LoanExtrasModel *extrasModel_;
     QPushButton *addExtraButton_, *removeExtraButton_;
     QLabel *extrasFault_;
-    QLabel *staleLabel_, *paymentsLabel_;
+    QLabel *staleLabel_, *paymentsLabel_, *paymentUnit_;
     QWidget *debtFormula_;
     QLineEdit *feeEdit_, *insuranceEdit_;
     bool stale_ = false;
