@@ -131,27 +131,6 @@ LoanWindow::LoanWindow(QWidget *parent) : QDialog(parent) {
     kindBox_->addItems({QStringLiteral("аннуитетные"), QStringLiteral("дифференцированные")});
     kindLabel->setBuddy(kindBox_);
     countRow->addWidget(kindBox_);
-    // What a bank adds to the interest: a fee on the first day and the insurance of every year.
-    countRow->addSpacing(12);
-    auto *feeLabel = new QLabel(QStringLiteral("Комиссия, руб.:"), this);
-    countRow->addWidget(feeLabel);
-    feeEdit_ = new QLineEdit(this);
-    feeEdit_->setObjectName(QStringLiteral("LoanFee"));
-    feeEdit_->setFixedWidth(80);
-    feeEdit_->setToolTip(QStringLiteral("Единовременная комиссия, уплаченная в день выдачи займа"));
-    feeLabel->setBuddy(feeEdit_);
-    countRow->addWidget(feeEdit_);
-    auto *insuranceLabel = new QLabel(QStringLiteral("Страхование в год:"), this);
-    countRow->addWidget(insuranceLabel);
-    insuranceEdit_ = new QLineEdit(this);
-    insuranceEdit_->setObjectName(QStringLiteral("LoanInsurance"));
-    insuranceEdit_->setFixedWidth(80);
-    insuranceEdit_->setPlaceholderText(QStringLiteral("руб. или %"));
-    insuranceEdit_->setToolTip(QStringLiteral("Страхование за год: сумма в рублях или процент остатка долга "
-                                              "(например 0,5%); платится в день выдачи займа и в каждую "
-                                              "годовщину до последнего платежа"));
-    insuranceLabel->setBuddy(insuranceEdit_);
-    countRow->addWidget(insuranceEdit_);
 
     // Row 3: the term.
     auto *termRow = new QHBoxLayout;
@@ -260,10 +239,38 @@ LoanWindow::LoanWindow(QWidget *parent) : QDialog(parent) {
     extrasLayout->addLayout(extrasButtons);
 
     summary_ = new LoanSummary(this);
-    auto *summaryPage = new QScrollArea(this);
-    summaryPage->setFrameShape(QFrame::NoFrame);
-    summaryPage->setWidgetResizable(true);
-    summaryPage->setWidget(summary_);
+    auto *costsPage = new QWidget(this);
+    auto *summaryScroll = new QScrollArea(costsPage);
+    summaryScroll->setFrameShape(QFrame::NoFrame);
+    summaryScroll->setWidgetResizable(true);
+    summaryScroll->setWidget(summary_);
+    // What a bank adds to the interest: a fee on the first day and the insurance of every year.
+    auto *costsRow = new QHBoxLayout;
+    auto *feeLabel = new QLabel(QStringLiteral("Комиссия, руб.:"), costsPage);
+    costsRow->addWidget(feeLabel);
+    feeEdit_ = new QLineEdit(costsPage);
+    feeEdit_->setObjectName(QStringLiteral("LoanFee"));
+    feeEdit_->setFixedWidth(80);
+    feeEdit_->setToolTip(QStringLiteral("Единовременная комиссия, уплаченная в день выдачи займа"));
+    feeLabel->setBuddy(feeEdit_);
+    costsRow->addWidget(feeEdit_);
+    auto *insuranceLabel = new QLabel(QStringLiteral("Страхование в год:"), costsPage);
+    costsRow->addWidget(insuranceLabel);
+    insuranceEdit_ = new QLineEdit(costsPage);
+    insuranceEdit_->setObjectName(QStringLiteral("LoanInsurance"));
+    insuranceEdit_->setFixedWidth(80);
+    insuranceEdit_->setPlaceholderText(QStringLiteral("руб. или %"));
+    insuranceEdit_->setToolTip(QStringLiteral("Страхование за год: сумма в рублях или процент остатка долга "
+                                              "(например 0,5%); платится в день выдачи займа и в каждую "
+                                              "годовщину до последнего платежа"));
+    insuranceLabel->setBuddy(insuranceEdit_);
+    costsRow->addWidget(insuranceEdit_);
+    costsRow->addStretch(1);
+    auto *summaryPage = costsPage;
+    auto *summaryLayout = new QVBoxLayout(costsPage);
+    summaryLayout->setContentsMargins(8, 6, 0, 0);
+    summaryLayout->addLayout(costsRow);
+    summaryLayout->addWidget(summaryScroll, 1);
     chart_ = new LoanChartView(this);
 
     // Export and print of the schedule, at the right of the tabs.
