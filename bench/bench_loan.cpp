@@ -1,8 +1,9 @@
 // A 100-year loan with monthly payments and replayed income and expense lists of 1,000 lines
 // each: reading its texts, the payment schedule, and the schedule with the grid's cell texts
 // (target: 5 ms). A 30-year
-// monthly loan with 360 monthly early repayments, with its totals and the loan without them
-// (target: 2 ms), with and without the effective annual rate of its cash flows.
+// monthly loan with 360 monthly early repayments that lower the payment (each one finds the
+// payment that ends the loan on its last day anew), with its totals and the loan without them
+// (target: 20 ms), with and without the effective annual rate and the full cost of its cash flows.
 #include "calculators/loan.h"
 #include "calculators/loankinds.h"
 

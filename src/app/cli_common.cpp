@@ -127,6 +127,12 @@ QList<QCommandLineOption> LoanOptions() {
         Option(QStringLiteral("extra-monthly"),
                QStringLiteral("ежемесячное досрочное погашение начиная с этой даты"),
                QStringLiteral("СУММА:term|payment:дд.мм.гггг")),
+        Option(QStringLiteral("fee"), QStringLiteral("единовременная комиссия в день выдачи займа, руб."),
+               QStringLiteral("СУММА")),
+        Option(QStringLiteral("insurance"),
+               QStringLiteral("страхование за год: сумма, руб., или процент остатка долга\n"
+                              "(например 0,5%); платится в день выдачи и каждую годовщину"),
+               QStringLiteral("СУММА|P%")),
         Option(QStringLiteral("json"), QStringLiteral("вывод в формате JSON"))};
 }
 

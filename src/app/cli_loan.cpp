@@ -1,7 +1,7 @@
 // zinsora --loan [FILE.zsr] --rate R --per-year M --payments N --start dd.mm.yyyy --months T
 //                --amount C [--payment P] [--replay] [--type annuity|differentiated]
 //                [--extra dd.mm.yyyy:AMOUNT:term|payment]... [--extra-monthly AMOUNT:term|payment:dd.mm.yyyy]
-//                [--json]
+//                [--fee AMOUNT] [--insurance AMOUNT|P%] [--json]
 //
 // The loan window without the window: the option values are the texts typed into its fields
 // (Edit1, Edit2, Edit3, MaskEdit1, Edit4, Edit5, Edit6), the calculation file gives the main
@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace app {
 
@@ -39,7 +40,8 @@ int Usage() {
           QStringLiteral("Использование: zinsora --loan [ФАЙЛ.zsr] --rate R --per-year M --payments N\n"
                          "               --start дд.мм.гггг --months T --amount C [--payment P]\n"
                          "               [--replay] [--type ВИД] [--extra дд.мм.гггг:СУММА:term|payment]...\n"
-                         "               [--extra-monthly СУММА:term|payment:дд.мм.гггг] [--json]\n"
+                         "               [--extra-monthly СУММА:term|payment:дд.мм.гггг]\n"
+                         "               [--fee СУММА] [--insurance СУММА|P%] [--json]\n"
                          "  --rate      годовая процентная ставка, %\n"
                          "  --per-year  количество платежей в году\n"
                          "  --payments  количество платежей n\n"
@@ -53,6 +55,8 @@ int Usage() {
                          "  --extra     досрочное погашение: term - сократить срок, payment -\n"
                          "              уменьшить платеж; можно указать несколько раз\n"
                          "  --extra-monthly  ежемесячное досрочное погашение с указанной даты\n"
+                         "  --fee       единовременная комиссия в день выдачи займа\n"
+                         "  --insurance страхование за год: сумма или процент остатка долга (0,5%)\n"
                          "  --json      вывод в формате JSON\n"));
     return 2;
 }
@@ -123,14 +127,28 @@ QJsonValue Money(double value) {
     return QJsonValue(kopecks / 100 + 0.0); // + 0.0: no "-0"
 }
 
+// A rate in % per year to six decimals, or null.
+QJsonValue Rate(const std::optional<double> &rate) {
+    return rate ? QJsonValue(std::nearbyint(*rate * 1e6) / 1e6 + 0.0) : QJsonValue(QJsonValue::Null);
+}
+
 QString TotalsText(const calculators::LoanTotals &t) {
-    return JsonObjectText({{QStringLiteral("paid"), Money(t.paid)},
-                           {QStringLiteral("principal"), Money(t.principal)},
-                           {QStringLiteral("interest"), Money(t.interest)},
-                           {QStringLiteral("payments"), t.payments},
-                           {QStringLiteral("effective_rate"),
-                            t.effectiveRate ? QJsonValue(std::nearbyint(*t.effectiveRate * 1e6) / 1e6 + 0.0)
-                                            : QJsonValue(QJsonValue::Null)}});
+    return JsonObjectText(
+        {{QStringLiteral("paid"), Money(t.paid)},
+         {QStringLiteral("principal"), Money(t.principal)},
+         {QStringLiteral("interest"), Money(t.interest)},
+         {QStringLiteral("payments"), t.payments},
+         {QStringLiteral("effective_rate"), Rate(t.effectiveRate)},
+         {QStringLiteral("extras"), t.extras},
+         {QStringLiteral("first_payment"), Money(t.firstPayment)},
+         {QStringLiteral("last_payment"), Money(t.lastPayment)},
+         {QStringLiteral("last_date"),
+          t.lastDay == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(support::DateToText(double(t.lastDay)))},
+         {QStringLiteral("debt_left"), Money(t.debtLeft)},
+         {QStringLiteral("fee"), Money(t.fee)},
+         {QStringLiteral("insurance"), Money(t.insurance)},
+         {QStringLiteral("cost"), Money(t.cost())},
+         {QStringLiteral("psk"), Rate(t.fullCost)}});
 }
 
 // The rows as numbers, in the order of the grid.
@@ -145,6 +163,12 @@ QString RowsText(const QList<calculators::LoanRow> &rows) {
                                {QStringLiteral("interest"), Money(r.interest)},
                                {QStringLiteral("debt"), Money(r.debt)},
                                {QStringLiteral("extra"), r.extra}});
+        if (r.extra) {
+            // The payment after the early repayment: the next scheduled one, or null when none follows.
+            out.chop(1);
+            out += QStringLiteral(",\"payment_after\":") +
+                   JsonText(r.paymentAfter ? Money(*r.paymentAfter) : QJsonValue(QJsonValue::Null)) + u'}';
+        }
     }
     return out + u']';
 }
@@ -195,17 +219,41 @@ int RunLoanCli(const QStringList &fullArgs) {
             return BadValue(QStringLiteral("--type"), kind,
                             QStringLiteral("вид платежей - annuity или differentiated"));
     }
+    // The option and the value each early repayment comes from, for a message about it.
+    QList<std::pair<QString, QString>> extraOptions;
     for (const QString &value : parser.values(QStringLiteral("extra"))) {
         calculators::ExtraPayment extra;
         if (const int status = ReadExtra(QStringLiteral("--extra"), value, false, extra); status >= 0)
             return status;
         request.extras.append(extra);
+        extraOptions.append({QStringLiteral("--extra"), value});
     }
     for (const QString &value : parser.values(QStringLiteral("extra-monthly"))) {
         calculators::ExtraPayment extra;
         if (const int status = ReadExtra(QStringLiteral("--extra-monthly"), value, true, extra); status >= 0)
             return status;
         request.extras.append(extra);
+        extraOptions.append({QStringLiteral("--extra-monthly"), value});
+    }
+    if (parser.isSet(QStringLiteral("fee"))) {
+        const QString value = parser.values(QStringLiteral("fee")).constLast();
+        const std::optional<double> fee = ReadAmount(value);
+        if (!fee)
+            return BadValue(QStringLiteral("--fee"), value, QStringLiteral("нужна сумма больше нуля"));
+        request.fee = *fee;
+    }
+    if (parser.isSet(QStringLiteral("insurance"))) {
+        const QString value = parser.values(QStringLiteral("insurance")).constLast();
+        QString number = value.trimmed();
+        const bool percent = number.endsWith(u'%');
+        if (percent)
+            number.chop(1);
+        const std::optional<double> insurance = ReadAmount(number);
+        if (!insurance || (percent && *insurance > 100))
+            return BadValue(
+                QStringLiteral("--insurance"), value,
+                QStringLiteral("нужна сумма больше нуля или процент остатка долга, например 0,5%"));
+        request.insurance = calculators::LoanInsurance{*insurance, percent};
     }
     if (replay && (request.kind != calculators::LoanKind::Annuity || !request.extras.isEmpty())) {
         Write(stderr, QStringLiteral("zinsora: --replay вычисляет только аннуитетный график без досрочных "
@@ -250,6 +298,11 @@ int RunLoanCli(const QStringList &fullArgs) {
     request.plan = calculators::ReadLoanPlan(in);
     const calculators::LoanResult result = calculators::ComputeLoan(request);
     deposit::ReportDiagnostics(request.plan.diagnostics, result.diagnosticOrder);
+    if (result.status == calculators::ScheduleResult::Status::ExtraOutsideLoan && result.badExtra >= 0 &&
+        result.badExtra < extraOptions.size()) {
+        const auto &[option, value] = extraOptions.at(result.badExtra);
+        return BadValue(option, value, result.message);
+    }
     if (!result.ok()) {
         Write(stderr, result.message + QLatin1Char('\n'));
         return 1;
@@ -261,28 +314,30 @@ int RunLoanCli(const QStringList &fullArgs) {
         QJsonArray rows;
         for (const QStringList &row : grid)
             rows.append(QJsonArray::fromStringList(row));
-        // k_label, payment, grid, then rows, totals (and with early repayments what they save).
+        // k_label, payment, grid as they have always been, then the rows and the totals of every
+        // schedule (and with early repayments the loan without them and what they save).
         QString text = JsonObjectText({{QStringLiteral("k_label"), kLabel},
                                        {QStringLiteral("payment"), texts.payment},
                                        {QStringLiteral("grid"), rows}});
-        // The rows and totals come with the new options only: the output of the plain annuity
-        // schedule stays as it has always been.
-        const bool kindOptions = parser.isSet(QStringLiteral("type")) || !request.extras.isEmpty();
-        if (kindOptions) {
-            text.chop(1); // the closing brace
-            text += QStringLiteral(",\"rows\":") + RowsText(result.rows);
-            text += QStringLiteral(",\"totals\":") + TotalsText(result.totals);
-        }
+        text.chop(1); // the closing brace
+        text += QStringLiteral(",\"rows\":") + RowsText(result.rows);
+        text += QStringLiteral(",\"totals\":") + TotalsText(result.totals);
         if (result.hasExtras) {
             const calculators::LoanTotals &w = result.withoutExtras;
             text += QStringLiteral(",\"without_extras\":") +
                     JsonObjectText({{QStringLiteral("paid"), Money(w.paid)},
                                     {QStringLiteral("interest"), Money(w.interest)},
-                                    {QStringLiteral("payments"), w.payments}});
+                                    {QStringLiteral("payments"), w.payments},
+                                    {QStringLiteral("effective_rate"), Rate(w.effectiveRate)},
+                                    {QStringLiteral("last_date"),
+                                     w.lastDay == 0 ? QJsonValue(QJsonValue::Null)
+                                                    : QJsonValue(support::DateToText(double(w.lastDay)))},
+                                    {QStringLiteral("debt_left"), Money(w.debtLeft)},
+                                    {QStringLiteral("psk"), Rate(w.fullCost)}});
             text += QStringLiteral(",\"interest_saved\":") + JsonText(Money(result.interestSaved()));
+            text += QStringLiteral(",\"payments_saved\":") + QString::number(result.paymentsSaved());
         }
-        if (kindOptions)
-            text += u'}';
+        text += u'}';
         out += text + u'\n';
     } else {
         for (const QStringList &row : grid)

@@ -80,8 +80,9 @@ struct PaymentRow {
 struct ScheduleResult {
     enum class Status {
         Ok,
-        InvalidDates, // a replayed list failed the date check; message says which line
-        NoPayments,   // the number of payments is 0: no schedule
+        InvalidDates,     // a replayed list failed the date check; message says which line
+        NoPayments,       // the number of payments is 0: no schedule
+        ExtraOutsideLoan, // an early repayment is dated outside the loan or cannot be made
     };
     Status status = Status::Ok;
     QString message;

@@ -7,6 +7,7 @@
 #include "ui/forms.h"
 #include "ui/formulaparts.h"
 #include "ui/mainaccess.h"
+#include "ui/windowhelpers.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -188,8 +189,11 @@ InterestFormulaDialog::InterestFormulaDialog(QWidget *parent) : QDialog(parent) 
     root->addLayout(formula);
     root->addLayout(total);
 
-    for (QLineEdit *e : {daysEdit, yearLengthEdit, amountEdit, rateEdit, interestEdit})
+    for (QLineEdit *e : {daysEdit, yearLengthEdit, amountEdit, rateEdit, interestEdit}) {
         connect(e, &QLineEdit::textChanged, this, [this] { recompute(); });
+        // Enter asks for the result: the fields that cannot be read are reported then.
+        connect(e, &QLineEdit::returnPressed, this, [this] { compute(true); });
+    }
     for (QLineEdit *e : {endDateEdit, startDateEdit})
         connect(e, &QLineEdit::textChanged, this, [this] { countDays(); });
     for (QRadioButton *r : {solveInterestButton, solveRateButton})
@@ -214,21 +218,55 @@ void InterestFormulaDialog::showEvent(QShowEvent *event) {
 }
 
 void InterestFormulaDialog::recompute() {
-    const qint32 days = ToInt32(support::TextToInt(daysEdit->text()));
-    const qint32 yearLength = ToInt32(support::TextToInt(yearLengthEdit->text()));
-    const double amount = support::TextToFloat(amountEdit->text());
-    double rate = support::TextToFloat(rateEdit->text());
-    double interest = support::TextToFloat(interestEdit->text());
-    if (solveInterestButton->isChecked()) {
+    compute(false);
+}
+
+void InterestFormulaDialog::compute(bool report) {
+    // Each field the mode reads; one that cannot be read is marked, and its message waits until the
+    // user asks for the result (Enter), when it counts as 0 as it always has.
+    const bool interestMode = solveInterestButton->isChecked();
+    QStringList messages;
+    const auto readInt = [&messages](QLineEdit *e) {
+        qint64 v = 0;
+        QString why;
+        const bool ok = support::ReadInt(e->text(), v, &why);
+        MarkFieldInvalid(e, ok ? QString() : why);
+        if (!ok)
+            messages << why;
+        return ok ? v : qint64(0);
+    };
+    const auto readFloat = [&messages](QLineEdit *e, bool used) {
+        double v = 0;
+        QString why;
+        const bool ok = support::ReadFloat(e->text(), v, &why);
+        MarkFieldInvalid(e, ok || !used ? QString() : why);
+        if (!ok && used)
+            messages << why;
+        return ok ? v : 0.0;
+    };
+    const qint32 days = ToInt32(readInt(daysEdit));
+    const qint32 yearLength = ToInt32(readInt(yearLengthEdit));
+    const double amount = readFloat(amountEdit, true);
+    double rate = readFloat(rateEdit, interestMode);
+    double interest = readFloat(interestEdit, !interestMode);
+    if (!messages.isEmpty()) {
+        if (!report)
+            return; // the result waits for readable fields
+        for (const QString &m : messages)
+            support::ReportConvertMessage(m);
+    }
+    if (interestMode) {
         if (yearLength == 0)
             return;
         interest = deposit::StretchInterest(days, yearLength, amount, rate);
         interestEdit->setText(support::NumberText(interest));
+        MarkFieldInvalid(interestEdit, QString());
     } else {
         if (days == 0 || amount == 0)
             return;
         rate = deposit::StretchRate(days, yearLength, amount, interest);
         rateEdit->setText(support::NumberText(rate));
+        MarkFieldInvalid(rateEdit, QString());
     }
     solvedRateLabel->setText(support::NumberText(rate) + QStringLiteral(" %"));
     interestLabel->setText(support::NumberText(interest));

@@ -17,9 +17,12 @@ public:
 
     // Handlers (public so that the window can be driven and checked as the user would).
     void loadFromMainWindow(); // reloads the fields from the main window
-    void recompute();          // recomputes the interest (or the rate)
-    void countDays();          // the day count from the two dates
-    void showSolvedFor();      // shows the fields of what is computed (interest or rate)
+    void recompute();          // recomputes the interest (or the rate) as the user types
+    // The computation; with report the texts that cannot be read are reported (and count as 0),
+    // without it they are only marked and the result waits.
+    void compute(bool report);
+    void countDays();     // the day count from the two dates
+    void showSolvedFor(); // shows the fields of what is computed (interest or rate)
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "support/convert.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QRegularExpression>
 
@@ -44,6 +45,12 @@ QVariant LoanExtrasModel::data(const QModelIndex &index, int role) const {
         default:
             return {};
         }
+    }
+    if (index.row() == fault_.row && index.column() == fault_.column) {
+        if (role == Qt::BackgroundRole)
+            return QColor(255, 205, 205);
+        if (role == Qt::ToolTipRole)
+            return fault_.message;
     }
     if (role == Qt::TextAlignmentRole && index.column() == AmountColumn)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -108,6 +115,21 @@ Qt::ItemFlags LoanExtrasModel::flags(const QModelIndex &index) const {
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
 
+void LoanExtrasModel::setFault(int row, int column, const QString &message) {
+    if (row < 0 || row >= rows_.size() || column < 0 || column >= ColumnCount) {
+        row = -1;
+        column = -1;
+    }
+    if (row == fault_.row && column == fault_.column && message == fault_.message)
+        return;
+    const Fault old = fault_;
+    fault_ = {row, column, row < 0 ? QString() : message};
+    for (const Fault &f : {old, fault_}) {
+        if (f.row >= 0 && f.row < rows_.size())
+            emit dataChanged(index(f.row, f.column), index(f.row, f.column), FaultRoles());
+    }
+}
+
 void LoanExtrasModel::appendRow(const Row &row) {
     const int at = int(rows_.size());
     beginInsertRows(QModelIndex(), at, at);
@@ -120,6 +142,7 @@ void LoanExtrasModel::removeRowAt(int row) {
         return;
     beginRemoveRows(QModelIndex(), row, row);
     rows_.removeAt(row);
+    fault_ = {};
     endRemoveRows();
 }
 
@@ -162,10 +185,12 @@ LoanExtrasModel::Fault LoanExtrasModel::read(calculators::DayNumber loanStart,
         if (!ReadDay(r.date, e.day))
             return {i, DateColumn,
                     where + QStringLiteral("неверная дата \"%1\" (нужна дата вида дд.мм.гггг).").arg(r.date)};
-        if (e.day < loanStart)
+        if (e.day <= loanStart)
             return {i, DateColumn,
-                    where + QStringLiteral("дата %1 раньше начала займа (%2).")
-                                .arg(r.date, support::DateToText(double(loanStart)))};
+                    where +
+                        QStringLiteral("дата %1 не позже начала займа (%2): досрочно погасить можно "
+                                       "только после выдачи займа.")
+                            .arg(support::DateToText(double(e.day)), support::DateToText(double(loanStart)))};
         if (r.amount.isEmpty())
             return {i, AmountColumn, where + QStringLiteral("не указана сумма.")};
         if (!ReadAmount(r.amount, e.amount))

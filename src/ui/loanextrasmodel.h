@@ -45,16 +45,23 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // Marks the cell that cannot be read (red, the reason as its tooltip); row -1 marks none. Emits
+    // dataChanged with FaultRoles only.
+    void setFault(int row, int column, const QString &message);
+    static QList<int> FaultRoles() { return {Qt::BackgroundRole, Qt::ToolTipRole}; }
+
     void appendRow(const Row &row);
     void removeRowAt(int row);
     const QList<Row> &rows() const { return rows_; }
 
-    // The early repayments as the loan computation takes them. A repayment dated before the loan's
-    // first day (loanStart) is a fault, as is an unreadable date or an amount that is not above zero.
+    // The early repayments as the loan computation takes them, one per row. A repayment dated on or
+    // before the loan's first day (loanStart) is a fault, as is an unreadable date or an amount that
+    // is not above zero.
     Fault read(calculators::DayNumber loanStart, QList<calculators::ExtraPayment> *out) const;
 
 private:
     QList<Row> rows_;
+    Fault fault_;
 };
 
 // Drop-down lists for the choice columns of the table.

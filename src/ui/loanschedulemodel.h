@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calculators/loan.h"
+#include "support/convert.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -10,6 +11,8 @@
 #include <QList>
 #include <QPalette>
 #include <QStringList>
+
+#include <optional>
 
 namespace ui {
 
@@ -22,8 +25,11 @@ public:
         beginResetModel();
         grid_ = grid;
         extraRows_ = extraRows;
+        after_.clear();
         endResetModel();
     }
+    // For the early repayments' rows: the next scheduled payment after each (by row, as the grid).
+    void setPaymentsAfter(const QList<std::optional<double>> &after) { after_ = after; }
     const QList<QStringList> &grid() const { return grid_; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override {
@@ -49,8 +55,12 @@ public:
                 return QColor(255, 244, 204);
             return {};
         case Qt::ToolTipRole:
-            if (index.row() < extraRows_.size() && extraRows_.at(index.row()))
+            if (index.row() < extraRows_.size() && extraRows_.at(index.row())) {
+                if (index.row() < after_.size() && after_.at(index.row()))
+                    return QStringLiteral("Досрочное погашение. Следующий платеж: %1 руб.")
+                        .arg(support::MoneyText(*after_.at(index.row())));
                 return QStringLiteral("Досрочное погашение");
+            }
             return {};
         default:
             return {};
@@ -66,6 +76,7 @@ public:
 private:
     QList<QStringList> grid_;
     QList<bool> extraRows_;
+    QList<std::optional<double>> after_;
 };
 
 } // namespace ui

@@ -12,6 +12,7 @@
 #include "ui/loansummary.h"
 #include "ui/mainaccess.h"
 #include "ui/reportexport.h"
+#include "ui/windowhelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +36,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace ui {
 
@@ -160,9 +162,15 @@ LoanWindow::LoanWindow(QWidget *parent) : QDialog(parent) {
     money->addWidget(paymentButton_, 1, 1);
     paymentEdit_ = MakeEdit(this, "Edit6", 160);
     money->addWidget(paymentEdit_, 1, 2);
-    money->addWidget(MakeLabel(this, nullptr, QStringLiteral("руб.")), 1, 3);
+    paymentUnit_ = MakeLabel(this, nullptr, QStringLiteral("руб."));
+    money->addWidget(paymentUnit_, 1, 3);
+    // A differentiated loan has no one payment: its first and last payments stand in the row.
+    paymentsLabel_ = MakeLabel(this, "DifferentiatedPayments", QString());
+    paymentsLabel_->hide();
+    money->addWidget(paymentsLabel_, 1, 1, 1, 3);
     money->setColumnMinimumWidth(4, 24);
-    money->addWidget(NewDebtFormula(this), 0, 5, 2, 1, Qt::AlignCenter);
+    debtFormula_ = NewDebtFormula(this);
+    money->addWidget(debtFormula_, 0, 5, 2, 1, Qt::AlignCenter);
     money->setColumnStretch(6, 1);
 
     // Row 6: the replay switch and the buttons.
@@ -231,10 +239,38 @@ LoanWindow::LoanWindow(QWidget *parent) : QDialog(parent) {
     extrasLayout->addLayout(extrasButtons);
 
     summary_ = new LoanSummary(this);
-    auto *summaryPage = new QScrollArea(this);
-    summaryPage->setFrameShape(QFrame::NoFrame);
-    summaryPage->setWidgetResizable(true);
-    summaryPage->setWidget(summary_);
+    auto *costsPage = new QWidget(this);
+    auto *summaryScroll = new QScrollArea(costsPage);
+    summaryScroll->setFrameShape(QFrame::NoFrame);
+    summaryScroll->setWidgetResizable(true);
+    summaryScroll->setWidget(summary_);
+    // What a bank adds to the interest: a fee on the first day and the insurance of every year.
+    auto *costsRow = new QHBoxLayout;
+    auto *feeLabel = new QLabel(QStringLiteral("Комиссия, руб.:"), costsPage);
+    costsRow->addWidget(feeLabel);
+    feeEdit_ = new QLineEdit(costsPage);
+    feeEdit_->setObjectName(QStringLiteral("LoanFee"));
+    feeEdit_->setFixedWidth(80);
+    feeEdit_->setToolTip(QStringLiteral("Единовременная комиссия, уплаченная в день выдачи займа"));
+    feeLabel->setBuddy(feeEdit_);
+    costsRow->addWidget(feeEdit_);
+    auto *insuranceLabel = new QLabel(QStringLiteral("Страхование в год:"), costsPage);
+    costsRow->addWidget(insuranceLabel);
+    insuranceEdit_ = new QLineEdit(costsPage);
+    insuranceEdit_->setObjectName(QStringLiteral("LoanInsurance"));
+    insuranceEdit_->setFixedWidth(80);
+    insuranceEdit_->setPlaceholderText(QStringLiteral("руб. или %"));
+    insuranceEdit_->setToolTip(QStringLiteral("Страхование за год: сумма в рублях или процент остатка долга "
+                                              "(например 0,5%); платится в день выдачи займа и в каждую "
+                                              "годовщину до последнего платежа"));
+    insuranceLabel->setBuddy(insuranceEdit_);
+    costsRow->addWidget(insuranceEdit_);
+    costsRow->addStretch(1);
+    auto *summaryPage = costsPage;
+    auto *summaryLayout = new QVBoxLayout(costsPage);
+    summaryLayout->setContentsMargins(8, 6, 0, 0);
+    summaryLayout->addLayout(costsRow);
+    summaryLayout->addWidget(summaryScroll, 1);
     chart_ = new LoanChartView(this);
 
     // Export and print of the schedule, at the right of the tabs.
@@ -274,9 +310,15 @@ LoanWindow::LoanWindow(QWidget *parent) : QDialog(parent) {
     addPage(extrasPage, QStringLiteral("Досрочные погашения"));
     addPage(chart_, QStringLiteral("Диаграмма"));
     connect(tabBar_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+    staleLabel_ = new QLabel(QStringLiteral("Результаты устарели: нажмите «Вычислить»"), this);
+    staleLabel_->setObjectName(QStringLiteral("LoanStaleLabel"));
+    staleLabel_->setStyleSheet(QStringLiteral("color: #b00000"));
+    staleLabel_->hide();
     auto *tabRow = new QHBoxLayout;
     tabRow->setSpacing(0);
     tabRow->addWidget(tabBar_);
+    tabRow->addSpacing(12);
+    tabRow->addWidget(staleLabel_);
     tabRow->addStretch(1);
     tabRow->addWidget(exports);
 
@@ -308,11 +350,33 @@ LoanWindow::LoanWindow(QWidget *parent) : QDialog(parent) {
     connect(replayBox_, &QCheckBox::clicked, this, [this] { computeSchedule(); });
     connect(copyButton_, &QPushButton::clicked, this, [this] { copyScheduleToExpenses(); });
     connect(replayBox_, &QCheckBox::toggled, this, [this] { updateLoanOptions(); });
-    connect(kindBox_, &QComboBox::activated, this, [this] { computeSchedule(); });
+    connect(kindBox_, &QComboBox::activated, this, [this] {
+        updateKindFields();
+        computeSchedule();
+    });
     connect(addExtraButton_, &QPushButton::clicked, this, [this] { addExtra(); });
     connect(removeExtraButton_, &QPushButton::clicked, this, [this] { removeExtra(); });
-    connect(extrasModel_, &QAbstractItemModel::dataChanged, this, [this] { checkExtras(); });
-    connect(extrasModel_, &QAbstractItemModel::rowsRemoved, this, [this] { checkExtras(); });
+    // A changed early repayment leaves the figures shown out of date until the next computation.
+    for (const auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(extrasModel_, signal, this, [this] {
+            checkExtras();
+            setStale(true);
+        });
+    connect(extrasModel_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles == LoanExtrasModel::FaultRoles())
+                    return; // only the mark of a bad cell
+                checkExtras();
+                setStale(true);
+            });
+    for (QLineEdit *e : {loanEdit_, paymentEdit_, feeEdit_, insuranceEdit_})
+        connect(e, &QLineEdit::textChanged, this, [this, e] {
+            if (e == loanEdit_ || e == paymentEdit_)
+                markFields(calculators::ReadLoanPlan(texts()));
+            else
+                MarkFieldInvalid(e, QString());
+            setStale(true);
+        });
     connect(csvButton, &QPushButton::clicked, this, [this] { exportScheduleCsv(); });
     connect(pdfButton, &QPushButton::clicked, this, [this] { exportSchedulePdf(); });
     connect(printButton, &QPushButton::clicked, this, [this] { printSchedule(); });
@@ -401,25 +465,46 @@ void LoanWindow::loadFromMainWindow() {
     computeSchedule();
 }
 
+// While the user types, a text that cannot be read marks its field; the messages wait for "=" or
+// "Вычислить".
 void LoanWindow::updateCoefficient() {
     const calculators::LoanPlan plan = calculators::ReadLoanPlan(texts());
-    deposit::ReportDiagnostics(plan.diagnostics, calculators::ModelDiagnostics(plan));
+    markFields(plan);
     coefficientLabel_->setText(model_.Read(plan));
     if (calculators::IsWholeMonthsPerPayment(model_.perYear()))
         monthsEdit_->setText(QString::number(calculators::TermMonths(model_.payments(), model_.perYear())));
+    setStale(true);
 }
 
 void LoanWindow::updateTermEnd() {
     const calculators::LoanPlan plan = calculators::ReadLoanPlan(texts());
-    deposit::ReportDiagnostics(plan.diagnostics, calculators::TermEndDiagnostics(plan));
+    markFields(plan);
     const QString end = calculators::TermEndLabel(plan);
     if (!end.isEmpty())
         termEndLabel_->setText(end);
+    setStale(true);
+}
+
+void LoanWindow::markFields(const calculators::LoanPlan &plan) {
+    const auto reason = [&plan](std::initializer_list<calculators::DiagnosticSpan> spans) {
+        for (const calculators::DiagnosticSpan span : spans)
+            if (span.end > span.begin)
+                return plan.diagnostics[size_t(span.begin)].message;
+        return QString();
+    };
+    MarkFieldInvalid(rateEdit_, reason({plan.rateText}));
+    MarkFieldInvalid(perYearEdit_, reason({plan.perYearText}));
+    MarkFieldInvalid(countEdit_, reason({plan.paymentsText}));
+    MarkFieldInvalid(startEdit_, reason({plan.startText, plan.startDateText}));
+    MarkFieldInvalid(monthsEdit_, reason({plan.monthsText}));
+    MarkFieldInvalid(loanEdit_, reason({plan.amountText}));
+    MarkFieldInvalid(paymentEdit_, reason({plan.paymentText}));
 }
 
 void LoanWindow::computeLoanFromPayment() {
     QString label;
     const calculators::LoanPlan plan = calculators::ReadLoanPlan(texts());
+    markFields(plan);
     deposit::ReportDiagnostics(plan.diagnostics, calculators::ModelDiagnostics(plan));
     const QString loan = model_.LoanFromPayment(plan, &label);
     coefficientLabel_->setText(label);
@@ -429,6 +514,7 @@ void LoanWindow::computeLoanFromPayment() {
 void LoanWindow::computePaymentFromLoan() {
     QString label;
     const calculators::LoanPlan plan = calculators::ReadLoanPlan(texts());
+    markFields(plan);
     deposit::ReportDiagnostics(plan.diagnostics, calculators::ModelDiagnostics(plan));
     const QString payment = model_.PaymentFromLoan(plan, &label);
     coefficientLabel_->setText(label);
@@ -450,16 +536,16 @@ void LoanWindow::computeSchedule() {
         request.kind = kindBox_->currentIndex() == 1 ? calculators::LoanKind::Differentiated
                                                      : calculators::LoanKind::Annuity;
         const LoanExtrasModel::Fault fault = extrasModel_->read(loanStart(), &request.extras);
-        extrasFault_->setText(fault.message);
         if (!fault.ok()) {
             // The schedule keeps what it showed; the bad cell is shown.
-            tabBar_->setCurrentIndex(pages_->indexOf(extrasView_->parentWidget()));
-            extrasView_->setCurrentIndex(extrasModel_->index(fault.row, fault.column));
-            ShowError(QString(), fault.message);
+            showExtraFault(fault.row, fault.column, fault.message);
             return;
         }
     }
+    if (!readCosts(request))
+        return;
     request.plan = calculators::ReadLoanPlan(in);
+    markFields(request.plan);
     const calculators::LoanResult result = calculators::ComputeLoan(request);
     deposit::ReportDiagnostics(request.plan.diagnostics, result.diagnosticOrder);
     switch (result.status) {
@@ -469,15 +555,91 @@ void LoanWindow::computeSchedule() {
     case calculators::ScheduleResult::Status::InvalidDates:
         ShowError(QString(), result.message); // the grid keeps what it showed
         break;
+    case calculators::ScheduleResult::Status::ExtraOutsideLoan:
+        // The early repayments are read row by row, one each: the index is the row.
+        showExtraFault(result.badExtra, LoanExtrasModel::DateColumn,
+                       QStringLiteral("Досрочные погашения, строка %1: %2.")
+                           .arg(result.badExtra + 1)
+                           .arg(result.message));
+        break;
     case calculators::ScheduleResult::Status::NoPayments:
         // No schedule for these values.
         result_ = {};
         setGrid({calculators::ScheduleHeadings()});
         chart_->setRows({});
         summary_->clear();
+        updateKindFields();
+        setStale(false);
         ShowError(QString(), result.message);
         break;
     }
+}
+
+void LoanWindow::showExtraFault(int row, int column, const QString &message) {
+    extrasFault_->setText(message);
+    extrasModel_->setFault(row, column, message);
+    tabBar_->setCurrentIndex(pages_->indexOf(extrasView_->parentWidget()));
+    extrasView_->setCurrentIndex(extrasModel_->index(row, column));
+    ShowError(QString(), message);
+}
+
+bool LoanWindow::readCosts(calculators::LoanRequest &request) {
+    double fee = 0;
+    const QString feeText = feeEdit_->text().trimmed();
+    if (!feeText.isEmpty() &&
+        (!support::ReadFloat(feeText, fee, nullptr) || !std::isfinite(fee) || fee < 0)) {
+        const QString why = QStringLiteral("Неверная сумма комиссии \"%1\".").arg(feeText);
+        MarkFieldInvalid(feeEdit_, why);
+        ShowError(QString(), why);
+        return false;
+    }
+    QString insuranceText = insuranceEdit_->text().trimmed();
+    const bool percent = insuranceText.endsWith(u'%');
+    if (percent)
+        insuranceText.chop(1);
+    double insurance = 0;
+    if (!insuranceText.isEmpty() &&
+        (!support::ReadFloat(insuranceText.trimmed(), insurance, nullptr) || !std::isfinite(insurance) ||
+         insurance < 0 || (percent && insurance > 100))) {
+        const QString why = QStringLiteral("Неверное значение страхования \"%1\": нужна сумма в рублях или "
+                                           "процент остатка долга, например 0,5%.")
+                                .arg(insuranceEdit_->text().trimmed());
+        MarkFieldInvalid(insuranceEdit_, why);
+        ShowError(QString(), why);
+        return false;
+    }
+    MarkFieldInvalid(feeEdit_, QString());
+    MarkFieldInvalid(insuranceEdit_, QString());
+    request.fee = fee;
+    request.insurance = calculators::LoanInsurance{insurance, percent};
+    return true;
+}
+
+void LoanWindow::setStale(bool stale) {
+    if (stale && result_.rows.isEmpty())
+        stale = false; // nothing shown that could mislead
+    if (stale == stale_)
+        return;
+    stale_ = stale;
+    staleLabel_->setVisible(stale);
+    // Greyed as a disabled control's text: still readable, plainly not current.
+    for (QWidget *w : {static_cast<QWidget *>(scheduleView_), static_cast<QWidget *>(summary_),
+                       static_cast<QWidget *>(chart_)})
+        w->setEnabled(!stale);
+}
+
+void LoanWindow::updateKindFields() {
+    const bool differentiated = !replayBox_->isChecked() && kindBox_->currentIndex() == 1;
+    paymentEdit_->setVisible(!differentiated);
+    paymentButton_->setVisible(!differentiated);
+    paymentUnit_->setVisible(!differentiated);
+    debtFormula_->setVisible(!differentiated);
+    paymentsLabel_->setVisible(differentiated);
+    const calculators::LoanTotals &t = result_.totals;
+    paymentsLabel_->setText(
+        t.payments > 0 ? QStringLiteral("первый %1 руб., последний %2 руб.")
+                             .arg(support::MoneyText(t.firstPayment), support::MoneyText(t.lastPayment))
+                       : QString());
 }
 
 void LoanWindow::showResult(const calculators::LoanResult &result) {
@@ -487,8 +649,16 @@ void LoanWindow::showResult(const calculators::LoanResult &result) {
     for (const calculators::LoanRow &r : result.rows)
         extraRows.append(r.extra);
     gridModel_->setGrid(calculators::ScheduleGrid(calculators::PaymentRows(result.rows)), extraRows);
+    QList<std::optional<double>> after;
+    after.reserve(result.rows.size());
+    for (const calculators::LoanRow &r : result.rows)
+        after.append(r.paymentAfter);
+    gridModel_->setPaymentsAfter(after);
     chart_->setRows(result.rows);
     summary_->setResult(result);
+    extrasModel_->setFault(-1, -1, QString());
+    updateKindFields();
+    setStale(false);
 }
 
 void LoanWindow::copyScheduleToExpenses() {

@@ -43,6 +43,8 @@ public:
     void addExtra();               // a new early repayment row
     void removeExtra();            // the selected early repayment row
     void exportScheduleCsv();
+    // Whether the schedule, the totals and the chart show figures of inputs changed since.
+    bool resultsStale() const { return stale_; }
     void exportSchedulePdf();
     void printSchedule();
 
@@ -65,7 +67,14 @@ private:
     calculators::LoanTexts texts() const;
     void setGrid(const QList<QStringList> &grid);
     void showResult(const calculators::LoanResult &result);
-    void updateLoanOptions();                 // the kind and early repayments apply without the replay only
+    void updateLoanOptions(); // the kind and early repayments apply without the replay only
+    void updateKindFields();  // the payment field or the first and last payment
+    void setStale(bool stale);
+    // Marks the fields that cannot be read (while typing, instead of a message box).
+    void markFields(const calculators::LoanPlan &plan);
+    // The fee and the insurance; false after the message about the field that cannot be read.
+    bool readCosts(calculators::LoanRequest &request);
+    void showExtraFault(int row, int column, const QString &message);
     void checkExtras();                       // the early repayments table's fault line
     calculators::DayNumber loanStart() const; // the first day of the loan, or the least day
     QString suggestedPath(const QString &extension) const;
@@ -85,6 +94,10 @@ private:
     LoanExtrasModel *extrasModel_;
     QPushButton *addExtraButton_, *removeExtraButton_;
     QLabel *extrasFault_;
+    QLabel *staleLabel_, *paymentsLabel_, *paymentUnit_;
+    QWidget *debtFormula_;
+    QLineEdit *feeEdit_, *insuranceEdit_;
+    bool stale_ = false;
     LoanSummary *summary_;
     LoanChartView *chart_;
     bool m_sized = false; // the first showing has given the window its default size

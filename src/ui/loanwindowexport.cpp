@@ -1,5 +1,6 @@
 // The loan window's schedule as a file and on paper: CSV of the grid, and the report page (the inputs,
 // the early repayments, the totals, the chart and the rows) printed or written as PDF.
+#include "support/convert.h"
 #include "ui/loanchart.h"
 #include "ui/loanextrasmodel.h"
 #include "ui/loanschedulemodel.h"
@@ -23,7 +24,19 @@ QString LoanWindow::suggestedPath(const QString &extension) const {
 
 void LoanWindow::exportScheduleCsv() {
     const QList<QStringList> &grid = gridModel_->grid();
-    ExportCsv(this, std::vector<QStringList>(grid.begin(), grid.end()), suggestedPath(QStringLiteral("csv")));
+    std::vector<QStringList> rows(grid.begin(), grid.end());
+    // With early repayments a last column tells them from the scheduled payments.
+    bool anyExtra = false;
+    for (const calculators::LoanRow &r : result_.rows)
+        anyExtra = anyExtra || r.extra;
+    if (anyExtra && rows.size() == size_t(result_.rows.size()) + 2) {
+        rows.front() << QStringLiteral("Вид платежа");
+        for (qsizetype i = 0; i < result_.rows.size(); ++i)
+            rows[size_t(i) + 1] << (result_.rows.at(i).extra ? QStringLiteral("досрочное погашение")
+                                                             : QStringLiteral("по графику"));
+        rows.back() << QString();
+    }
+    ExportCsv(this, rows, suggestedPath(QStringLiteral("csv")));
 }
 
 void LoanWindow::exportSchedulePdf() {
@@ -47,8 +60,21 @@ PrintableReport LoanWindow::report() const {
              .arg(startEdit_->text(), monthsEdit_->text(), termEndLabel_->text())
              .trimmed()},
         {QStringLiteral("Сумма взятого займа, С, руб."), loanEdit_->text()},
-        {QStringLiteral("Сумма платежа, П, руб."), paymentEdit_->text()},
     };
+    if (!replay && kindBox_->currentIndex() == 1) {
+        // A differentiated loan's payments fall from the first to the last.
+        const calculators::LoanTotals &t = result_.totals;
+        inputs.push_back({QStringLiteral("Первый платеж, руб."),
+                          t.payments > 0 ? support::MoneyText(t.firstPayment) : QString()});
+        inputs.push_back({QStringLiteral("Последний платеж, руб."),
+                          t.payments > 0 ? support::MoneyText(t.lastPayment) : QString()});
+    } else {
+        inputs.push_back({QStringLiteral("Сумма платежа, П, руб."), paymentEdit_->text()});
+    }
+    if (!feeEdit_->text().trimmed().isEmpty())
+        inputs.push_back({QStringLiteral("Комиссия, руб."), feeEdit_->text().trimmed()});
+    if (!insuranceEdit_->text().trimmed().isEmpty())
+        inputs.push_back({QStringLiteral("Страхование в год"), insuranceEdit_->text().trimmed()});
     if (replay)
         inputs.push_back({QStringLiteral("Расчет"), replayBox_->text()});
     else
@@ -73,6 +99,8 @@ PrintableReport LoanWindow::report() const {
         html += QStringLiteral("<h3>Итоги</h3>") +
                 HtmlTable(headed ? totals.front() : QStringList{QString(), QString()},
                           std::vector<QStringList>(totals.begin() + (headed ? 1 : 0), totals.end()), {1, 2});
+        if (!summary_->note().isEmpty())
+            html += QStringLiteral("<p>%1</p>").arg(HtmlText(summary_->note()));
     }
     page.images.append(chart_->image());
     html += QStringLiteral("<p><img src=\"%1\"></p>").arg(ReportImageSource(0));

@@ -30,10 +30,13 @@ void LoanWindow::updateLoanOptions() {
     QWidget *extrasPage = extrasView_->parentWidget();
     extrasPage->setEnabled(own);
     tabBar_->setTabToolTip(pages_->indexOf(extrasPage), tip);
+    updateKindFields();
 }
 
 void LoanWindow::checkExtras() {
-    extrasFault_->setText(extrasModel_->read(loanStart(), nullptr).message);
+    const LoanExtrasModel::Fault fault = extrasModel_->read(loanStart(), nullptr);
+    extrasFault_->setText(fault.message);
+    extrasModel_->setFault(fault.row, fault.column, fault.message);
 }
 
 calculators::DayNumber LoanWindow::loanStart() const {

@@ -111,6 +111,30 @@ void CenterOnScreen(QWidget *w) {
     w->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
 
+void MarkFieldInvalid(QWidget *field, const QString &reason) {
+    const char *const marked = "zinsoraInvalidMark";
+    const char *const ownTip = "zinsoraOwnToolTip";
+    const bool was = field->property(marked).toBool();
+    if (reason.isEmpty()) {
+        if (!was)
+            return;
+        field->setProperty(marked, false);
+        field->setStyleSheet(QString());
+        field->setToolTip(field->property(ownTip).toString());
+        return;
+    }
+    if (!was) {
+        field->setProperty(ownTip, field->toolTip());
+        field->setProperty(marked, true);
+        field->setStyleSheet(QStringLiteral("border: 2px solid #c00000;"));
+    }
+    field->setToolTip(reason);
+}
+
+bool IsFieldMarkedInvalid(const QWidget *field) {
+    return field->property("zinsoraInvalidMark").toBool();
+}
+
 // ---- SentenceRow ----
 
 SentenceRow::SentenceRow(const QString &name, const QString &text, const QStringList &parts, QWidget *parent)

@@ -39,6 +39,10 @@ QFont NarrowFontToFit(const QFont &base, const std::function<int(const QFontMetr
 int WidestText(const QFontMetrics &fm, const QStringList &texts);
 // Moves a window to the middle of its screen's free area.
 void CenterOnScreen(QWidget *window);
+// Marks a field that cannot be read while the user types: a red frame and the reason as its
+// tooltip (the field's own tooltip comes back when the mark goes). An empty reason removes the mark.
+void MarkFieldInvalid(QWidget *field, const QString &reason);
+bool IsFieldMarkedInvalid(const QWidget *field);
 
 // A sentence with edits in its gaps ("Начислять каждые [ ] месяцев. ..."), built as a row of
 // labels. The container bears the sentence as it reads with blanks in place of the edits.

@@ -70,8 +70,12 @@ TEST_F(LoanCliTest, JsonWithReplayAndAGivenPayment) {
                                               << "--replay"
                                               << "--json");
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    ASSERT_TRUE(r.out.endsWith("]]}\n")); // without the new options the output is as it always was
+    // The keys of the window come first as they always were; the rows and totals follow.
+    ASSERT_TRUE(r.out.contains("\"\"]],\"rows\":[{")) << r.out.toStdString();
     const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o.keys(), QStringList({"grid", "k_label", "payment", "rows", "totals"}));
+    EXPECT_EQ(o["rows"].toArray().size(), o["grid"].toArray().size() - 2);
+    EXPECT_EQ(o["totals"].toObject()["payments"].toInt(), o["rows"].toArray().size());
     EXPECT_EQ(o["k_label"].toString(), "= 1,01");
     EXPECT_EQ(o["payment"].toString(), "8884,88");
     const QJsonArray grid = o["grid"].toArray();
@@ -186,6 +190,51 @@ TEST_F(LoanCliTest, ExtrasAndWhatTheySave) {
                 0.005);
 }
 
+// Without --type the same schedule gives the same JSON as with --type annuity.
+TEST_F(LoanCliTest, OneJsonForOneSchedule) {
+    const CliRun plain = RunWithoutFile(QStringList(example) << "--json");
+    const CliRun typed = RunWithoutFile(QStringList(example) << "--json"
+                                                             << "--type"
+                                                             << "annuity");
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.out, typed.out);
+    const QJsonObject totals = QJsonDocument::fromJson(plain.out.toUtf8()).object()["totals"].toObject();
+    EXPECT_EQ(totals["payments"].toInt(), 12);
+    EXPECT_EQ(totals["extras"].toInt(), 0);
+    EXPECT_EQ(totals["last_payment"].toDouble(), 8869.61);
+    EXPECT_EQ(totals["debt_left"].toDouble(), 0.0);
+    EXPECT_NEAR(totals["psk"].toDouble(), 12.0, 0.1);
+}
+
+// "payment" extras state the payment after them; the loan keeps its last day; a fee and insurance
+// enter the full cost.
+TEST_F(LoanCliTest, LowerPaymentFeeAndInsurance) {
+    const CliRun r = RunWithoutFile(QStringList(example) << "--extra"
+                                                         << "20.04.2024:30000:payment"
+                                                         << "--fee"
+                                                         << "1500"
+                                                         << "--insurance"
+                                                         << "0,5%"
+                                                         << "--json");
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonArray rows = o["rows"].toArray();
+    const QJsonObject extra = rows[3].toObject();
+    EXPECT_TRUE(extra["extra"].toBool());
+    EXPECT_EQ(extra["payment_after"].toDouble(), rows[4].toObject()["payment"].toDouble());
+    EXPECT_LT(extra["payment_after"].toDouble(), 8884.88);
+    EXPECT_FALSE(rows[4].toObject().contains("payment_after"));
+    const QJsonObject totals = o["totals"].toObject();
+    EXPECT_EQ(totals["last_date"].toString(), "15.01.2025");
+    EXPECT_EQ(totals["payments"].toInt(), 12);
+    EXPECT_EQ(totals["extras"].toInt(), 1);
+    EXPECT_EQ(totals["fee"].toDouble(), 1500.0);
+    EXPECT_EQ(totals["insurance"].toDouble(), 500.0); // 0,5 % of 100000 on the first day
+    EXPECT_GT(totals["psk"].toDouble(), o["without_extras"].toObject()["psk"].toDouble() - 1);
+    EXPECT_GT(totals["psk"].toDouble(), 13);
+    EXPECT_EQ(o["without_extras"].toObject()["last_date"].toString(), "15.01.2025");
+}
+
 TEST_F(LoanCliTest, BadKindAndExtraValues) {
     const struct {
         QStringList options;
@@ -199,6 +248,12 @@ TEST_F(LoanCliTest, BadKindAndExtraValues) {
         {{"--extra", "15.03.2024:5000"}, "--extra"},
         {{"--extra-monthly", "5000:term:01.13.2024"}, "--extra-monthly"},
         {{"--extra-monthly", "15.03.2024:5000:term"}, "--extra-monthly"},
+        // Outside the loan: on its first day or after its last payment.
+        {{"--extra", "15.01.2024:5000:term"}, "--extra"},
+        {{"--extra", "01.01.2030:5000:payment"}, "--extra"},
+        {{"--extra-monthly", "5000:term:16.01.2025"}, "--extra-monthly"},
+        {{"--fee", "-5"}, "--fee"},
+        {{"--insurance", "5x%"}, "--insurance"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
@@ -208,6 +263,10 @@ TEST_F(LoanCliTest, BadKindAndExtraValues) {
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.named) + ": \"")) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("неверное значение")) << r.err.toStdString();
     }
+    const CliRun after = run(QStringList(example) << "--extra"
+                                                  << "01.01.2030:5000:payment");
+    EXPECT_EQ(after.err, "zinsora: неверное значение параметра --extra: \"01.01.2030:5000:payment\" (дата "
+                         "01.01.2030 позже последнего платежа по графику (15.01.2025))\n");
     // The replay takes its lists from a file and knows only the annuity.
     EXPECT_EQ(RunWithoutFile(QStringList(example) << "--replay").status, 2);
     EXPECT_EQ(run(QStringList(example) << "--replay"

@@ -6,6 +6,7 @@
 #include "ui/interestformuladialog.h"
 #include "ui/mainaccess.h"
 #include "ui/modal.h"
+#include "ui/windowhelpers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +142,31 @@ private slots:
         if (editedIndex >= 0)
             after[editedIndex] = before[editedIndex];
         QCOMPARE(after, before);
+    }
+
+    // A field that cannot be read is marked while typing, whichever field is typed, and the
+    // result waits; Enter reports it in the conversion's words and counts it as 0.
+    void typingMarksFieldsWithoutMessageBoxes() {
+        fill("30", "365", "1000000", "11,25");
+        const QStringList before = shownTexts();
+        QStringList reported;
+        support::ScopedConvertErrorHandler handler([&reported](const QString &m) { reported << m; });
+        edit("Edit3")->setText("1e400");
+        edit("Edit4")->setText("12");
+        QCOMPARE(reported, QStringList());
+        QVERIFY(ui::IsFieldMarkedInvalid(edit("Edit3")));
+        QVERIFY(edit("Edit3")->toolTip().contains("1E400"));
+        QVERIFY(!ui::IsFieldMarkedInvalid(edit("Edit4")));
+        QStringList waiting = shownTexts();
+        waiting[6] = before[6]; // the rate typed
+        QCOMPARE(waiting, before);
+        QTest::keyClick(edit("Edit4"), Qt::Key_Return);
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(reported[0].contains("1E400"));
+        QCOMPARE(label("Label10")->text(), QString("0,00 руб.")); // the amount counted as 0
+        edit("Edit3")->setText("1000000");
+        QVERIFY(!ui::IsFieldMarkedInvalid(edit("Edit3")));
+        QCOMPARE(label("Label10")->text(), QString("1009863,01 руб."));
     }
 
     void modeSwitchShowsTheOtherFieldsWithoutRecomputing() {

@@ -12,6 +12,7 @@
 #include "ui/mainaccess.h"
 #include "ui/modal.h"
 #include "ui/reportexport.h"
+#include "ui/windowhelpers.h"
 
 #include <QBarSet>
 #include <QCheckBox>
@@ -341,8 +342,18 @@ private slots:
         chooseKind(1);
         QCOMPARE(row(1), QStringList({"15.02.2024", "9349,72", "8333,33", "1016,39", "91666,67"}));
         QCOMPARE(grid(), gridOf(direct(calculators::LoanKind::Differentiated, {})));
-        QCOMPARE(form->summary()->rows().at(3), QStringList({"Количество платежей", "12"}));
+        QCOMPARE(form->summary()->rows().at(3), QStringList({"Платежей по графику", "12"}));
+        // No one payment: the first and the last stand in the payment's row, here and on paper.
+        QVERIFY(!edit("Edit6")->isVisibleTo(form) &&
+                !form->findChild<QWidget *>("Label10")->isVisibleTo(form));
+        auto *payments = form->findChild<QLabel *>("DifferentiatedPayments");
+        QVERIFY(payments->isVisibleTo(form));
+        QCOMPARE(payments->text(),
+                 QStringLiteral("первый 9349,72 руб., последний %1 руб.").arg(row(12).at(1)));
+        QVERIFY(form->report().bodyHtml.contains("Первый платеж, руб."));
+        QVERIFY(!form->report().bodyHtml.contains("Сумма платежа, П"));
         chooseKind(0);
+        QVERIFY(edit("Edit6")->isVisibleTo(form) && !payments->isVisibleTo(form));
         QCOMPARE(grid(), annuity);
         QCOMPARE(row(1), QStringList({"15.02.2024", "8884,88", "7868,49", "1016,39", "92131,51"}));
     }
@@ -395,7 +406,7 @@ private slots:
         QCOMPARE(grid(), gridOf(direct(kindIndex ? calculators::LoanKind::Differentiated
                                                  : calculators::LoanKind::Annuity,
                                        {})));
-        QCOMPARE(form->summary()->rows().size(), size_t(6));
+        QCOMPARE(form->summary()->rows().size(), size_t(9));
     }
 
     // A cell that cannot be read: one message naming the row and the fault, the cell shown, the
@@ -416,7 +427,10 @@ private slots:
                                  << "100" << 0 << "строка 2: не указана дата.";
         QTest::newRow("before the loan")
             << "14.01.2024"
-            << "100" << 0 << "строка 2: дата 14.01.2024 раньше начала займа (15.01.2024).";
+            << "100" << 0 << "строка 2: дата 14.01.2024 не позже начала займа (15.01.2024)";
+        QTest::newRow("on the first day")
+            << "15.01.2024"
+            << "100" << 0 << "строка 2: дата 15.01.2024 не позже начала займа (15.01.2024)";
         QTest::newRow("no amount") << "15.06.2024"
                                    << "" << 1 << "строка 2: не указана сумма.";
         QTest::newRow("not a number") << "15.06.2024"
@@ -474,6 +488,106 @@ private slots:
         QVERIFY(kind()->isEnabled() && form->findChild<QTableView *>("ExtrasGrid")->isEnabled());
     }
 
+    // An early repayment after the last scheduled payment is not dropped: its cell is marked and
+    // the message names the row when the user computes; the schedule is kept.
+    void extraAfterTheLoanIsNamed() {
+        open();
+        const QList<QStringList> before = grid();
+        addExtra("16.01.2025", "1000");
+        expectMessage();
+        click("Button3");
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0],
+                 QStringLiteral("Досрочные погашения, строка 1: дата 16.01.2025 позже последнего "
+                                "платежа по графику (15.01.2025)."));
+        QCOMPARE(grid(), before);
+        ui::LoanExtrasModel *m = form->extras();
+        QCOMPARE(m->index(0, 0).data(Qt::ToolTipRole).toString(), messages[0]);
+        QVERIFY(m->index(0, 0).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(form->findChild<QTableView *>("ExtrasGrid")->currentIndex(), m->index(0, 0));
+        // Before the last payment it is made.
+        m->setData(m->index(0, 0), "14.01.2025");
+        click("Button3");
+        QCOMPARE(form->result().totals.extras, 1);
+        QVERIFY(!m->index(0, 0).data(Qt::BackgroundRole).isValid());
+    }
+
+    // A changed early repayment (or field) greys the figures shown until the next computation.
+    void changedInputsMarkTheResultsStale() {
+        open();
+        auto *stale = form->findChild<QLabel *>("LoanStaleLabel");
+        QVERIFY(!form->resultsStale() && !stale->isVisibleTo(form));
+        addExtra("15.05.2024", "20000");
+        QVERIFY(form->resultsStale() && stale->isVisibleTo(form));
+        QVERIFY(!form->findChild<QTableView *>("StringGrid1")->isEnabled());
+        QVERIFY(!form->summary()->isEnabled());
+        click("Button3");
+        QVERIFY(!form->resultsStale() && !stale->isVisibleTo(form));
+        QVERIFY(form->summary()->isEnabled());
+        form->extras()->setData(form->extras()->index(0, 1), "30000");
+        QVERIFY(form->resultsStale());
+        click("Button3");
+        form->removeExtra();
+        QVERIFY(form->resultsStale());
+        click("Button3");
+        edit("Edit1")->setText("13");
+        QVERIFY(form->resultsStale());
+        edit("LoanFee")->setText("1000");
+        click("Button3");
+        QVERIFY(!form->resultsStale());
+        QCOMPARE(form->result().totals.fee, 1000.0);
+        QVERIFY(form->result().totals.fullCost.has_value());
+    }
+
+    // Typing a text that cannot be read marks its field (any of them) instead of a message box;
+    // the message comes, in the same words, when the user asks for a result.
+    void typingMarksFieldsWithoutMessageBoxes() {
+        open();
+        QStringList reported;
+        support::ScopedConvertErrorHandler handler([&reported](const QString &m) { reported << m; });
+        edit("Edit5")->setText("1e400");
+        edit("Edit1")->setText("1");
+        edit("Edit1")->setText("12");
+        edit("Edit4")->setText("99999999999999999999");
+        QCOMPARE(reported, QStringList());
+        QVERIFY(ui::IsFieldMarkedInvalid(edit("Edit5")));
+        QVERIFY(ui::IsFieldMarkedInvalid(edit("Edit4")));
+        QVERIFY(!ui::IsFieldMarkedInvalid(edit("Edit1")));
+        QVERIFY(edit("Edit5")->toolTip().contains("1e400", Qt::CaseInsensitive));
+        click("Button2"); // "=" beside the payment reads the loan amount
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(reported[0].contains("1e400", Qt::CaseInsensitive));
+        edit("Edit5")->setText("100000");
+        edit("Edit4")->setText("12");
+        QVERIFY(!ui::IsFieldMarkedInvalid(edit("Edit5")) && !ui::IsFieldMarkedInvalid(edit("Edit4")));
+        QVERIFY(edit("Edit5")->toolTip().isEmpty());
+    }
+
+    // A typed payment that does not repay the loan: the totals say so, with and without the early
+    // repayment alike.
+    void paymentThatLeavesDebtIsNamed() {
+        open();
+        edit("Edit6")->setText("8000");
+        click("Button3");
+        QVERIFY(form->summary()->note().startsWith(
+            "Платеж П не погашает заем: после последнего платежа остается долг "));
+        addExtra("15.05.2024", "1000");
+        click("Button3");
+        const calculators::LoanResult &r = form->result();
+        QVERIFY(r.totals.debtLeft > 0 && r.withoutExtras.debtLeft > 0);
+        const std::vector<QStringList> &rows = form->summary()->rows();
+        QVERIFY(std::any_of(rows.begin(), rows.end(), [&r](const QStringList &row) {
+            return row == QStringList({"Остаток долга после последнего платежа, руб.",
+                                       support::MoneyText(r.totals.debtLeft),
+                                       support::MoneyText(r.withoutExtras.debtLeft)});
+        }));
+        // Both columns have their effective rate.
+        const auto rate = std::find_if(rows.begin(), rows.end(), [](const QStringList &row) {
+            return row.first() == "Эффективная ставка, % годовых";
+        });
+        QVERIFY(rate != rows.end() && !rate->at(2).isEmpty() && rate->at(2) != "—");
+    }
+
     // The CSV file holds the grid as shown, headings and totals included.
     void csvExportWritesTheRows() {
         open();
@@ -485,9 +599,15 @@ private slots:
         click("ExportCsv");
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QList<QStringList> shown = grid();
-        QCOMPARE(file.readAll(), support::CsvBytes(std::vector<QStringList>(shown.begin(), shown.end())));
+        QList<QStringList> shown = grid();
         QVERIFY(std::count(shown.begin(), shown.end(), shown.at(5)) == 1 && shown.at(5).at(1) == "20000,00");
+        // A last column tells the early repayment from the scheduled payments.
+        for (int r = 0; r < shown.size(); ++r)
+            shown[r] << (r == 0                  ? "Вид платежа"
+                         : r == shown.size() - 1 ? ""
+                         : r == 5                ? "досрочное погашение"
+                                                 : "по графику");
+        QCOMPARE(file.readAll(), support::CsvBytes(std::vector<QStringList>(shown.begin(), shown.end())));
     }
 
     // The bars and the line hold the rows: a bar per payment day, or per year for a long loan.
