@@ -375,13 +375,14 @@ void RecordListView::fitColumns() {
         if (texts[size_t(c)].size() < least[size_t(c)].size())
             texts[size_t(c)] = least[size_t(c)];
     // Amounts of a calculation stopped by its overflow run to hundreds of digits: such a column
-    // keeps the width of a large ordinary amount and its cells end in "…" (the explanation shows
-    // the whole number).
-    constexpr qsizetype kWidestAmount = 14;
+    // keeps the width of a very large ordinary amount (a dozen digits more than the least) and its
+    // cells end in "…" (the explanation shows the whole number).
+    constexpr qsizetype kExtraDigits = 12;
     bool capped = false;
     for (int c = 1; c < RecordModel::ColumnCount; ++c) {
-        if (texts[size_t(c)].size() > kWidestAmount) {
-            texts[size_t(c)] = QString(kWidestAmount, u'0');
+        const qsizetype widest = least[size_t(c)].size() + kExtraDigits;
+        if (texts[size_t(c)].size() > widest) {
+            texts[size_t(c)] = QString(widest, u'0');
             capped = true;
         }
     }

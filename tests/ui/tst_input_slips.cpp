@@ -132,8 +132,8 @@ private slots:
         QVERIFY(largest > 1e300);
         const double topOfOverflow = f->insights->chartView()->balanceChart()->valueAxis()->max();
         const int overflowWidth = f->recordList->contentWidth();
-        // The same window with a deposit of ten million: the widths of ordinary large amounts.
-        ui::SetMemoLines(f->depositsEdit, {QStringLiteral("01.01.2024 10000000")});
+        // The same window with a deposit of a hundred trillion: the widths of very large amounts.
+        ui::SetMemoLines(f->depositsEdit, {QStringLiteral("01.01.2024 100000000000000")});
         f->rateEdit->setText(QStringLiteral("10"));
         f->computeDeposit();
         const int ordinaryWidth = f->recordList->contentWidth();
