@@ -126,11 +126,19 @@ QString YearlySummaryPanel::RateLine(const deposit::DepositSummary &summary) {
     QString line = QStringLiteral("Эффективная ставка: ") + deposit::EffectiveRateText(summary.effectiveRate);
     if (summary.effectiveRate)
         line += QStringLiteral(" % годовых");
+    if (summary.taxed) {
+        line +=
+            QStringLiteral(", после налога: ") + deposit::EffectiveRateText(summary.effectiveRateAfterTax);
+        if (summary.effectiveRateAfterTax)
+            line += QStringLiteral(" % годовых");
+    }
     return line;
 }
 
 QStringList YearlySummaryPanel::Notes(const deposit::DepositSummary &summary, bool taxApplied) {
     QStringList notes = taxApplied ? deposit::TaxNotes(summary) : QStringList{TaxOffNote()};
+    if (summary.insurance)
+        notes.prepend(deposit::InsuranceExcessText(*summary.insurance, summary.insuranceLimit));
     if (summary.approximate)
         notes << QStringLiteral(
             "Суммы слишком велики для точного счета в копейках: показаны ближайшие значения");
@@ -139,7 +147,8 @@ QStringList YearlySummaryPanel::Notes(const deposit::DepositSummary &summary, bo
 
 void YearlySummaryPanel::setSummary(const deposit::DepositSummary &summary, bool taxApplied) {
     m_model->setSummary(summary);
-    m_table->setColumnHidden(YearlySummaryModel::TaxColumn, !taxApplied);
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_table->setColumnHidden(c, c == m_model->columnOf(YearlySummaryModel::TaxColumn) && !taxApplied);
     m_table->resizeColumnsToContents();
     m_rate->setText(RateLine(summary));
     const QStringList notes = Notes(summary, taxApplied);
@@ -260,11 +269,20 @@ void DepositInsights::resultChanged() {
 }
 
 void DepositInsights::updateSummary() {
-    if (m_run)
-        m_panel->setSummary(deposit::SummarizeYears(*m_run, m_tax.apply ? &m_tax : nullptr), m_tax.apply);
-    else
+    if (m_run) {
+        deposit::DepositSummary summary = deposit::SummarizeYears(*m_run, m_tax.apply ? &m_tax : nullptr);
+        summary.insuranceLimit = m_tax.insuranceLimit;
+        summary.insurance = deposit::FirstInsuranceExcess(*m_run, m_tax.insuranceLimit);
+        m_panel->setSummary(summary, m_tax.apply);
+    } else
         m_panel->clear();
     updateActions();
+    emit summaryChanged();
+}
+
+QString DepositInsights::insuranceText() const {
+    const deposit::DepositSummary &s = summary();
+    return s.insurance ? deposit::InsuranceExcessText(*s.insurance, s.insuranceLimit) : QString();
 }
 
 void DepositInsights::updateActions() {
@@ -327,17 +345,19 @@ PrintableReport DepositInsights::report() const {
     html += QStringLiteral("<h3>Итоги по годам</h3>");
     const YearlySummaryModel *model = m_panel->model();
     const bool tax = m_tax.apply;
-    QStringList headings = YearlySummaryModel::headings();
+    const int taxColumn = model->columnOf(YearlySummaryModel::TaxColumn);
+    QStringList headings;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (tax || c != taxColumn)
+            headings << model->heading(c);
     std::vector<QStringList> rows;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList row;
-        for (int c = 0; c < YearlySummaryModel::ColumnCount; ++c)
-            if (tax || c != YearlySummaryModel::TaxColumn)
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (tax || c != taxColumn)
                 row << model->cellText(r, c);
         rows.push_back(row);
     }
-    if (!tax)
-        headings.removeAt(YearlySummaryModel::TaxColumn);
     QList<int> numeric;
     for (int c = 1; c < headings.size(); ++c)
         numeric << c;

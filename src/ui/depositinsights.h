@@ -97,6 +97,8 @@ public:
     const deposit::TaxSettings &taxSettings() const { return m_tax; }
     // The calculation shown, null when there is none.
     const deposit::DepositRun *run() const;
+    // "С dd.mm.yyyy остаток превышает страховую сумму ..." of the shown calculation, or empty.
+    QString insuranceText() const;
 
     // The report page: the calculation's name and date, the yearly table, the effective rate, the
     // chart and the records.
@@ -116,6 +118,10 @@ public:
     QAction *ExportYearsAction = nullptr;   // "Экспорт итогов по годам в CSV..."
     QAction *PrintAction = nullptr; // "Предварительный просмотр и печать..."
     QAction *PdfAction = nullptr;   // "Экспорт в PDF..."
+
+signals:
+    // The yearly summary was made again (another calculation or other tax settings).
+    void summaryChanged();
 
 private:
     void resultChanged();
