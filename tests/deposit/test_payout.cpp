@@ -367,9 +367,9 @@ TEST_F(PayoutTest, InsuranceLimitSaysFromWhichDayAndByHowMuch) {
                                                             {}, 1, 3, QStringLiteral("0"), QString(), false));
     const std::optional<InsuranceExcess> e = FirstInsuranceExcess(*more.run, 140000000);
     ASSERT_TRUE(e);
-    EXPECT_EQ(InsuranceExcessText(*e, 140000000),
-              QStringLiteral("С 15.03.2027 остаток превышает страховую сумму 1 400 000 ₽ на 12 345,67 "
-                             "₽"));
+    EXPECT_EQ(InsuranceExcessText(*e, 140000000), QStringLiteral("С 15.03.2027 остаток превышает страховую "
+                                                                 "сумму 1 400 000 ₽ на 12 345,67 "
+                                                                 "₽"));
 }
 
 TEST_F(PayoutTest, FileKeyIsWrittenOnlyWhenPaidOut) {
