@@ -220,6 +220,13 @@ void MainWindow::createControls() {
     insuranceHint->setIndent(4);
     statusLine->addWidget(insuranceHint, 1);
     insuranceHint->hide();
+    // The hints give up their width to the panels and the interest setting (their whole text is
+    // their tool tip).
+    for (QLabel *hint : {staleHint, insuranceHint}) {
+        hint->setSizePolicy(QSizePolicy::Ignored, hint->sizePolicy().verticalPolicy());
+        hint->setMinimumWidth(0);
+    }
+    staleHint->setToolTip(staleHint->text());
     {
         // A calculation setting, kept small beside the status texts.
         auto *label = new QLabel(QStringLiteral("Проценты:"), statusLine);

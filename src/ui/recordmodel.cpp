@@ -60,6 +60,11 @@ PieceViews CutSummary(QStringView line, deposit::RecordKind kind) {
 
 } // namespace
 
+// Interest paid out leaves the deposit: no plus sign.
+static QString PayoutText(const QString &amount) {
+    return QStringLiteral("проценты ") + amount;
+}
+
 SummaryPieces SplitSummary(const QString &summary, deposit::RecordKind kind) {
     const PieceViews v = CutSummary(summary, kind);
     SummaryPieces pieces;
@@ -128,7 +133,7 @@ QString RecordModel::cellText(int row, int column) const {
         return r.kind == deposit::RecordKind::Deposit ? p.amount.toString() : QString();
     case ExpenseColumn:
         if (r.kind == deposit::RecordKind::Payout)
-            return interestText(p.amount.toString());
+            return PayoutText(p.amount.toString());
         return r.kind == deposit::RecordKind::Withdrawal ? p.amount.toString() : QString();
     case BalanceColumn:
         return p.balance.toString();
@@ -169,7 +174,7 @@ std::array<QString, RecordModel::ColumnCount> RecordModel::widestTexts() const {
     for (int c = 0; c < ColumnCount; ++c)
         texts[size_t(c)] = widest[size_t(c)].toString();
     if (!payout.isEmpty()) {
-        const QString text = interestText(payout.toString());
+        const QString text = PayoutText(payout.toString());
         if (text.size() > texts[ExpenseColumn].size())
             texts[ExpenseColumn] = text;
     }
