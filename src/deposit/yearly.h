@@ -26,14 +26,14 @@ struct TaxSettings {
     // Whether the window's summary takes the tax off (off unless the user turns it on); the
     // command line decides by its own option.
     bool apply = false;
+    double ratePercent = 13; // the flat rate (when not byLaw)
+    std::map<int, std::optional<double>> keyRates = {
+        {2021, std::nullopt}, {2022, std::nullopt}, {2023, 15.0}, {2024, 21.0}, {2025, 21.0}};
     // By law: 13 % of the taxed interest of a year up to 2,400,000 roubles and 15 % of the part
     // above it (from 2025; 13 % before). Otherwise one flat rate on the whole of it.
     bool byLaw = true;
-    double ratePercent = 13; // the flat rate
     // The deposit insurance limit, kopecks ("СтраховаяСумма" in roubles).
     qint64 insuranceLimit = 140000000;
-    std::map<int, std::optional<double>> keyRates = {
-        {2021, std::nullopt}, {2022, std::nullopt}, {2023, 15.0}, {2024, 21.0}, {2025, 21.0}};
 
     static constexpr int FirstTaxedYear = 2021;              // the rule does not reach years before it
     static constexpr int FirstHigherRateYear = 2025;         // the 15 % above the threshold

@@ -106,6 +106,11 @@ YearlySummaryPanel::YearlySummaryPanel(QWidget *parent) : QWidget(parent) {
     m_rate->setObjectName(QStringLiteral("EffectiveRate"));
     m_rate->setTextFormat(Qt::PlainText);
     m_rate->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_insurance = new QLabel(this);
+    m_insurance->setObjectName(QStringLiteral("InsuranceNote"));
+    m_insurance->setTextFormat(Qt::PlainText);
+    m_insurance->setWordWrap(true);
+    m_insurance->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_notes = new QLabel(this);
     m_notes->setObjectName(QStringLiteral("TaxNotes"));
     m_notes->setTextFormat(Qt::PlainText);
@@ -116,6 +121,7 @@ YearlySummaryPanel::YearlySummaryPanel(QWidget *parent) : QWidget(parent) {
     layout->setSpacing(4);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_rate);
+    layout->addWidget(m_insurance);
     layout->addWidget(m_notes);
     m_tablePalette = m_table->palette();
     m_ownPalette = palette();
@@ -137,8 +143,6 @@ QString YearlySummaryPanel::RateLine(const deposit::DepositSummary &summary) {
 
 QStringList YearlySummaryPanel::Notes(const deposit::DepositSummary &summary, bool taxApplied) {
     QStringList notes = taxApplied ? deposit::TaxNotes(summary) : QStringList{TaxOffNote()};
-    if (summary.insurance)
-        notes.prepend(deposit::InsuranceExcessText(*summary.insurance, summary.insuranceLimit));
     if (summary.approximate)
         notes << QStringLiteral(
             "Суммы слишком велики для точного счета в копейках: показаны ближайшие значения");
@@ -154,6 +158,10 @@ void YearlySummaryPanel::setSummary(const deposit::DepositSummary &summary, bool
     const QStringList notes = Notes(summary, taxApplied);
     m_notes->setText(notes.join(u'\n'));
     m_notes->setVisible(!notes.isEmpty());
+    m_insurance->setText(summary.insurance
+                             ? deposit::InsuranceExcessText(*summary.insurance, summary.insuranceLimit)
+                             : QString());
+    m_insurance->setVisible(summary.insurance.has_value());
 }
 
 void YearlySummaryPanel::clear() {
@@ -161,11 +169,13 @@ void YearlySummaryPanel::clear() {
     m_rate->setText(QStringLiteral("Нет вычисленного расчета"));
     m_notes->clear();
     m_notes->hide();
+    m_insurance->clear();
+    m_insurance->hide();
 }
 
 void YearlySummaryPanel::setStale(bool stale) {
     m_table->setPalette(stale ? Greyed(m_tablePalette) : m_tablePalette);
-    for (QLabel *label : {m_rate, m_notes})
+    for (QLabel *label : {m_rate, m_notes, m_insurance})
         label->setPalette(stale ? Greyed(m_ownPalette) : m_ownPalette);
 }
 
@@ -363,6 +373,9 @@ PrintableReport DepositInsights::report() const {
         numeric << c;
     html += HtmlTable(headings, rows, numeric);
     html += QStringLiteral("<p>%1</p>").arg(HtmlText(YearlySummaryPanel::RateLine(s)));
+    if (s.insurance)
+        html += QStringLiteral("<p>%1</p>")
+                    .arg(HtmlText(deposit::InsuranceExcessText(*s.insurance, s.insuranceLimit)));
     for (const QString &note : YearlySummaryPanel::Notes(s, tax))
         html += QStringLiteral("<p>%1</p>").arg(HtmlText(note));
     if (m_chart) {

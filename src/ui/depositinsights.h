@@ -52,6 +52,7 @@ public:
     YearlySummaryView *table() const { return m_table; }
     QLabel *rateLabel() const { return m_rate; }
     QLabel *notesLabel() const { return m_notes; }
+    QLabel *insuranceLabel() const { return m_insurance; } // the insurance limit, when exceeded
 
     // "Эффективная ставка: 12,68 % годовых" (or "—").
     static QString RateLine(const deposit::DepositSummary &summary);
@@ -63,6 +64,7 @@ private:
     YearlySummaryView *m_table = nullptr;
     QLabel *m_rate = nullptr;
     QLabel *m_notes = nullptr;
+    QLabel *m_insurance = nullptr;
     QPalette m_tablePalette, m_ownPalette;
 };
 
