@@ -51,7 +51,7 @@ void MainWindow::createMenu() {
     settingsAction = add(n11, QStringLiteral("NSettings"), QStringLiteral("&Настроить..."),
                          QKeySequence(Qt::Key_F6), &MainWindow::editSettings);
     regularOperationsAction =
-        add(n11, QStringLiteral("NRegular"), QStringLiteral("Ре&гулярные пополнения и снятия..."),
+        add(n11, QStringLiteral("NRegular"), QStringLiteral("Регулярные &пополнения и снятия..."),
             QKeySequence(), &MainWindow::addRegularOperations);
     n11->addSeparator();
     formulaAction = add(n11, QStringLiteral("N12"), QStringLiteral("&Формула для вычисления процентов..."),
