@@ -133,9 +133,10 @@ private slots:
             QStringLiteral("большой.zsr"), QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("0"),
             QString(), {QStringLiteral("01.01.2026 1300000"), QStringLiteral("15.03.2027 112345,67")});
         ui::MainWindow *f = fx.start({file});
-        const QString text = QStringLiteral("С 15.03.2027 остаток превышает страховую сумму 1 400 000 ₽ "
-                                            "на "
-                                            "12 345,67 ₽");
+        const QString text = QStringLiteral(
+            "С 15.03.2027 остаток превышает страховую сумму 1 400 000 ₽ "
+            "на "
+            "12 345,67 ₽");
         QCOMPARE(f->insuranceHint->text(), text);
         QVERIFY(!f->insuranceHint->isHidden());
         QCOMPARE(f->insights->summaryPanel()->insuranceLabel()->text(), text);
