@@ -349,6 +349,7 @@ void CheckResult(const CalculationRequest &rq, const CalculationResult &result, 
             FUZZ_CHECK(r.summary.startsWith(rq.withdrawals.at(withdrawals - 1).left(10)));
             break;
         case RecordKind::Accrual:
+        case RecordKind::Payout:
             FUZZ_CHECK(r.summary.startsWith(support::DateToText(r.day)));
             FUZZ_CHECK(r.summary.contains(u'%'));
             break;

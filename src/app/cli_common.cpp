@@ -83,6 +83,9 @@ QList<QCommandLineOption> ReportOptions() {
                    QStringLiteral("текущая дата для подсчета записей (по умолчанию - сегодня)"),
                    QStringLiteral("дд.мм.гггг")),
             Option(QStringLiteral("json"), QStringLiteral("вывод одним объектом JSON")),
+            Option(QStringLiteral("payout"),
+                   QStringLiteral("выплачивать проценты, а не капитализировать (вместо\n"
+                                  "настройки файла)")),
             Option(QStringLiteral("years"),
                    QStringLiteral("вывести итоги по годам: остаток на начало и конец года,\n"
                                   "взносы, снятия, проценты, налог и эффективную ставку")),

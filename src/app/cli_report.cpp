@@ -1,5 +1,5 @@
 // zinsora --report FILE.zsr [--now dd.mm.yyyy] [--json | --years | --csv] [--tax [--tax-rate R]]
-//                           [--chart OUT.png|OUT.svg [--chart-size WxH]]
+//                           [--payout] [--chart OUT.png|OUT.svg [--chart-size WxH]]
 //
 // Opens a calculation file as the program does, checks and computes it as "Вычислить" does and
 // prints the report: the summary lines, an empty line and the four status texts, or one JSON object
@@ -43,14 +43,17 @@ int Usage() {
     Write(stderr,
           QStringLiteral(
               "Использование: zinsora --report ФАЙЛ.zsr [--now дд.мм.гггг] [--json | --years | --csv]\n"
-              "                      [--tax [--tax-rate R]] [--chart ФАЙЛ.png|ФАЙЛ.svg [--chart-size ШxВ]]\n"
+              "                      [--tax [--tax-rate R]] [--payout]\n"
+              "                      [--chart ФАЙЛ.png|ФАЙЛ.svg [--chart-size ШxВ]]\n"
               "  Вычисляет расчет из файла и выводит список записей и строку состояния.\n"
               "  --now дд.мм.гггг  текущая дата для подсчета записей (по умолчанию - сегодня)\n"
               "  --json            вывод одним объектом JSON\n"
               "  --years           итоги по годам и эффективная ставка\n"
               "  --csv             записи в формате CSV\n"
               "  --tax             начислить налог на проценты по вкладам\n"
-              "  --tax-rate R      ставка налога, % (по умолчанию 13)\n"
+              "  --tax-rate R      ставка налога, % (по умолчанию 13 % и 15 % с дохода сверх\n"
+              "                    2 400 000 ₽ с 2025 года)\n"
+              "  --payout          выплачивать проценты, а не капитализировать\n"
               "  --chart ФАЙЛ      нарисовать график остатка в файл PNG или SVG\n"
               "  --chart-size ШxВ  размер графика в точках (по умолчанию 1200x700)\n"));
     std::fflush(stderr);
@@ -90,6 +93,8 @@ const char16_t *KindName(deposit::RecordKind kind) {
         return u"deposit";
     case deposit::RecordKind::Withdrawal:
         return u"withdrawal";
+    case deposit::RecordKind::Payout:
+        return u"payout";
     case deposit::RecordKind::Accrual:
         break;
     }
@@ -132,6 +137,21 @@ QJsonValue KopecksJson(qint64 kopecks) {
 
 void WriteJsonReport(const deposit::CalculationResult &result, const deposit::ReportView &view,
                      const deposit::DepositSummary &summary) {
+    // The keys of a capitalising calculation without tax are those of every earlier version:
+    // "paid_out" comes with payouts, the figures after tax with the tax.
+    const auto extra = [&summary](QString object, qint64 paidOut, qint64 afterTax, bool totals) {
+        object.chop(1); // the closing brace
+        if (summary.hasPayouts)
+            object += QStringLiteral(",\"paid_out\":") + JsonText(KopecksJson(paidOut));
+        if (summary.taxed) {
+            object += QStringLiteral(",\"interest_after_tax\":") + JsonText(KopecksJson(afterTax));
+            if (totals)
+                object += QStringLiteral(",\"effective_rate_after_tax\":") +
+                          JsonText(summary.effectiveRateAfterTax ? QJsonValue(*summary.effectiveRateAfterTax)
+                                                                 : QJsonValue(QJsonValue::Null));
+        }
+        return object + u'}';
+    };
     Output output(stdout);
     QString &out = output.text();
     // The members keep their order: records, today_count, status, years, totals; date, kind,
@@ -163,23 +183,25 @@ void WriteJsonReport(const deposit::CalculationResult &result, const deposit::Re
         const deposit::YearSummary &y = summary.years[i];
         if (i > 0)
             out += u',';
-        out += JsonObjectText({{QStringLiteral("year"), y.year},
-                               {QStringLiteral("opening"), KopecksJson(y.opening)},
-                               {QStringLiteral("deposits"), KopecksJson(y.deposits)},
-                               {QStringLiteral("withdrawals"), KopecksJson(y.withdrawals)},
-                               {QStringLiteral("interest"), KopecksJson(y.interest)},
-                               {QStringLiteral("tax"), KopecksJson(y.tax)},
-                               {QStringLiteral("closing"), KopecksJson(y.closing)}});
+        out += extra(JsonObjectText({{QStringLiteral("year"), y.year},
+                                     {QStringLiteral("opening"), KopecksJson(y.opening)},
+                                     {QStringLiteral("deposits"), KopecksJson(y.deposits)},
+                                     {QStringLiteral("withdrawals"), KopecksJson(y.withdrawals)},
+                                     {QStringLiteral("interest"), KopecksJson(y.interest)},
+                                     {QStringLiteral("tax"), KopecksJson(y.tax)},
+                                     {QStringLiteral("closing"), KopecksJson(y.closing)}}),
+                     y.paidOut, y.afterTax, false);
         output.spill();
     }
     out += u"],\"totals\":";
-    out += JsonObjectText(
-        {{QStringLiteral("deposits"), KopecksJson(summary.deposits)},
-         {QStringLiteral("withdrawals"), KopecksJson(summary.withdrawals)},
-         {QStringLiteral("interest"), KopecksJson(summary.interest)},
-         {QStringLiteral("tax"), KopecksJson(summary.tax)},
-         {QStringLiteral("effective_rate"),
-          summary.effectiveRate ? QJsonValue(*summary.effectiveRate) : QJsonValue(QJsonValue::Null)}});
+    out += extra(JsonObjectText({{QStringLiteral("deposits"), KopecksJson(summary.deposits)},
+                                 {QStringLiteral("withdrawals"), KopecksJson(summary.withdrawals)},
+                                 {QStringLiteral("interest"), KopecksJson(summary.interest)},
+                                 {QStringLiteral("tax"), KopecksJson(summary.tax)},
+                                 {QStringLiteral("effective_rate"), summary.effectiveRate
+                                                                        ? QJsonValue(*summary.effectiveRate)
+                                                                        : QJsonValue(QJsonValue::Null)}}),
+                 summary.paidOut, summary.afterTax, true);
     out += u"}\n";
 }
 
@@ -228,6 +250,7 @@ int RunReportCli(const QStringList &args) {
         if (!ok || !(rate > 0) || rate > 100)
             return Usage();
         taxSettings.ratePercent = rate;
+        taxSettings.byLaw = false; // one flat rate
     }
     const bool tax = parser.isSet(QStringLiteral("tax")) || !taxRates.isEmpty();
     const QStringList nowValues = parser.values(QStringLiteral("now"));
@@ -292,6 +315,7 @@ int RunReportCli(const QStringList &args) {
     request.rateText = file.rateText();
     request.settings = file.settings;
     request.now = haveNow ? now : support::NowDateTime();
+    request.payout = file.payout || parser.isSet(QStringLiteral("payout"));
 
     // What the calculation reads otherwise than it was typed: told, then computed as read.
     for (const QString &warning : deposit::WarningMessages(deposit::CheckCalculationInputs(request)))

@@ -46,6 +46,7 @@ CalculationFile ParseCalculationLines(const QStringList &lines) {
     file.settings.AccrualDateList = support::ListValue(lines, QStringLiteral("Dop"), QString());
     file.settings.ExcludedDateList = support::ListValue(lines, QStringLiteral("No"), QString());
     file.settings.OptionFlags = support::ListValue(lines, QStringLiteral("Round"), QString());
+    file.payout = support::ListValue(lines, QStringLiteral("Payout"), QString()).trimmed() == u'1';
 
     enum class Section { None, Deposits, Withdrawals } section = Section::None;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -88,6 +89,8 @@ QStringList CalculationLines(const CalculationFile &file) {
           << QStringLiteral("Dop=") + file.settings.AccrualDateList
           << QStringLiteral("No=") + file.settings.ExcludedDateList
           << QStringLiteral("Round=") + file.settings.OptionFlags;
+    if (file.payout)
+        lines << QStringLiteral("Payout=1");
     lines << DepositsSection();
     lines += file.deposits;
     lines << WithdrawalsSection();

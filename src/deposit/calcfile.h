@@ -17,6 +17,7 @@ struct CalculationFile {
     CalcSettings settings;
     QStringList deposits;     // "Приход" lines as typed
     QStringList withdrawals;  // "Расход" lines as typed
+    bool payout = false;      // "Payout=1": the interest is paid out (the line is written only then)
     QString rateText() const; // field 1 of RateList (the rate field)
     // How the file was stored: it is written back the same way.
     support::TextEncoding encoding = support::TextEncoding::Cp1251;

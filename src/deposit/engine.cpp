@@ -83,6 +83,7 @@ private:
     PlanCursor prolongs_, accrualDates_, excluded_, rates_;
 
     bool mathRounding_ = false, zeroing_ = false, everyYearEnd_ = false, roundAtYearEnd_ = false;
+    bool payout_ = false;
     int yearEndChoice_ = 1;
 
     DayNumber day_ = 0, end_ = 0;
@@ -127,10 +128,18 @@ void Run::accrue() {
     total.value = accrued;
     result_.lines.push_back(total);
     const quint32 explanationBegin = recordTextBegin_;
-    recordTextBegin_ = quint32(result_.lines.size());
-
+    // A payout is the same accrual whose amount leaves the deposit: the balance stays as it was and
+    // the explanation ends with the amount paid.
     const double c = interest_.settle(mathRounding_, zeroing_);
-    balance_ = balance_ + c;
+    if (payout_) {
+        ExplanationLine paid;
+        paid.kind = ExplanationLine::Kind::PaidOut;
+        paid.value = c;
+        result_.lines.push_back(paid);
+    } else {
+        balance_ = balance_ + c;
+    }
+    recordTextBegin_ = quint32(result_.lines.size());
     if (!zeroing_) {
         // The remainder line is the whole new RecordText.
         ExplanationLine remainder;
@@ -139,11 +148,11 @@ void Run::accrue() {
         result_.lines.push_back(remainder);
     }
     DepositRecord record;
-    record.kind = RecordKind::Accrual;
+    record.kind = payout_ ? RecordKind::Payout : RecordKind::Accrual;
     record.amount = c;
     record.accrued = accrued;
     record.carried = interest_.value();
-    // The explanation ends with the total line.
+    // The explanation ends with the total line (a payout's with the amount paid).
     storeRecord(record, explanationBegin, recordTextBegin_);
     accruedToday_ = true;
 }
@@ -209,6 +218,7 @@ DepositRun Run::calculate() {
     everyYearEnd_ = options.has(Option::EveryYearEnd);
     roundAtYearEnd_ = options.has(Option::RoundAtYearEnd);
     yearEndChoice_ = options.yearEndChoice();
+    payout_ = plan_.payout;
 
     const std::vector<PlanEntry> &deposits = plan_.deposits;
     const std::vector<PlanEntry> &withdrawals = plan_.withdrawals;

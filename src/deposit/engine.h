@@ -16,7 +16,8 @@
 
 namespace deposit {
 
-enum class RecordKind { Deposit, Withdrawal, Accrual };
+// Payout: an accrual whose interest is paid out instead of capitalised (the balance stays).
+enum class RecordKind { Deposit, Withdrawal, Accrual, Payout };
 
 struct CalculationRequest {
     EntryList deposits;    // the "Приход" list
@@ -25,7 +26,8 @@ struct CalculationRequest {
     QString yearsText;     // the term in years, read with TextToInt
     QString rateText;      // the rate, read with TextToFloat
     CalcSettings settings;
-    double now = 0; // current local date-time (days since 30.12.1899)
+    double now = 0;      // current local date-time (days since 30.12.1899)
+    bool payout = false; // the interest is paid out on the accrual days instead of capitalised
 };
 
 // One line of an explanation.
@@ -35,6 +37,7 @@ struct ExplanationLine {
         Rounding,  // "Округление - value (before)"
         Total,     // "Итого: value" (no line break)
         Remainder, // "Остаток процента: value"
+        PaidOut,   // "Выплачено: value" after the total line (no line break)
     };
     Kind kind = Kind::Formula;
     qint16 yearLength = 365; // Formula
@@ -42,7 +45,8 @@ struct ExplanationLine {
     double balance = 0;      // Formula: the balance; Rounding: the running interest before rounding
     double rate = 0;         // Formula
     double value = 0;        // Formula: the interest of the stretch; Rounding: the rounded running
-                             // interest; Total: the running interest; Remainder: the interest carried on
+                             // interest; Total: the running interest; Remainder: the interest carried on;
+                             // PaidOut: the amount paid out
 
     StretchTerms terms() const { return {days, yearLength, balance, rate, value}; }
 };
@@ -51,9 +55,9 @@ struct DepositRecord {
     DayNumber day = 0;
     RecordKind kind = RecordKind::Deposit;
     int line = -1;          // deposit or withdrawal: its line in its list, counted from 0
-    double amount = 0;      // the amount moved: deposited, withdrawn, or capitalised by an accrual
-    double accrued = 0;     // accrual: the running interest accrued (its total line)
-    double carried = 0;     // accrual: the interest carried on to the next accrual
+    double amount = 0;      // the amount moved: deposited, withdrawn, capitalised by an accrual or paid out
+    double accrued = 0;     // accrual or payout: the running interest accrued (its total line)
+    double carried = 0;     // accrual or payout: the interest carried on to the next accrual
     double balance = 0;     // the balance after the record
     quint32 linesBegin = 0; // its explanation: lines [begin, end) of the run
     quint32 linesEnd = 0;

@@ -90,6 +90,7 @@ DepositPlan ReadDepositPlan(const CalculationRequest &request) {
     plan.excludedDates = ReadList(s.ExcludedDateList, 0, InputSource::ExcludedDates, diagnostics);
     plan.options = Options::Decode(s.OptionFlags);
     plan.now = request.now;
+    plan.payout = request.payout;
     return plan;
 }
 

@@ -73,6 +73,7 @@ struct DepositPlan {
     double baseRate = 0;
     Options options;
     double now = 0;
+    bool payout = false; // the interest is paid out instead of capitalised
     // Every text that could not be read: the three fields first, then the lists line by line.
     // The engine tells in which order a calculation comes to them (DepositRun::diagnosticOrder).
     std::vector<Diagnostic> diagnostics;

@@ -73,6 +73,11 @@ struct LineWriter {
             out += support::FormattedNumber(line.value);
             out += u"\r\n";
             break;
+        case ExplanationLine::Kind::PaidOut:
+            // Follows the total line, which ends without a line break.
+            out += u"\r\nВыплачено: ";
+            out += support::MoneyText(line.value);
+            break;
         }
     }
 };
@@ -99,6 +104,14 @@ QString Summary(const DepositPlan &plan, const DepositRecord &record) {
         summary += AlignMoney(record.amount, 2);
         summary += u'%';
         summary += AlignAmount(QString(), 1);
+        break;
+    case RecordKind::Payout:
+        // The amount paid out stands in the withdrawal column with the interest mark; the line is as
+        // long as an accrual's.
+        summary += support::DateToText(record.day);
+        summary += AlignAmount(QString(), 1);
+        summary += AlignMoney(record.amount, 2);
+        summary += u'%';
         break;
     }
     summary += AlignAmount(support::NumberText(record.balance), 0);

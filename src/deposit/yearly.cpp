@@ -108,14 +108,22 @@ YearTax TaxForYear(int year, qint64 interestKopecks, const TaxSettings &settings
                     : allowance <= 0                                   ? 0
                                                                        : qint64(allowance);
     const qint64 base = interestKopecks - tax.allowance;
-    if (base <= 0 || !(settings.ratePercent > 0))
+    if (base <= 0 || (!settings.byLaw && !(settings.ratePercent > 0)))
         return tax;
     // The rate in hundredths of a percent, so that 13 % of a sum in kopecks is exact:
     // tax in roubles = base * hundredths / 1,000,000, rounded halves up.
-    const long double hundredths = std::round(static_cast<long double>(settings.ratePercent) * 100.0L);
-    if (hundredths > 1000000.0L)
-        return tax; // more than 100 % is no tax rate
-    const Wide scaled = Wide(base) * Wide(qint64(hundredths));
+    Wide scaled = 0;
+    if (settings.byLaw) {
+        const qint64 higher = year >= TaxSettings::FirstHigherRateYear
+                                  ? std::max<qint64>(0, base - TaxSettings::HigherRateThreshold)
+                                  : 0;
+        scaled = Wide(base - higher) * 1300 + Wide(higher) * 1500;
+    } else {
+        const long double hundredths = std::round(static_cast<long double>(settings.ratePercent) * 100.0L);
+        if (hundredths > 1000000.0L)
+            return tax; // more than 100 % is no tax rate
+        scaled = Wide(base) * Wide(qint64(hundredths));
+    }
     const Wide roubles = (scaled + 500000) / 1000000;
     tax.taxKopecks = roubles * 100 > KopeckLimit ? KopeckLimit : qint64(roubles * 100);
     return tax;
@@ -129,6 +137,11 @@ TaxSettings LoadTaxSettings(support::TIniProgram &store) {
     const double rate = QString(rateText).replace(u',', u'.').toDouble(&ok);
     if (ok && rate > 0 && rate <= 100)
         settings.ratePercent = rate;
+    settings.byLaw = store.ReadBool(QStringLiteral("НалогПоЗакону"), true, false);
+    const QString limitText = store.ReadString(QStringLiteral("СтраховаяСумма"), QString(), false).trimmed();
+    const double limit = QString(limitText).replace(u',', u'.').toDouble(&ok);
+    if (ok && limit >= 0 && limit < 1e15)
+        settings.insuranceLimit = std::llround(limit * 100);
 
     std::map<int, std::optional<double>> table;
     bool stored = false;
@@ -176,6 +189,12 @@ bool SaveTaxSettings(support::TIniProgram &store, const TaxSettings &settings) {
     }
     store.WriteBool(QStringLiteral("НалогУчитывать"), settings.apply, false);
     store.WriteString(QStringLiteral("НалогСтавка"), QString::number(settings.ratePercent), false);
+    store.WriteBool(QStringLiteral("НалогПоЗакону"), settings.byLaw, false);
+    store.WriteString(QStringLiteral("СтраховаяСумма"),
+                      settings.insuranceLimit % 100 == 0
+                          ? QString::number(settings.insuranceLimit / 100)
+                          : QString::number(double(settings.insuranceLimit) / 100, 'f', 2),
+                      false);
     for (const auto &[year, rate] : settings.keyRates)
         store.WriteString(KeyRatePrefix() + QString::number(year),
                           rate ? QString::number(*rate) : ExemptValue(), false);
@@ -183,23 +202,70 @@ bool SaveTaxSettings(support::TIniProgram &store, const TaxSettings &settings) {
     return store.WriteString(QStringLiteral("НалогСтавка"), QString::number(settings.ratePercent), true);
 }
 
-std::optional<double> EffectiveRateOfRun(const DepositRun &run) {
+namespace {
+
+// Deposits paid in, withdrawals and payouts received, and the last balance; then the extra flows.
+std::optional<double> EffectiveRateOfFlows(const DepositRun &run,
+                                           const std::vector<support::DatedFlow> &extra) {
     if (run.records.empty())
         return std::nullopt;
     std::vector<support::DatedFlow> flows;
-    flows.reserve(run.records.size() + 1);
+    flows.reserve(run.records.size() + 1 + extra.size());
     for (const DepositRecord &r : run.records) {
         if (r.kind == RecordKind::Deposit)
             flows.push_back({r.day, -r.amount});
-        else if (r.kind == RecordKind::Withdrawal)
+        else if (r.kind == RecordKind::Withdrawal || r.kind == RecordKind::Payout)
             flows.push_back({r.day, r.amount});
     }
     flows.push_back({run.records.back().day, run.records.back().balance});
+    flows.insert(flows.end(), extra.begin(), extra.end());
+    std::stable_sort(flows.begin(), flows.end(),
+                     [](const support::DatedFlow &a, const support::DatedFlow &b) { return a.day < b.day; });
     const std::optional<double> rate = support::EffectiveAnnualRate(flows);
     if (!rate || !std::isfinite(*rate))
         return std::nullopt;
     // Percent, to ten decimals: enough for any comparison, and 11.733552 stays 11.733552 in JSON.
     return std::round(*rate * 1e12) / 1e10;
+}
+
+} // namespace
+
+std::optional<double> EffectiveRateOfRun(const DepositRun &run) {
+    return EffectiveRateOfFlows(run, {});
+}
+
+std::optional<InsuranceExcess> FirstInsuranceExcess(const DepositRun &run, qint64 limitKopecks) {
+    for (const DepositRecord &r : run.records) {
+        qint64 balance = 0;
+        ToKopecks(r.balance, balance);
+        if (balance > limitKopecks)
+            return InsuranceExcess{r.day, balance - limitKopecks};
+    }
+    return std::nullopt;
+}
+
+QString GroupedMoneyText(qint64 kopecks, bool wholeRoubles) {
+    const bool negative = kopecks < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(kopecks) : quint64(kopecks);
+    const QString digits = QString::number(magnitude / 100);
+    QString text = negative ? QStringLiteral("-") : QString();
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += u' ';
+        text += digits[i];
+    }
+    if (!wholeRoubles || magnitude % 100 != 0) {
+        text += support::LocaleDecimalSeparator();
+        text += QString::number(magnitude % 100).rightJustified(2, u'0');
+    }
+    return text;
+}
+
+QString InsuranceExcessText(const InsuranceExcess &excess, qint64 limitKopecks) {
+    return QStringLiteral(
+               "С %1 остаток превышает страховую сумму %2 ₽ на %3 ₽")
+        .arg(support::DateToText(excess.day), GroupedMoneyText(limitKopecks, true),
+             GroupedMoneyText(excess.excess));
 }
 
 DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax) {
@@ -216,12 +282,13 @@ DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax) {
     // the difference exactly.
     qint64 previous = 0;
     size_t i = 0;
-    Sum totalDeposits, totalWithdrawals, totalInterest, totalTax;
+    Sum totalDeposits, totalWithdrawals, totalInterest, totalTax, totalPaidOut, totalAfterTax;
+    std::vector<support::DatedFlow> taxFlows; // each year's tax, paid on its last day
     for (int year = firstYear; year <= lastYear; ++year) {
         YearSummary row;
         row.year = year;
         row.opening = previous;
-        Sum deposits, withdrawals, interest;
+        Sum deposits, withdrawals, interest, paidOut;
         for (; i < run.records.size() && YearOf(run.records[i].day) == year; ++i) {
             const DepositRecord &r = run.records[i];
             qint64 balance = 0;
@@ -239,28 +306,55 @@ DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax) {
             case RecordKind::Accrual:
                 interest.add(delta);
                 break;
+            case RecordKind::Payout: {
+                // The balance stays: the amount left the deposit.
+                qint64 paid = 0;
+                if (!ToKopecks(r.amount, paid))
+                    clamped = true;
+                paidOut.add(paid);
+                summary.hasPayouts = true;
+                break;
+            }
             }
         }
         row.deposits = deposits.get(clamped);
         row.withdrawals = withdrawals.get(clamped);
         row.interest = interest.get(clamped);
+        row.paidOut = paidOut.get(clamped);
         row.closing = previous;
+        Sum allInterest;
+        allInterest.add(row.interest);
+        allInterest.add(row.paidOut);
         if (tax) {
-            row.taxDetail = TaxForYear(year, row.interest, *tax);
+            row.taxDetail = TaxForYear(year, allInterest.get(clamped), *tax);
             row.tax = row.taxDetail.taxKopecks;
+            if (row.tax != 0) {
+                const DayNumber yearEnd = support::EncodeDayNumber(year, 12, 31);
+                taxFlows.push_back({std::min(yearEnd, run.records.back().day), -double(row.tax) / 100});
+            }
         }
+        allInterest.add(-row.tax);
+        row.afterTax = allInterest.get(clamped);
         totalDeposits.add(row.deposits);
         totalWithdrawals.add(row.withdrawals);
         totalInterest.add(row.interest);
+        totalPaidOut.add(row.paidOut);
+        totalAfterTax.add(row.afterTax);
         totalTax.add(row.tax);
         summary.years.push_back(row);
     }
     summary.deposits = totalDeposits.get(clamped);
     summary.withdrawals = totalWithdrawals.get(clamped);
     summary.interest = totalInterest.get(clamped);
+    summary.paidOut = totalPaidOut.get(clamped);
+    summary.afterTax = totalAfterTax.get(clamped);
     summary.tax = totalTax.get(clamped);
     summary.approximate = clamped;
     summary.effectiveRate = EffectiveRateOfRun(run);
+    summary.taxed = tax != nullptr;
+    if (tax)
+        summary.effectiveRateAfterTax =
+            taxFlows.empty() ? summary.effectiveRate : EffectiveRateOfFlows(run, taxFlows);
     return summary;
 }
 
@@ -321,24 +415,45 @@ QStringList TaxNotes(const DepositSummary &summary) {
 
 namespace {
 
-QStringList YearHeadings() {
-    return {QStringLiteral("Год"),     QStringLiteral("На начало"), QStringLiteral("Внесено"),
-            QStringLiteral("Снято"),   QStringLiteral("Проценты"),  QStringLiteral("Налог"),
-            QStringLiteral("На конец")};
+// The columns of a capitalising calculation without tax are those of every earlier version; a
+// calculation that pays its interest out adds "Выплачено процентов", one with the tax the interest
+// after it.
+QStringList YearHeadings(const DepositSummary &s) {
+    QStringList h = {QStringLiteral("Год"), QStringLiteral("На начало"), QStringLiteral("Внесено"),
+                     QStringLiteral("Снято"), QStringLiteral("Проценты")};
+    if (s.hasPayouts)
+        h << QStringLiteral("Выплачено процентов");
+    h << QStringLiteral("Налог");
+    if (s.taxed)
+        h << QStringLiteral("Проценты после налога");
+    h << QStringLiteral("На конец");
+    return h;
 }
 
-QStringList YearCells(const YearSummary &y) {
-    return {QString::number(y.year),    KopecksText(y.opening),  KopecksText(y.deposits),
-            KopecksText(y.withdrawals), KopecksText(y.interest), KopecksText(y.tax),
-            KopecksText(y.closing)};
+QStringList Cells(const DepositSummary &s, const QString &first, qint64 opening, qint64 deposits,
+                  qint64 withdrawals, qint64 interest, qint64 paidOut, qint64 tax, qint64 afterTax,
+                  qint64 closing) {
+    QStringList c = {first, KopecksText(opening), KopecksText(deposits), KopecksText(withdrawals),
+                     KopecksText(interest)};
+    if (s.hasPayouts)
+        c << KopecksText(paidOut);
+    c << KopecksText(tax);
+    if (s.taxed)
+        c << KopecksText(afterTax);
+    c << KopecksText(closing);
+    return c;
+}
+
+QStringList YearCells(const DepositSummary &s, const YearSummary &y) {
+    return Cells(s, QString::number(y.year), y.opening, y.deposits, y.withdrawals, y.interest, y.paidOut,
+                 y.tax, y.afterTax, y.closing);
 }
 
 QStringList TotalCells(const DepositSummary &s) {
     const qint64 opening = s.years.empty() ? 0 : s.years.front().opening;
     const qint64 closing = s.years.empty() ? 0 : s.years.back().closing;
-    return {QStringLiteral("Итого"),    KopecksText(opening),    KopecksText(s.deposits),
-            KopecksText(s.withdrawals), KopecksText(s.interest), KopecksText(s.tax),
-            KopecksText(closing)};
+    return Cells(s, QStringLiteral("Итого"), opening, s.deposits, s.withdrawals, s.interest, s.paidOut, s.tax,
+                 s.afterTax, closing);
 }
 
 const char16_t *KindText(RecordKind kind) {
@@ -347,6 +462,8 @@ const char16_t *KindText(RecordKind kind) {
         return u"Приход";
     case RecordKind::Withdrawal:
         return u"Расход";
+    case RecordKind::Payout:
+        return u"Выплата процентов";
     case RecordKind::Accrual:
         break;
     }
@@ -357,9 +474,9 @@ const char16_t *KindText(RecordKind kind) {
 
 QString YearTableText(const DepositSummary &summary) {
     std::vector<QStringList> rows;
-    rows.push_back(YearHeadings());
+    rows.push_back(YearHeadings(summary));
     for (const YearSummary &y : summary.years)
-        rows.push_back(YearCells(y));
+        rows.push_back(YearCells(summary, y));
     rows.push_back(TotalCells(summary));
     std::vector<qsizetype> widths(size_t(rows.front().size()), 0);
     for (const QStringList &row : rows)
@@ -384,6 +501,13 @@ QString YearTableText(const DepositSummary &summary) {
     if (summary.effectiveRate)
         text += QStringLiteral(" % годовых");
     text += u'\n';
+    if (summary.taxed) {
+        text += QStringLiteral("Эффективная ставка после налога: %1")
+                    .arg(EffectiveRateText(summary.effectiveRateAfterTax));
+        if (summary.effectiveRateAfterTax)
+            text += QStringLiteral(" % годовых");
+        text += u'\n';
+    }
     for (const QString &note : TaxNotes(summary))
         text += note + u'\n';
     return text;
@@ -392,9 +516,9 @@ QString YearTableText(const DepositSummary &summary) {
 std::vector<QStringList> YearCsvRows(const DepositSummary &summary) {
     std::vector<QStringList> rows;
     rows.reserve(summary.years.size() + 2);
-    rows.push_back(YearHeadings());
+    rows.push_back(YearHeadings(summary));
     for (const YearSummary &y : summary.years)
-        rows.push_back(YearCells(y));
+        rows.push_back(YearCells(summary, y));
     rows.push_back(TotalCells(summary));
     return rows;
 }

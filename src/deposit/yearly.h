@@ -21,15 +21,23 @@ namespace deposit {
 // The tax on deposit interest: each year, the interest above 1,000,000 roubles times the highest
 // key rate of the year is taxed. The table holds that highest key rate (percent) per year; a year
 // without its own value takes the last one before it. A year with no value (nullopt) is exempt.
+// The interest counts whether it was capitalised or paid out.
 struct TaxSettings {
     // Whether the window's summary takes the tax off (off unless the user turns it on); the
     // command line decides by its own option.
     bool apply = false;
-    double ratePercent = 13; // 13, or 15 for larger incomes
+    double ratePercent = 13; // the flat rate (when not byLaw)
     std::map<int, std::optional<double>> keyRates = {
         {2021, std::nullopt}, {2022, std::nullopt}, {2023, 15.0}, {2024, 21.0}, {2025, 21.0}};
+    // By law: 13 % of the taxed interest of a year up to 2,400,000 roubles and 15 % of the part
+    // above it (from 2025; 13 % before). Otherwise one flat rate on the whole of it.
+    bool byLaw = true;
+    // The deposit insurance limit, kopecks ("СтраховаяСумма" in roubles).
+    qint64 insuranceLimit = 140000000;
 
-    static constexpr int FirstTaxedYear = 2021; // the rule does not reach years before it
+    static constexpr int FirstTaxedYear = 2021;              // the rule does not reach years before it
+    static constexpr int FirstHigherRateYear = 2025;         // the 15 % above the threshold
+    static constexpr qint64 HigherRateThreshold = 240000000; // kopecks: 2,400,000 roubles
 };
 
 // How the tax of one year was found.
@@ -64,15 +72,31 @@ bool SaveTaxSettings(support::TIniProgram &store, const TaxSettings &settings);
 
 struct YearSummary {
     int year = 0;
-    // Kopecks.
+    // Kopecks. interest is the capitalised interest (closing = opening + deposits - withdrawals +
+    // interest), paidOut the interest paid out; afterTax = interest + paidOut - tax.
     qint64 opening = 0, deposits = 0, withdrawals = 0, interest = 0, tax = 0, closing = 0;
+    qint64 paidOut = 0, afterTax = 0;
     YearTax taxDetail;
+};
+
+// The first record whose balance is above the deposit insurance limit.
+struct InsuranceExcess {
+    DayNumber day = 0;
+    qint64 excess = 0; // kopecks above the limit on that day
 };
 
 struct DepositSummary {
     std::vector<YearSummary> years; // every calendar year from the first record's to the last's
     qint64 deposits = 0, withdrawals = 0, interest = 0, tax = 0; // totals, kopecks
-    std::optional<double> effectiveRate;                         // percent per year
+    qint64 paidOut = 0, afterTax = 0;
+    bool hasPayouts = false;                     // the run pays its interest out
+    bool taxed = false;                          // made with tax settings
+    std::optional<double> effectiveRate;         // percent per year
+    std::optional<double> effectiveRateAfterTax; // with tax settings: each year's tax paid on its
+                                                 // last day (or the last record's day)
+    // Set by the caller that knows the insurance limit (FirstInsuranceExcess).
+    std::optional<InsuranceExcess> insurance;
+    qint64 insuranceLimit = 0;
     // The amounts were beyond whole kopecks in 64 bits: the figures are the nearest ones.
     bool approximate = false;
 };
@@ -80,9 +104,16 @@ struct DepositSummary {
 // The summary of a run; with tax settings, the tax of every year.
 DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax = nullptr);
 
-// The effective annual rate (percent) of a run's records: deposits paid in, withdrawals paid back
-// and the last balance on the last record's day.
+// The effective annual rate (percent) of a run's records: deposits paid in, withdrawals and payouts
+// of interest received, and the last balance on the last record's day.
 std::optional<double> EffectiveRateOfRun(const DepositRun &run);
+
+std::optional<InsuranceExcess> FirstInsuranceExcess(const DepositRun &run, qint64 limitKopecks);
+// "С 15.03.2027 остаток превышает страховую сумму 1 400 000 ₽ на 12 345,67
+// ₽"
+QString InsuranceExcessText(const InsuranceExcess &excess, qint64 limitKopecks);
+// Kopecks with spaces between the thousands: "12 345,67"; whole roubles without decimals.
+QString GroupedMoneyText(qint64 kopecks, bool wholeRoubles = false);
 
 // Texts: kopecks as "1234.56" with the user's decimal separator, the rate with two decimals or "—".
 QString KopecksText(qint64 kopecks);

@@ -70,6 +70,8 @@ const char16_t *KindText(deposit::RecordKind kind) {
         return u"Пополнение";
     case deposit::RecordKind::Withdrawal:
         return u"Снятие";
+    case deposit::RecordKind::Payout:
+        return u"Выплата процентов";
     case deposit::RecordKind::Accrual:
         break;
     }
@@ -214,6 +216,11 @@ void BalanceChart::fillFullSeries() {
     if (!m_run || m_run->records.empty())
         return;
     const std::vector<deposit::DepositRecord> &records = m_run->records;
+    const bool paidOut = std::any_of(records.begin(), records.end(), [](const deposit::DepositRecord &r) {
+        return r.kind == deposit::RecordKind::Payout;
+    });
+    m_interest->setName(paidOut ? QStringLiteral("Выплаченные проценты")
+                                : QStringLiteral("Начисленные проценты"));
     m_balancePoints.reserve(records.size() * 2);
     m_interestAfter.reserve(records.size());
     double balance = 0, interest = 0;
@@ -231,6 +238,7 @@ void BalanceChart::fillFullSeries() {
             m_withdrawalPoints.emplace_back(x, r.balance);
             break;
         case deposit::RecordKind::Accrual:
+        case deposit::RecordKind::Payout: // the interest paid so far
             m_interestPoints.emplace_back(x, interest);
             interest += r.amount;
             m_interestPoints.emplace_back(x, interest);
@@ -435,7 +443,8 @@ int BalanceChart::recordNear(QPointF position, qreal radius) const {
         const int i = int(it - records.begin());
         const QPointF points[2] = {toPosition(it->day, it->balance),
                                    toPosition(it->day, m_interestAfter[size_t(i)])};
-        const int count = it->kind == deposit::RecordKind::Accrual ? 2 : 1;
+        const int count =
+            it->kind == deposit::RecordKind::Accrual || it->kind == deposit::RecordKind::Payout ? 2 : 1;
         for (int k = 0; k < count; ++k) {
             const QPointF d = points[k] - position;
             const double distance = d.x() * d.x() + d.y() * d.y();
@@ -457,6 +466,9 @@ QString BalanceChart::recordText(int i) const {
                    RoublesText(r.balance) + QStringLiteral(" руб.");
     if (r.kind == deposit::RecordKind::Accrual)
         text += QStringLiteral("\nНачисленные проценты: ") + RoublesText(m_interestAfter[size_t(i)]) +
+                QStringLiteral(" руб.");
+    else if (r.kind == deposit::RecordKind::Payout)
+        text += QStringLiteral("\nВыплачено процентов: ") + RoublesText(m_interestAfter[size_t(i)]) +
                 QStringLiteral(" руб.");
     return text;
 }

@@ -106,6 +106,11 @@ YearlySummaryPanel::YearlySummaryPanel(QWidget *parent) : QWidget(parent) {
     m_rate->setObjectName(QStringLiteral("EffectiveRate"));
     m_rate->setTextFormat(Qt::PlainText);
     m_rate->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_insurance = new QLabel(this);
+    m_insurance->setObjectName(QStringLiteral("InsuranceNote"));
+    m_insurance->setTextFormat(Qt::PlainText);
+    m_insurance->setWordWrap(true);
+    m_insurance->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_notes = new QLabel(this);
     m_notes->setObjectName(QStringLiteral("TaxNotes"));
     m_notes->setTextFormat(Qt::PlainText);
@@ -116,6 +121,7 @@ YearlySummaryPanel::YearlySummaryPanel(QWidget *parent) : QWidget(parent) {
     layout->setSpacing(4);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_rate);
+    layout->addWidget(m_insurance);
     layout->addWidget(m_notes);
     m_tablePalette = m_table->palette();
     m_ownPalette = palette();
@@ -126,6 +132,12 @@ QString YearlySummaryPanel::RateLine(const deposit::DepositSummary &summary) {
     QString line = QStringLiteral("Эффективная ставка: ") + deposit::EffectiveRateText(summary.effectiveRate);
     if (summary.effectiveRate)
         line += QStringLiteral(" % годовых");
+    if (summary.taxed) {
+        line +=
+            QStringLiteral(", после налога: ") + deposit::EffectiveRateText(summary.effectiveRateAfterTax);
+        if (summary.effectiveRateAfterTax)
+            line += QStringLiteral(" % годовых");
+    }
     return line;
 }
 
@@ -139,12 +151,17 @@ QStringList YearlySummaryPanel::Notes(const deposit::DepositSummary &summary, bo
 
 void YearlySummaryPanel::setSummary(const deposit::DepositSummary &summary, bool taxApplied) {
     m_model->setSummary(summary);
-    m_table->setColumnHidden(YearlySummaryModel::TaxColumn, !taxApplied);
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_table->setColumnHidden(c, c == m_model->columnOf(YearlySummaryModel::TaxColumn) && !taxApplied);
     m_table->resizeColumnsToContents();
     m_rate->setText(RateLine(summary));
     const QStringList notes = Notes(summary, taxApplied);
     m_notes->setText(notes.join(u'\n'));
     m_notes->setVisible(!notes.isEmpty());
+    m_insurance->setText(summary.insurance
+                             ? deposit::InsuranceExcessText(*summary.insurance, summary.insuranceLimit)
+                             : QString());
+    m_insurance->setVisible(summary.insurance.has_value());
 }
 
 void YearlySummaryPanel::clear() {
@@ -152,11 +169,13 @@ void YearlySummaryPanel::clear() {
     m_rate->setText(QStringLiteral("Нет вычисленного расчета"));
     m_notes->clear();
     m_notes->hide();
+    m_insurance->clear();
+    m_insurance->hide();
 }
 
 void YearlySummaryPanel::setStale(bool stale) {
     m_table->setPalette(stale ? Greyed(m_tablePalette) : m_tablePalette);
-    for (QLabel *label : {m_rate, m_notes})
+    for (QLabel *label : {m_rate, m_notes, m_insurance})
         label->setPalette(stale ? Greyed(m_ownPalette) : m_ownPalette);
 }
 
@@ -260,11 +279,20 @@ void DepositInsights::resultChanged() {
 }
 
 void DepositInsights::updateSummary() {
-    if (m_run)
-        m_panel->setSummary(deposit::SummarizeYears(*m_run, m_tax.apply ? &m_tax : nullptr), m_tax.apply);
-    else
+    if (m_run) {
+        deposit::DepositSummary summary = deposit::SummarizeYears(*m_run, m_tax.apply ? &m_tax : nullptr);
+        summary.insuranceLimit = m_tax.insuranceLimit;
+        summary.insurance = deposit::FirstInsuranceExcess(*m_run, m_tax.insuranceLimit);
+        m_panel->setSummary(summary, m_tax.apply);
+    } else
         m_panel->clear();
     updateActions();
+    emit summaryChanged();
+}
+
+QString DepositInsights::insuranceText() const {
+    const deposit::DepositSummary &s = summary();
+    return s.insurance ? deposit::InsuranceExcessText(*s.insurance, s.insuranceLimit) : QString();
 }
 
 void DepositInsights::updateActions() {
@@ -327,22 +355,27 @@ PrintableReport DepositInsights::report() const {
     html += QStringLiteral("<h3>Итоги по годам</h3>");
     const YearlySummaryModel *model = m_panel->model();
     const bool tax = m_tax.apply;
-    QStringList headings = YearlySummaryModel::headings();
+    const int taxColumn = model->columnOf(YearlySummaryModel::TaxColumn);
+    QStringList headings;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (tax || c != taxColumn)
+            headings << model->heading(c);
     std::vector<QStringList> rows;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList row;
-        for (int c = 0; c < YearlySummaryModel::ColumnCount; ++c)
-            if (tax || c != YearlySummaryModel::TaxColumn)
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (tax || c != taxColumn)
                 row << model->cellText(r, c);
         rows.push_back(row);
     }
-    if (!tax)
-        headings.removeAt(YearlySummaryModel::TaxColumn);
     QList<int> numeric;
     for (int c = 1; c < headings.size(); ++c)
         numeric << c;
     html += HtmlTable(headings, rows, numeric);
     html += QStringLiteral("<p>%1</p>").arg(HtmlText(YearlySummaryPanel::RateLine(s)));
+    if (s.insurance)
+        html += QStringLiteral("<p>%1</p>")
+                    .arg(HtmlText(deposit::InsuranceExcessText(*s.insurance, s.insuranceLimit)));
     for (const QString &note : YearlySummaryPanel::Notes(s, tax))
         html += QStringLiteral("<p>%1</p>").arg(HtmlText(note));
     if (m_chart) {

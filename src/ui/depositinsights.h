@@ -52,6 +52,7 @@ public:
     YearlySummaryView *table() const { return m_table; }
     QLabel *rateLabel() const { return m_rate; }
     QLabel *notesLabel() const { return m_notes; }
+    QLabel *insuranceLabel() const { return m_insurance; } // the insurance limit, when exceeded
 
     // "Эффективная ставка: 12,68 % годовых" (or "—").
     static QString RateLine(const deposit::DepositSummary &summary);
@@ -63,6 +64,7 @@ private:
     YearlySummaryView *m_table = nullptr;
     QLabel *m_rate = nullptr;
     QLabel *m_notes = nullptr;
+    QLabel *m_insurance = nullptr;
     QPalette m_tablePalette, m_ownPalette;
 };
 
@@ -97,6 +99,8 @@ public:
     const deposit::TaxSettings &taxSettings() const { return m_tax; }
     // The calculation shown, null when there is none.
     const deposit::DepositRun *run() const;
+    // "С dd.mm.yyyy остаток превышает страховую сумму ..." of the shown calculation, or empty.
+    QString insuranceText() const;
 
     // The report page: the calculation's name and date, the yearly table, the effective rate, the
     // chart and the records.
@@ -116,6 +120,10 @@ public:
     QAction *ExportYearsAction = nullptr;   // "Экспорт итогов по годам в CSV..."
     QAction *PrintAction = nullptr; // "Предварительный просмотр и печать..."
     QAction *PdfAction = nullptr;   // "Экспорт в PDF..."
+
+signals:
+    // The yearly summary was made again (another calculation or other tax settings).
+    void summaryChanged();
 
 private:
     void resultChanged();

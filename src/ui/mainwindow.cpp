@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -213,6 +214,40 @@ void MainWindow::createControls() {
     }
     statusLine->addWidget(staleHint, 1);
     staleHint->hide();
+    insuranceHint = new QLabel(statusLine);
+    insuranceHint->setObjectName(QStringLiteral("InsuranceLabel"));
+    insuranceHint->setTextFormat(Qt::PlainText);
+    insuranceHint->setIndent(4);
+    statusLine->addWidget(insuranceHint, 1);
+    insuranceHint->hide();
+    // The hints give up their width to the panels and the interest setting (their whole text is
+    // their tool tip).
+    for (QLabel *hint : {staleHint, insuranceHint}) {
+        hint->setSizePolicy(QSizePolicy::Ignored, hint->sizePolicy().verticalPolicy());
+        hint->setMinimumWidth(0);
+    }
+    staleHint->setToolTip(staleHint->text());
+    {
+        // A calculation setting, kept small beside the status texts.
+        auto *label = new QLabel(QStringLiteral("Проценты:"), statusLine);
+        interestModeBox = new QComboBox(statusLine);
+        interestModeBox->setObjectName(QStringLiteral("InterestModeBox"));
+        interestModeBox->addItems({QStringLiteral("капитализировать"), QStringLiteral("выплачивать")});
+        interestModeBox->setFrame(false);
+        interestModeBox->setToolTip(
+            QStringLiteral("Проценты прибавляются к вкладу или выплачиваются в дни начисления"));
+        interestModeBox->setMaximumHeight(19);
+        label->setBuddy(interestModeBox);
+        statusLine->addPermanentWidget(label);
+        statusLine->addPermanentWidget(interestModeBox);
+        connect(interestModeBox, &QComboBox::currentIndexChanged, this, [this] { contentsEdited(); });
+    }
+    connect(insights, &DepositInsights::summaryChanged, this, [this] {
+        const QString text = insights->insuranceText();
+        insuranceHint->setText(text);
+        insuranceHint->setToolTip(text);
+        insuranceHint->setVisible(!text.isEmpty());
+    });
     statusLine->setGeometry(0, kClientHeight - 19, kClientWidth, 19);
     if (statusLine->height() > 19) // a taller status bar keeps its bottom at the window's edge
         statusLine->move(0, kClientHeight - statusLine->height());
@@ -501,6 +536,14 @@ void MainWindow::setExpenseLines(const QStringList &lines) {
     else
         cursor.insertText(text);
     cursor.endEditBlock();
+}
+
+bool MainWindow::interestPaidOut() const {
+    return interestModeBox->currentIndex() == 1;
+}
+
+void MainWindow::setInterestPaidOut(bool paidOut) {
+    interestModeBox->setCurrentIndex(paidOut ? 1 : 0);
 }
 
 deposit::CalcSettings MainWindow::calcSettings() const {

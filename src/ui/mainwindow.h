@@ -16,6 +16,7 @@
 #include <array>
 
 class QAction;
+class QComboBox;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -130,6 +131,15 @@ public:
             *settingsAction = nullptr; // "Вычислить" (F9) and "Настроить..." (F6) in "Расчеты"
     QMenu *recentMenu = nullptr; // "Последние расчеты" in "Файл"
     QLabel *staleHint = nullptr; // the status bar's hint while the results are out of date
+    QLabel *insuranceHint = nullptr; // "С dd.mm.yyyy остаток превышает страховую сумму ..."
+    // "Проценты: капитализировать / выплачивать" (index 1: paid out), in the status bar.
+    QComboBox *interestModeBox = nullptr;
+    QAction *regularOperationsAction = nullptr; // "Регулярные пополнения и снятия..." in "Расчеты"
+    bool interestPaidOut() const;
+    void setInterestPaidOut(bool paidOut);
+    // "Расчеты → Регулярные пополнения и снятия...": the lines made by the dialog go into their list
+    // in date order, as one step of its undo history.
+    void addRegularOperations();
     // The tabs in the record list's place: the records, the yearly summary and the balance chart.
     DepositInsights *insights = nullptr;
 

@@ -134,6 +134,7 @@ void MainWindow::loadCalculation() {
     intervalEdit->setText(file.interval);
     yearsEdit->setText(file.period);
     depositSettings = file.settings;
+    setInterestPaidOut(file.payout);
     rateEdit->setText(support::ExtractField(depositSettings.RateList, 1, u'|'));
     takeRateFromEdit(); // also when the box already showed this text
 
@@ -178,6 +179,7 @@ deposit::CalculationFile MainWindow::currentFile() const {
     file.deposits = incomeLines();
     file.withdrawals = expenseLines();
     file.encoding = m_fileEncoding;
+    file.payout = interestPaidOut();
     return file;
 }
 
@@ -188,7 +190,7 @@ bool MainWindow::saveCalculation() {
         return saveCalculationAs();
     const deposit::CalculationFile file = currentFile();
     const QStringList lines = deposit::CalculationLines(file);
-    const qsizetype firstDeposit = 8; // after the seven key lines and "[Приход]"
+    const qsizetype firstDeposit = file.payout ? 9 : 8; // after the key lines and "[Приход]"
     const qsizetype firstWithdrawal = firstDeposit + file.deposits.size() + 1;
     const auto where = [&](qsizetype line) {
         static const char *const fields[] = {"поле интервала начисления",

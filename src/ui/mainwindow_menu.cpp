@@ -50,6 +50,9 @@ void MainWindow::createMenu() {
                         &MainWindow::computeDeposit);
     settingsAction = add(n11, QStringLiteral("NSettings"), QStringLiteral("&Настроить..."),
                          QKeySequence(Qt::Key_F6), &MainWindow::editSettings);
+    regularOperationsAction =
+        add(n11, QStringLiteral("NRegular"), QStringLiteral("Регулярные &пополнения и снятия..."),
+            QKeySequence(), &MainWindow::addRegularOperations);
     n11->addSeparator();
     formulaAction = add(n11, QStringLiteral("N12"), QStringLiteral("&Формула для вычисления процентов..."),
                         QKeySequence(Qt::Key_F7), &MainWindow::showInterestFormula);

@@ -119,6 +119,7 @@ void MainWindow::computeDeposit() {
         recordList->clear();
     }
     request.now = support::NowDateTime();
+    request.payout = interestPaidOut();
     // Texts that cannot be read count as 0, each shown in the order the calculation comes to it.
     const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
     deposit::DepositRun run = deposit::ComputeDeposit(plan);

@@ -52,19 +52,25 @@ PieceViews CutSummary(QStringView line, deposit::RecordKind kind) {
         --begin;
     p.balance = rest.mid(begin, end - begin);
     p.amount = rest.left(begin).trimmed();
-    if (kind == deposit::RecordKind::Accrual && p.amount.endsWith(u'%'))
+    if ((kind == deposit::RecordKind::Accrual || kind == deposit::RecordKind::Payout) &&
+        p.amount.endsWith(u'%'))
         p.amount.chop(1);
     return p;
 }
 
 } // namespace
 
+// Interest paid out leaves the deposit: no plus sign.
+static QString PayoutText(const QString &amount) {
+    return QStringLiteral("проценты ") + amount;
+}
+
 SummaryPieces SplitSummary(const QString &summary, deposit::RecordKind kind) {
     const PieceViews v = CutSummary(summary, kind);
     SummaryPieces pieces;
     pieces.date = v.date.toString();
     pieces.balance = v.balance.toString();
-    if (kind == deposit::RecordKind::Withdrawal)
+    if (kind == deposit::RecordKind::Withdrawal || kind == deposit::RecordKind::Payout)
         pieces.expense = v.amount.toString();
     else
         pieces.income = v.amount.toString();
@@ -126,6 +132,8 @@ QString RecordModel::cellText(int row, int column) const {
             return interestText(p.amount.toString());
         return r.kind == deposit::RecordKind::Deposit ? p.amount.toString() : QString();
     case ExpenseColumn:
+        if (r.kind == deposit::RecordKind::Payout)
+            return PayoutText(p.amount.toString());
         return r.kind == deposit::RecordKind::Withdrawal ? p.amount.toString() : QString();
     case BalanceColumn:
         return p.balance.toString();
@@ -137,7 +145,7 @@ QString RecordModel::cellText(int row, int column) const {
 std::array<QString, RecordModel::ColumnCount> RecordModel::widestTexts() const {
     // The longest piece of each column, found without copying any text.
     std::array<QStringView, ColumnCount> widest;
-    QStringView interest;
+    QStringView interest, payout;
     auto keep = [](QStringView &longest, QStringView piece) {
         if (piece.size() > longest.size())
             longest = piece;
@@ -154,6 +162,9 @@ std::array<QString, RecordModel::ColumnCount> RecordModel::widestTexts() const {
         case deposit::RecordKind::Withdrawal:
             keep(widest[ExpenseColumn], p.amount);
             break;
+        case deposit::RecordKind::Payout:
+            keep(payout, p.amount);
+            break;
         case deposit::RecordKind::Accrual:
             keep(interest, p.amount);
             break;
@@ -162,6 +173,11 @@ std::array<QString, RecordModel::ColumnCount> RecordModel::widestTexts() const {
     std::array<QString, ColumnCount> texts;
     for (int c = 0; c < ColumnCount; ++c)
         texts[size_t(c)] = widest[size_t(c)].toString();
+    if (!payout.isEmpty()) {
+        const QString text = PayoutText(payout.toString());
+        if (text.size() > texts[ExpenseColumn].size())
+            texts[ExpenseColumn] = text;
+    }
     if (!interest.isEmpty()) {
         const QString text = interestText(interest.toString());
         if (text.size() > texts[IncomeColumn].size())
@@ -191,14 +207,17 @@ QVariant RecordModel::data(const QModelIndex &index, int role) const {
     case Qt::ToolTipRole:
         if (kind(row) == deposit::RecordKind::Accrual)
             return interestToolTip();
+        if (kind(row) == deposit::RecordKind::Payout)
+            return QStringLiteral("Выплата процентов");
         return {};
     case Qt::BackgroundRole:
         // Accruals stand out from the money moved by the user with a light green tint.
-        if (kind(row) == deposit::RecordKind::Accrual)
+        if (kind(row) == deposit::RecordKind::Accrual || kind(row) == deposit::RecordKind::Payout)
             return QBrush(QColor(0xE8, 0xF5, 0xE3));
         return {};
     case Qt::ForegroundRole:
-        if (kind(row) == deposit::RecordKind::Accrual && index.column() == IncomeColumn)
+        if ((kind(row) == deposit::RecordKind::Accrual && index.column() == IncomeColumn) ||
+            (kind(row) == deposit::RecordKind::Payout && index.column() == ExpenseColumn))
             return QBrush(QColor(0x1E, 0x6B, 0x28));
         return {};
     case SummaryRole:

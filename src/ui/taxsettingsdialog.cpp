@@ -10,10 +10,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace ui {
@@ -45,13 +47,26 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     auto *rateLabel = new QLabel(QStringLiteral("&Ставка налога:"), this);
     RateBox = new QComboBox(this);
     RateBox->setObjectName(QStringLiteral("RateBox"));
+    RateBox->addItem(
+        QStringLiteral(
+            "по закону: 13 %, с 2025 года 15 % с дохода сверх 2 400 000 ₽"),
+        0.0);
     RateBox->addItem(QStringLiteral("13 %"), 13.0);
     RateBox->addItem(QStringLiteral("15 %"), 15.0);
     // A rate written into the settings file by hand stays as it is.
     if (settings.ratePercent != 13 && settings.ratePercent != 15)
         RateBox->addItem(deposit::PercentText(settings.ratePercent, 4) + QStringLiteral(" %"),
                          settings.ratePercent);
-    RateBox->setCurrentIndex(RateBox->findData(settings.ratePercent));
+    RateBox->setCurrentIndex(settings.byLaw ? 0 : RateBox->findData(settings.ratePercent));
+
+    auto *insuranceLabel =
+        new QLabel(QStringLiteral("&Страховая сумма по вкладам, ₽:"), this);
+    InsuranceEdit = new QLineEdit(deposit::GroupedMoneyText(settings.insuranceLimit, true), this);
+    InsuranceEdit->setObjectName(QStringLiteral("InsuranceEdit"));
+    InsuranceEdit->setToolTip(
+        QStringLiteral("Итоги по годам и строка состояния говорят, с какого дня остаток "
+                       "вклада превышает эту сумму"));
+    insuranceLabel->setBuddy(InsuranceEdit);
     rateLabel->setBuddy(RateBox);
 
     auto *rule = new QLabel(
@@ -107,6 +122,9 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     auto *rateRow = new QHBoxLayout;
     rateRow->addWidget(rateLabel);
     rateRow->addWidget(RateBox, 1);
+    auto *insuranceRow = new QHBoxLayout;
+    insuranceRow->addWidget(insuranceLabel);
+    insuranceRow->addWidget(InsuranceEdit, 1);
 
     auto *tableButtons = new QVBoxLayout;
     tableButtons->addWidget(AddButton);
@@ -124,6 +142,7 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ApplyBox);
     layout->addLayout(rateRow);
+    layout->addLayout(insuranceRow);
     layout->addWidget(group, 1);
     layout->addWidget(buttons);
 
@@ -180,7 +199,18 @@ std::optional<deposit::TaxSettings> TaxSettingsDialog::readSettings(QString *err
     };
     deposit::TaxSettings settings = m_settings;
     settings.apply = ApplyBox->isChecked();
-    settings.ratePercent = RateBox->currentData().toDouble();
+    settings.byLaw = RateBox->currentIndex() == 0;
+    if (!settings.byLaw)
+        settings.ratePercent = RateBox->currentData().toDouble();
+    {
+        QString limitText = InsuranceEdit->text();
+        limitText.remove(u' ').remove(QChar(0x00A0)).replace(u',', u'.');
+        bool ok = false;
+        const double limit = limitText.toDouble(&ok);
+        if (!ok || !(limit >= 0) || limit >= 1e13)
+            return fail(QStringLiteral("Страховая сумма должна быть числом рублей не меньше нуля."), -1, -1);
+        settings.insuranceLimit = std::llround(limit * 100);
+    }
     settings.keyRates.clear();
     for (int r = 0; r < RatesTable->rowCount(); ++r) {
         const QTableWidgetItem *yearItem = RatesTable->item(r, 0);

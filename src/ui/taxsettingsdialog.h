@@ -1,6 +1,7 @@
 // "Налог на проценты": whether the yearly summary takes the tax on deposit interest off, its rate
-// (13 % or 15 %) and the table of the highest key rate of each year ("освобожден" for a year
-// without the tax). OK checks the table and keeps the window open at the first wrong cell.
+// (by law, or a flat 13 % or 15 %), the deposit insurance limit and the table of the highest key rate of each
+// year ("освобожден" for a year without the tax). OK checks the table and keeps the window open at the first
+// wrong cell.
 #pragma once
 
 #include "deposit/yearly.h"
@@ -9,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -34,7 +36,8 @@ public:
     void accept() override;
 
     QCheckBox *ApplyBox = nullptr;
-    QComboBox *RateBox = nullptr;
+    QComboBox *RateBox = nullptr;       // item 0: by law (13 % and 15 % above the threshold)
+    QLineEdit *InsuranceEdit = nullptr; // the deposit insurance limit, roubles
     QTableWidget *RatesTable = nullptr;
     QPushButton *AddButton = nullptr;
     QPushButton *RemoveButton = nullptr;

@@ -2,12 +2,42 @@
 
 namespace ui {
 
-YearlySummaryModel::YearlySummaryModel(QObject *parent) : QAbstractTableModel(parent) {}
+YearlySummaryModel::YearlySummaryModel(QObject *parent)
+    : QAbstractTableModel(parent), m_columns{YearColumn,     OpeningColumn, DepositsColumn, WithdrawalsColumn,
+                                             InterestColumn, TaxColumn,     ClosingColumn} {}
 
 void YearlySummaryModel::setSummary(deposit::DepositSummary summary) {
     beginResetModel();
     m_summary = std::move(summary);
+    // The order of deposit::YearCsvRows.
+    m_columns = {YearColumn, OpeningColumn, DepositsColumn, WithdrawalsColumn, InterestColumn};
+    if (m_summary.hasPayouts)
+        m_columns.push_back(PaidOutColumn);
+    m_columns.push_back(TaxColumn);
+    if (m_summary.taxed)
+        m_columns.push_back(AfterTaxColumn);
+    m_columns.push_back(ClosingColumn);
     endResetModel();
+}
+
+int YearlySummaryModel::columnOf(Column logical) const {
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i] == logical)
+            return int(i);
+    return -1;
+}
+
+QString YearlySummaryModel::heading(int column) const {
+    if (column < 0 || size_t(column) >= m_columns.size())
+        return QString();
+    switch (m_columns[size_t(column)]) {
+    case PaidOutColumn:
+        return QStringLiteral("Выплачено процентов");
+    case AfterTaxColumn:
+        return QStringLiteral("Проценты после налога");
+    default:
+        return headings().at(m_columns[size_t(column)]);
+    }
 }
 
 void YearlySummaryModel::clear() {
@@ -25,8 +55,14 @@ QStringList YearlySummaryModel::headings() {
 }
 
 QString YearlySummaryModel::cellText(int row, int column) const {
+    if (column < 0 || size_t(column) >= m_columns.size())
+        return QString();
+    return logicalText(row, m_columns[size_t(column)]);
+}
+
+QString YearlySummaryModel::logicalText(int row, Column column) const {
     const std::vector<deposit::YearSummary> &years = m_summary.years;
-    if (row < 0 || row > int(years.size()) || years.empty() || column < 0 || column >= ColumnCount)
+    if (row < 0 || row > int(years.size()) || years.empty())
         return QString();
     if (row < int(years.size())) {
         const deposit::YearSummary &y = years[size_t(row)];
@@ -43,6 +79,10 @@ QString YearlySummaryModel::cellText(int row, int column) const {
             return deposit::KopecksText(y.interest);
         case TaxColumn:
             return deposit::KopecksText(y.tax);
+        case PaidOutColumn:
+            return deposit::KopecksText(y.paidOut);
+        case AfterTaxColumn:
+            return deposit::KopecksText(y.afterTax);
         default:
             return deposit::KopecksText(y.closing);
         }
@@ -61,6 +101,10 @@ QString YearlySummaryModel::cellText(int row, int column) const {
         return deposit::KopecksText(m_summary.interest);
     case TaxColumn:
         return deposit::KopecksText(m_summary.tax);
+    case PaidOutColumn:
+        return deposit::KopecksText(m_summary.paidOut);
+    case AfterTaxColumn:
+        return deposit::KopecksText(m_summary.afterTax);
     default:
         return deposit::KopecksText(years.back().closing);
     }
@@ -73,7 +117,7 @@ int YearlySummaryModel::rowCount(const QModelIndex &parent) const {
 }
 
 int YearlySummaryModel::columnCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : int(m_columns.size());
 }
 
 QVariant YearlySummaryModel::data(const QModelIndex &index, int role) const {
@@ -83,21 +127,19 @@ QVariant YearlySummaryModel::data(const QModelIndex &index, int role) const {
     case Qt::DisplayRole:
         return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::AlignVCenter |
-                                   (index.column() == YearColumn ? Qt::AlignLeft : Qt::AlignRight));
+        return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 0 ? Qt::AlignLeft : Qt::AlignRight));
     default:
         return {};
     }
 }
 
 QVariant YearlySummaryModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
     if (role == Qt::DisplayRole)
-        return headings().at(section);
+        return heading(section);
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter |
-                                   (section == YearColumn ? Qt::AlignLeft : Qt::AlignRight));
+        return QVariant::fromValue(Qt::AlignVCenter | (section == 0 ? Qt::AlignLeft : Qt::AlignRight));
     return {};
 }
 

@@ -20,7 +20,11 @@ public:
         InterestColumn,
         TaxColumn,
         ClosingColumn,
-        ColumnCount
+        ColumnCount, // the columns of a capitalising calculation
+        // Shown only when the calculation pays its interest out (after the interest) and when the
+        // tax is taken off (after the tax).
+        PaidOutColumn = ColumnCount,
+        AfterTaxColumn,
     };
 
     explicit YearlySummaryModel(QObject *parent = nullptr);
@@ -30,6 +34,10 @@ public:
     void clear();
 
     static QStringList headings();
+    // The heading of a column of the model as it stands (with the columns of payouts and tax).
+    QString heading(int column) const;
+    // The model's column that shows a logical column, -1 when it is not shown.
+    int columnOf(Column logical) const;
     // The text of a cell; the row after the years is the totals row.
     QString cellText(int row, int column) const;
     bool isTotalsRow(int row) const { return row == int(m_summary.years.size()) && row > 0; }
@@ -40,7 +48,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    QString logicalText(int row, Column column) const;
     deposit::DepositSummary m_summary;
+    std::vector<Column> m_columns; // the logical column of each model column
 };
 
 } // namespace ui

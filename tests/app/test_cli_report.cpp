@@ -280,7 +280,8 @@ TEST_F(CliReportTest, TaxYearsTableAndRate) {
     EXPECT_EQ(lines[0].split(u' ', Qt::SkipEmptyParts),
               QStringList({QStringLiteral("Год"), QStringLiteral("На"), QStringLiteral("начало"),
                            QStringLiteral("Внесено"), QStringLiteral("Снято"), QStringLiteral("Проценты"),
-                           QStringLiteral("Налог"), QStringLiteral("На"), QStringLiteral("конец")}));
+                           QStringLiteral("Налог"), QStringLiteral("Проценты"), QStringLiteral("после"),
+                           QStringLiteral("налога"), QStringLiteral("На"), QStringLiteral("конец")}));
     // Aligned: every row of the table is as long as the heading.
     EXPECT_EQ(lines[1].size(), lines[0].size());
     EXPECT_EQ(lines[3].size(), lines[0].size());
@@ -290,6 +291,67 @@ TEST_F(CliReportTest, TaxYearsTableAndRate) {
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("Эффективная ставка: 19,")) &&
                 lines[4].endsWith(QStringLiteral(" % годовых")))
         << lines[4].toStdString();
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Эффективная ставка после налога: ")));
+
+    // The figures after the tax come in --json only with the tax.
+    const QJsonObject taxed = yearsOf({QStringLiteral("--tax")});
+    const QJsonObject year = taxed.value(QStringLiteral("years")).toArray()[1].toObject();
+    EXPECT_EQ(year.value(QStringLiteral("interest_after_tax")).toDouble(),
+              year.value(QStringLiteral("interest")).toDouble() -
+                  year.value(QStringLiteral("tax")).toDouble());
+    EXPECT_TRUE(taxed.value(QStringLiteral("totals"))
+                    .toObject()
+                    .value(QStringLiteral("effective_rate_after_tax"))
+                    .isDouble());
+    EXPECT_FALSE(
+        untaxed.value(QStringLiteral("totals")).toObject().contains(QStringLiteral("interest_after_tax")));
+    EXPECT_FALSE(years[1].toObject().contains(QStringLiteral("paid_out")));
+}
+
+// --payout pays the interest out for one run; a file that pays out says so itself.
+TEST_F(CliReportTest, PayoutFromTheOptionAndFromTheFile) {
+    const QString capitalised = writeFile(
+        QStringLiteral("выплата.zsr"),
+        QStringLiteral(
+            "Interval=1\r\nPeriod=1\r\nProcent=12\r\nRound=\r\n[Приход]\r\n01.01.2025 1000000\r\n"));
+    const QString paid =
+        writeFile(QStringLiteral("выплата2.zsr"),
+                  QStringLiteral("Interval=1\r\nPeriod=1\r\nProcent=12\r\nRound=\r\nPayout=1\r\n"
+                                 "[Приход]\r\n01.01.2025 1000000\r\n"));
+    const Output plain =
+        run({QStringLiteral("--report"), capitalised, QStringLiteral("--now"), QStringLiteral("01.06.2025")});
+    const Output option = run({QStringLiteral("--report"), capitalised, QStringLiteral("--payout"),
+                               QStringLiteral("--now"), QStringLiteral("01.06.2025")});
+    const Output file =
+        run({QStringLiteral("--report"), paid, QStringLiteral("--now"), QStringLiteral("01.06.2025")});
+    ASSERT_EQ(option.exitCode, 0) << option.err.toStdString();
+    EXPECT_EQ(option.out, file.out);
+    EXPECT_NE(plain.out, option.out);
+    const QStringList lines = option.out.split(u'\n');
+    EXPECT_EQ(lines[1], QStringLiteral("01.02.2025") + Spaces(37) + QStringLiteral("10191,78%") + Spaces(8) +
+                            QStringLiteral("1000000,00"));
+
+    const Output json =
+        run({QStringLiteral("--report"), paid, QStringLiteral("--json"), QStringLiteral("--tax")});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(json.rawOut).object();
+    const QJsonArray records = o.value(QStringLiteral("records")).toArray();
+    ASSERT_EQ(records.size(), 13);
+    double sum = 0;
+    for (int i = 1; i < records.size(); ++i) {
+        const QJsonObject r = records[i].toObject();
+        EXPECT_EQ(r.value(QStringLiteral("kind")).toString(), QStringLiteral("payout"));
+        EXPECT_EQ(r.value(QStringLiteral("balance")).toDouble(), 1000000);
+        sum += r.value(QStringLiteral("amount")).toDouble();
+    }
+    const QJsonObject totals = o.value(QStringLiteral("totals")).toObject();
+    EXPECT_DOUBLE_EQ(totals.value(QStringLiteral("paid_out")).toDouble(), 120000);
+    EXPECT_NEAR(sum, 120000, 1e-6);
+    EXPECT_EQ(totals.value(QStringLiteral("interest")).toDouble(), 0);
+    // 120,000 is under the allowance of 210,000: no tax.
+    EXPECT_EQ(totals.value(QStringLiteral("interest_after_tax")).toDouble(), 120000);
+    const QJsonArray years = o.value(QStringLiteral("years")).toArray();
+    EXPECT_EQ(years[0].toObject().value(QStringLiteral("closing")).toDouble(), 1000000);
 }
 
 TEST_F(CliReportTest, CsvRecordsInBothSeparators) {

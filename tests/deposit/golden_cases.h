@@ -201,6 +201,8 @@ inline QString KindName(deposit::RecordKind kind) {
         return QStringLiteral("deposit");
     case deposit::RecordKind::Withdrawal:
         return QStringLiteral("withdrawal");
+    case deposit::RecordKind::Payout:
+        return QStringLiteral("payout");
     case deposit::RecordKind::Accrual:
         break;
     }

@@ -209,6 +209,7 @@ TEST_F(YearlyTest, TaxWorkedCases) {
         EXPECT_EQ(y.basis, c.basis) << c.year;
     }
     TaxSettings t15;
+    t15.byLaw = false; // one flat rate
     t15.ratePercent = 15;
     EXPECT_EQ(TaxForYear(2024, 50000000, t15).taxKopecks, 4350000); // 290,000 * 15 %
 

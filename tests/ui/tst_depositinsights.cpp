@@ -187,8 +187,9 @@ private slots:
             ui::testing::ClickButton(w, QStringLiteral("OK"));
         });
         tabs->TaxAction->trigger();
-        const deposit::TaxSettings expected{
+        deposit::TaxSettings expected{
             true, 15, {{2022, std::nullopt}, {2023, 15.0}, {2024, 21.0}, {2025, 21.0}, {2026, 18.5}}};
+        expected.byLaw = false; // the flat 15 % chosen
         QCOMPARE(tabs->taxSettings().keyRates, expected.keyRates);
         support::TIniProgram stored(fx.path(QStringLiteral("Программа.ini")));
         const deposit::TaxSettings loaded = deposit::LoadTaxSettings(stored);
