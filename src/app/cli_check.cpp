@@ -120,6 +120,7 @@ int RunCheckCli(const QStringList &args) {
     request.yearsText = file.period;
     request.rateText = file.rateText();
     request.settings = file.settings;
+    request.payout = file.payout;
     request.now = support::NowDateTime();
     const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
     const deposit::DepositRun run = deposit::ComputeDeposit(plan);

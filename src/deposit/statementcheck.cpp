@@ -73,7 +73,7 @@ StatementCheck Compare(const std::vector<CreditDay> &program,
 } // namespace
 
 bool IsInterestCredit(const DepositRecord &record) {
-    return record.kind == RecordKind::Accrual;
+    return record.kind == RecordKind::Accrual || record.kind == RecordKind::Payout;
 }
 
 DayNumber StatementCheck::firstMismatch() const {

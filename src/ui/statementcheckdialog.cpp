@@ -247,6 +247,7 @@ void StatementCheckDialog::refresh() {
     request.yearsText = m_main->yearsText();
     request.rateText = m_main->rateText();
     request.settings = m_main->calcSettings();
+    request.payout = m_main->interestPaidOut();
     request.now = support::NowDateTime();
     m_plan = deposit::ReadDepositPlan(request);
     deposit::DepositRun run = deposit::ComputeDeposit(m_plan);
