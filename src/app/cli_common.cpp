@@ -1,4 +1,5 @@
 #include "app/cli_common.h"
+#include "app/cli_pdf.h"
 
 #include "buildinfo.h"
 
@@ -97,7 +98,8 @@ QList<QCommandLineOption> ReportOptions() {
             Option(QStringLiteral("chart-size"),
                    QStringLiteral("размер графика в точках, от 100 до 4000 по каждой стороне\n"
                                   "(по умолчанию 1200x700)"),
-                   QStringLiteral("ШxВ"))};
+                   QStringLiteral("ШxВ")),
+            PdfOption()};
 }
 
 QList<QCommandLineOption> LoanOptions() {
@@ -127,7 +129,8 @@ QList<QCommandLineOption> LoanOptions() {
         Option(QStringLiteral("extra-monthly"),
                QStringLiteral("ежемесячное досрочное погашение начиная с этой даты"),
                QStringLiteral("СУММА:term|payment:дд.мм.гггг")),
-        Option(QStringLiteral("json"), QStringLiteral("вывод в формате JSON"))};
+        Option(QStringLiteral("json"), QStringLiteral("вывод в формате JSON")),
+        PdfOption()};
 }
 
 QList<QCommandLineOption> QrOptions() {

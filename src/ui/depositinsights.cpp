@@ -5,6 +5,7 @@
 #include "support/convert.h"
 #include "support/settingsstore.h"
 #include "support/textlist.h"
+#include "ui/depositreport.h"
 #include "ui/dialogs.h"
 #include "ui/mainaccess.h"
 #include "ui/modal.h"
@@ -72,7 +73,7 @@ QString YearlySummaryView::selectionText() const {
     std::map<int, std::map<int, QString>> cells;
     std::set<int> columns;
     for (const QModelIndex &index : selectionModel()->selectedIndexes()) {
-        cells[index.row()][index.column()] = index.data().toString();
+        cells[index.row()][index.column()] = index.data(YearlySummaryModel::PlainTextRole).toString();
         columns.insert(index.column());
     }
     QString text;
@@ -278,8 +279,7 @@ QString DepositInsights::calcFileName() const {
 }
 
 QString DepositInsights::reportTitle() const {
-    const QString name = support::FileNameOf(calcFileName(), false);
-    return name.isEmpty() ? QStringLiteral("Расчет вклада") : QStringLiteral("Расчет вклада «%1»").arg(name);
+    return DepositReportTitle(calcFileName());
 }
 
 void DepositInsights::editTaxSettings() {
@@ -300,66 +300,36 @@ void DepositInsights::exportRecords() {
     if (!m_run)
         return;
     ExportCsv(window(), deposit::RecordCsvRows(*m_run),
-              SuggestedExportPath(calcFileName(), QStringLiteral("Записи вклада"), QStringLiteral("csv")));
+              SuggestedExportPath(calcFileName(), DepositExportName(calcFileName(), QStringLiteral("записи")),
+                                  QStringLiteral("csv")));
 }
 
 void DepositInsights::exportYears() {
     if (!m_run)
         return;
-    QString suggested =
-        SuggestedExportPath(calcFileName(), QStringLiteral("Итоги по годам"), QStringLiteral("csv"));
-    if (!calcFileName().isEmpty() && suggested.endsWith(QStringLiteral(".csv"))) {
-        // Beside the records' file of the same calculation, not in its place.
-        suggested.chop(4);
-        suggested += QStringLiteral(" - по годам.csv");
-    }
-    ExportCsv(window(), deposit::YearCsvRows(summary()), suggested);
+    ExportCsv(window(), deposit::YearCsvRows(summary()),
+              SuggestedExportPath(calcFileName(),
+                                  DepositExportName(calcFileName(), QStringLiteral("по годам")),
+                                  QStringLiteral("csv")));
 }
 
 PrintableReport DepositInsights::report() const {
-    PrintableReport report;
-    report.title = reportTitle();
-    if (!m_run)
-        return report;
-    const deposit::DepositSummary &s = summary();
-    QString html;
-    html += QStringLiteral("<p>Вычислен %1</p>").arg(HtmlText(m_computedOn));
-    html += QStringLiteral("<h3>Итоги по годам</h3>");
-    const YearlySummaryModel *model = m_panel->model();
-    const bool tax = m_tax.apply;
-    QStringList headings = YearlySummaryModel::headings();
-    std::vector<QStringList> rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < YearlySummaryModel::ColumnCount; ++c)
-            if (tax || c != YearlySummaryModel::TaxColumn)
-                row << model->cellText(r, c);
-        rows.push_back(row);
+    DepositReportInput input;
+    input.title = reportTitle();
+    input.computedOn = m_computedOn;
+    if (const MainWindowAccess *main = ActiveMainWindow()) {
+        input.intervalText = main->intervalText();
+        input.yearsText = main->yearsText();
+        input.rateText = main->rateText();
+        input.deposits = main->incomeLines();
+        input.withdrawals = main->expenseLines();
+        input.settings = main->calcSettings();
     }
-    if (!tax)
-        headings.removeAt(YearlySummaryModel::TaxColumn);
-    QList<int> numeric;
-    for (int c = 1; c < headings.size(); ++c)
-        numeric << c;
-    html += HtmlTable(headings, rows, numeric);
-    html += QStringLiteral("<p>%1</p>").arg(HtmlText(YearlySummaryPanel::RateLine(s)));
-    for (const QString &note : YearlySummaryPanel::Notes(s, tax))
-        html += QStringLiteral("<p>%1</p>").arg(HtmlText(note));
-    if (m_chart) {
-        const QImage chart = m_chart(*m_run, QSize(1600, 900));
-        if (!chart.isNull()) {
-            report.images.append(chart);
-            html +=
-                QStringLiteral("<h3>Остаток вклада</h3><p><img src=\"%1\"></p>").arg(ReportImageSource(0));
-        }
-    }
-    html += QStringLiteral("<h3>Записи</h3>");
-    std::vector<QStringList> records = deposit::RecordCsvRows(*m_run);
-    const QStringList recordHeadings = records.front();
-    records.erase(records.begin());
-    html += HtmlTable(recordHeadings, records, {2, 3});
-    report.bodyHtml = html;
-    return report;
+    input.run = m_run.get();
+    input.summary = summary();
+    input.taxApplied = m_tax.apply;
+    input.chart = m_chart;
+    return DepositReport(input);
 }
 
 void DepositInsights::previewAndPrint() {
@@ -369,9 +339,10 @@ void DepositInsights::previewAndPrint() {
 
 void DepositInsights::exportPdf() {
     if (m_run)
-        ExportReportPdf(
-            window(), report(),
-            SuggestedExportPath(calcFileName(), QStringLiteral("Расчет вклада"), QStringLiteral("pdf")));
+        ExportReportPdf(window(), report(),
+                        SuggestedExportPath(calcFileName(),
+                                            DepositExportName(calcFileName(), QStringLiteral("расчет")),
+                                            QStringLiteral("pdf")));
 }
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/yearlysummarymodel.h"
 
+#include "ui/windowhelpers.h"
+
 namespace ui {
 
 YearlySummaryModel::YearlySummaryModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -81,6 +83,9 @@ QVariant YearlySummaryModel::data(const QModelIndex &index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        return index.column() == YearColumn ? cellText(index.row(), index.column())
+                                            : GroupedDigits(cellText(index.row(), index.column()));
+    case PlainTextRole:
         return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter |
