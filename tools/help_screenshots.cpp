@@ -72,7 +72,9 @@ bool SaveModal(QDialog *dialog, const QString &folder, const QString &name) {
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Off screen unless told otherwise (QT_QPA_PLATFORM=xcb under Xvfb shows what a user sees).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: help_screenshots OUTPUT_FOLDER\n");

@@ -126,11 +126,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
+public:
+    // The whole run again (the reset button, the right button, a double click).
+    void showWholeRun();
+
 private:
     void updateResetButton();
 
     BalanceChart *m_chart;
     QAbstractButton *m_reset = nullptr;
+    bool m_zoomed = false;
 };
 
 // The chart of a run drawn into an image of `size` logical pixels (times the pixel ratio).

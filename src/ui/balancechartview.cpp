@@ -23,6 +23,7 @@
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 
@@ -49,13 +50,17 @@ BalanceChartView::BalanceChartView(QWidget *parent)
     reset->setCursor(Qt::ArrowCursor);
     reset->hide();
     m_reset = reset;
-    connect(reset, &QToolButton::clicked, this, [this] { m_chart->showWholeRun(); });
-    connect(m_chart->dateAxis(), &QValueAxis::rangeChanged, this, [this] { updateResetButton(); });
-    connect(m_chart->valueAxis(), &QValueAxis::rangeChanged, this, [this] { updateResetButton(); });
+    connect(reset, &QToolButton::clicked, this, [this] { showWholeRun(); });
+}
+
+void BalanceChartView::showWholeRun() {
+    m_chart->showWholeRun();
+    m_zoomed = false;
+    updateResetButton();
 }
 
 void BalanceChartView::updateResetButton() {
-    const bool zoomed = m_chart->run() && !m_chart->showsWholeRun();
+    const bool zoomed = m_chart->run() && m_zoomed;
     if (zoomed) {
         m_reset->adjustSize();
         m_reset->move(width() - m_reset->width() - 6, 6);
@@ -66,6 +71,8 @@ void BalanceChartView::updateResetButton() {
 
 void BalanceChartView::setRun(std::shared_ptr<const deposit::DepositRun> run) {
     m_chart->setRun(std::move(run));
+    m_zoomed = false;
+    updateResetButton();
 }
 
 void BalanceChartView::setStale(bool stale) {
@@ -111,7 +118,7 @@ void BalanceChartView::mousePressEvent(QMouseEvent *event) {
         }
     } else if (event->button() == Qt::RightButton) {
         event->accept();
-        m_chart->showWholeRun();
+        showWholeRun();
         return;
     }
     QChartView::mousePressEvent(event);
@@ -122,12 +129,22 @@ void BalanceChartView::mouseReleaseEvent(QMouseEvent *event) {
         event->accept(); // the whole run is shown already; no step-wise zoom out
         return;
     }
+    const auto ranges = [this] {
+        return std::array<qreal, 4>{m_chart->dateAxis()->min(), m_chart->dateAxis()->max(),
+                                    m_chart->valueAxis()->min(), m_chart->valueAxis()->max()};
+    };
+    const std::array<qreal, 4> before = ranges();
     QChartView::mouseReleaseEvent(event);
+    // A rectangle dragged with the left button has zoomed in.
+    if (event->button() == Qt::LeftButton && ranges() != before) {
+        m_zoomed = true;
+        updateResetButton();
+    }
 }
 
 void BalanceChartView::mouseDoubleClickEvent(QMouseEvent *event) {
     event->accept();
-    m_chart->showWholeRun();
+    showWholeRun();
 }
 
 void BalanceChartView::wheelEvent(QWheelEvent *event) {
@@ -155,6 +172,8 @@ void BalanceChartView::wheelEvent(QWheelEvent *event) {
         values->setRange(yLo, yLo + ySpan);
     if (xHi > xLo)
         dates->setRange(xLo, xHi);
+    m_zoomed = true;
+    updateResetButton();
 }
 
 // ---------------------------------------------------------------------------------------------

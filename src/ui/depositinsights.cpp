@@ -11,6 +11,7 @@
 #include "ui/modal.h"
 #include "ui/recordmodel.h"
 #include "ui/taxsettingsdialog.h"
+#include "ui/windowhelpers.h"
 #include "ui/yearlysummarymodel.h"
 
 #include <QAction>
@@ -55,6 +56,8 @@ YearlySummaryView::YearlySummaryView(QWidget *parent) : QTableView(parent) {
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setHighlightSections(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_baseFont = font();
     m_copy = new QAction(QStringLiteral("&Копировать"), this);
     m_copy->setObjectName(QStringLiteral("YearlyCopy"));
     m_copy->setShortcut(QKeySequence::Copy);
@@ -86,6 +89,52 @@ QString YearlySummaryView::selectionText() const {
         text += u'\n';
     }
     return text;
+}
+
+// The columns share the table's width: each as wide as its texts (the headings take two lines),
+// the room left over spread among them; where they do not fit, the text is narrowed (down to 70 %
+// of its width) rather than cut.
+void YearlySummaryView::fitColumns() {
+    if (!model() || m_fitting)
+        return;
+    m_fitting = true;
+    const int room = viewport()->width() > 50 ? viewport()->width() : width() - 4;
+    QList<int> shown;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            shown << c;
+    const auto measure = [this, &shown](const QFontMetrics &fm) {
+        int total = 0;
+        for (const int c : shown) {
+            int w = 0;
+            for (const QString &line : model()->headerData(c, Qt::Horizontal).toString().split(u'\n'))
+                w = std::max(w, QFontMetrics(horizontalHeader()->font()).horizontalAdvance(line));
+            for (int r = 0; r < model()->rowCount(); ++r)
+                w = std::max(w, fm.horizontalAdvance(model()->index(r, c).data().toString()));
+            total += w + 12;
+        }
+        return total;
+    };
+    setFont(NarrowFontToFit(m_baseFont, measure, room));
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    resizeColumnsToContents();
+    int total = 0;
+    for (const int c : shown)
+        total += columnWidth(c);
+    if (total < room && !shown.isEmpty()) {
+        int extra = room - total;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const int add = extra / int(shown.size() - i);
+            setColumnWidth(shown[i], columnWidth(shown[i]) + add);
+            extra -= add;
+        }
+    }
+    m_fitting = false;
+}
+
+void YearlySummaryView::resizeEvent(QResizeEvent *event) {
+    QTableView::resizeEvent(event);
+    fitColumns();
 }
 
 void YearlySummaryView::contextMenuEvent(QContextMenuEvent *event) {
@@ -141,7 +190,7 @@ QStringList YearlySummaryPanel::Notes(const deposit::DepositSummary &summary, bo
 void YearlySummaryPanel::setSummary(const deposit::DepositSummary &summary, bool taxApplied) {
     m_model->setSummary(summary);
     m_table->setColumnHidden(YearlySummaryModel::TaxColumn, !taxApplied);
-    m_table->resizeColumnsToContents();
+    m_table->fitColumns();
     m_rate->setText(RateLine(summary));
     const QStringList notes = Notes(summary, taxApplied);
     m_notes->setText(notes.join(u'\n'));
@@ -167,6 +216,7 @@ DepositInsights::DepositInsights(RecordListView *recordList, QWidget *parent)
     : QTabWidget(parent), m_list(recordList) {
     setObjectName(QStringLiteral("RecordTabs"));
     setDocumentMode(true);
+    setAutoFillBackground(true); // widened over the explanation, it covers it whole
     m_tax = deposit::LoadTaxSettings(support::SettingsStore());
     addTab(recordList, QStringLiteral("Записи"));
     m_panel = new YearlySummaryPanel(this);
@@ -176,6 +226,12 @@ DepositInsights::DepositInsights(RecordListView *recordList, QWidget *parent)
     addTab(m_chartView, QStringLiteral("График"));
     connect(m_chartView, &BalanceChartView::recordClicked, this,
             [this](int record) { selectRecord(record); });
+    connect(this, &QTabWidget::currentChanged, this, [this] {
+        if (currentWidget() == m_chartView)
+            updateChart();
+        if (m_placed.isValid())
+            applyPlace();
+    });
     // The printed chart is laid out at 2/5 of the asked pixels and drawn at 2.5x, so that its labels
     // keep a readable size on the page.
     m_chart = [](const deposit::DepositRun &run, QSize size) {
@@ -215,7 +271,20 @@ void DepositInsights::addExportActions(QMenu *menu) {
 }
 
 void DepositInsights::place(const QRect &geometry) {
+    m_placed = geometry;
+    applyPlace();
+}
+
+// "По годам" and "График" have no use for the explanation of a record beside the list: they take
+// its room too (up to the window's right margin), so the yearly table and the chart read at the
+// window's own size. "Записи" keeps the list's place.
+void DepositInsights::applyPlace() {
+    QRect geometry = m_placed;
+    if (currentWidget() != m_list && parentWidget())
+        geometry.setRight(std::max(m_placed.right(), parentWidget()->width() - 8 - 1));
     setGeometry(geometry);
+    if (geometry != m_placed)
+        raise();
     if (isVisible())
         return; // laid out by the tab widget itself
     const int barHeight = tabBar()->sizeHint().height();
@@ -256,8 +325,23 @@ void DepositInsights::resultChanged() {
     m_run =
         result && !result->noDeposits && result->run && !result->run->records.empty() ? result->run : nullptr;
     m_computedOn = m_run ? support::DateToText(support::NowDateTime()) : QString();
-    m_chartView->setRun(m_run);
+    // The chart of a long calculation takes a while to build: it is made when it is first looked at.
+    m_chartPending = true;
+    if (currentWidget() == m_chartView)
+        updateChart();
     updateSummary();
+}
+
+void DepositInsights::updateChart() const {
+    if (!m_chartPending)
+        return;
+    m_chartPending = false;
+    m_chartView->setRun(m_run);
+}
+
+BalanceChartView *DepositInsights::chartView() const {
+    updateChart();
+    return m_chartView;
 }
 
 void DepositInsights::updateSummary() {

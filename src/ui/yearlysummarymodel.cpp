@@ -98,8 +98,14 @@ QVariant YearlySummaryModel::data(const QModelIndex &index, int role) const {
 QVariant YearlySummaryModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
-    if (role == Qt::DisplayRole)
-        return headings().at(section);
+    if (role == Qt::DisplayRole) {
+        // Two lines for the longer headings, so the columns stay as narrow as their figures.
+        QString heading = headings().at(section);
+        const qsizetype space = heading.indexOf(u' ');
+        if (space > 0)
+            heading[space] = u'\n';
+        return heading;
+    }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter |
                                    (section == YearColumn ? Qt::AlignLeft : Qt::AlignRight));

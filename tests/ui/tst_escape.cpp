@@ -4,6 +4,7 @@
 #include "common/test_main.h"
 #include "deposit/yearly.h"
 #include "support/convert.h"
+#include "support/paths.h"
 #include "support/settingsstore.h"
 #include "ui/aboutdialog.h"
 #include "ui/dialogs.h"

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
@@ -133,6 +134,8 @@ private slots:
 
         QStringList lines{QStringLiteral("текст")};
         QPointer<QDialog> notepad = ui::ShowNotepad(QString(), lines, QString(), false);
+        notepad->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(notepad));
         QCOMPARE(PageAfterF1(notepad), QStringLiteral("other"));
         notepad->close();
     }

@@ -402,8 +402,8 @@ private slots:
         ui::MainWindow *f = fx.start();
         f->show();
         QVERIFY(!fx.settingsLines().join(u'\n').contains(QStringLiteral("Окно=")));
-        // A place where the whole window fits on the (small) test screen.
-        f->move(f->screen()->availableGeometry().topLeft() + QPoint(3, 10));
+        // A place where the whole window, title bar included, fits on the (small) test screen.
+        f->move(f->screen()->availableGeometry().topLeft() + QPoint(0, 22));
         const QRect placed = f->geometry();
         const QRect frame = f->frameGeometry();
         f->close();
@@ -420,12 +420,12 @@ private slots:
             f->close();
         }
 
-        support::SettingsStore().WriteString(
-            QStringLiteral("Окно"), QStringLiteral("%1,%2").arg(frame.x() + 5).arg(frame.y() + 1), true);
+        support::SettingsStore().WriteString(QStringLiteral("Окно"),
+                                             QStringLiteral("%1,%2").arg(frame.x()).arg(frame.y() + 3), true);
         support::InitSupport();
         f = fx.start();
         f->show();
-        QCOMPARE(f->pos(), frame.topLeft() + QPoint(5, 1));
+        QCOMPARE(f->pos(), frame.topLeft() + QPoint(0, 3));
         f->close();
 
         support::SettingsStore().WriteString(QStringLiteral("Окно"), QStringLiteral("-50000,7"), true);
