@@ -103,21 +103,38 @@ void YearlySummaryView::fitColumns() {
     for (int c = 0; c < model()->columnCount(); ++c)
         if (!isColumnHidden(c))
             shown << c;
-    const auto measure = [this, &shown](const QFontMetrics &fm) {
+    // The longest text of each column (by characters: the figures are digits of one width) and
+    // its heading are what is measured, so a calculation over centuries costs no more to fit.
+    QStringList widest, headings;
+    for (const int c : shown) {
+        QString longest;
+        for (int r = 0; r < model()->rowCount(); ++r) {
+            const QString text = model()->index(r, c).data().toString();
+            if (text.size() > longest.size())
+                longest = text;
+        }
+        widest << longest;
+        headings << model()->headerData(c, Qt::Horizontal).toString();
+    }
+    const QFontMetrics headingMetrics(horizontalHeader()->font());
+    const auto measure = [&widest, &headings, &headingMetrics](const QFontMetrics &fm) {
         int total = 0;
-        for (const int c : shown) {
-            int w = 0;
-            for (const QString &line : model()->headerData(c, Qt::Horizontal).toString().split(u'\n'))
-                w = std::max(w, QFontMetrics(horizontalHeader()->font()).horizontalAdvance(line));
-            for (int r = 0; r < model()->rowCount(); ++r)
-                w = std::max(w, fm.horizontalAdvance(model()->index(r, c).data().toString()));
+        for (qsizetype i = 0; i < widest.size(); ++i) {
+            int w = fm.horizontalAdvance(widest[i]);
+            for (const QString &line : headings[i].split(u'\n'))
+                w = std::max(w, headingMetrics.horizontalAdvance(line));
             total += w + 12;
         }
         return total;
     };
     setFont(NarrowFontToFit(m_baseFont, measure, room));
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    resizeColumnsToContents();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        int w = fontMetrics().horizontalAdvance(widest[i]);
+        for (const QString &line : headings[i].split(u'\n'))
+            w = std::max(w, headingMetrics.horizontalAdvance(line));
+        setColumnWidth(shown[i], w + 12);
+    }
     int total = 0;
     for (const int c : shown)
         total += columnWidth(c);
@@ -229,6 +246,8 @@ DepositInsights::DepositInsights(RecordListView *recordList, QWidget *parent)
     connect(this, &QTabWidget::currentChanged, this, [this] {
         if (currentWidget() == m_chartView)
             updateChart();
+        if (currentWidget() == m_panel)
+            refreshSummary();
         if (m_placed.isValid())
             applyPlace();
     });
@@ -313,7 +332,13 @@ void DepositInsights::selectRecord(int record) {
 }
 
 const deposit::DepositSummary &DepositInsights::summary() const {
+    refreshSummary();
     return m_panel->model()->summary();
+}
+
+YearlySummaryPanel *DepositInsights::summaryPanel() const {
+    refreshSummary();
+    return m_panel;
 }
 
 const deposit::DepositRun *DepositInsights::run() const {
@@ -344,12 +369,23 @@ BalanceChartView *DepositInsights::chartView() const {
     return m_chartView;
 }
 
+// The yearly summary (with its effective rate, a search over the whole run) is made when it is
+// first looked at: the tab shown, an export, the report.
 void DepositInsights::updateSummary() {
+    m_summaryPending = true;
+    if (currentWidget() == m_panel)
+        refreshSummary();
+    updateActions();
+}
+
+void DepositInsights::refreshSummary() const {
+    if (!m_summaryPending)
+        return;
+    m_summaryPending = false;
     if (m_run)
         m_panel->setSummary(deposit::SummarizeYears(*m_run, m_tax.apply ? &m_tax : nullptr), m_tax.apply);
     else
         m_panel->clear();
-    updateActions();
 }
 
 void DepositInsights::updateActions() {

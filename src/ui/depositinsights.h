@@ -96,7 +96,8 @@ public:
     // Greys the summary while the results are out of date.
     void setStale(bool stale);
 
-    YearlySummaryPanel *summaryPanel() const { return m_panel; }
+    // The yearly summary, brought up to date with the calculation shown (made when first needed).
+    YearlySummaryPanel *summaryPanel() const;
     // The chart, brought up to date with the calculation shown (it is built when first needed).
     BalanceChartView *chartView() const;
     const deposit::DepositSummary &summary() const;
@@ -126,6 +127,7 @@ public:
 private:
     void applyPlace();
     void updateChart() const;
+    void refreshSummary() const;
     void resultChanged();
     void updateSummary();
     void updateActions();
@@ -140,7 +142,8 @@ private:
     QString m_computedOn; // the day the shown calculation was made, "dd.mm.yyyy"
     deposit::TaxSettings m_tax;
     ChartRenderer m_chart;
-    mutable bool m_chartPending = false; // the chart still shows an earlier calculation
+    mutable bool m_chartPending = false;   // the chart still shows an earlier calculation
+    mutable bool m_summaryPending = false; // so does the yearly summary
 };
 
 } // namespace ui

@@ -120,6 +120,7 @@ private slots:
         // A calculation without deposits leaves nothing to export.
         f->depositsEdit->clear();
         f->computeDeposit();
+        QCOMPARE(tabs->summaryPanel()->model()->rowCount(), 0); // made again when looked at
         QCOMPARE(model->rowCount(), 0);
         for (QAction *a :
              {tabs->ExportRecordsAction, tabs->ExportYearsAction, tabs->PrintAction, tabs->PdfAction})
