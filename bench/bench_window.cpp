@@ -2,8 +2,13 @@
 // calculation of one record and one of about 20,000 records (a deposit every day for 53 years and
 // a monthly accrual).
 //
+// Then the same as a user sees it: the program's start-up (the windows the program makes, on the
+// platform of the display when there is one, e.g. under Xvfb) in a process of its own, from the
+// process being started to the main window shown with its record list painted.
+//
 // Target: the long list appears at most 150 ms later than the short one. Each figure is the median
 // of several starts; the program prints both and their difference.
+#include "app/gui_main.h"
 #include "support/convert.h"
 #include "support/settingsstore.h"
 #include "support/textlist.h"
@@ -11,13 +16,20 @@
 #include "ui/mainwindow.h"
 #include "ui/modal.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -83,6 +95,44 @@ Start StartWindow(const QString &file) {
     return s;
 }
 
+qint64 MonotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The child: the program's own start-up on the file; prints the moment (CLOCK_MONOTONIC, ns) at
+// which the main window is exposed and its record list painted.
+int RunChild(int argc, char **argv) {
+    QApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    support::SetProgramFileOverride(QDir(folder).filePath(QStringLiteral("zinsora")));
+    app::InstallRussianTranslations(app);
+    app::InitUnits();
+    const app::GuiWindows w = app::CreateWindows({QString::fromLocal8Bit(argv[3])});
+    PaintWatch watch;
+    w.mainWindow->recordList->viewport()->installEventFilter(&watch);
+    w.mainWindow->show();
+    while (!watch.painted || !w.mainWindow->windowHandle() || !w.mainWindow->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::printf("%lld\n", static_cast<long long>(MonotonicNs()));
+    std::fflush(stdout);
+    std::_Exit(0); // the window's end is not part of what is measured
+}
+
+// One start of the program in a process of its own, in ms (negative when it failed).
+double StartProcess(const QString &self, const QString &folder, const QString &file,
+                    const QProcessEnvironment &environment) {
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    const qint64 t0 = MonotonicNs();
+    child.start(self, {QStringLiteral("--child"), folder, file});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return -1;
+    const qint64 t1 = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLongLong();
+    return double(t1 - t0) / 1e6;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -91,6 +141,16 @@ double Median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
+        return RunChild(argc, argv);
+    // The separate starts use the display when there is one (as a user sees the program).
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    const bool display =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!display && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        childEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString childPlatform = childEnvironment.value(QStringLiteral("QT_QPA_PLATFORM"),
+                                                         display ? QStringLiteral("(display)") : QString());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -138,5 +198,22 @@ int main(int argc, char **argv) {
         std::printf("\n");
     }
     std::printf("target: at most 150 ms more than with one record (medians of %d starts)\n", kRuns);
+
+    // As a user sees it: the program started in a process of its own.
+    const QString self = QCoreApplication::applicationFilePath();
+    childEnvironment.insert(QStringLiteral("HOME"), dir.path());
+    std::vector<double> processSmall, processDaily;
+    for (int i = 0; i < kRuns; ++i) {
+        processSmall.push_back(StartProcess(self, dir.path(), small, childEnvironment));
+        processDaily.push_back(StartProcess(self, dir.path(), daily, childEnvironment));
+    }
+    if (Median(processSmall) < 0 || Median(processDaily) < 0) {
+        std::printf("program start in a process of its own: failed\n");
+        return 1;
+    }
+    std::printf("program start to the window shown (%s), one record: %.1f ms; about %d records: %.1f ms, "
+                "%.1f ms more\n",
+                qPrintable(childPlatform), Median(processSmall), series[1].records, Median(processDaily),
+                Median(processDaily) - Median(processSmall));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "app/cli_common.h"
+#include "app/cli_pdf.h"
 
 #include "buildinfo.h"
 
@@ -100,7 +101,8 @@ QList<QCommandLineOption> ReportOptions() {
             Option(QStringLiteral("chart-size"),
                    QStringLiteral("размер графика в точках, от 100 до 4000 по каждой стороне\n"
                                   "(по умолчанию 1200x700)"),
-                   QStringLiteral("ШxВ"))};
+                   QStringLiteral("ШxВ")),
+            PdfOption()};
 }
 
 QList<QCommandLineOption> LoanOptions() {
@@ -136,7 +138,8 @@ QList<QCommandLineOption> LoanOptions() {
                QStringLiteral("страхование за год: сумма, руб., или процент остатка долга\n"
                               "(например 0,5%); платится в день выдачи и каждую годовщину"),
                QStringLiteral("СУММА|P%")),
-        Option(QStringLiteral("json"), QStringLiteral("вывод в формате JSON"))};
+        Option(QStringLiteral("json"), QStringLiteral("вывод в формате JSON")),
+        PdfOption()};
 }
 
 QList<QCommandLineOption> QrOptions() {

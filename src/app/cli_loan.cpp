@@ -9,6 +9,7 @@
 // Prints the schedule grid; JSON adds the rows as numbers and the totals.
 #include "app/cli.h"
 #include "app/cli_common.h"
+#include "app/cli_pdf.h"
 
 #include "calculators/loan.h"
 #include "calculators/loankinds.h"
@@ -306,6 +307,11 @@ int RunLoanCli(const QStringList &fullArgs) {
     if (!result.ok()) {
         Write(stderr, result.message + QLatin1Char('\n'));
         return 1;
+    }
+    if (parser.isSet(QStringLiteral("pdf"))) { // the printed report, as the window prints it
+        if (const int status =
+                WriteLoanPdf(parser.value(QStringLiteral("pdf")), texts, replay, request, result))
+            return status;
     }
     const QList<QStringList> grid = calculators::ScheduleGrid(calculators::PaymentRows(result.rows));
 

@@ -7,6 +7,7 @@
 // draws the balance chart into a picture file (the window's chart, drawn off screen).
 #include "app/cli.h"
 #include "app/cli_common.h"
+#include "app/cli_pdf.h"
 
 #include "deposit/calcfile.h"
 #include "deposit/engine.h"
@@ -337,6 +338,11 @@ int RunReportCli(const QStringList &args) {
         QString error;
         if (!ui::WriteBalanceChart(run, chartFile, chartSize, &error))
             return Failure(QStringLiteral("zinsora: ") + error);
+    }
+    if (parser.isSet(QStringLiteral("pdf"))) { // the printed report, as the window prints it
+        if (const int status = WriteDepositPdf(parser.value(QStringLiteral("pdf")), path, file, result,
+                                               tax ? &taxSettings : nullptr))
+            return status;
     }
     if (csv) {
         WriteBytes(support::CsvBytes(deposit::RecordCsvRows(run)));

@@ -12,6 +12,7 @@
 #include "ui/depositsettingsdialog.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
+#include "ui/helpwindow.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@ void InitUnits() {
     support::RemoveOldUpdaterCopy();
     ui::InstallConvertErrorBox();
     ui::InstallKeySequenceWatcher();
+    ui::InstallHelpKey(qobject_cast<QApplication *>(QCoreApplication::instance()));
 }
 
 GuiWindows CreateWindows(const QStringList &arguments) {

@@ -86,13 +86,18 @@ int CheckDesktopArguments(int argc, char **argv) {
     return app::HandleGeneralOptions(parser);
 }
 
-// `--report FILE --chart OUT` draws the chart with the toolkit's painting, which needs a GUI
-// application object, but never a display.
+// `--report FILE --chart OUT` draws the chart, and --pdf of --report and --loan the printed report,
+// with the toolkit's painting, which needs a GUI application object, but never a display.
 bool DrawsChart(int argc, char **argv) {
-    if (std::strcmp(argv[1], "--report") != 0)
+    const bool report = std::strcmp(argv[1], "--report") == 0;
+    if (!report && std::strcmp(argv[1], "--loan") != 0)
         return false;
+    auto given = [](const char *arg, const char *option) {
+        const size_t n = std::strlen(option);
+        return std::strncmp(arg, option, n) == 0 && (arg[n] == '\0' || arg[n] == '=');
+    };
     for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--chart") == 0 || std::strncmp(argv[i], "--chart=", 8) == 0)
+        if ((report && given(argv[i], "--chart")) || given(argv[i], "--pdf"))
             return true;
     }
     return false;

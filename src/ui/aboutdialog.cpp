@@ -224,6 +224,7 @@ AboutDialog::AboutDialog(const QString &name, const QString &description, const 
     ok->setDefault(true);
     ok->setAutoDefault(true);
     QObject::connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    SetEscapeResult(Accepted); // Escape is "OK": the box only shows
     QPushButton *photo = AddButton(this, QStringLiteral("Фото"));
     photo->setAutoDefault(true); // Enter presses the focused button; otherwise OK
     QObject::connect(photo, &QPushButton::clicked, this, [] { ShowPhotos(); });

@@ -3,6 +3,7 @@
 #include "support/convert.h"
 #include "support/seriesreduction.h"
 #include "ui/filesafety.h"
+#include "ui/windowhelpers.h"
 
 #include <QBuffer>
 #include <QCategoryAxis>
@@ -11,6 +12,8 @@
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsSceneResizeEvent>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -45,19 +48,7 @@ QColor Greyed(const QColor &c) {
 
 // "1234567,5" -> "1 234 567,5" (no-break spaces between the groups of the whole part).
 QString Grouped(const QString &number) {
-    int begin = 0;
-    if (begin < number.size() && (number[begin] == u'-' || number[begin] == u'+'))
-        ++begin;
-    int end = begin;
-    while (end < number.size() && number[end].isDigit())
-        ++end;
-    QString out = number.left(begin);
-    for (int i = begin; i < end; ++i) {
-        if (i > begin && (end - i) % 3 == 0)
-            out += QChar(0x00A0);
-        out += number[i];
-    }
-    return out + number.mid(end);
+    return GroupedDigits(number);
 }
 
 QString RoublesText(double value) {
@@ -141,10 +132,12 @@ BalanceChart::BalanceChart(QGraphicsItem *parent) : QChart(parent) {
     m_deposits->setName(QStringLiteral("Пополнения"));
     m_withdrawals = new QScatterSeries(this);
     m_withdrawals->setName(QStringLiteral("Снятия"));
-    for (QScatterSeries *s : {m_deposits, m_withdrawals}) {
-        s->setMarkerSize(7);
-        s->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    }
+    // Shapes and line styles tell the series apart on a grey printout too.
+    m_deposits->setMarkerSize(9);
+    m_deposits->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+    m_withdrawals->setMarkerSize(8);
+    m_withdrawals->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 
     m_axisX = new QCategoryAxis(this);
     m_axisY = new QCategoryAxis(this);
@@ -176,6 +169,47 @@ BalanceChart::BalanceChart(QGraphicsItem *parent) : QChart(parent) {
         relabelValues();
         updateSeries();
     });
+}
+
+// The legend in one row under the plot: the series' names, their short forms where the chart is
+// too narrow for them, and a smaller font where even those do not fit (never cut with "…").
+void BalanceChart::fitLegend(qreal width) {
+    const QList<QLegendMarker *> markers = legend()->markers();
+    if (markers.isEmpty() || width <= 0)
+        return;
+    static const QStringList shortNames{QStringLiteral("Остаток"), QStringLiteral("Проценты"),
+                                        QStringLiteral("Пополнения"), QStringLiteral("Снятия")};
+    const QMargins outer = margins();
+    const qreal room = width - outer.left() - outer.right() - 16;
+    QFont font = this->font();
+    auto needed = [&](const QFont &f, bool shortened) {
+        const QFontMetricsF fm(f);
+        qreal total = 0;
+        for (qsizetype i = 0; i < markers.size(); ++i) {
+            const QString label =
+                shortened ? shortNames.value(i, markers[i]->series()->name()) : markers[i]->series()->name();
+            total += fm.horizontalAdvance(label) + fm.height() + 18; // marker, gaps
+        }
+        return total;
+    };
+    bool shortened = needed(font, false) > room;
+    for (qreal size = font.pointSizeF(); shortened && needed(font, true) > room && size > 6.5; size -= 0.5)
+        font.setPointSizeF(size - 0.5);
+    legend()->setFont(font);
+    for (qsizetype i = 0; i < markers.size(); ++i) {
+        const QString name = markers[i]->series()->name();
+        markers[i]->setLabel(shortened ? shortNames.value(i, name) : name);
+    }
+}
+
+void BalanceChart::resizeEvent(QGraphicsSceneResizeEvent *event) {
+    fitLegend(event->newSize().width());
+    QChart::resizeEvent(event);
+}
+
+bool BalanceChart::showsWholeRun() const {
+    return m_axisX->min() == m_fullX.first && m_axisX->max() == m_fullX.second &&
+           m_axisY->min() == m_fullY.first && m_axisY->max() == m_fullY.second;
 }
 
 void BalanceChart::setRun(std::shared_ptr<const deposit::DepositRun> run) {
@@ -285,6 +319,8 @@ void BalanceChart::setFullRange() {
     m_axisX->setRange(x0, x1);
     m_axisY->setRange(y0, y1);
     m_relabelling = false;
+    m_fullX = {m_axisX->min(), m_axisX->max()};
+    m_fullY = {m_axisY->min(), m_axisY->max()};
     relabelDates();
     relabelValues();
 }
@@ -294,6 +330,7 @@ void BalanceChart::relabelDates() {
     const double width = plotArea().width() > 10 ? plotArea().width() : 800;
     const QFontMetricsF metrics(m_axisX->labelsFont());
     const double dateWidth = metrics.horizontalAdvance(QStringLiteral("00.00.0000")) + 24;
+    const double monthWidth = metrics.horizontalAdvance(QStringLiteral("сен 0000")) + 24;
     const double yearWidth = metrics.horizontalAdvance(QStringLiteral("0000")) + 24;
 
     // Steps: days, months or years, the shortest one whose labels fit.
@@ -309,12 +346,18 @@ void BalanceChart::relabelDates() {
         {0, 0, 500, 182625}, {0, 0, 1000, 365250}, {0, 0, 2000, 730500}};
     const Step *step = &steps[std::size(steps) - 1];
     for (const Step &s : steps) {
-        const double labelWidth = s.years ? yearWidth : dateWidth;
+        const double labelWidth = s.years ? yearWidth : s.months ? monthWidth : dateWidth;
         if ((hi - lo) / s.length * labelWidth <= width) {
             step = &s;
             break;
         }
     }
+    // A label is centred on its date: none so near an end of the axis that it would be cut there.
+    const double labelWidth = step->years ? yearWidth : step->months ? monthWidth : dateWidth;
+    const double edge = (labelWidth - 24) / 2 / width * (hi - lo);
+    const double first = lo + edge, last = hi - edge;
+    static const char16_t *const monthNames[] = {u"янв", u"фев", u"мар", u"апр", u"май", u"июн",
+                                                 u"июл", u"авг", u"сен", u"окт", u"ноя", u"дек"};
 
     m_relabelling = true;
     ClearCategories(m_axisX);
@@ -328,8 +371,12 @@ void BalanceChart::relabelDates() {
         const double at = support::EncodeDayNumber(y, m, d);
         if (at > hi)
             return false;
-        if (at > lo)
-            m_axisX->append(step->years ? QString::number(y) : support::DateToText(at), at);
+        if (at >= first && at <= last) {
+            const QString label = step->years
+                                      ? QString::number(y)
+                                      : QString::fromUtf16(monthNames[m - 1]) + u' ' + QString::number(y);
+            m_axisX->append(label, at);
+        }
         return true;
     };
     if (step->years) {
@@ -346,7 +393,7 @@ void BalanceChart::relabelDates() {
         }
     } else {
         for (double at = std::ceil(lo); at <= hi && at <= deposit::LastDayNumber; at += step->days) {
-            if (at > lo)
+            if (at >= first && at <= last)
                 m_axisX->append(support::DateToText(at), at);
         }
     }
@@ -372,7 +419,7 @@ void BalanceChart::relabelValues() {
         const QString label = std::fabs(at) >= 1e15 ? support::FormattedNumber(at)
                               : whole               ? Grouped(QString::number(qint64(std::llround(at))))
                                                     : RoublesText(at);
-        m_axisY->append(label, at);
+        m_axisY->append(label + QStringLiteral("\u00A0₽"), at);
     }
     m_relabelling = false;
 }
@@ -382,6 +429,7 @@ void BalanceChart::applyColours() {
     QPen pen(colour(kBalanceColour), 2);
     m_balance->setPen(pen);
     pen.setColor(colour(kInterestColour));
+    pen.setStyle(Qt::DashLine);
     m_interest->setPen(pen);
     m_deposits->setColor(colour(kDepositColour));
     m_deposits->setBorderColor(colour(kDepositColour).darker(130));

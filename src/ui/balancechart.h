@@ -14,8 +14,10 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+class QAbstractButton;
 class QCategoryAxis;
 class QLineSeries;
 class QScatterSeries;
@@ -46,6 +48,8 @@ public:
     void updateSeries();
     // The whole run again after zooming.
     void showWholeRun();
+    // True while both axes show the whole run (not zoomed).
+    bool showsWholeRun() const;
 
     // The record drawn nearest to a point of the chart (its own coordinates), within `radius`
     // pixels; -1 when there is none.
@@ -62,7 +66,11 @@ public:
     QCategoryAxis *dateAxis() const { return m_axisX; }
     QCategoryAxis *valueAxis() const { return m_axisY; }
 
+protected:
+    void resizeEvent(QGraphicsSceneResizeEvent *event) override;
+
 private:
+    void fitLegend(qreal width);
     void fillFullSeries();
     void setFullRange();
     void relabelDates();
@@ -81,14 +89,16 @@ private:
     QScatterSeries *m_withdrawals = nullptr;
     QCategoryAxis *m_axisX = nullptr;
     QCategoryAxis *m_axisY = nullptr;
+    std::pair<double, double> m_fullX, m_fullY; // the axes' ranges for the whole run
     qreal m_ratio = 1;
     bool m_stale = false;
     bool m_relabelling = false;
 };
 
 // The chart in a widget: a tooltip names the record under the mouse, a click on a point gives
-// recordClicked; dragging zooms into a span of dates, the wheel zooms, the right button and a
-// double click show the whole run again.
+// recordClicked; dragging a rectangle zooms into its dates and amounts, the wheel zooms both axes
+// around the mouse, and the button "Весь график" (shown while zoomed), the right button and a double
+// click show the whole run again.
 class BalanceChartView : public QChartView {
     Q_OBJECT
 public:
@@ -98,6 +108,7 @@ public:
     void setStale(bool stale);
     bool isStale() const;
     BalanceChart *balanceChart() const { return m_chart; }
+    QAbstractButton *resetButton() const { return m_reset; }
 
     // The record drawn under a point of the view (within a few pixels), or -1.
     int recordAt(QPoint position) const;
@@ -115,8 +126,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
+public:
+    // The whole run again (the reset button, the right button, a double click).
+    void showWholeRun();
+
 private:
+    void updateResetButton();
+
     BalanceChart *m_chart;
+    QAbstractButton *m_reset = nullptr;
+    bool m_zoomed = false;
 };
 
 // The chart of a run drawn into an image of `size` logical pixels (times the pixel ratio).

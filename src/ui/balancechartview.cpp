@@ -18,9 +18,12 @@
 #include <QSaveFile>
 #include <QScatterSeries>
 #include <QSvgGenerator>
+#include <QToolButton>
 #include <QToolTip>
+#include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 
@@ -37,13 +40,39 @@ constexpr qreal kPickRadius = 6; // pixels around a point that still count as on
 BalanceChartView::BalanceChartView(QWidget *parent)
     : QChartView(new BalanceChart, parent), m_chart(static_cast<BalanceChart *>(chart())) {
     setRenderHint(QPainter::Antialiasing);
-    setRubberBand(QChartView::HorizontalRubberBand);
+    setRubberBand(QChartView::RectangleRubberBand);
     setMouseTracking(true);
     m_chart->setDevicePixelRatio(devicePixelRatioF());
+    auto *reset = new QToolButton(this);
+    reset->setObjectName(QStringLiteral("ShowWholeChart"));
+    reset->setText(QStringLiteral("Весь график"));
+    reset->setToolTip(QStringLiteral("Показать весь расчет (также правая кнопка мыши или двойной щелчок)"));
+    reset->setCursor(Qt::ArrowCursor);
+    reset->hide();
+    m_reset = reset;
+    connect(reset, &QToolButton::clicked, this, [this] { showWholeRun(); });
+}
+
+void BalanceChartView::showWholeRun() {
+    m_chart->showWholeRun();
+    m_zoomed = false;
+    updateResetButton();
+}
+
+void BalanceChartView::updateResetButton() {
+    const bool zoomed = m_chart->run() && m_zoomed;
+    if (zoomed) {
+        m_reset->adjustSize();
+        m_reset->move(width() - m_reset->width() - 6, 6);
+        m_reset->raise();
+    }
+    m_reset->setVisible(zoomed);
 }
 
 void BalanceChartView::setRun(std::shared_ptr<const deposit::DepositRun> run) {
     m_chart->setRun(std::move(run));
+    m_zoomed = false;
+    updateResetButton();
 }
 
 void BalanceChartView::setStale(bool stale) {
@@ -65,6 +94,7 @@ QPoint BalanceChartView::recordPoint(int i) const {
 void BalanceChartView::resizeEvent(QResizeEvent *event) {
     QChartView::resizeEvent(event);
     m_chart->setDevicePixelRatio(devicePixelRatioF());
+    updateResetButton();
 }
 
 void BalanceChartView::mouseMoveEvent(QMouseEvent *event) {
@@ -88,7 +118,7 @@ void BalanceChartView::mousePressEvent(QMouseEvent *event) {
         }
     } else if (event->button() == Qt::RightButton) {
         event->accept();
-        m_chart->showWholeRun();
+        showWholeRun();
         return;
     }
     QChartView::mousePressEvent(event);
@@ -99,12 +129,22 @@ void BalanceChartView::mouseReleaseEvent(QMouseEvent *event) {
         event->accept(); // the whole run is shown already; no step-wise zoom out
         return;
     }
+    const auto ranges = [this] {
+        return std::array<qreal, 4>{m_chart->dateAxis()->min(), m_chart->dateAxis()->max(),
+                                    m_chart->valueAxis()->min(), m_chart->valueAxis()->max()};
+    };
+    const std::array<qreal, 4> before = ranges();
     QChartView::mouseReleaseEvent(event);
+    // A rectangle dragged with the left button has zoomed in.
+    if (event->button() == Qt::LeftButton && ranges() != before) {
+        m_zoomed = true;
+        updateResetButton();
+    }
 }
 
 void BalanceChartView::mouseDoubleClickEvent(QMouseEvent *event) {
     event->accept();
-    m_chart->showWholeRun();
+    showWholeRun();
 }
 
 void BalanceChartView::wheelEvent(QWheelEvent *event) {
@@ -114,21 +154,26 @@ void BalanceChartView::wheelEvent(QWheelEvent *event) {
         return;
     }
     event->accept();
-    QCategoryAxis *axis = m_chart->dateAxis();
+    // Both axes shrink or grow around the point under the mouse.
     const QRectF plot = m_chart->plotArea();
     const QPointF at = m_chart->mapFromScene(mapToScene(event->position().toPoint()));
-    const double lo = axis->min(), hi = axis->max();
-    const double fraction =
-        plot.width() > 0 ? std::clamp((at.x() - plot.left()) / plot.width(), 0.0, 1.0) : 0.5;
-    const double centre = lo + (hi - lo) * fraction;
     const double factor = delta > 0 ? 0.8 : 1.25;
-    double span = std::max((hi - lo) * factor, 2.0);
-    double newLo = centre - span * fraction;
-    double newHi = newLo + span;
-    newLo = BalanceChart::clampDay(newLo);
-    newHi = BalanceChart::clampDay(newHi);
-    if (newHi > newLo)
-        axis->setRange(newLo, newHi);
+    QCategoryAxis *dates = m_chart->dateAxis();
+    const double fx = plot.width() > 0 ? std::clamp((at.x() - plot.left()) / plot.width(), 0.0, 1.0) : 0.5;
+    const double xSpan = std::max((dates->max() - dates->min()) * factor, 2.0);
+    const double xLo = BalanceChart::clampDay(dates->min() + (dates->max() - dates->min()) * fx - xSpan * fx);
+    const double xHi = BalanceChart::clampDay(xLo + xSpan);
+    QCategoryAxis *values = m_chart->valueAxis();
+    const double fy =
+        plot.height() > 0 ? std::clamp((plot.bottom() - at.y()) / plot.height(), 0.0, 1.0) : 0.5;
+    const double ySpan = (values->max() - values->min()) * factor;
+    const double yLo = values->min() + (values->max() - values->min()) * fy - ySpan * fy;
+    if (ySpan > 0.01 && std::isfinite(yLo) && std::isfinite(ySpan))
+        values->setRange(yLo, yLo + ySpan);
+    if (xHi > xLo)
+        dates->setRange(xLo, xHi);
+    m_zoomed = true;
+    updateResetButton();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,8 +15,9 @@ void CodeBuiltDialog::SetClientSize(int width, int height) {
 }
 
 void CodeBuiltDialog::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !escapeCloses_) {
-        event->accept(); // no cancel button: Escape does nothing
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        done(escapeResult_); // a window that refuses to close (unsaved text) asks first
         return;
     }
     QDialog::keyPressEvent(event);

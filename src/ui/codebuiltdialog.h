@@ -10,7 +10,8 @@ class QKeyEvent;
 namespace ui {
 
 // A window with a fixed dialog border, centred on the screen when shown without a parent.
-// Escape does not close it unless SetEscapeCloses(true) (a form without a cancel button);
+// Escape ends it with the escape result: 0 (as the title-bar close button) unless a window with a
+// cancelling button ("Отмена", "Нет", "Закрыть", or its only "OK") sets that button's result.
 // Enter presses the default button; the title-bar close button rejects it (result 0).
 class CodeBuiltDialog : public QDialog {
     Q_OBJECT
@@ -19,14 +20,14 @@ public:
 
     // Fixes the size of the client area (the window cannot be resized by the user).
     void SetClientSize(int width, int height);
-    void SetEscapeCloses(bool on) { escapeCloses_ = on; }
-    bool EscapeCloses() const { return escapeCloses_; }
+    void SetEscapeResult(int result) { escapeResult_ = result; }
+    int EscapeResult() const { return escapeResult_; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    bool escapeCloses_ = false;
+    int escapeResult_ = Rejected;
 };
 
 } // namespace ui

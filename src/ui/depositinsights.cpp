@@ -5,11 +5,13 @@
 #include "support/convert.h"
 #include "support/settingsstore.h"
 #include "support/textlist.h"
+#include "ui/depositreport.h"
 #include "ui/dialogs.h"
 #include "ui/mainaccess.h"
 #include "ui/modal.h"
 #include "ui/recordmodel.h"
 #include "ui/taxsettingsdialog.h"
+#include "ui/windowhelpers.h"
 #include "ui/yearlysummarymodel.h"
 
 #include <QAction>
@@ -54,6 +56,8 @@ YearlySummaryView::YearlySummaryView(QWidget *parent) : QTableView(parent) {
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setHighlightSections(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_baseFont = font();
     m_copy = new QAction(QStringLiteral("&Копировать"), this);
     m_copy->setObjectName(QStringLiteral("YearlyCopy"));
     m_copy->setShortcut(QKeySequence::Copy);
@@ -72,7 +76,7 @@ QString YearlySummaryView::selectionText() const {
     std::map<int, std::map<int, QString>> cells;
     std::set<int> columns;
     for (const QModelIndex &index : selectionModel()->selectedIndexes()) {
-        cells[index.row()][index.column()] = index.data().toString();
+        cells[index.row()][index.column()] = index.data(YearlySummaryModel::PlainTextRole).toString();
         columns.insert(index.column());
     }
     QString text;
@@ -85,6 +89,69 @@ QString YearlySummaryView::selectionText() const {
         text += u'\n';
     }
     return text;
+}
+
+// The columns share the table's width: each as wide as its texts (the headings take two lines),
+// the room left over spread among them; where they do not fit, the text is narrowed (down to 70 %
+// of its width) rather than cut.
+void YearlySummaryView::fitColumns() {
+    if (!model() || m_fitting)
+        return;
+    m_fitting = true;
+    const int room = viewport()->width() > 50 ? viewport()->width() : width() - 4;
+    QList<int> shown;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            shown << c;
+    // The longest text of each column (by characters: the figures are digits of one width) and
+    // its heading are what is measured, so a calculation over centuries costs no more to fit.
+    QStringList widest, headings;
+    for (const int c : shown) {
+        QString longest;
+        for (int r = 0; r < model()->rowCount(); ++r) {
+            const QString text = model()->index(r, c).data().toString();
+            if (text.size() > longest.size())
+                longest = text;
+        }
+        widest << longest;
+        headings << model()->headerData(c, Qt::Horizontal).toString();
+    }
+    const QFontMetrics headingMetrics(horizontalHeader()->font());
+    const auto measure = [&widest, &headings, &headingMetrics](const QFontMetrics &fm) {
+        int total = 0;
+        for (qsizetype i = 0; i < widest.size(); ++i) {
+            int w = fm.horizontalAdvance(widest[i]);
+            for (const QString &line : headings[i].split(u'\n'))
+                w = std::max(w, headingMetrics.horizontalAdvance(line));
+            total += w + 12;
+        }
+        return total;
+    };
+    setFont(NarrowFontToFit(m_baseFont, measure, room));
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        int w = fontMetrics().horizontalAdvance(widest[i]);
+        for (const QString &line : headings[i].split(u'\n'))
+            w = std::max(w, headingMetrics.horizontalAdvance(line));
+        setColumnWidth(shown[i], w + 12);
+    }
+    int total = 0;
+    for (const int c : shown)
+        total += columnWidth(c);
+    if (total < room && !shown.isEmpty()) {
+        int extra = room - total;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const int add = extra / int(shown.size() - i);
+            setColumnWidth(shown[i], columnWidth(shown[i]) + add);
+            extra -= add;
+        }
+    }
+    m_fitting = false;
+}
+
+void YearlySummaryView::resizeEvent(QResizeEvent *event) {
+    QTableView::resizeEvent(event);
+    fitColumns();
 }
 
 void YearlySummaryView::contextMenuEvent(QContextMenuEvent *event) {
@@ -153,7 +220,7 @@ void YearlySummaryPanel::setSummary(const deposit::DepositSummary &summary, bool
     m_model->setSummary(summary);
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_table->setColumnHidden(c, c == m_model->columnOf(YearlySummaryModel::TaxColumn) && !taxApplied);
-    m_table->resizeColumnsToContents();
+    m_table->fitColumns();
     m_rate->setText(RateLine(summary));
     const QStringList notes = Notes(summary, taxApplied);
     m_notes->setText(notes.join(u'\n'));
@@ -185,6 +252,7 @@ DepositInsights::DepositInsights(RecordListView *recordList, QWidget *parent)
     : QTabWidget(parent), m_list(recordList) {
     setObjectName(QStringLiteral("RecordTabs"));
     setDocumentMode(true);
+    setAutoFillBackground(true); // widened over the explanation, it covers it whole
     m_tax = deposit::LoadTaxSettings(support::SettingsStore());
     addTab(recordList, QStringLiteral("Записи"));
     m_panel = new YearlySummaryPanel(this);
@@ -194,6 +262,14 @@ DepositInsights::DepositInsights(RecordListView *recordList, QWidget *parent)
     addTab(m_chartView, QStringLiteral("График"));
     connect(m_chartView, &BalanceChartView::recordClicked, this,
             [this](int record) { selectRecord(record); });
+    connect(this, &QTabWidget::currentChanged, this, [this] {
+        if (currentWidget() == m_chartView)
+            updateChart();
+        if (currentWidget() == m_panel)
+            refreshSummary();
+        if (m_placed.isValid())
+            applyPlace();
+    });
     // The printed chart is laid out at 2/5 of the asked pixels and drawn at 2.5x, so that its labels
     // keep a readable size on the page.
     m_chart = [](const deposit::DepositRun &run, QSize size) {
@@ -233,7 +309,20 @@ void DepositInsights::addExportActions(QMenu *menu) {
 }
 
 void DepositInsights::place(const QRect &geometry) {
+    m_placed = geometry;
+    applyPlace();
+}
+
+// "По годам" and "График" have no use for the explanation of a record beside the list: they take
+// its room too (up to the window's right margin), so the yearly table and the chart read at the
+// window's own size. "Записи" keeps the list's place.
+void DepositInsights::applyPlace() {
+    QRect geometry = m_placed;
+    if (currentWidget() != m_list && parentWidget())
+        geometry.setRight(std::max(m_placed.right(), parentWidget()->width() - 8 - 1));
     setGeometry(geometry);
+    if (geometry != m_placed)
+        raise();
     if (isVisible())
         return; // laid out by the tab widget itself
     const int barHeight = tabBar()->sizeHint().height();
@@ -262,7 +351,13 @@ void DepositInsights::selectRecord(int record) {
 }
 
 const deposit::DepositSummary &DepositInsights::summary() const {
+    refreshSummary();
     return m_panel->model()->summary();
+}
+
+YearlySummaryPanel *DepositInsights::summaryPanel() const {
+    refreshSummary();
+    return m_panel;
 }
 
 const deposit::DepositRun *DepositInsights::run() const {
@@ -274,25 +369,55 @@ void DepositInsights::resultChanged() {
     m_run =
         result && !result->noDeposits && result->run && !result->run->records.empty() ? result->run : nullptr;
     m_computedOn = m_run ? support::DateToText(support::NowDateTime()) : QString();
-    m_chartView->setRun(m_run);
+    // The chart of a long calculation takes a while to build: it is made when it is first looked at.
+    m_chartPending = true;
+    if (currentWidget() == m_chartView)
+        updateChart();
     updateSummary();
 }
 
+void DepositInsights::updateChart() const {
+    if (!m_chartPending)
+        return;
+    m_chartPending = false;
+    m_chartView->setRun(m_run);
+}
+
+BalanceChartView *DepositInsights::chartView() const {
+    updateChart();
+    return m_chartView;
+}
+
+// The yearly summary (with its effective rate, a search over the whole run) is made when it is
+// first looked at: the tab shown, an export, the report.
 void DepositInsights::updateSummary() {
+    m_summaryPending = true;
+    if (currentWidget() == m_panel)
+        refreshSummary();
+    updateActions();
+    emit summaryChanged();
+}
+
+void DepositInsights::refreshSummary() const {
+    if (!m_summaryPending)
+        return;
+    m_summaryPending = false;
     if (m_run) {
         deposit::DepositSummary summary = deposit::SummarizeYears(*m_run, m_tax.apply ? &m_tax : nullptr);
         summary.insuranceLimit = m_tax.insuranceLimit;
         summary.insurance = deposit::FirstInsuranceExcess(*m_run, m_tax.insuranceLimit);
         m_panel->setSummary(summary, m_tax.apply);
-    } else
+    } else {
         m_panel->clear();
-    updateActions();
-    emit summaryChanged();
+    }
 }
 
+// The status bar's line: found without the whole yearly summary, which waits for its tab.
 QString DepositInsights::insuranceText() const {
-    const deposit::DepositSummary &s = summary();
-    return s.insurance ? deposit::InsuranceExcessText(*s.insurance, s.insuranceLimit) : QString();
+    if (!m_run)
+        return QString();
+    const auto excess = deposit::FirstInsuranceExcess(*m_run, m_tax.insuranceLimit);
+    return excess ? deposit::InsuranceExcessText(*excess, m_tax.insuranceLimit) : QString();
 }
 
 void DepositInsights::updateActions() {
@@ -306,8 +431,7 @@ QString DepositInsights::calcFileName() const {
 }
 
 QString DepositInsights::reportTitle() const {
-    const QString name = support::FileNameOf(calcFileName(), false);
-    return name.isEmpty() ? QStringLiteral("Расчет вклада") : QStringLiteral("Расчет вклада «%1»").arg(name);
+    return DepositReportTitle(calcFileName());
 }
 
 void DepositInsights::editTaxSettings() {
@@ -328,71 +452,36 @@ void DepositInsights::exportRecords() {
     if (!m_run)
         return;
     ExportCsv(window(), deposit::RecordCsvRows(*m_run),
-              SuggestedExportPath(calcFileName(), QStringLiteral("Записи вклада"), QStringLiteral("csv")));
+              SuggestedExportPath(calcFileName(), DepositExportName(calcFileName(), QStringLiteral("записи")),
+                                  QStringLiteral("csv")));
 }
 
 void DepositInsights::exportYears() {
     if (!m_run)
         return;
-    QString suggested =
-        SuggestedExportPath(calcFileName(), QStringLiteral("Итоги по годам"), QStringLiteral("csv"));
-    if (!calcFileName().isEmpty() && suggested.endsWith(QStringLiteral(".csv"))) {
-        // Beside the records' file of the same calculation, not in its place.
-        suggested.chop(4);
-        suggested += QStringLiteral(" - по годам.csv");
-    }
-    ExportCsv(window(), deposit::YearCsvRows(summary()), suggested);
+    ExportCsv(window(), deposit::YearCsvRows(summary()),
+              SuggestedExportPath(calcFileName(),
+                                  DepositExportName(calcFileName(), QStringLiteral("по годам")),
+                                  QStringLiteral("csv")));
 }
 
 PrintableReport DepositInsights::report() const {
-    PrintableReport report;
-    report.title = reportTitle();
-    if (!m_run)
-        return report;
-    const deposit::DepositSummary &s = summary();
-    QString html;
-    html += QStringLiteral("<p>Вычислен %1</p>").arg(HtmlText(m_computedOn));
-    html += QStringLiteral("<h3>Итоги по годам</h3>");
-    const YearlySummaryModel *model = m_panel->model();
-    const bool tax = m_tax.apply;
-    const int taxColumn = model->columnOf(YearlySummaryModel::TaxColumn);
-    QStringList headings;
-    for (int c = 0; c < model->columnCount(); ++c)
-        if (tax || c != taxColumn)
-            headings << model->heading(c);
-    std::vector<QStringList> rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (tax || c != taxColumn)
-                row << model->cellText(r, c);
-        rows.push_back(row);
+    DepositReportInput input;
+    input.title = reportTitle();
+    input.computedOn = m_computedOn;
+    if (const MainWindowAccess *main = ActiveMainWindow()) {
+        input.intervalText = main->intervalText();
+        input.yearsText = main->yearsText();
+        input.rateText = main->rateText();
+        input.deposits = main->incomeLines();
+        input.withdrawals = main->expenseLines();
+        input.settings = main->calcSettings();
     }
-    QList<int> numeric;
-    for (int c = 1; c < headings.size(); ++c)
-        numeric << c;
-    html += HtmlTable(headings, rows, numeric);
-    html += QStringLiteral("<p>%1</p>").arg(HtmlText(YearlySummaryPanel::RateLine(s)));
-    if (s.insurance)
-        html += QStringLiteral("<p>%1</p>")
-                    .arg(HtmlText(deposit::InsuranceExcessText(*s.insurance, s.insuranceLimit)));
-    for (const QString &note : YearlySummaryPanel::Notes(s, tax))
-        html += QStringLiteral("<p>%1</p>").arg(HtmlText(note));
-    if (m_chart) {
-        const QImage chart = m_chart(*m_run, QSize(1600, 900));
-        if (!chart.isNull()) {
-            report.images.append(chart);
-            html +=
-                QStringLiteral("<h3>Остаток вклада</h3><p><img src=\"%1\"></p>").arg(ReportImageSource(0));
-        }
-    }
-    html += QStringLiteral("<h3>Записи</h3>");
-    std::vector<QStringList> records = deposit::RecordCsvRows(*m_run);
-    const QStringList recordHeadings = records.front();
-    records.erase(records.begin());
-    html += HtmlTable(recordHeadings, records, {2, 3});
-    report.bodyHtml = html;
-    return report;
+    input.run = m_run.get();
+    input.summary = summary();
+    input.taxApplied = m_tax.apply;
+    input.chart = m_chart;
+    return DepositReport(input);
 }
 
 void DepositInsights::previewAndPrint() {
@@ -402,9 +491,10 @@ void DepositInsights::previewAndPrint() {
 
 void DepositInsights::exportPdf() {
     if (m_run)
-        ExportReportPdf(
-            window(), report(),
-            SuggestedExportPath(calcFileName(), QStringLiteral("Расчет вклада"), QStringLiteral("pdf")));
+        ExportReportPdf(window(), report(),
+                        SuggestedExportPath(calcFileName(),
+                                            DepositExportName(calcFileName(), QStringLiteral("расчет")),
+                                            QStringLiteral("pdf")));
 }
 
 } // namespace ui

@@ -31,12 +31,17 @@ public:
     // that are not selected stay empty).
     QString selectionText() const;
     QAction *copyAction() const { return m_copy; }
+    // Shares the width among the shown columns (see the .cpp).
+    void fitColumns();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QAction *m_copy = nullptr;
+    QFont m_baseFont;
+    bool m_fitting = false;
 };
 
 // "По годам": the table, the effective rate and the notes.
@@ -93,8 +98,10 @@ public:
     // Greys the summary while the results are out of date.
     void setStale(bool stale);
 
-    YearlySummaryPanel *summaryPanel() const { return m_panel; }
-    BalanceChartView *chartView() const { return m_chartView; }
+    // The yearly summary, brought up to date with the calculation shown (made when first needed).
+    YearlySummaryPanel *summaryPanel() const;
+    // The chart, brought up to date with the calculation shown (it is built when first needed).
+    BalanceChartView *chartView() const;
     const deposit::DepositSummary &summary() const;
     const deposit::TaxSettings &taxSettings() const { return m_tax; }
     // The calculation shown, null when there is none.
@@ -126,6 +133,9 @@ signals:
     void summaryChanged();
 
 private:
+    void applyPlace();
+    void updateChart() const;
+    void refreshSummary() const;
     void resultChanged();
     void updateSummary();
     void updateActions();
@@ -133,12 +143,15 @@ private:
     QString reportTitle() const;
 
     RecordListView *m_list = nullptr;
+    QRect m_placed; // the record list's place, given by the window
     YearlySummaryPanel *m_panel = nullptr;
     BalanceChartView *m_chartView = nullptr;
     std::shared_ptr<const deposit::DepositRun> m_run;
     QString m_computedOn; // the day the shown calculation was made, "dd.mm.yyyy"
     deposit::TaxSettings m_tax;
     ChartRenderer m_chart;
+    mutable bool m_chartPending = false;   // the chart still shows an earlier calculation
+    mutable bool m_summaryPending = false; // so does the yearly summary
 };
 
 } // namespace ui

@@ -196,6 +196,18 @@ int PlayKindSound(DialogKind kind) {
     }
 }
 
+// The button that Escape presses: the one that cancels or declines ("Отмена" before "Нет" before
+// "Закрыть"), or the only button; 0 (closed without a button) when no button says so.
+int EscapeButton(const QStringList &captions) {
+    for (const QString &cancel : {QStringLiteral("Отмена"), QStringLiteral("Нет"), QStringLiteral("Закрыть")})
+        for (int i = 0; i < captions.size(); ++i)
+            if (StripMnemonics(captions.at(i)).compare(cancel, Qt::CaseInsensitive) == 0)
+                return i + 1;
+    const auto used =
+        std::count_if(captions.begin(), captions.end(), [](const QString &c) { return !c.isEmpty(); });
+    return used == 1 ? 1 : 0;
+}
+
 } // namespace
 
 QString DialogCaption(const QString &text) {
@@ -281,6 +293,7 @@ DialogResult ShowDialog(const QString &caption, const QString &text, const QStri
         x += sizes.at(i).width() + 8;
     }
     form->SetClientSize(clientWidth, y);
+    form->SetEscapeResult(EscapeButton(captions));
     buttons.at(0)->setFocus();
 
     const int sound = PlayKindSound(kind);

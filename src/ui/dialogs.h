@@ -17,7 +17,8 @@ using DialogResult = quint8; // 1..3 = button pressed, 0 = closed without a butt
 QString DialogCaption(const QString &text);
 // The common message window: icon and event sound by kind, buttons filled from the left
 // (no caption at all gives one "OK"), objects named Image1, Label1, Button1..Button3.
-// Enter presses Button1; Escape does nothing; the title-bar close gives 0.
+// Enter presses Button1; Escape presses "Отмена", "Нет" or "Закрыть" (the only button when there is one
+// button; otherwise it closes the window with 0); the title-bar close gives 0.
 DialogResult ShowDialog(const QString &caption, const QString &text, const QString &button1,
                         const QString &button2, const QString &button3, DialogKind kind);
 DialogResult ShowError(const QString &caption, const QString &text);

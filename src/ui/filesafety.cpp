@@ -63,6 +63,21 @@ bool ConfirmReplaceFile(const QString &path) {
                     QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(Native(path))) == 1;
 }
 
+QString AskSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                        const QString &suggested, const QString &extension) {
+    QString start = suggested;
+    for (;;) {
+        QString path = GetSaveFileName(parent, caption, filter, start);
+        if (path.isEmpty())
+            return {};
+        if (QFileInfo(path).suffix().isEmpty())
+            path += u'.' + extension;
+        if (ConfirmReplaceFile(path))
+            return path;
+        start = path;
+    }
+}
+
 QString ReadFailureReason(const QString &path) {
     const QFileInfo info(path);
     if (!info.exists())

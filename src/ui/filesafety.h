@@ -8,6 +8,7 @@
 #include <functional>
 
 class QUrl;
+class QWidget;
 
 namespace ui {
 
@@ -26,6 +27,12 @@ QString LinePlace(qsizetype line);
 
 // True when the file does not exist yet or the user agreed to replace it.
 bool ConfirmReplaceFile(const QString &path);
+
+// The save dialog (starting at suggested) until the user picks a name that is free or agrees to
+// replace its file: "Нет" opens the dialog again at the name chosen. A name without an extension
+// gets extension. Empty text = cancelled.
+QString AskSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                        const QString &suggested, const QString &extension);
 
 // Why a file could not be read or written, as a short Russian clause ("файл не найден").
 QString ReadFailureReason(const QString &path);

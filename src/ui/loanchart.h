@@ -27,6 +27,8 @@ LoanChartData ChartData(const QList<calculators::LoanRow> &rows);
 
 // A new chart of the data (the caller owns it).
 QChart *NewLoanChart(const LoanChartData &data);
+// The chart drawn at twice the given size (device pixel ratio 2), for printing; no window needed.
+QImage LoanChartImage(const LoanChartData &data, QSize size = QSize(640, 320));
 
 class LoanChartView : public QChartView {
 public:

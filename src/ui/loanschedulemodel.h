@@ -4,6 +4,7 @@
 
 #include "calculators/loan.h"
 #include "support/convert.h"
+#include "ui/windowhelpers.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -44,7 +45,10 @@ public:
         const QStringList &row = grid_.at(index.row() + 1);
         switch (role) {
         case Qt::DisplayRole:
-            return index.column() < row.size() ? row.at(index.column()) : QString();
+            // The amounts with their digits grouped; copies and exports read the grid itself.
+            if (index.column() >= row.size())
+                return QString();
+            return index.column() == 0 ? row.at(0) : GroupedDigits(row.at(index.column()));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(index.column() == 0 ? Qt::AlignLeft | Qt::AlignVCenter
                                                            : Qt::AlignRight | Qt::AlignVCenter);

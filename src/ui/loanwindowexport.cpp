@@ -18,8 +18,8 @@ namespace ui {
 
 QString LoanWindow::suggestedPath(const QString &extension) const {
     MainWindowAccess *main = ActiveMainWindow();
-    return SuggestedExportPath(main ? main->calcFileName() : QString(), QStringLiteral("График платежей"),
-                               extension);
+    return SuggestedExportPath(main ? main->calcFileName() : QString(),
+                               QStringLiteral("Кредит — график платежей"), extension);
 }
 
 void LoanWindow::exportScheduleCsv() {

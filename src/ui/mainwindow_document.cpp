@@ -358,42 +358,14 @@ void MainWindow::rebuildRecentMenu() {
 // ---- the window's place ----
 
 bool MainWindow::restoreWindowPosition() {
-    // "x,y" or "x,y,width,height".
-    const QStringList parts = support::SettingsStore().ReadString(KeyWindow(), QString(), false).split(u',');
-    if (parts.size() != 2 && parts.size() != 4)
-        return false;
-    bool okX = false, okY = false;
-    const int x = parts.at(0).trimmed().toInt(&okX);
-    const int y = parts.at(1).trimmed().toInt(&okY);
-    if (!okX || !okY)
-        return false;
-    if (parts.size() == 4) {
-        bool okW = false, okH = false;
-        const int w = parts.at(2).trimmed().toInt(&okW);
-        const int h = parts.at(3).trimmed().toInt(&okH);
-        if (okW && okH && w > 0 && h > 0 && w <= 100000 && h <= 100000)
-            resize(QSize(w, h).expandedTo(minimumSizeHint()));
-    }
-    // The title bar must land on a screen that exists now (a monitor may have gone since).
-    const QPoint grip(x + 40, y + 10);
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        if (screen->availableGeometry().contains(grip)) {
-            move(x, y);
-            return true;
-        }
-    }
-    return false;
+    return RestoreWindowPlace(this, support::SettingsStore().ReadString(KeyWindow(), QString(), false));
 }
 
 void MainWindow::storeWindowPosition() {
-    // A maximised window keeps the place and size it had before.
-    if (!isVisible() || isMinimized() || isMaximized() || isFullScreen())
+    // A maximised window keeps the place and size it had before (the saved place holds both).
+    if (!isVisible())
         return;
-    const QPoint p = pos();
-    const QSize s = size();
-    support::SettingsStore().WriteString(
-        KeyWindow(), QStringLiteral("%1,%2,%3,%4").arg(p.x()).arg(p.y()).arg(s.width()).arg(s.height()),
-        true);
+    support::SettingsStore().WriteString(KeyWindow(), WindowPlaceText(this), true);
 }
 
 void MainWindow::updateCaption() {

@@ -2,6 +2,7 @@
 #include "ui/mainwindow.h"
 
 #include "ui/depositinsights.h"
+#include "ui/helpwindow.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -65,7 +66,11 @@ void MainWindow::createMenu() {
 
     QMenu *n21 = bar->addMenu(QStringLiteral("&Справка"));
     n21->setObjectName(QStringLiteral("N21"));
-    aboutAction = add(n21, QStringLiteral("N22"), QStringLiteral("&О программе..."), QKeySequence(Qt::Key_F1),
+    // F1 opens the guide (in every window at its own page); the About box keeps its menu item.
+    add(n21, QStringLiteral("NGuide"), QStringLiteral("&Руководство пользователя"), QKeySequence(Qt::Key_F1),
+        [this] { ShowHelp(HelpPageFor(this), this); });
+    n21->addSeparator();
+    aboutAction = add(n21, QStringLiteral("N22"), QStringLiteral("&О программе..."), QKeySequence(),
                       &MainWindow::showAbout);
     updaterAction = add(n21, QStringLiteral("N23"), QStringLiteral("О&бновление программы..."),
                         QKeySequence(), &MainWindow::showUpdater);

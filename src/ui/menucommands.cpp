@@ -66,14 +66,15 @@ void ExportRecordList(MainWindowAccess &main) {
         QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (start.isEmpty() || !QFileInfo(start).isDir())
             start = QDir::homePath();
-        path =
-            GetSaveFileName(main.window(), QStringLiteral("Экспорт в файл"),
-                            QStringLiteral("Текстовые документы (*.txt)|*.txt"), ExportFileName(start, now));
-        if (path.isEmpty())
-            return;
-        path = support::EnsureExtension(path, QStringLiteral("txt"));
-        if (!ConfirmReplaceFile(path))
-            return;
+        // "Нет" to replacing a file opens the dialog again.
+        path = ExportFileName(start, now);
+        do {
+            path = GetSaveFileName(main.window(), QStringLiteral("Экспорт в файл"),
+                                   QStringLiteral("Текстовые документы (*.txt)|*.txt"), path);
+            if (path.isEmpty())
+                return;
+            path = support::EnsureExtension(path, QStringLiteral("txt"));
+        } while (!ConfirmReplaceFile(path));
     }
     if (!support::SaveListFile(lines, path)) {
         const qint64 bytes = support::EncodeCp1251(support::ListText(lines)).size();
@@ -149,11 +150,11 @@ QStringList SettingsHelpLines(const QString &checkBox1, const QString &checkBox2
             "размере 14,7945205479452 руб., а за период с 31 декабря 2002 года по 22 января 2003 года "
             "- 36,1643835616438 руб., всего - 50,96 (50,9589041095888) руб."),
         QStringLiteral(
-            "Переключатель \"%1\" позволяет начилять проценты %1: с 22 декабря 2002 года (9 дней) по "
+            "Переключатель \"%1\" позволяет начислять проценты %1: с 22 декабря 2002 года (9 дней) по "
             "31 декабря 2002 года и с 31 декабря 2002 года по 22 января 2003 года (22 дня).")
             .arg(radioButton1),
         QStringLiteral(
-            "Переключатель \"%1\" позволяет начилять проценты %1: с 22 декабря 2002 года по 01 января "
+            "Переключатель \"%1\" позволяет начислять проценты %1: с 22 декабря 2002 года по 01 января "
             "2003 года (10 дней) и с 01 января 2003 года по 22 января 2003 года (21 день).")
             .arg(radioButton2),
     };
@@ -168,7 +169,9 @@ QStringList SettingsHelpLines(QWidget *settingsDialog) {
 // The help button of the settings dialog: a new, non-modal notepad window with the help text.
 void ShowSettingsHelp(QWidget *settingsDialog) {
     QStringList lines = SettingsHelpLines(settingsDialog);
-    ShowNotepad(QStringLiteral("Справочная информация"), lines, QString(), false);
+    const QString heading = QStringLiteral("Справочная информация");
+    if (auto *help = qobject_cast<NotepadWindow *>(ShowNotepad(heading, lines, QString(), false)))
+        help->SetCaption(heading);
 }
 
 void InstallKeySequenceWatcher() {

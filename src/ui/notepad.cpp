@@ -133,8 +133,13 @@ void NotepadWindow::MarkUnmodified() {
     UpdateCaption();
 }
 
+void NotepadWindow::SetCaption(const QString &caption) {
+    caption_ = caption;
+    UpdateCaption();
+}
+
 void NotepadWindow::UpdateCaption() {
-    const QString caption = DialogCaption(QStringLiteral("Блокнот"));
+    const QString caption = DialogCaption(caption_);
     setWindowTitle(isModified() ? u'*' + caption : caption);
 }
 
@@ -225,14 +230,18 @@ bool NotepadWindow::SaveClick() {
 }
 
 bool NotepadWindow::SaveAsClick() {
-    QString name = GetSaveFileName(this, QStringLiteral("Сохранить как"), SaveFilter());
-    if (name.isEmpty())
-        return false;
-    name = support::EnsureExtension(name, QStringLiteral("txt"));
     // The dialog does not ask before an existing file is replaced (it cannot know the extension
-    // added here); the file being edited is replaced without asking, as "Сохранить" does.
-    if (name != StatusText() && !ConfirmReplaceFile(name))
-        return false;
+    // added here); the file being edited is replaced without asking, as "Сохранить" does. "Нет" to
+    // replacing opens the dialog again.
+    QString name;
+    for (;;) {
+        name = GetSaveFileName(this, QStringLiteral("Сохранить как"), SaveFilter(), name);
+        if (name.isEmpty())
+            return false;
+        name = support::EnsureExtension(name, QStringLiteral("txt"));
+        if (name == StatusText() || ConfirmReplaceFile(name))
+            break;
+    }
     if (!WriteFile(name))
         return false;
     SetStatusText(name);
@@ -295,7 +304,7 @@ void NotepadWindow::ApplyWordWrap(bool wrap) {
 
 void NotepadWindow::AboutClick() {
     ShowAboutBox(QStringLiteral("Блокнот"),
-                 QStringLiteral("Это подпрограмма, входящая в компект основных программ"),
+                 QStringLiteral("Это подпрограмма, входящая в комплект основных программ"),
                  QStringLiteral("2.1"), QStringLiteral("14.07.2015"), QStringLiteral("21.04.2024"), {});
 }
 

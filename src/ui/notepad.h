@@ -33,6 +33,9 @@ public:
     // The editor's text as lines, and the other way round.
     QStringList Lines() const;
     void SetLines(const QStringList &lines);
+    // The window's caption ("Блокнот" unless the text shown has a name of its own, such as a help
+    // text); "*" goes before it while the text is modified.
+    void SetCaption(const QString &caption);
     // The status panel: the file being edited, empty for none.
     QString StatusText() const;
     void SetStatusText(const QString &text);
@@ -75,6 +78,7 @@ private:
     QStatusBar *statusBar_ = nullptr;
     QLabel *statusPanel_ = nullptr;
     QAction *wrapAction_ = nullptr;
+    QString caption_ = QStringLiteral("Блокнот");
 };
 
 // Shows lines in a new notepad window. The heading names the text for assistive technology (the

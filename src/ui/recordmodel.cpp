@@ -2,6 +2,7 @@
 #include "ui/recordmodel.h"
 
 #include "support/textlist.h"
+#include "ui/windowhelpers.h"
 
 #include <QAction>
 #include <QBrush>
@@ -16,6 +17,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <limits>
 
@@ -200,7 +202,8 @@ QVariant RecordModel::data(const QModelIndex &index, int role) const {
     const int row = index.row();
     switch (role) {
     case Qt::DisplayRole:
-        return cellText(row, index.column());
+        return index.column() == DateColumn ? cellText(row, index.column())
+                                            : GroupedDigits(cellText(row, index.column()));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(index.column() == DateColumn ? Qt::AlignLeft | Qt::AlignVCenter
                                                                 : Qt::AlignRight | Qt::AlignVCenter);
@@ -260,8 +263,31 @@ Qt::ItemFlags RecordModel::flags(const QModelIndex &index) const {
 
 // ---- RecordListView ----
 
+namespace {
+
+// Draws the cells; while the list is greyed (its palette's text takes the colour of disabled text:
+// the results are out of date) the interest loses its own colour too, so every column looks alike.
+class RecordDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QWidget *view = option->widget;
+        if (!view)
+            return;
+        const QPalette &p = view->palette();
+        if (p.color(QPalette::Active, QPalette::Text) == p.color(QPalette::Disabled, QPalette::Text))
+            option->palette.setBrush(QPalette::Text, p.brush(QPalette::Active, QPalette::Text));
+    }
+};
+
+} // namespace
+
 RecordListView::RecordListView(QWidget *parent) : QTableView(parent), m_model(new RecordModel(this)) {
     setModel(m_model);
+    setItemDelegate(new RecordDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -390,16 +416,19 @@ void RecordListView::fitColumns() {
     const std::array<QString, RecordModel::ColumnCount> least{
         QStringLiteral("00.00.0000"), RecordModel::interestText(QStringLiteral("00000,00")),
         QStringLiteral("000000,00"), QStringLiteral("0000000,00")};
-    for (int c = 0; c < RecordModel::ColumnCount; ++c)
+    for (int c = 0; c < RecordModel::ColumnCount; ++c) {
         if (texts[size_t(c)].size() < least[size_t(c)].size())
             texts[size_t(c)] = least[size_t(c)];
+        if (c != RecordModel::DateColumn)
+            texts[size_t(c)] = GroupedDigits(texts[size_t(c)]); // as the list shows them
+    }
     // Amounts of a calculation stopped by its overflow run to hundreds of digits: such a column
-    // keeps the width of a very large ordinary amount (a dozen digits more than the least) and its
-    // cells end in "…" (the explanation shows the whole number).
-    constexpr qsizetype kExtraDigits = 12;
+    // keeps the width of a very large ordinary amount (a dozen digits more than the least, with
+    // their group spaces) and its cells end in "…" (the explanation shows the whole number).
+    constexpr qsizetype kExtraCharacters = 16;
     bool capped = false;
     for (int c = 1; c < RecordModel::ColumnCount; ++c) {
-        const qsizetype widest = least[size_t(c)].size() + kExtraDigits;
+        const qsizetype widest = least[size_t(c)].size() + kExtraCharacters;
         if (texts[size_t(c)].size() > widest) {
             texts[size_t(c)] = QString(widest, u'0');
             capped = true;

@@ -15,10 +15,22 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
+#include <QWidgetAction>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace ui {
 
@@ -35,20 +47,186 @@ QPageLayout ReportPageLayout() {
                        QPageLayout::Millimeter);
 }
 
-// Paints the document page by page, scaled from points to the device's printable area.
+// Room under each page's text for its number, in points.
+constexpr qreal kFooterPt = 16;
+// Padding inside the cells of the report's tables, in points.
+constexpr qreal kCellPaddingPt = 3;
+
+// The widest word of a text in a font (a heading may wrap between its words, never inside one).
+qreal WidestWord(const QFontMetricsF &fm, const QString &text) {
+    qreal widest = 0;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest;
+}
+
+// The text of a table cell and the font it is drawn in.
+QString CellText(const QTextTableCell &cell, QFont *font) {
+    QString text;
+    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid())
+            continue;
+        if (!text.isEmpty())
+            text += u' ';
+        text += block.text();
+        if (font && block.begin() != block.end())
+            *font = block.begin().fragment().charFormat().font();
+    }
+    return text;
+}
+
+// Every table of the report: the page's width shared out among its columns by what they hold (no
+// column narrower than its longest heading word or its longest figure, so nothing is broken inside
+// a word), the heading row repeated on every page, and thin borders drawn around the cells alone,
+// so that a table broken across pages leaves no empty piece of its frame.
+void FitTables(QTextDocument &document) {
+    QList<QTextFrame *> frames{document.rootFrame()};
+    for (qsizetype f = 0; f < frames.size(); ++f) {
+        QTextFrame *frame = frames[f];
+        frames += frame->childFrames();
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table || table->columns() == 0)
+            continue;
+        const int columns = table->columns();
+        std::vector<qreal> least(size_t(columns), 0), wanted(size_t(columns), 0);
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (!cell.isValid() || cell.columnSpan() > 1 || cell.column() != c || cell.row() != r)
+                    continue;
+                QFont font = document.defaultFont();
+                const QString text = CellText(cell, &font);
+                const QFontMetricsF fm(font);
+                const qreal word = WidestWord(fm, text) + 2 * kCellPaddingPt + 2;
+                // Headings and long texts may wrap between words; figures (short texts) may not.
+                const bool mayWrap = r == 0 || text.size() > 24;
+                const qreal whole = fm.horizontalAdvance(text) + 2 * kCellPaddingPt + 2;
+                least[size_t(c)] = std::max(least[size_t(c)], mayWrap ? word : whole);
+                wanted[size_t(c)] = std::max(wanted[size_t(c)], r == 0 ? word : whole);
+            }
+        }
+        qreal leastSum = 0, wantedSum = 0;
+        for (int c = 0; c < columns; ++c) {
+            wanted[size_t(c)] = std::max(wanted[size_t(c)], least[size_t(c)]);
+            leastSum += least[size_t(c)];
+            wantedSum += wanted[size_t(c)];
+        }
+        std::vector<qreal> widths(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            const qreal l = least[size_t(c)], w = wanted[size_t(c)];
+            if (wantedSum <= kPageWidthPt)
+                widths[size_t(c)] = w + (kPageWidthPt - wantedSum) * w / wantedSum;
+            else if (leastSum < kPageWidthPt && wantedSum > leastSum)
+                widths[size_t(c)] = l + (kPageWidthPt - leastSum) * (w - l) / (wantedSum - leastSum);
+            else
+                widths[size_t(c)] = l * kPageWidthPt / leastSum;
+        }
+        QList<QTextLength> constraints;
+        for (const qreal w : widths)
+            constraints << QTextLength(QTextLength::PercentageLength, w / kPageWidthPt * 100);
+        // A heading row (cells in bold, as <th> makes them) comes again at the top of every page.
+        bool headed = table->rows() > 1;
+        for (int c = 0; headed && c < columns; ++c) {
+            QFont font = document.defaultFont();
+            CellText(table->cellAt(0, c), &font);
+            headed = font.bold();
+        }
+        QTextTableFormat format = table->format();
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setColumnWidthConstraints(constraints);
+        format.setHeaderRowCount(headed ? 1 : 0);
+        format.setCellSpacing(0);
+        format.setCellPadding(kCellPaddingPt);
+        format.setBorderCollapse(true);
+        format.setBorder(0);
+        format.setMargin(0);
+        format.setTopMargin(4);
+        format.setBottomMargin(6);
+        table->setFormat(format);
+        // Rules under the rows (a stronger one under the heading), no frame around the table.
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < columns; ++c) {
+                QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                const bool heading = headed && r == 0;
+                cellFormat.setBottomBorder(heading ? 1.0 : 0.4);
+                cellFormat.setBottomBorderBrush(heading ? QColor(0x40, 0x40, 0x40)
+                                                        : QColor(0xb0, 0xb0, 0xb0));
+                cellFormat.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                cellFormat.setTopBorder(0);
+                cellFormat.setLeftBorder(0);
+                cellFormat.setRightBorder(0);
+                cell.setFormat(cellFormat);
+            }
+        }
+    }
+}
+
+bool HoldsImage(const QTextBlock &block) {
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            return true;
+    return false;
+}
+
+void BreakBefore(const QTextBlock &block) {
+    QTextBlockFormat format;
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(block).mergeBlockFormat(format);
+}
+
+// With the pages laid out: a picture that would cross the end of a page starts the next one, with
+// the heading just above it; a heading left alone at the foot of a page goes to the next one too.
+void KeepBlocksWhole(QTextDocument &document, qreal pageHeight) {
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    auto page = [pageHeight](qreal y) { return int(std::floor(y / pageHeight)); };
+    QTextBlock previous;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (HoldsImage(block) && page(rect.top() + 0.5) != page(rect.bottom() - 0.5)) {
+            const bool headed = previous.isValid() && previous.blockFormat().headingLevel() > 0 &&
+                                page(layout->blockBoundingRect(previous).top()) == page(rect.top() + 0.5);
+            BreakBefore(headed ? previous : block);
+        } else if (block.blockFormat().headingLevel() > 0) {
+            // At least a few lines of what follows must fit under a heading.
+            const qreal room = (page(rect.top() + 0.5) + 1) * pageHeight - rect.bottom();
+            if (room < 4 * QFontMetricsF(document.defaultFont()).lineSpacing() && rect.top() > 1)
+                BreakBefore(block);
+        }
+        previous = block;
+    }
+}
+
+// Paints the document page by page, scaled from points to the device's printable area, with the
+// page's number under it.
 void PaintDocument(QTextDocument &document, QPagedPaintDevice &device, QPainter &painter) {
     const qreal scale = device.width() / kPageWidthPt;
-    const qreal pageHeight = device.height() / scale;
+    const qreal pageHeight = device.height() / scale - kFooterPt;
     document.setPageSize(QSizeF(kPageWidthPt, pageHeight));
+    KeepBlocksWhole(document, pageHeight);
     const int pages = document.pageCount();
+    // The painter draws in the document's units: the footer's font is sized in them too.
+    QFont footerFont = document.defaultFont();
+    footerFont.setPixelSize(9);
     for (int i = 0; i < pages; ++i) {
         if (i > 0)
             device.newPage();
         painter.save();
         painter.scale(scale, scale);
+        if (pages > 1) {
+            painter.setFont(footerFont);
+            painter.setPen(QColor(0x60, 0x60, 0x60));
+            painter.drawText(QRectF(0, pageHeight + 4, kPageWidthPt, kFooterPt - 4),
+                             Qt::AlignRight | Qt::AlignBottom,
+                             QStringLiteral("Страница %1 из %2").arg(i + 1).arg(pages));
+        }
         painter.translate(0, -i * pageHeight);
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = QRectF(0, i * pageHeight, kPageWidthPt, pageHeight);
+        painter.setClipRect(context.clip);
         document.documentLayout()->draw(&painter, context);
         painter.restore();
     }
@@ -66,14 +244,7 @@ bool PrintTo(QPagedPaintDevice &device, const PrintableReport &report) {
 
 QString AskExportPath(QWidget *parent, const QString &caption, const QString &filter,
                       const QString &suggested, const QString &extension) {
-    QString path = GetSaveFileName(parent, caption, filter, suggested);
-    if (path.isEmpty())
-        return {};
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + extension;
-    if (!ConfirmReplaceFile(path))
-        return {};
-    return path;
+    return AskSaveFileName(parent, caption, filter, suggested, extension);
 }
 
 } // namespace
@@ -133,14 +304,57 @@ std::unique_ptr<QTextDocument> ReportDocument(const PrintableReport &report) {
                      QStringLiteral("<img src=\"%1\" width=\"%2\">").arg(ReportImageSource(i)).arg(width));
     }
     document->setHtml(html);
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap); // never inside a word
+    document->setDefaultTextOption(option);
+    FitTables(*document);
     return document;
 }
+
+namespace {
+
+// The toolbar of the print preview hides what does not fit behind its overflow button, and its
+// print button comes last. It is put first (with its caption beside the icon), so that it shows at
+// any width and scale; the window is widened to the whole toolbar where the screen has room.
+void PutPrintFirst(QPrintPreviewDialog &preview) {
+    QToolBar *bar = preview.findChild<QToolBar *>();
+    if (!bar)
+        return;
+    QAction *print = nullptr;
+    const QList<QAction *> actions = bar->actions();
+    for (QAction *a : actions) {
+        const QString text = StripMnemonics(a->text());
+        if (text == QStringLiteral("Печать") || text == QStringLiteral("Print"))
+            print = a;
+    }
+    for (auto it = actions.rbegin(); !print && it != actions.rend(); ++it)
+        if (!(*it)->isSeparator() && !qobject_cast<QWidgetAction *>(*it))
+            print = *it;
+    if (!print || print == actions.first())
+        return;
+    print->setText(QStringLiteral("Печать"));
+    bar->removeAction(print);
+    QAction *first = bar->actions().value(0);
+    bar->insertAction(first, print);
+    bar->insertSeparator(first);
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(print)))
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (const QScreen *screen = preview.screen()) {
+        const int room = screen->availableGeometry().width() - 40;
+        const int wanted = bar->sizeHint().width() + 24;
+        if (preview.width() < wanted)
+            preview.resize(std::min(wanted, room), preview.height());
+    }
+}
+
+} // namespace
 
 void PreviewAndPrint(QWidget *parent, const PrintableReport &report) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.title);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setWindowTitle(QStringLiteral("Предварительный просмотр"));
+    PutPrintFirst(preview);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&report](QPrinter *target) { PrintTo(*target, report); });
     ExecModal(&preview);
@@ -200,19 +414,23 @@ bool ExportCsv(QWidget *parent, const std::vector<QStringList> &rows, const QStr
     return true;
 }
 
-QString SuggestedExportPath(const QString &calcFileName, const QString &defaultBaseName,
-                            const QString &extension) {
+QString SuggestedExportPath(const QString &calcFileName, const QString &name, const QString &extension) {
+    const QString fileName = name + QLatin1Char('.') + extension;
     if (!calcFileName.isEmpty()) {
-        const QFileInfo file(calcFileName);
-        const QFileInfo folder(file.absolutePath());
+        const QFileInfo folder(QFileInfo(calcFileName).absolutePath());
         if (folder.isDir() && folder.isWritable())
-            return QDir(folder.absoluteFilePath())
-                .filePath(file.completeBaseName() + QLatin1Char('.') + extension);
+            return QDir(folder.absoluteFilePath()).filePath(fileName);
     }
     QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (start.isEmpty() || !QFileInfo(start).isDir())
         start = QDir::homePath();
-    return QDir(start).filePath(defaultBaseName + QLatin1Char('.') + extension);
+    return QDir(start).filePath(fileName);
+}
+
+QString DepositExportName(const QString &calcFileName, const QString &content) {
+    const QString calculation =
+        calcFileName.isEmpty() ? QString() : QFileInfo(calcFileName).completeBaseName();
+    return (calculation.isEmpty() ? QStringLiteral("Вклад") : calculation) + QStringLiteral(" — ") + content;
 }
 
 } // namespace ui

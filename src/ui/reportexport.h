@@ -45,10 +45,12 @@ bool WriteReportPdf(const QString &path, const PrintableReport &report, QString 
 bool ExportReportPdf(QWidget *parent, const PrintableReport &report, const QString &suggestedPath);
 bool ExportCsv(QWidget *parent, const std::vector<QStringList> &rows, const QString &suggestedPath);
 
-// A suggestion for an export: the calculation's folder and base name with the extension, or the
-// Documents folder with a default name when there is no calculation file (or its folder cannot be
-// written).
-QString SuggestedExportPath(const QString &calcFileName, const QString &defaultBaseName,
-                            const QString &extension);
+// A suggestion for an export: the name (which says what the file holds) with the extension, in the
+// calculation's folder, or in the Documents folder when there is no calculation file (or its folder
+// cannot be written).
+QString SuggestedExportPath(const QString &calcFileName, const QString &name, const QString &extension);
+// The name of an export of the deposit calculation: "<calculation> — <content>", the calculation
+// being the file's base name or "Вклад" for a calculation without a file ("Вклад — записи").
+QString DepositExportName(const QString &calcFileName, const QString &content);
 
 } // namespace ui

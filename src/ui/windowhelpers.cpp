@@ -137,6 +137,64 @@ bool IsFieldMarkedInvalid(const QWidget *field) {
 
 // ---- SentenceRow ----
 
+QString GroupedDigits(const QString &text) {
+    qsizetype begin = 0;
+    while (begin < text.size() && !text[begin].isDigit())
+        ++begin;
+    qsizetype end = begin;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    if (end - begin <= 3)
+        return text;
+    QString out = text.left(begin);
+    out.reserve(text.size() + (end - begin) / 3);
+    for (qsizetype i = begin; i < end; ++i) {
+        if (i > begin && (end - i) % 3 == 0)
+            out += QChar(0x00A0);
+        out += text[i];
+    }
+    return out + text.mid(end);
+}
+
+QString WindowPlaceText(const QWidget *window) {
+    return QString::fromLatin1(window->saveGeometry().toBase64());
+}
+
+bool RestoreWindowPlace(QWidget *window, const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const QStringList parts = trimmed.split(u',');
+    if (parts.size() == 2 || parts.size() == 4) {
+        // The older form: the frame's corner, then the size.
+        bool okX = false, okY = false;
+        const int x = parts.at(0).trimmed().toInt(&okX);
+        const int y = parts.at(1).trimmed().toInt(&okY);
+        if (!okX || !okY)
+            return false;
+        if (parts.size() == 4) {
+            bool okW = false, okH = false;
+            const int w = parts.at(2).trimmed().toInt(&okW);
+            const int h = parts.at(3).trimmed().toInt(&okH);
+            if (okW && okH && w > 0 && h > 0 && w <= 100000 && h <= 100000)
+                window->resize(QSize(w, h).expandedTo(window->minimumSizeHint()));
+        }
+        // The title bar must land on a screen that exists now (a monitor may have gone since).
+        const QPoint grip(x + 40, y + 10);
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            if (screen->availableGeometry().contains(grip)) {
+                window->move(x, y);
+                return true;
+            }
+        }
+        return false;
+    }
+    const QByteArray geometry =
+        QByteArray::fromBase64(trimmed.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    // The toolkit moves a place on a screen that has gone onto one that is there.
+    return !geometry.isEmpty() && window->restoreGeometry(geometry);
+}
+
 SentenceRow::SentenceRow(const QString &name, const QString &text, const QStringList &parts, QWidget *parent)
     : QWidget(parent), m_text(text) {
     setObjectName(name);

@@ -37,12 +37,25 @@ QFont NarrowFontToFit(const QFont &base, const std::function<int(const QFontMetr
                       int maxWidth);
 // The width of the widest of the texts.
 int WidestText(const QFontMetrics &fm, const QStringList &texts);
+// An amount as the windows' tables show it: the digits of the first number in the text grouped by
+// three with no-break spaces ("125041,76" -> "125 041,76", "+ проценты 1234,5" -> "+ проценты
+// 1 234,5"); the decimal separator and the rest stay as they are. Copied and exported texts keep
+// the plain form.
+QString GroupedDigits(const QString &text);
+
 // Moves a window to the middle of its screen's free area.
 void CenterOnScreen(QWidget *window);
 // Marks a field that cannot be read while the user types: a red frame and the reason as its
 // tooltip (the field's own tooltip comes back when the mark goes). An empty reason removes the mark.
 void MarkFieldInvalid(QWidget *field, const QString &reason);
 bool IsFieldMarkedInvalid(const QWidget *field);
+
+// A top-level window's place, size and state as one text for the settings file (the toolkit's
+// saved geometry, which keeps the frame apart from the client area, so the window reopens exactly
+// where it was), and back. RestoreWindowPlace also reads the older "x,y" and "x,y,width,height"
+// (the frame's corner); false when the text holds no place or a place on no screen there is now.
+QString WindowPlaceText(const QWidget *window);
+bool RestoreWindowPlace(QWidget *window, const QString &text);
 
 // A sentence with edits in its gaps ("Начислять каждые [ ] месяцев. ..."), built as a row of
 // labels. The container bears the sentence as it reads with blanks in place of the edits.

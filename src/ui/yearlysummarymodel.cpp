@@ -1,5 +1,7 @@
 #include "ui/yearlysummarymodel.h"
 
+#include "ui/windowhelpers.h"
+
 namespace ui {
 
 YearlySummaryModel::YearlySummaryModel(QObject *parent)
@@ -125,6 +127,9 @@ QVariant YearlySummaryModel::data(const QModelIndex &index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        return index.column() == YearColumn ? cellText(index.row(), index.column())
+                                            : GroupedDigits(cellText(index.row(), index.column()));
+    case PlainTextRole:
         return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 0 ? Qt::AlignLeft : Qt::AlignRight));
@@ -136,8 +141,14 @@ QVariant YearlySummaryModel::data(const QModelIndex &index, int role) const {
 QVariant YearlySummaryModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
-    if (role == Qt::DisplayRole)
-        return heading(section);
+    if (role == Qt::DisplayRole) {
+        // Two lines for the longer headings, so the columns stay as narrow as their figures.
+        QString text = heading(section);
+        const qsizetype space = text.indexOf(u' ');
+        if (space > 0)
+            text[space] = u'\n';
+        return text;
+    }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter | (section == 0 ? Qt::AlignLeft : Qt::AlignRight));
     return {};

@@ -1,5 +1,5 @@
 // The calculation year by year as a table: one row per calendar year and the totals row "Итого",
-// amounts in roubles and kopecks as the record list writes them.
+// amounts in roubles and kopecks as the record list writes them (shown with their digits grouped).
 #pragma once
 
 #include "deposit/yearly.h"
@@ -26,6 +26,9 @@ public:
         PaidOutColumn = ColumnCount,
         AfterTaxColumn,
     };
+
+    // The cell's text as copied and exported (the display groups the digits of the amounts).
+    static constexpr int PlainTextRole = Qt::UserRole + 1;
 
     explicit YearlySummaryModel(QObject *parent = nullptr);
 

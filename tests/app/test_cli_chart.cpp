@@ -96,8 +96,14 @@ TEST_F(CliChartTest, SvgIsXmlWithTheSeries) {
     EXPECT_GT(lines, 20);
     // The balance and the interest lines in their own colours, and the legend's names.
     EXPECT_TRUE(strokes.contains(QStringLiteral("#1f5fa8")));
-    EXPECT_TRUE(strokes.contains(QStringLiteral("#e07b00")));
-    for (const char *name : {"Остаток", "Начисленные проценты", "Пополнения", "Снятия", "01.01.2026"})
+    // The interest is dashed (told apart in grey print too): drawn as paths in its colour.
+    QFile whole(svg);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(whole.readAll().contains("stroke=\"#e07b00\""));
+    // Months by name over a range of years, round amounts with the rouble sign (the no-break spaces
+    // read as spaces once simplified).
+    for (const char *name :
+         {"Остаток", "Начисленные проценты", "Пополнения", "Снятия", "янв 2026", "20 000 ₽"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(name))) << name << " " << texts.join(u'|').toStdString();
 }
 
@@ -141,3 +147,50 @@ TEST_F(CliChartTest, Errors) {
 }
 
 } // namespace
+
+namespace {
+
+// The first page count a PDF states ("/Count N"), 0 when there is none.
+int PdfPages(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray pdf = f.readAll();
+    if (!pdf.startsWith("%PDF"))
+        return 0;
+    const qsizetype at = pdf.indexOf("/Count ");
+    return at < 0 ? 0 : pdf.mid(at + 7, 6).split(' ').first().split('\n').first().toInt();
+}
+
+} // namespace
+
+// --pdf writes the printed report of --report and of --loan without a display, beside the usual
+// output; a file that cannot be written gives status 1, a missing name status 2.
+TEST_F(CliChartTest, PdfReportsOfTheDepositAndTheLoan) {
+    const Output plain = run({});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    const QString deposit = dir.filePath(QStringLiteral("отчет.pdf"));
+    const Output o = run({QStringLiteral("--pdf"), deposit});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, plain.out);
+    EXPECT_GE(PdfPages(deposit), 2);
+
+    clitest::RunOptions options;
+    options.withDisplay = false;
+    const QString loan = dir.filePath(QStringLiteral("кредит.pdf"));
+    const QStringList loanArgs{
+        QStringLiteral("--loan"),     QStringLiteral("--rate"),  QStringLiteral("12"),
+        QStringLiteral("--per-year"), QStringLiteral("12"),      QStringLiteral("--payments"),
+        QStringLiteral("360"),        QStringLiteral("--start"), QStringLiteral("15.01.2025"),
+        QStringLiteral("--months"),   QStringLiteral("360"),     QStringLiteral("--amount"),
+        QStringLiteral("5000000")};
+    const Output l = runWith(loanArgs + QStringList{QStringLiteral("--pdf"), loan}, options);
+    ASSERT_EQ(l.exitCode, 0) << l.err.toStdString();
+    EXPECT_GE(PdfPages(loan), 5); // 360 payments do not fit on a few pages
+    EXPECT_EQ(l.out, runWith(loanArgs, options).out);
+
+    const Output failed = run({QStringLiteral("--pdf"), dir.filePath(QStringLiteral("нет/отчет.pdf"))});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("отчет.pdf"))) << failed.err.toStdString();
+    EXPECT_EQ(run({QStringLiteral("--pdf")}).exitCode, 2);
+}

@@ -199,7 +199,7 @@ private slots:
             QCOMPARE(w->windowTitle(), QStringLiteral("О программе \"Блокнот\""));
             QLabel *title = w->findChild<QLabel *>(QStringLiteral("Title"));
             QLabel *description =
-                FindLabel(w, QStringLiteral("Это подпрограмма, входящая в компект основных программ"));
+                FindLabel(w, QStringLiteral("Это подпрограмма, входящая в комплект основных программ"));
             QVERIFY(description);
             QCOMPARE(description->x(), 8);
             QCOMPARE(description->y(), title->height() + 8);
@@ -216,7 +216,7 @@ private slots:
             testing::ClickButton(w, QStringLiteral("OK"));
         });
         ShowAboutBox(QStringLiteral("Блокнот"),
-                     QStringLiteral("Это подпрограмма, входящая в компект основных программ"),
+                     QStringLiteral("Это подпрограмма, входящая в комплект основных программ"),
                      QStringLiteral("2.1"), QStringLiteral("14.07.2015"), QStringLiteral("21.04.2024"), {});
     }
 
@@ -238,10 +238,9 @@ private slots:
             QVERIFY(AuthorPageHtml().contains(QStringLiteral("mailto:%1").arg(buildinfo::AuthorEmail1)));
             QCOMPARE(Watcher()->openPage(), w);
             photos = ClickThroughPhotos(form);
-            // Escape alone leaves the page open.
+            // Escape closes the page as it closes every window.
             QTest::keyClick(w, Qt::Key_Escape);
-            QVERIFY(w->isVisible());
-            w->close();
+            QVERIFY(!w->isVisible());
         });
         ShowAuthorPage();
         QCOMPARE(photos, kCycle);

@@ -147,8 +147,9 @@ private slots:
         view.setRun(SmallRun());
         BalanceChart *chart = view.balanceChart();
         const QStringList values = chart->valueAxis()->categoriesLabels();
-        QVERIFY2(values.contains(QStringLiteral("0")) &&
-                     values.contains(QStringLiteral("100") + kNbsp + QStringLiteral("000")),
+        const QString rouble = kNbsp + QStringLiteral("₽");
+        QVERIFY2(values.contains(QStringLiteral("0") + rouble) &&
+                     values.contains(QStringLiteral("100") + kNbsp + QStringLiteral("000") + rouble),
                  qPrintable(values.join(u'|')));
         // Two months: whole dates; a century: years.
         const QStringList dates = chart->dateAxis()->categoriesLabels();

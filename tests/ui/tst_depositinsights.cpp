@@ -8,6 +8,7 @@
 #include "ui/depositinsights.h"
 #include "ui/recordmodel.h"
 #include "ui/taxsettingsdialog.h"
+#include "ui/windowhelpers.h"
 #include "ui/yearlysummarymodel.h"
 
 #include <QAction>
@@ -83,9 +84,15 @@ private slots:
         qint64 previousClosing = 0;
         for (int r = 0; r < model->rowCount(); ++r) {
             QStringList cells;
-            for (int c = 0; c < ui::YearlySummaryModel::ColumnCount; ++c)
-                cells << model->index(r, c).data().toString();
+            QStringList shown;
+            for (int c = 0; c < ui::YearlySummaryModel::ColumnCount; ++c) {
+                cells << model->index(r, c).data(ui::YearlySummaryModel::PlainTextRole).toString();
+                shown << model->index(r, c).data().toString();
+            }
             QCOMPARE(cells, deposit::YearCsvRows(expected)[size_t(r) + 1]);
+            // The window groups the digits of the amounts; the copies keep the plain texts.
+            for (int c = 1; c < ui::YearlySummaryModel::ColumnCount; ++c)
+                QCOMPARE(shown[c], ui::GroupedDigits(cells[c]));
             const qint64 opening = Kopecks(cells[1]), closing = Kopecks(cells[6]);
             QCOMPARE(closing, opening + Kopecks(cells[2]) - Kopecks(cells[3]) + Kopecks(cells[4]));
             if (r + 1 < model->rowCount()) {
@@ -113,6 +120,7 @@ private slots:
         // A calculation without deposits leaves nothing to export.
         f->depositsEdit->clear();
         f->computeDeposit();
+        QCOMPARE(tabs->summaryPanel()->model()->rowCount(), 0); // made again when looked at
         QCOMPARE(model->rowCount(), 0);
         for (QAction *a :
              {tabs->ExportRecordsAction, tabs->ExportYearsAction, tabs->PrintAction, tabs->PdfAction})
@@ -133,9 +141,11 @@ private slots:
         QCOMPARE(f->explanationView->toPlainText(),
                  f->recordExplanation(record).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
+        // The chart is made again when it is next looked at (a long calculation opens at once).
         f->depositsEdit->clear();
         f->computeDeposit();
-        QCOMPARE(chart->balanceChart()->balanceSeries()->count(), 0);
+        QVERIFY(chart->balanceChart()->balanceSeries()->count() > 0);
+        QCOMPARE(tabs->chartView()->balanceChart()->balanceSeries()->count(), 0);
     }
 
     void copiesTheSelectedCells() {
@@ -144,15 +154,12 @@ private slots:
         const QAbstractItemModel *m = table->model();
         table->selectionModel()->select(QItemSelection(m->index(0, 0), m->index(1, 2)),
                                         QItemSelectionModel::Select);
-        const QString expected =
-            QStringList{m->index(0, 0).data().toString(), m->index(0, 1).data().toString(),
-                        m->index(0, 2).data().toString()}
-                .join(u'\t') +
-            u'\n' +
-            QStringList{m->index(1, 0).data().toString(), m->index(1, 1).data().toString(),
-                        m->index(1, 2).data().toString()}
-                .join(u'\t') +
-            u'\n';
+        const auto plain = [m](int r, int c) {
+            return m->index(r, c).data(ui::YearlySummaryModel::PlainTextRole).toString();
+        };
+        const QString expected = QStringList{plain(0, 0), plain(0, 1), plain(0, 2)}.join(u'\t') + u'\n' +
+                                 QStringList{plain(1, 0), plain(1, 1), plain(1, 2)}.join(u'\t') + u'\n';
+        QVERIFY(!expected.contains(QChar(0x00A0)));
         QCOMPARE(table->selectionText(), expected);
         f->insights->setCurrentIndex(1);
         f->show();

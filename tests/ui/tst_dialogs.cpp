@@ -109,9 +109,6 @@ private slots:
         QStringList seen;
         testing::PushModalScript([&](QDialog *w) {
             seen = Captions(MessageButtons(w));
-            // Escape is no cancel key here: the window stays open.
-            QTest::keyClick(w, Qt::Key_Escape);
-            QVERIFY(w->isVisible());
             testing::ClickButton(w, shown.value(press));
         });
         const DialogResult r =
@@ -249,12 +246,8 @@ private slots:
 
         testing::PushModalScript([](QDialog *w) { testing::ClickButton(w, QStringLiteral("Отмена")); });
         QCOMPARE(InputText(QString(), QString(), QStringLiteral("старое"), QString(), QChar()), QString());
-        // Escape does not cancel; the title-bar close does.
-        testing::PushModalScript([](QDialog *w) {
-            QTest::keyClick(w, Qt::Key_Escape);
-            QVERIFY(w->isVisible());
-            w->close();
-        });
+        // The title-bar close cancels too.
+        testing::PushModalScript([](QDialog *w) { w->close(); });
         QCOMPARE(InputText(QString(), QString(), QStringLiteral("старое"), QString(), QChar()), QString());
     }
 

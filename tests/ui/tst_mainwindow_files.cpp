@@ -395,31 +395,39 @@ private slots:
         QCOMPARE(f->recentFiles(), QStringList{file});
     }
 
-    // The window opens where it was closed; a place on no screen centres it. A first start adds
-    // nothing to the settings file.
+    // The window opens exactly where it was closed, start after start (the saved place keeps the
+    // frame apart from the client area, so it cannot creep); the older "x,y,width,height" is still
+    // read; a place on no screen centres the window. A first start adds nothing to the settings file.
     void windowPlaceIsRemembered() {
         ui::MainWindow *f = fx.start();
         f->show();
         QVERIFY(!fx.settingsLines().join(u'\n').contains(QStringLiteral("Окно=")));
-        // A place where the whole window fits on the (small) test screen.
-        f->move(f->screen()->availableGeometry().topLeft() + QPoint(0, 10));
-        const QPoint placed = f->pos();
+        // A place where the whole window, title bar included, fits on the (small) test screen.
+        f->move(f->screen()->availableGeometry().topLeft() + QPoint(0, 22));
+        const QRect placed = f->geometry();
+        const QRect frame = f->frameGeometry();
         f->close();
-        QVERIFY(!fx.settingsLines()
-                     .filter(QRegularExpression(
-                         QStringLiteral("^Окно=%1,%2,\\d+,\\d+$").arg(placed.x()).arg(placed.y())))
-                     .isEmpty());
+        QCOMPARE(
+            fx.settingsLines().filter(QRegularExpression(QStringLiteral("^Окно=[A-Za-z0-9+/=]+$"))).size(),
+            1);
 
+        for (int restart = 1; restart <= 2; ++restart) {
+            support::InitSupport();
+            f = fx.start();
+            f->show();
+            QCOMPARE(f->geometry(), placed);
+            QCOMPARE(f->frameGeometry(), frame);
+            f->close();
+        }
+
+        support::SettingsStore().WriteString(QStringLiteral("Окно"),
+                                             QStringLiteral("%1,%2").arg(frame.x()).arg(frame.y() + 3), true);
         support::InitSupport();
         f = fx.start();
         f->show();
-        QCOMPARE(f->pos(), placed);
-        QVERIFY(!fx.settingsLines()
-                     .filter(QRegularExpression(
-                         QStringLiteral("^Окно=%1,%2,\\d+,\\d+$").arg(placed.x()).arg(placed.y())))
-                     .isEmpty());
-
+        QCOMPARE(f->pos(), frame.topLeft() + QPoint(0, 3));
         f->close();
+
         support::SettingsStore().WriteString(QStringLiteral("Окно"), QStringLiteral("-50000,7"), true);
         support::InitSupport();
         f = fx.start();

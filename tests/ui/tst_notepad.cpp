@@ -349,6 +349,7 @@ private slots:
             asked = testing::WindowText(w);
             testing::ClickButton(w, QStringLiteral("Нет"));
         });
+        testing::PushFileName(QString()); // "Нет" opens the file dialog again; cancelled there
         form->Action(QStringLiteral("Сохранить как..."))->trigger();
         QCOMPARE(asked, QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(path));
         QCOMPARE(ReadBytes(path), old);

@@ -70,10 +70,12 @@ private slots:
                 cells << m->data(m->index(r, c)).toString();
             return cells;
         };
-        QCOMPARE(row(0), QStringList({QStringLiteral("22.12.2002"), QStringLiteral("10000,00"), QString(),
-                                      QStringLiteral("10000,00")}));
+        // The list shows the amounts with their digits grouped (no-break spaces).
+        const QString grouped = QStringLiteral("10") + QChar(0x00A0);
+        QCOMPARE(row(0), QStringList({QStringLiteral("22.12.2002"), grouped + QStringLiteral("000,00"),
+                                      QString(), grouped + QStringLiteral("000,00")}));
         QCOMPARE(row(1), QStringList({QStringLiteral("22.01.2003"), QStringLiteral("+ проценты 50,95"),
-                                      QString(), QStringLiteral("10050,95")}));
+                                      QString(), grouped + QStringLiteral("050,95")}));
         // The summary lines themselves stay exactly as before.
         const QStringList items = f->recordItems();
         QCOMPARE(items.size(), 13);

@@ -109,13 +109,50 @@ private slots:
         QVERIFY(shown);
     }
 
-    void suggestionFollowsTheCalculationFile() {
+    void suggestionNamesWhatTheFileHolds() {
         QTemporaryDir dir;
-        QCOMPARE(SuggestedExportPath(dir.filePath(QStringLiteral("вклад.zsr")), QStringLiteral("Вклад"),
-                                     QStringLiteral("pdf")),
-                 dir.filePath(QStringLiteral("вклад.pdf")));
-        QVERIFY(SuggestedExportPath(QString(), QStringLiteral("Вклад"), QStringLiteral("csv"))
-                    .endsWith(QStringLiteral("/Вклад.csv")));
+        const QString calc = dir.filePath(QStringLiteral("вклад.zsr"));
+        QCOMPARE(SuggestedExportPath(calc, DepositExportName(calc, QStringLiteral("записи")),
+                                     QStringLiteral("csv")),
+                 dir.filePath(QStringLiteral("вклад — записи.csv")));
+        QCOMPARE(SuggestedExportPath(calc, DepositExportName(calc, QStringLiteral("по годам")),
+                                     QStringLiteral("csv")),
+                 dir.filePath(QStringLiteral("вклад — по годам.csv")));
+        QVERIFY(SuggestedExportPath(QString(), DepositExportName(QString(), QStringLiteral("расчет")),
+                                    QStringLiteral("pdf"))
+                    .endsWith(QStringLiteral("/Вклад — расчет.pdf")));
+        QVERIFY(
+            SuggestedExportPath(QString(), QStringLiteral("Кредит — график платежей"), QStringLiteral("csv"))
+                .endsWith(QStringLiteral("/Кредит — график платежей.csv")));
+    }
+
+    // "Нет" to replacing a file goes back to the file dialog; cancelling it there writes nothing.
+    void declinedReplaceAsksForAnotherName() {
+        QTemporaryDir dir;
+        const QString taken = dir.filePath(QStringLiteral("занято.csv"));
+        QFile old(taken);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        const QString other = dir.filePath(QStringLiteral("другое.csv"));
+        testing::PushFileName(taken);
+        testing::PushModalScript(
+            [](QDialog *window) { testing::ClickButton(window, QStringLiteral("Нет")); });
+        testing::PushFileName(other);
+        QVERIFY(ExportCsv(nullptr, {{QStringLiteral("a")}}, QString()));
+        QVERIFY(QFile::exists(other));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        old.close();
+
+        testing::PushFileName(taken);
+        testing::PushModalScript(
+            [](QDialog *window) { testing::ClickButton(window, QStringLiteral("Нет")); });
+        testing::PushFileName(QString());
+        QVERIFY(!ExportCsv(nullptr, {{QStringLiteral("b")}}, QString()));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        QCOMPARE(testing::PendingFileNames(), 0);
     }
 };
 

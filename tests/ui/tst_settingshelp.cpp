@@ -61,7 +61,7 @@ private slots:
         const QStringList lines = notepads.first()->Lines();
         QCOMPARE(notepads.last()->Lines(), lines);
         QCOMPARE(notepads.first()->StatusText(), QString());
-        QCOMPARE(notepads.first()->windowTitle(), QStringLiteral("Блокнот"));
+        QCOMPARE(notepads.first()->windowTitle(), QStringLiteral("Справочная информация"));
 
         QCOMPARE(lines.size(), 34);
         QCOMPARE(lines.at(0), QStringLiteral("Справочная информация по округлению процентов при начислении"));
@@ -72,11 +72,11 @@ private slots:
                                               "вычислении процентов с учетом високосного года."));
         QCOMPARE(lines.at(21), QStringLiteral("Флажок \"Начислять проценты каждое 31 декабря\":"));
         QCOMPARE(lines.at(29), QStringLiteral("Флажок \"с учетом округления\":"));
+        QVERIFY(lines.at(32).startsWith(
+            QStringLiteral("Переключатель \"31 декабря\" позволяет начислять проценты "
+                           "31 декабря: ")));
         QVERIFY(
-            lines.at(32).startsWith(QStringLiteral("Переключатель \"31 декабря\" позволяет начилять проценты "
-                                                   "31 декабря: ")));
-        QVERIFY(
-            lines.at(33).startsWith(QStringLiteral("Переключатель \"01 января\" позволяет начилять проценты "
+            lines.at(33).startsWith(QStringLiteral("Переключатель \"01 января\" позволяет начислять проценты "
                                                    "01 января: ")));
         for (int empty : {1, 3, 7, 9, 13, 14, 16, 20, 24, 28})
             QVERIFY2(lines.at(empty).isEmpty(), qPrintable(QString::number(empty + 1)));

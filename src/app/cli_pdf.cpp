@@ -1,0 +1,71 @@
+#include "app/cli_pdf.h"
+
+#include "app/cli_common.h"
+#include "support/convert.h"
+#include "ui/depositreport.h"
+#include "ui/loanreport.h"
+#include "ui/reportexport.h"
+
+#include <QApplication>
+
+namespace app {
+
+namespace {
+
+int Written(const QString &path, const ui::PrintableReport &report) {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        WriteText(stderr, QStringLiteral("zinsora: отчет PDF пишется только программой zinsora\n"));
+        return 1;
+    }
+    QString error;
+    if (!ui::WriteReportPdf(path, report, &error)) {
+        WriteText(stderr, QStringLiteral("zinsora: ") + error + u'\n');
+        std::fflush(stderr);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+QCommandLineOption PdfOption() {
+    return QCommandLineOption(QStringLiteral("pdf"),
+                              QStringLiteral("записать отчет для печати в файл PDF, как его печатает окно;\n"
+                                             "окно и дисплей не нужны, остальной вывод не меняется"),
+                              QStringLiteral("ФАЙЛ.pdf"));
+}
+
+int WriteDepositPdf(const QString &path, const QString &calcFileName, const deposit::CalculationFile &file,
+                    const deposit::CalculationResult &result, const deposit::TaxSettings *tax) {
+    static const deposit::DepositRun noRun;
+    const deposit::DepositRun &run = result.run ? *result.run : noRun;
+    ui::DepositReportInput input;
+    input.title = ui::DepositReportTitle(calcFileName);
+    input.computedOn = support::DateToText(support::NowDateTime());
+    input.intervalText = file.interval;
+    input.yearsText = file.period;
+    input.rateText = file.rateText();
+    input.deposits = file.deposits;
+    input.withdrawals = file.withdrawals;
+    input.settings = file.settings;
+    input.run = &run;
+    input.summary = deposit::SummarizeYears(run, tax);
+    input.taxApplied = tax != nullptr;
+    return Written(path, ui::DepositReport(input));
+}
+
+int WriteLoanPdf(const QString &path, const calculators::LoanTexts &texts, bool replay,
+                 const calculators::LoanRequest &request, const calculators::LoanResult &result) {
+    ui::LoanReportInput input;
+    input.texts = texts;
+    input.replay = replay;
+    input.kindText = replay ? QStringLiteral("с учетом данных \"Приход\" и \"Расход\"")
+                     : request.kind == calculators::LoanKind::Differentiated
+                         ? QStringLiteral("дифференцированные")
+                         : QStringLiteral("аннуитетные");
+    input.extras = request.extras;
+    input.result = &result;
+    return Written(path, ui::LoanReport(input));
+}
+
+} // namespace app

@@ -1,0 +1,25 @@
+// --pdf of --report and --loan: the report page that the windows print, written as PDF without a
+// display. Each gives the exit status: 0 when written, 1 (with the reason on standard error) when
+// not.
+#pragma once
+
+#include "calculators/loankinds.h"
+#include "calculators/loanplan.h"
+#include "deposit/calcfile.h"
+#include "deposit/engine.h"
+#include "deposit/yearly.h"
+
+#include <QCommandLineOption>
+#include <QString>
+
+namespace app {
+
+// The option itself, for the option tables of both modes.
+QCommandLineOption PdfOption();
+
+int WriteDepositPdf(const QString &path, const QString &calcFileName, const deposit::CalculationFile &file,
+                    const deposit::CalculationResult &result, const deposit::TaxSettings *tax);
+int WriteLoanPdf(const QString &path, const calculators::LoanTexts &texts, bool replay,
+                 const calculators::LoanRequest &request, const calculators::LoanResult &result);
+
+} // namespace app

@@ -1,0 +1,173 @@
+// The user's guide: its pages and their links, the search, and F1 in every window opening the page
+// about that window.
+#include "common/test_main.h"
+#include "mainwindow_fixture.h"
+#include "ui/aboutdialog.h"
+#include "ui/forms.h"
+#include "ui/helpwindow.h"
+#include "ui/interestformuladialog.h"
+#include "ui/modal.h"
+#include "ui/notepad.h"
+#include "ui/taxsettingsdialog.h"
+#include "ui/updaterwindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QtTest>
+
+using ui::HelpWindow;
+
+namespace {
+
+QList<HelpWindow *> OpenGuides() {
+    QList<HelpWindow *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<HelpWindow *>(w); g && g->isVisible())
+            out << g;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *g = qobject_cast<HelpWindow *>(w); g && g->isVisible() && !out.contains(g))
+            out << g;
+    return out;
+}
+
+// The page of the one guide window open, after F1 in window; the guide is closed again.
+QString PageAfterF1(QWidget *window) {
+    QWidget *target = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(target, Qt::Key_F1);
+    const QList<HelpWindow *> guides = OpenGuides();
+    if (guides.size() != 1)
+        return QStringLiteral("[%1 windows]").arg(guides.size());
+    const QString page = guides.first()->currentPage();
+    guides.first()->close();
+    return page;
+}
+
+QString PageHtml(const QString &name) {
+    QFile file(QStringLiteral(":/help/%1.html").arg(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+class TestHelp : public QObject {
+    Q_OBJECT
+    fixture::MainWindowFixture fx;
+
+private slots:
+    void init() {
+        fx.setUp();
+        ui::InstallHelpKey(qobject_cast<QApplication *>(QCoreApplication::instance()));
+    }
+    void cleanup() {
+        for (HelpWindow *g : OpenGuides())
+            g->close();
+        fx.tearDown();
+        QCOMPARE(ui::testing::TakeUnexpected(), QStringList());
+        QCOMPARE(ui::testing::PendingScripts(), 0);
+    }
+
+    // Every page of the contents is in the resources with a heading; every link between pages and
+    // every picture leads to something that is there.
+    void pagesAndLinks() {
+        QStringList names;
+        for (const ui::HelpPage &page : ui::HelpPages())
+            names << page.name;
+        for (const QString &name : names) {
+            const QString html = PageHtml(name);
+            QVERIFY2(html.contains(QStringLiteral("<h1>")), qPrintable(name));
+            const QRegularExpression link(QStringLiteral("href=\"([a-z]+)\\.html\""));
+            for (auto it = link.globalMatch(html); it.hasNext();) {
+                const QString target = it.next().captured(1);
+                QVERIFY2(names.contains(target), qPrintable(name + QStringLiteral(" -> ") + target));
+            }
+            const QRegularExpression image(QStringLiteral("src=\"([^\"]+)\""));
+            for (auto it = image.globalMatch(html); it.hasNext();) {
+                const QString src = it.next().captured(1);
+                QVERIFY2(QFile::exists(QStringLiteral(":/help/") + src),
+                         qPrintable(name + QStringLiteral(": ") + src));
+            }
+        }
+        // The pages about windows, the command line and the features still to be described.
+        for (const char *required : {"main", "settings", "formula", "loan", "years", "chart", "cli", "other",
+                                     "payouts", "statement", "files", "entries"})
+            QVERIFY2(names.contains(QLatin1String(required)), required);
+    }
+
+    // The search keeps the pages that hold every word and shows the first of them.
+    void searchNarrowsTheContents() {
+        HelpWindow *guide = ui::ShowHelp(QStringLiteral("index"));
+        auto visible = [guide] {
+            QStringList shown;
+            for (int i = 0; i < guide->contents()->count(); ++i)
+                if (!guide->contents()->item(i)->isHidden())
+                    shown << guide->contents()->item(i)->data(Qt::UserRole).toString();
+            return shown;
+        };
+        guide->searchEdit()->setText(QStringLiteral("дифференцированные"));
+        QVERIFY2(visible().contains(QStringLiteral("loan")), qPrintable(visible().join(u',')));
+        QVERIFY(!visible().contains(QStringLiteral("settings")));
+        QVERIFY(visible().contains(guide->currentPage()));
+        QVERIFY(guide->browser()->textCursor().hasSelection());
+        guide->searchEdit()->setText(QStringLiteral("ДИФФЕРЕНЦИРОВАННЫЕ нет-такого-слова"));
+        QVERIFY(visible().isEmpty());
+        guide->searchEdit()->clear();
+        QCOMPARE(visible().size(), ui::HelpPages().size());
+        // Links move between pages and the contents follow.
+        guide->showPage(QStringLiteral("cli"));
+        QCOMPARE(guide->currentPage(), QStringLiteral("cli"));
+        QCOMPARE(guide->contents()->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("cli"));
+        QVERIFY(guide->browser()->toPlainText().contains(QStringLiteral("--pdf")));
+    }
+
+    void f1InTheMainWindowAndTheNotepad() {
+        ui::MainWindow *f = fx.start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QCOMPARE(PageAfterF1(f), QStringLiteral("main"));
+
+        QStringList lines{QStringLiteral("текст")};
+        QPointer<QDialog> notepad = ui::ShowNotepad(QString(), lines, QString(), false);
+        notepad->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(notepad));
+        QCOMPARE(PageAfterF1(notepad), QStringLiteral("other"));
+        notepad->close();
+    }
+
+    // F1 in a modal window opens the guide over it (it takes input while the window stays open).
+    void f1InTheDialogs() {
+        ui::MainWindow *f = fx.start();
+        f->setDialogs(f->settingsDialog(), new ui::InterestFormulaDialog(f), ui::CreateLoanWindow(f));
+        QStringList pages;
+        auto pressF1 = [&pages](QDialog *w) {
+            pages << PageAfterF1(w);
+            w->reject();
+        };
+        ui::testing::PushModalScript(pressF1);
+        f->editSettings();
+        ui::testing::PushModalScript(pressF1);
+        f->showInterestFormula();
+        ui::testing::PushModalScript(pressF1);
+        f->showLoanWindow();
+        ui::testing::PushModalScript(pressF1);
+        deposit::TaxSettings tax;
+        ui::TaxSettingsDialog taxDialog(tax);
+        ui::ExecModal(&taxDialog);
+        ui::testing::PushModalScript(pressF1);
+        ui::ShowProgramAbout(QString(), QString(), QString(), {});
+        ui::testing::PushModalScript(pressF1);
+        ui::ShowUpdaterWindow(QString());
+        QCOMPARE(pages,
+                 (QStringList{QStringLiteral("settings"), QStringLiteral("formula"), QStringLiteral("loan"),
+                              QStringLiteral("years"), QStringLiteral("other"), QStringLiteral("other")}));
+    }
+};
+
+ZINSORA_TEST_MAIN(TestHelp)
+#include "tst_help.moc"

@@ -1,0 +1,121 @@
+// Pictures of the windows for the user's guide, made from the program itself off screen:
+//   help_screenshots OUTPUT_FOLDER [SCALE]
+// writes main.png, years.png, chart.png, settings.png, formula.png and loan.png. Run by
+// scripts/help-screenshots.sh whenever the windows change; the pictures go into the resources.
+#include "support/convert.h"
+#include "support/settingsstore.h"
+#include "support/textlist.h"
+#include "ui/depositinsights.h"
+#include "ui/depositsettingsdialog.h"
+#include "ui/forms.h"
+#include "ui/interestformuladialog.h"
+#include "ui/mainwindow.h"
+#include "ui/modal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// A three-year deposit with rate changes, deposits and a withdrawal: every tab has something to show.
+QString WriteSample(const QTemporaryDir &dir) {
+    const QStringList lines{QStringLiteral("Interval=1"),
+                            QStringLiteral("Period=3"),
+                            QStringLiteral("Procent=11,25|01.07.2025 12|01.03.2026 10,5"),
+                            QStringLiteral("Prolong="),
+                            QStringLiteral("Dop="),
+                            QStringLiteral("No="),
+                            QStringLiteral("Round=11011"),
+                            QStringLiteral("[Приход]"),
+                            QStringLiteral("15.01.2025 100000"),
+                            QStringLiteral("10.03.2025 25000"),
+                            QStringLiteral("01.09.2025 15000"),
+                            QStringLiteral("[Расход]"),
+                            QStringLiteral("20.11.2025 30000")};
+    const QString file = dir.filePath(QStringLiteral("Вклад.zsr"));
+    support::SaveListFile(lines, file);
+    return file;
+}
+
+void Settle() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool Save(QWidget *window, const QString &folder, const QString &name) {
+    Settle();
+    const QString path = QDir(folder).filePath(name);
+    if (!window->grab().save(path, "PNG")) {
+        std::fprintf(stderr, "help_screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+// Shows a modal window, takes its picture and closes it.
+bool SaveModal(QDialog *dialog, const QString &folder, const QString &name) {
+    bool ok = false;
+    QTimer::singleShot(0, dialog, [&] {
+        ok = Save(dialog, folder, name);
+        dialog->reject();
+    });
+    dialog->exec();
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // Off screen unless told otherwise (QT_QPA_PLATFORM=xcb under Xvfb shows what a user sees).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: help_screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    qputenv("HOME", dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral(".config")).toUtf8());
+    support::SetProgramFileOverride(dir.filePath(QStringLiteral("zinsora")));
+    support::SetDecimalSeparatorOverride(u',');
+    support::InitSupport();
+
+    ui::MainWindow form({WriteSample(dir)});
+    auto *settings = new ui::DepositSettingsDialog(form.depositSettings, &form);
+    auto *formula = new ui::InterestFormulaDialog(&form);
+    QDialog *loan = ui::CreateLoanWindow(&form);
+    form.setDialogs(settings, formula, loan);
+    form.startUp();
+    form.show();
+    bool ok = Save(&form, folder, QStringLiteral("main.png"));
+    form.insights->setCurrentIndex(1);
+    ok = Save(&form, folder, QStringLiteral("years.png")) && ok;
+    form.insights->setCurrentIndex(2);
+    ok = Save(&form, folder, QStringLiteral("chart.png")) && ok;
+    form.insights->setCurrentIndex(0);
+    ok = SaveModal(settings, folder, QStringLiteral("settings.png")) && ok;
+    ok = SaveModal(formula, folder, QStringLiteral("formula.png")) && ok;
+    // The loan of 1 000 000 for 5 years at 12 %: the schedule and its chart.
+    const std::pair<const char *, const char *> fields[] = {{"Edit1", "12"}, {"Edit2", "12"},
+                                                            {"Edit3", "60"}, {"MaskEdit1", "15.01.2025"},
+                                                            {"Edit4", "60"}, {"Edit5", "1000000"}};
+    for (const auto &[name, value] : fields)
+        if (auto *edit = loan->findChild<QLineEdit *>(QLatin1String(name)))
+            edit->setText(QLatin1String(value));
+    for (const char *button : {"Button2", "Button3"}) // П from С, then the schedule
+        if (auto *b = loan->findChild<QPushButton *>(QLatin1String(button)))
+            b->click();
+    ok = SaveModal(loan, folder, QStringLiteral("loan.png")) && ok;
+    return ok ? 0 : 1;
+}
