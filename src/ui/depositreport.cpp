@@ -119,7 +119,8 @@ PrintableReport DepositReport(const DepositReportInput &in) {
     html += QStringLiteral("<p><b>%1</b></p>").arg(HtmlText(YearlySummaryPanel::RateLine(in.summary)));
     if (in.summary.insurance)
         html += QStringLiteral("<p>%1</p>")
-                    .arg(HtmlText(deposit::InsuranceExcessText(*in.summary.insurance, in.summary.insuranceLimit)));
+                    .arg(HtmlText(
+                        deposit::InsuranceExcessText(*in.summary.insurance, in.summary.insuranceLimit)));
     QStringList notes = in.taxApplied ? deposit::TaxNotes(in.summary)
                                       : QStringList{QStringLiteral("Налог на проценты не учитывается")};
     if (in.summary.approximate)

@@ -51,13 +51,22 @@ struct WindowPage {
 };
 
 constexpr WindowPage kWindowPages[] = {
-    {"ui::MainWindow", "main"}, {"ui::DepositSettingsDialog", "settings"},
-    {"Form2", "settings"},      {"ui::InterestFormulaDialog", "formula"},
-    {"Form3", "formula"},       {"ui::LoanWindow", "loan"},
-    {"Form4", "loan"},          {"ui::TaxSettingsDialog", "years"},
-    {"ui::QrWindow", "other"},  {"Notepad", "other"},
-    {"AboutBox", "other"},      {"Photos", "other"},
-    {"AuthorPage", "other"},    {"UpdaterWindow", "other"},
+    {"ui::MainWindow", "main"},
+    {"ui::DepositSettingsDialog", "settings"},
+    {"Form2", "settings"},
+    {"ui::InterestFormulaDialog", "formula"},
+    {"Form3", "formula"},
+    {"ui::LoanWindow", "loan"},
+    {"Form4", "loan"},
+    {"ui::TaxSettingsDialog", "years"},
+    {"ui::QrWindow", "other"},
+    {"Notepad", "other"},
+    {"AboutBox", "other"},
+    {"Photos", "other"},
+    {"AuthorPage", "other"},
+    {"UpdaterWindow", "other"},
+    {"ui::StatementCheckDialog", "statement"},
+    {"ui::RegularOperationsDialog", "payouts"},
 };
 
 QPointer<HelpWindow> &OpenGuide() {

@@ -8,6 +8,8 @@
 #include "ui/interestformuladialog.h"
 #include "ui/modal.h"
 #include "ui/notepad.h"
+#include "ui/regularoperationsdialog.h"
+#include "ui/statementcheckdialog.h"
 #include "ui/taxsettingsdialog.h"
 #include "ui/updaterwindow.h"
 
@@ -163,9 +165,16 @@ private slots:
         ui::ShowProgramAbout(QString(), QString(), QString(), {});
         ui::testing::PushModalScript(pressF1);
         ui::ShowUpdaterWindow(QString());
+        ui::testing::PushModalScript(pressF1);
+        ui::RegularOperationsDialog regular(f);
+        ui::ExecModal(&regular);
+        ui::testing::PushModalScript(pressF1);
+        ui::StatementCheckDialog statement(f, f);
+        ui::ExecModal(&statement);
         QCOMPARE(pages,
                  (QStringList{QStringLiteral("settings"), QStringLiteral("formula"), QStringLiteral("loan"),
-                              QStringLiteral("years"), QStringLiteral("other"), QStringLiteral("other")}));
+                              QStringLiteral("years"), QStringLiteral("other"), QStringLiteral("other"),
+                              QStringLiteral("payouts"), QStringLiteral("statement")}));
     }
 };
 
