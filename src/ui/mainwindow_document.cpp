@@ -222,15 +222,21 @@ bool MainWindow::saveCalculation() {
     return true;
 }
 
-// "Сохранить как...": a name that was not written (cancelled, refused or failed) leaves the
-// calculation under its earlier name.
+// "Сохранить как...": a name that was not written (cancelled or failed) leaves the calculation
+// under its earlier name.
 bool MainWindow::saveCalculationAs() {
-    QString name = GetSaveFileName(this, QString(), deposit::CalcFileFilter());
-    if (name.isEmpty())
-        return false;
-    name = support::EnsureExtension(name, QStringLiteral("zsr"));
-    if (name != calculationFileName && !ConfirmReplaceFile(name))
-        return false;
+    // "Нет" to replacing another file opens the dialog again at the name chosen.
+    QString name, start;
+    for (;;) {
+        name = start.isEmpty() ? GetSaveFileName(this, QString(), deposit::CalcFileFilter())
+                               : GetSaveFileName(this, QString(), deposit::CalcFileFilter(), start);
+        if (name.isEmpty())
+            return false;
+        name = support::EnsureExtension(name, QStringLiteral("zsr"));
+        if (name == calculationFileName || ConfirmReplaceFile(name))
+            break;
+        start = name;
+    }
     const QString previous = calculationFileName;
     calculationFileName = name;
     if (!saveCalculation()) {

@@ -200,20 +200,33 @@ private slots:
         QVERIFY(!f->isModified());
     }
 
-    // "Сохранить как..." over another existing file asks first; a failed save says why and keeps
-    // the earlier name.
+    // "Сохранить как..." over another existing file asks first ("Нет" chooses again); a failed save
+    // says why and keeps the earlier name.
     void saveAsAsksBeforeReplacingAndKeepsTheNameOnFailure() {
         const QString file = calc(QStringLiteral("вклад.zsr"));
         const QString other = calc(QStringLiteral("другой.zsr"), {QStringLiteral("05.05.2021 5")});
         const QByteArray otherBytes = ReadBytes(other);
         ui::MainWindow *f = fx.start({file});
 
+        // "Нет" returns to the file dialog; cancelling it then keeps everything as it was.
         ui::testing::PushFileName(fx.path(QStringLiteral("другой")));
         Answer(QStringLiteral("Нет"));
+        ui::testing::PushFileName(QString());
         f->saveCalculationAs();
         QCOMPARE(question, QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(other));
         QCOMPARE(ReadBytes(other), otherBytes);
         QCOMPARE(f->calculationFileName, file);
+
+        // "Нет", then another name: saved there.
+        ui::testing::PushFileName(fx.path(QStringLiteral("другой")));
+        Answer(QStringLiteral("Нет"));
+        ui::testing::PushFileName(fx.path(QStringLiteral("третий")));
+        QVERIFY(f->saveCalculationAs());
+        QCOMPARE(ReadBytes(other), otherBytes);
+        QCOMPARE(f->calculationFileName, fx.path(QStringLiteral("третий.zsr")));
+        ui::testing::PushFileName(file);
+        Answer(QStringLiteral("Да"));
+        QVERIFY(f->saveCalculationAs());
 
         const QString blocked = fx.path(QStringLiteral("файл"));
         fx.writeLines(blocked, {QStringLiteral("x")});
