@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -169,7 +170,12 @@ void StatementCheckDialog::createControls() {
         auto *row = new QHBoxLayout;
         applyButton = new QPushButton(QStringLiteral("Применить"));
         applyButton->setToolTip(QStringLiteral("Взять выбранные правила в настройки расчета"));
+        undoApplyButton = new QPushButton(QStringLiteral("Отменить применение"));
+        undoApplyButton->setToolTip(
+            QStringLiteral("Вернуть правила, которые были в настройках до «Применить»"));
+        undoApplyButton->setEnabled(false);
         row->addStretch(1);
+        row->addWidget(undoApplyButton);
         row->addWidget(applyButton);
         v->addLayout(row);
         tabs->addTab(page, QStringLiteral("Правила банка"));
@@ -185,6 +191,7 @@ void StatementCheckDialog::createControls() {
 
     connect(openButton, &QPushButton::clicked, this, [this] { openStatement(); });
     connect(applyButton, &QPushButton::clicked, this, [this] { applySelectedRules(); });
+    connect(undoApplyButton, &QPushButton::clicked, this, [this] { undoAppliedRules(); });
     connect(takeButton, &QPushButton::clicked, this, [this] { takeOperations(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(checkTable, &QTableWidget::itemSelectionChanged, this, [this] { showSelectedExplanation(); });
@@ -435,7 +442,18 @@ void StatementCheckDialog::applySelectedRules() {
     const int r = rulesTable->currentRow();
     if (r < 0 || r >= int(m_rules.size()))
         return;
+    if (m_flagsBeforeApply.isNull())
+        m_flagsBeforeApply = m_main->calcSettings().OptionFlags;
     m_main->applyOptionFlags(m_rules[size_t(r)].flags);
+    undoApplyButton->setEnabled(true);
+    refresh();
+}
+
+void StatementCheckDialog::undoAppliedRules() {
+    if (m_flagsBeforeApply.isNull())
+        return;
+    m_main->applyOptionFlags(std::exchange(m_flagsBeforeApply, QString()));
+    undoApplyButton->setEnabled(false);
     refresh();
 }
 

@@ -39,6 +39,7 @@ public:
     void refresh();
     // Takes the rules selected in the rules list into the main window's settings.
     void applySelectedRules();
+    void undoAppliedRules();
     // Replaces the main window's "Приход" and "Расход" with the statement's deposits and
     // withdrawals, after asking.
     void takeOperations();
@@ -59,6 +60,8 @@ public:
     QPlainTextEdit *problemsView = nullptr;
     QTableWidget *rulesTable = nullptr;
     QPushButton *openButton = nullptr, *applyButton = nullptr, *takeButton = nullptr, *closeButton = nullptr;
+    // "Отменить применение": the calculation's rules as they were before "Применить".
+    QPushButton *undoApplyButton = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -81,6 +84,7 @@ private:
     deposit::CalculationResult m_result;
     deposit::StatementCheck m_check;
     std::vector<deposit::RulesCandidate> m_rules;
+    QString m_flagsBeforeApply; // the option flags "Применить" replaced (null: nothing applied)
     bool m_filling = false;
 };
 

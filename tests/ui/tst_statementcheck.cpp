@@ -155,7 +155,7 @@ private slots:
         f.form->computeDeposit();
         QVERIFY(f.form->saveCalculation());
         QVERIFY(!f.form->isModified());
-        runCheck(writeStatement(bytes), [](ui::StatementCheckDialog *d) {
+        runCheck(writeStatement(bytes), [this](ui::StatementCheckDialog *d) {
             QVERIFY(d->verdictLabel->text().startsWith(QStringLiteral("Расхождения")));
             QVERIFY(!d->rules().empty());
             QCOMPARE(d->rules().front().mismatches, 0);
@@ -165,6 +165,16 @@ private slots:
             d->applyButton->click();
             QVERIFY(d->verdictLabel->text().startsWith(QStringLiteral("Все 24 начисления совпадают")));
             QVERIFY(!d->applyButton->isEnabled()); // these are the calculation's rules now
+            // "Отменить применение" brings the earlier rules back, and applying again works.
+            const QString applied = f.form->calcSettings().OptionFlags;
+            QVERIFY(d->undoApplyButton->isEnabled());
+            d->undoApplyButton->click();
+            QVERIFY(f.form->calcSettings().OptionFlags != applied);
+            QVERIFY(!d->verdictLabel->text().startsWith(QStringLiteral("Все 24 начисления совпадают")));
+            QVERIFY(!d->undoApplyButton->isEnabled());
+            d->rulesTable->selectRow(0);
+            d->applyButton->click();
+            QCOMPARE(f.form->calcSettings().OptionFlags, applied);
         });
         QCOMPARE(f.form->calcSettings().OptionFlags.left(1), QStringLiteral("1"));
         QVERIFY(f.form->isModified());
