@@ -2,6 +2,7 @@
 
 #include "support/convert.h"
 #include "support/seriesreduction.h"
+#include "ui/chartaxes.h"
 #include "ui/filesafety.h"
 #include "ui/windowhelpers.h"
 
@@ -67,24 +68,6 @@ const char16_t *KindText(deposit::RecordKind kind) {
         break;
     }
     return u"Начисление процентов";
-}
-
-// 1, 2 or 5 times a power of ten, at least `raw`.
-double NiceStep(double raw) {
-    if (!(raw > 0) || !std::isfinite(raw))
-        return 1;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
-        if (m * power >= raw * (1 - 1e-9))
-            return m * power;
-    }
-    return 10 * power;
-}
-
-void ClearCategories(QCategoryAxis *axis) {
-    const QStringList labels = axis->categoriesLabels();
-    for (const QString &label : labels)
-        axis->remove(label);
 }
 
 // The points of a sorted series that a range [lo, hi] needs: those inside and one on each side.

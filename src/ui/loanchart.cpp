@@ -1,6 +1,7 @@
 #include "ui/loanchart.h"
 
 #include "support/convert.h"
+#include "ui/chartaxes.h"
 #include "ui/windowhelpers.h"
 
 #include <QBarCategoryAxis>
@@ -60,23 +61,6 @@ namespace {
 const QColor kPrincipalColour(0x1f, 0x5f, 0xa8);
 const QColor kInterestColour(0xf0, 0xa0, 0x30);
 const QColor kDebtColour(0x20, 0x20, 0x20);
-
-// 1, 2 or 5 times a power of ten, at least raw.
-double NiceStep(double raw) {
-    if (!(raw > 0) || !std::isfinite(raw))
-        return 1;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * power >= raw * (1 - 1e-9))
-            return m * power;
-    return 10 * power;
-}
-
-void ClearCategories(QCategoryAxis *axis) {
-    const QStringList labels = axis->categoriesLabels();
-    for (const QString &label : labels)
-        axis->remove(label);
-}
 
 // A money axis from lo to hi with round ticks ("250 000 ₽"), about one per 40 pixels of height.
 void SetMoneyTicks(QCategoryAxis *axis, double lo, double hi, double height) {
