@@ -15,8 +15,7 @@ namespace {
 const QRegularExpression &AmountPattern() {
     static const QRegularExpression pattern(
         QStringLiteral(
-            "^\\s*(?<number>[+-]?\\s*(?:(?:\\d{1,3}(?:[ \\x{00A0}\\x{202F}]\\d{3})+|\\d+)(?:[.,]\\d*)?"
-            "|[.,]\\d+))"
+            "^\\s*(?<number>[+-]?\\s*(?:\\d{1,3}(?:[ \\x{00A0}\\x{202F}]\\d{3})+|\\d+)(?:[.,]\\d*)?)"
             "\\s*(?<unit>руб(?:\\.|л[а-яё]*)?|р\\.?|₽|rub\\.?|%)?"
             "(?:\\s+.*)?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption |
@@ -52,19 +51,33 @@ QString ListName(InputSource source) {
     return QString();
 }
 
-// The checks of one "dd.mm.yyyy amount" line whose date reads (lines with a bad date are refused
-// before a calculation, with their own message).
+// "dd.mm.yyyy" in the first ten characters (whether the date exists is the validation's job).
+bool HasDateShape(const QString &line) {
+    if (line.size() < 10)
+        return false;
+    for (int i = 0; i < 10; ++i) {
+        const QChar c = line.at(i);
+        if ((i == 2 || i == 5) ? c != u'.' : (c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
+}
+
+// The checks of one "dd.mm.yyyy amount" line (lines with a bad date are refused before a
+// calculation, with their own message).
 void CheckLine(const QString &line, InputSource source, int lineNumber, bool rate,
                std::vector<InputWarning> &warnings) {
-    if (!support::IsDateText(line.left(10)))
+    if (!HasDateShape(line))
         return;
-    const QString where = LineName(lineNumber) + QStringLiteral(" списка \"") + ListName(source) + u'"';
+    const auto where = [&] {
+        return LineName(lineNumber) + QStringLiteral(" списка \"") + ListName(source) + u'"';
+    };
     if (line.size() > 10 && line.at(10) != u' ') {
         const ParsedEntry read = ReadEntryLineParts(line, nullptr);
         warnings.push_back(
             {source, lineNumber,
-             where + QStringLiteral(": после даты нет пробела, строка прочитана как %1 %2")
-                         .arg(support::DateToText(read.day), support::NumberText(read.amount))});
+             where() + QStringLiteral(": после даты нет пробела, строка прочитана как %1 %2")
+                           .arg(support::DateToText(read.day), support::NumberText(read.amount))});
         return;
     }
     const QString amount = line.mid(11);
@@ -73,9 +86,9 @@ void CheckLine(const QString &line, InputSource source, int lineNumber, bool rat
     double value = 0;
     support::ReadFloat(amount, value, nullptr);
     warnings.push_back({source, lineNumber,
-                        where + (rate ? QStringLiteral(": ставка \"%1\" прочитана как %2")
-                                      : QStringLiteral(": сумма \"%1\" прочитана как %2"))
-                                    .arg(amount.trimmed(), support::NumberText(value))});
+                        where() + (rate ? QStringLiteral(": ставка \"%1\" прочитана как %2")
+                                        : QStringLiteral(": сумма \"%1\" прочитана как %2"))
+                                      .arg(amount.trimmed(), support::NumberText(value))});
 }
 
 // Lists are walked front to back from the day of the first deposit: a line dated before the line
@@ -149,11 +162,33 @@ void CheckField(const QString &text, InputSource source, std::vector<InputWarnin
     warnings.push_back({source, 0, QString::fromUtf16(unread[int(source)]).arg(trimmed, readAs)});
 }
 
+// The form nearly every line has: [-]digits[,digits] with spaces around it (a leading separator
+// is dropped by the reading: ",5" reads as 5, so it is no plain number). It reads as written
+// without the pattern (which costs more than the rest of the check on a list of 20,000 lines).
+bool IsPlainNumber(QStringView text) {
+    text = text.trimmed();
+    if (text.startsWith(u'-'))
+        text = text.mid(1);
+    bool digit = false, separator = false;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9') {
+            digit = true;
+        } else if ((c == u',' || c == u'.') && digit && !separator) {
+            separator = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
 } // namespace
 
 bool AmountReadsAsWritten(const QString &amountText, bool percentAllowed) {
     if (amountText.trimmed().isEmpty())
         return true; // a line without an amount moves nothing, as intended
+    if (IsPlainNumber(amountText))
+        return true;
     double read = 0;
     if (!support::ReadFloat(amountText, read, nullptr))
         return true; // a number beyond any range has its own message
