@@ -49,9 +49,7 @@ int Usage() {
 }
 
 int Failure(const QString &message) {
-    WriteText(stderr, QStringLiteral("zinsora: ") + message + u'\n');
-    std::fflush(stderr);
-    return 1;
+    return WriteErrorLine(QStringLiteral("zinsora: ") + message, 1);
 }
 
 QJsonValue Money(qint64 kopecks) {

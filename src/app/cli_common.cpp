@@ -14,6 +14,12 @@ void WriteText(std::FILE *stream, const QString &text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
 
+int WriteErrorLine(const QString &line, int status) {
+    WriteText(stderr, line + u'\n');
+    std::fflush(stderr);
+    return status;
+}
+
 QString JsonText(const QJsonValue &value) {
     // The writer takes whole documents only: wrap the value in an array and take it out again.
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);

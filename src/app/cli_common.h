@@ -17,6 +17,9 @@ namespace app {
 
 // Writes text as UTF-8, unbuffered by Qt (the caller flushes where it matters).
 void WriteText(std::FILE *stream, const QString &text);
+// Writes one line (the line break added) to standard error, flushes it and gives back the exit
+// status that goes with it: every mode's failures and wrong options end this way.
+int WriteErrorLine(const QString &line, int status);
 
 // One JSON value in the compact form QJsonDocument writes it ("text", 12, [..], {..}).
 QString JsonText(const QJsonValue &value);

@@ -63,9 +63,8 @@ int Usage() {
 }
 
 int BadValue(const QString &option, const QString &value, const QString &why) {
-    Write(stderr,
-          QStringLiteral("zinsora: неверное значение параметра %1: \"%2\" (%3)\n").arg(option, value, why));
-    return 2;
+    return WriteErrorLine(
+        QStringLiteral("zinsora: неверное значение параметра %1: \"%2\" (%3)").arg(option, value, why), 2);
 }
 
 // A date typed exactly as dd.mm.yyyy.

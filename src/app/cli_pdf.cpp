@@ -19,9 +19,7 @@ int Written(const QString &path, const ui::PrintableReport &report) {
     }
     QString error;
     if (!ui::WriteReportPdf(path, report, &error)) {
-        WriteText(stderr, QStringLiteral("zinsora: ") + error + u'\n');
-        std::fflush(stderr);
-        return 1;
+        return WriteErrorLine(QStringLiteral("zinsora: ") + error, 1);
     }
     return 0;
 }

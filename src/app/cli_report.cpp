@@ -63,9 +63,7 @@ int Usage() {
 
 // A wrong value of an option: the message and the exit status of a wrong command line.
 int OptionError(const QString &message) {
-    Write(stderr, QStringLiteral("zinsora: ") + message + u'\n');
-    std::fflush(stderr);
-    return 2;
+    return WriteErrorLine(QStringLiteral("zinsora: ") + message, 2);
 }
 
 // "1200x700" (an x, X or × between the numbers); each side from 100 to 4000 points.
@@ -83,9 +81,7 @@ bool ReadChartSize(const QString &text, QSize &size) {
 }
 
 int Failure(const QString &message) {
-    Write(stderr, message + u'\n');
-    std::fflush(stderr);
-    return 1;
+    return WriteErrorLine(message, 1);
 }
 
 const char16_t *KindName(deposit::RecordKind kind) {

@@ -20,14 +20,6 @@ using clitest::Output;
 
 class CliCheckTest : public clitest::CliTest {
 protected:
-    QString writeFile(const QString &name, const QByteArray &bytes) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
-
     // 10000 at 6 % from 22.12.2002, monthly for two years, a top-up, amounts cut after kopecks.
     QString calculation() {
         return writeFile(

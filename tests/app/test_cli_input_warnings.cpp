@@ -11,13 +11,6 @@ namespace {
 
 class CliInputWarningsTest : public clitest::CliTest {
 protected:
-    QString writeFile(const QString &name, const QByteArray &bytes) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
     clitest::Output report(const QString &file, const QStringList &more = {}) {
         return runWith(QStringList{QStringLiteral("--report"), file, QStringLiteral("--now"),
                                    QStringLiteral("01.01.2025")} +

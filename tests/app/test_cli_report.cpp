@@ -25,12 +25,9 @@ using clitest::Output;
 
 class CliReportTest : public clitest::CliTest {
 protected:
+    using clitest::CliTest::writeFile;
     QString writeFile(const QString &name, const QString &text) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(support::EncodeCp1251(text));
-        return path;
+        return writeFile(name, support::EncodeCp1251(text));
     }
 
     Output run(const QStringList &args, const QString &locale = QStringLiteral("ru_RU.UTF-8"),

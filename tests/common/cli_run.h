@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
@@ -76,6 +77,15 @@ protected:
         ASSERT_TRUE(dir.isValid());
         program = ProgramPath();
         ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    }
+
+    // A file of the given bytes in the test's folder; its path.
+    QString writeFile(const QString &name, const QByteArray &bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
     }
 
     Output runWith(const QStringList &args, RunOptions options) {
