@@ -260,10 +260,18 @@ QString HtmlText(const QString &text) {
 QString HtmlTable(const QStringList &headings, const std::vector<QStringList> &rows,
                   const QList<int> &numericColumns) {
     QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">");
+    // Amounts never wrap (their group spaces do not break): a table of more than six columns (the
+    // yearly table with payouts and the tax) takes a smaller type so that it keeps to the page.
+    constexpr int kColumnsAtFullSize = 6;
+    const qsizetype columns = headings.size();
+    const QString size = columns > kColumnsAtFullSize
+                             ? QStringLiteral(" style=\"font-size:%1pt\"")
+                                   .arg(std::max(6.0, 9.0 * kColumnsAtFullSize / double(columns)), 0, 'f', 1)
+                             : QString();
     auto cell = [&](const QString &tag, int column, const QString &text) {
         const bool right = numericColumns.contains(column);
-        html += QStringLiteral("<%1%2>%3</%1>")
-                    .arg(tag, right ? QStringLiteral(" align=\"right\"") : QString(), HtmlText(text));
+        html += QStringLiteral("<%1%2%3>%4</%1>")
+                    .arg(tag, right ? QStringLiteral(" align=\"right\"") : QString(), size, HtmlText(text));
     };
     html += QStringLiteral("<thead><tr>");
     for (int c = 0; c < headings.size(); ++c)
