@@ -152,8 +152,8 @@ int main(int argc, char **argv) {
         const long baseline = PeakRssKb();
         const deposit::CalculationResult result = deposit::CalculateDeposit(request);
         const long peak = PeakRssKb();
-        std::printf("Heavy calculation: %d records, %zu log characters\n", result.count(),
-                    size_t(result.log ? result.log->size() : 0));
+        std::printf("Heavy calculation: %d records, %zu explanation lines\n", result.count(),
+                    size_t(result.run ? result.run->lines.size() : 0));
         std::printf("Peak RSS around one heavy run: %.1f MB (process before the run: %.1f MB, "
                     "after reset: %.1f MB; target < 64 MB)\n",
                     double(peak) / 1024.0, double(before) / 1024.0, double(baseline) / 1024.0);

@@ -323,9 +323,7 @@ void CheckResult(const CalculationRequest &rq, const CalculationResult &result, 
         return;
     }
     FUZZ_CHECK(!result.records.empty());
-    FUZZ_CHECK(result.spans.size() == result.records.size());
-    FUZZ_CHECK(result.log != nullptr);
-    const qsizetype logSize = result.log->size();
+    FUZZ_CHECK(result.run != nullptr && result.run->records.size() == result.records.size());
     int deposits = 0, withdrawals = 0, today = 0;
     DayNumber previous = result.records.front().day;
     for (int i = 0; i < result.count(); ++i) {
@@ -333,10 +331,9 @@ void CheckResult(const CalculationRequest &rq, const CalculationResult &result, 
         FUZZ_CHECK(r.day >= previous); // the calendar is walked forward
         FUZZ_CHECK(r.day == 0 || (r.day >= FirstDayNumber && r.day <= LastDayNumber));
         previous = r.day;
-        const auto [begin, end] = result.spans[size_t(i)];
-        FUZZ_CHECK(begin >= 0 && begin <= end && end <= logSize);
+        const DepositRecord &typed = result.run->records[size_t(i)];
+        FUZZ_CHECK(typed.linesBegin <= typed.linesEnd && typed.linesEnd <= result.run->lines.size());
         FUZZ_CHECK(!result.explanation(i).isNull());
-        FUZZ_CHECK(result.explanation(i).size() == end - begin);
         if (double(r.day) <= rq.now)
             ++today;
         switch (r.kind) {

@@ -58,12 +58,8 @@ GuiWindows CreateWindows(const QStringList &arguments) {
     return w;
 }
 
-QString OpenProblemText(const QString &fileName) {
-    if (fileName.isEmpty())
-        return QString();
-    support::ListFileError error = support::ListFileError::None;
-    QStringList lines;
-    if (support::LoadListFile(lines, fileName, &error))
+QString OpenProblemText(const QString &fileName, support::ListFileError error) {
+    if (fileName.isEmpty() || error == support::ListFileError::None)
         return QString();
     if (error == support::ListFileError::Missing)
         return QStringLiteral(
@@ -97,7 +93,7 @@ public:
 } // namespace
 
 void ShowOpenProblem(ui::MainWindow *mainWindow) {
-    const QString text = OpenProblemText(mainWindow->calculationFileName);
+    const QString text = OpenProblemText(mainWindow->calculationFileName, mainWindow->openError());
     if (text.isEmpty())
         return;
     QStatusBar *bar = mainWindow->statusLine;

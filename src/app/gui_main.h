@@ -1,6 +1,8 @@
 // Start-up of the desktop program, in steps that tests can run one by one.
 #pragma once
 
+#include "support/listfile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,9 +34,9 @@ void InitUnits();
 // in the status bar why the file could not be read, if it could not.
 // arguments: the command line without the program itself.
 GuiWindows CreateWindows(const QStringList &arguments);
-// Why the calculation file could not be read, for the status bar ("Файл ... не найден: открыт
-// пустой расчет."); empty when it was read or no file is named.
-QString OpenProblemText(const QString &fileName);
+// Why the calculation file could not be read (error: what opening it met), for the status bar
+// ("Файл ... не найден: открыт пустой расчет."); empty when it was read or no file is named.
+QString OpenProblemText(const QString &fileName, support::ListFileError error);
 // A calculation file that could not be opened at start opens as the empty calculation; the status
 // bar says so until the user works with the window.
 void ShowOpenProblem(ui::MainWindow *mainWindow);

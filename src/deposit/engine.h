@@ -91,8 +91,9 @@ struct CalcRecord {
     QString summary;
 };
 
-// The explanations of all records are ranges of one shared log (the text that was being built, as
-// it grew), so memory stays linear; explanation(i) gives the exact text of record i.
+// The summary lines of a calculation and the run behind them. The explanation of a record is
+// written from the run's lines when it is asked for (one record at a time is shown), so memory
+// stays linear and a long calculation costs no text until it is read.
 class CalculationResult {
 public:
     bool noDeposits = true;
@@ -101,10 +102,6 @@ public:
 
     QString explanation(int i) const; // null QString for an index outside the list
     int count() const { return int(records.size()); }
-
-    // The log shared by copies of this result and, per record, its [begin, end) range in it.
-    std::shared_ptr<const QString> log;
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
 
     // The numbers behind the texts.
     std::shared_ptr<const DepositRun> run;

@@ -170,28 +170,9 @@ CalculationResult RenderResult(const DepositPlan &plan, DepositRun run) {
     CalculationResult result;
     result.noDeposits = run.noDeposits;
     result.todayCount = run.todayCount;
-    auto log = std::make_shared<QString>();
-    // About one formula line per record: growing a long log step by step copies it many times.
-    log->reserve(qsizetype(run.lines.size()) * 64 + 16);
-    // The records' line ranges never move backwards: their starts and ends in the log are
-    // placed while the lines are written.
-    const size_t n = run.records.size();
-    result.spans.resize(n);
-    size_t begins = 0, ends = 0;
-    LineWriter writer;
-    for (size_t k = 0; k <= run.lines.size(); ++k) {
-        const qsizetype at = log->size();
-        while (begins < n && run.records[begins].linesBegin <= k)
-            result.spans[begins++].first = at;
-        while (ends < n && run.records[ends].linesEnd <= k)
-            result.spans[ends++].second = at;
-        if (k < run.lines.size())
-            writer.write(*log, run.lines[k]);
-    }
-    result.records.reserve(n);
+    result.records.reserve(run.records.size());
     for (const DepositRecord &r : run.records)
         result.records.push_back(CalcRecord{r.day, r.kind, Summary(plan, r)});
-    result.log = std::move(log);
     result.run = std::make_shared<const DepositRun>(std::move(run));
     return result;
 }
@@ -206,15 +187,11 @@ QString OverflowMessage(DayNumber day) {
 }
 
 QString CalculationResult::explanation(int i) const {
-    if (i < 0 || size_t(i) >= spans.size())
+    if (i < 0 || size_t(i) >= records.size())
         return QString();
-    if (!log)
+    if (!run)
         return QString(QLatin1String(""));
-    const auto [begin, end] = spans[size_t(i)];
-    QString text = log->mid(begin, end - begin);
-    if (text.isNull())
-        text = QString(QLatin1String(""));
-    return text;
+    return ExplanationText(*run, i);
 }
 
 CalculationResult CalculateDeposit(const CalculationRequest &request) {
@@ -261,6 +238,10 @@ ReportView BuildReport(const CalculationResult &result, int visibleRows) {
 
 ReportView BuildReport(CalculationResult &&result, int visibleRows) {
     return Build(std::make_shared<const CalculationResult>(std::move(result)), visibleRows);
+}
+
+ReportView BuildReport(std::shared_ptr<const CalculationResult> result, int visibleRows) {
+    return Build(std::move(result), visibleRows);
 }
 
 QString CurrentRecordStatus(int selectedIndex) {

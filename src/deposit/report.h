@@ -75,6 +75,8 @@ QString OverflowMessage(DayNumber day);
 // selected record); visibleRows = list height div item height.
 ReportView BuildReport(const CalculationResult &result, int visibleRows);
 ReportView BuildReport(CalculationResult &&result, int visibleRows);
+// The same for a result already shared with the record list (no copy is made).
+ReportView BuildReport(std::shared_ptr<const CalculationResult> result, int visibleRows);
 QString CurrentRecordStatus(int selectedIndex); // "Текущая запись: " + (i + 1)
 
 } // namespace deposit

@@ -122,6 +122,19 @@ bool TextToDate(const QString &text, double &date) {
 }
 
 bool IsDateText(const QString &text) {
+    // The usual "dd.mm.yyyy" is checked as it stands (an entry list asks this of every line).
+    const auto digit = [&text](qsizetype i) { return text.at(i) >= u'0' && text.at(i) <= u'9'; };
+    if (text.size() == 10 && text.at(2) == u'.' && text.at(5) == u'.' && digit(0) && digit(1) && digit(3) &&
+        digit(4) && digit(6) && digit(7) && digit(8) && digit(9)) {
+        const auto number = [&text](qsizetype from, qsizetype n) {
+            int v = 0;
+            for (qsizetype i = from; i < from + n; ++i)
+                v = v * 10 + (text.at(i).unicode() - u'0');
+            return v;
+        };
+        const int day = number(0, 2), month = number(3, 2), year = number(6, 4);
+        return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+    }
     double date = 0;
     return TextToDate(text, date);
 }

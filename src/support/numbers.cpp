@@ -29,11 +29,22 @@ QChar LocaleDecimalSeparator() {
     const char16_t pinned = g_separatorOverride.load(std::memory_order_relaxed);
     if (pinned != 0)
         return QChar(pinned);
-    // A QLocale made by QLocale::system() stays bound to the system locale: its decimalPoint()
-    // asks the system anew at every call, without the cost of making the QLocale each time.
+#ifdef Q_OS_WIN
+    // Windows tells running programs when the user changes the separator: a QLocale made by
+    // QLocale::system() stays bound to the system locale and asks it anew at every call.
     static const QLocale systemLocale = QLocale::system();
     const QString point = systemLocale.decimalPoint();
     return point.isEmpty() ? QChar(u'.') : point.at(0);
+#else
+    // Elsewhere the locale comes from the environment the program was started with and stays as it
+    // is while the program runs; asking the system locale costs a lock and a copy on every number
+    // read or written, so it is asked once.
+    static const QChar separator = [] {
+        const QString point = QLocale::system().decimalPoint();
+        return point.isEmpty() ? QChar(u'.') : point.at(0);
+    }();
+    return separator;
+#endif
 }
 
 void SetDecimalSeparatorOverride(QChar sep) {

@@ -198,6 +198,9 @@ bool BalanceChart::showsWholeRun() const {
 void BalanceChart::setRun(std::shared_ptr<const deposit::DepositRun> run) {
     m_run = std::move(run);
     fillFullSeries();
+    // The interest line's name follows the run (accrued or paid out); once the legend shows its own
+    // label for a series, a new name reaches it only through fitLegend.
+    fitLegend(size().width());
     zoomReset();
     setFullRange();
     updateSeries();

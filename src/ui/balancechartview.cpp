@@ -11,6 +11,8 @@
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -188,6 +190,9 @@ void DrawChart(QPainter &painter, const deposit::DepositRun &run, QSizeF size, q
     chart->setGeometry(QRectF(QPointF(), size));
     // The run outlives the chart: share it without owning it.
     chart->setRun(std::shared_ptr<const deposit::DepositRun>(std::shared_ptr<void>(), &run));
+    // The layouts asked for while the chart was filled (the legend's among them: its labels
+    // follow the run) are done now, as the event loop of a window would do them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     chart->layout()->activate();
     chart->updateSeries();
     scene.render(&painter, QRectF(QPointF(), size), QRectF(QPointF(), size));

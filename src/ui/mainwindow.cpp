@@ -155,6 +155,8 @@ void MainWindow::createControls() {
 
     depositsEdit = NewMemo(QStringLiteral("Memo1"), QRect(8, 24, 145, 425), m_client);
     withdrawalsEdit = NewMemo(QStringLiteral("Memo2"), QRect(152, 24, 145, 425), m_client);
+    m_depositLines.watch(depositsEdit);
+    m_withdrawalLines.watch(withdrawalsEdit);
     // One entry is one line on screen: a long line scrolls sideways instead of looking like two.
     for (QPlainTextEdit *list : {depositsEdit, withdrawalsEdit}) {
         list->setPlaceholderText(QStringLiteral("дд.мм.гггг сумма"));
@@ -516,11 +518,11 @@ QString MainWindow::rateText() const {
 }
 
 QStringList MainWindow::incomeLines() const {
-    return MemoLines(depositsEdit);
+    return m_depositLines.lines();
 }
 
 QStringList MainWindow::expenseLines() const {
-    return MemoLines(withdrawalsEdit);
+    return m_withdrawalLines.lines();
 }
 
 // One step of the list's own undo history: Ctrl+Z brings the user's lines back.

@@ -54,6 +54,8 @@ public:
 
     // Reads calculationFileName into the window and computes it.
     void loadCalculation();
+    // Why the last calculation file opened could not be read (None when it was).
+    support::ListFileError openError() const { return m_openError; }
     void editSettings();
     void computeDeposit();
     void takeRateFromEdit();
@@ -76,7 +78,7 @@ public:
     void replaceEntryLists(const QStringList &deposits, const QStringList &withdrawals);
     void updateCaption();
     void rememberLastFile();
-    void showCalculationResult(const deposit::CalculationResult &result);
+    void showCalculationResult(deposit::CalculationResult result);
 
     // True when the calculation differs from the file it was opened from or saved to ("*" in the
     // caption); New, Open, a recent file, a dropped file and closing ask before it is dropped.
@@ -157,6 +159,8 @@ protected:
 
 private:
     void createControls();
+    // The entry lists being put into their boxes are there now (see MemoLineCache).
+    void settleEntryLists();
     void createMenu();
     void arrangeLabelRows();
     void placeControls();
@@ -184,6 +188,8 @@ private:
     QWidget *m_client = nullptr;
     std::array<QLabel *, 4> m_panels{};
     deposit::RecordExplanations m_explanations;
+    support::ListFileError m_openError = support::ListFileError::None;
+    MemoLineCache m_depositLines, m_withdrawalLines; // the lines of depositsEdit and withdrawalsEdit
     bool m_centered = false;
     DepositSettingsDialog *m_settingsDialog = nullptr;
     QDialog *m_formulaDialog = nullptr;

@@ -126,7 +126,7 @@ void MainWindow::loadCalculation() {
 
     if (!calculationFileName.isEmpty() && !QDir::isAbsolutePath(calculationFileName))
         calculationFileName = support::PathBesideProgram(calculationFileName);
-    const deposit::CalculationFile file = deposit::ReadCalculationFile(calculationFileName);
+    const deposit::CalculationFile file = deposit::ReadCalculationFile(calculationFileName, &m_openError);
     m_fileWarnings = file.warnings;
     m_fileEncoding = file.encoding;
     updateCaption();
@@ -138,11 +138,13 @@ void MainWindow::loadCalculation() {
     rateEdit->setText(support::ExtractField(depositSettings.RateList, 1, u'|'));
     takeRateFromEdit(); // also when the box already showed this text
 
-    SetMemoLines(depositsEdit, file.deposits);
-    SetMemoLines(withdrawalsEdit, file.withdrawals);
+    // A long list goes into its box on another thread while the calculation is computed.
+    m_depositLines.set(file.deposits);
+    m_withdrawalLines.set(file.withdrawals);
     setResultsStale(false);
 
     computeDeposit();
+    settleEntryLists();
     m_loading = false;
     takeSavedState();
 }

@@ -95,14 +95,26 @@ void MainWindow::editSettings() {
         contentsEdited();
 }
 
+void MainWindow::settleEntryLists() {
+    m_depositLines.settle();
+    m_withdrawalLines.settle();
+}
+
 void MainWindow::computeDeposit() {
+    // The lists may still be on their way into their boxes (a long file being opened): they are
+    // there before any message points at one of their lines.
+    const auto reporter = [this](QPlainTextEdit *memo, const QStringList &lines) {
+        return [this, report = EntryLineReporter(memo, lines)](const QString &message) {
+            settleEntryLists();
+            report(message);
+        };
+    };
     const QStringList income = incomeLines();
-    if (!deposit::ValidateEntryDates(income, QStringLiteral("Приход"), false,
-                                     EntryLineReporter(depositsEdit, income)))
+    if (!deposit::ValidateEntryDates(income, QStringLiteral("Приход"), false, reporter(depositsEdit, income)))
         return;
     const QStringList expense = expenseLines();
     if (!deposit::ValidateEntryDates(expense, QStringLiteral("Расход"), false,
-                                     EntryLineReporter(withdrawalsEdit, expense)))
+                                     reporter(withdrawalsEdit, expense)))
         return;
 
     deposit::CalculationRequest request;
@@ -123,7 +135,10 @@ void MainWindow::computeDeposit() {
     // Texts that cannot be read count as 0, each shown in the order the calculation comes to it.
     const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
     deposit::DepositRun run = deposit::ComputeDeposit(plan);
-    for (const QString &message : deposit::DiagnosticMessages(plan, run))
+    const QStringList diagnostics = deposit::DiagnosticMessages(plan, run);
+    if (!diagnostics.isEmpty() || run.overflow)
+        settleEntryLists();
+    for (const QString &message : diagnostics)
         support::ReportConvertMessage(message);
     const bool overflow = run.overflow;
     const deposit::DayNumber overflowDay = run.overflowDay;
@@ -140,6 +155,7 @@ void MainWindow::showInputWarnings(const deposit::CalculationRequest &request) {
     messages += deposit::WarningMessages(warnings);
     if (messages.isEmpty())
         return;
+    settleEntryLists();
     for (const deposit::InputWarning &w : warnings) {
         if (w.line > 0 &&
             (w.source == deposit::InputSource::Deposits || w.source == deposit::InputSource::Withdrawals)) {
@@ -162,7 +178,7 @@ void MainWindow::showInputWarnings(const deposit::CalculationRequest &request) {
                QString(), QString(), QString(), 0);
 }
 
-void MainWindow::showCalculationResult(const deposit::CalculationResult &result) {
+void MainWindow::showCalculationResult(deposit::CalculationResult result) {
     setResultsStale(false);
     if (result.noDeposits) {
         const deposit::ReportView view = deposit::BuildReport(result, 0);
@@ -171,9 +187,9 @@ void MainWindow::showCalculationResult(const deposit::CalculationResult &result)
         return;
     }
     // The list shows the records through its model; their texts are made as rows come into view.
-    auto shared = std::make_shared<const deposit::CalculationResult>(result);
+    auto shared = std::make_shared<const deposit::CalculationResult>(std::move(result));
     recordList->setResult(shared);
-    const deposit::ReportView view = deposit::BuildReport(*shared, recordList->visibleRows());
+    const deposit::ReportView view = deposit::BuildReport(std::move(shared), recordList->visibleRows());
     m_explanations = view.explanations;
     if (view.selected >= 0)
         recordList->selectRow(view.selected);

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -64,11 +65,99 @@ QStringList MemoLines(const QPlainTextEdit *memo) {
     return lines;
 }
 
-void SetMemoLines(QPlainTextEdit *memo, const QStringList &lines) {
+namespace {
+
+// The box's text of the lines: a last empty line stays a line.
+QString MemoText(const QStringList &lines) {
     QString text = lines.join(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
-        text += u'\n'; // keeps a last empty line as a line
-    memo->setPlainText(text);
+        text += u'\n';
+    return text;
+}
+
+// From this many lines on, the box's document is built on another thread.
+constexpr qsizetype kBackgroundLines = 2000;
+
+// A document that only holds the text until a box takes it: nothing in it is laid out or drawn
+// on the thread that builds it, and it is handed to the box's thread when done.
+QTextDocument *PlainDocument(const QString &text, QThread *boxThread) {
+    auto *doc = new QTextDocument;
+    doc->setUndoRedoEnabled(false);
+    doc->setPlainText(text);
+    doc->moveToThread(boxThread);
+    return doc;
+}
+
+} // namespace
+
+void SetMemoLines(QPlainTextEdit *memo, const QStringList &lines) {
+    memo->setPlainText(MemoText(lines));
+}
+
+MemoLineCache::~MemoLineCache() {
+    if (pending_.valid())
+        delete pending_.get();
+}
+
+void MemoLineCache::watch(QPlainTextEdit *memo) {
+    memo_ = memo;
+    // The box's own signal: it stays connected when the box is given another document.
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [this] {
+        if (!setting_)
+            valid_ = false;
+    });
+}
+
+void MemoLineCache::set(const QStringList &lines) {
+    settle();
+    // The characters the document stores as something else, or reads back as something else.
+    const auto plain = [](const QString &line) {
+        return std::none_of(line.cbegin(), line.cend(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u == u'\r' || u == u'\n' || u == 0x00A0 || u == 0x2028 || u == 0x2029 || u == 0xFDD0 ||
+                   u == 0xFDD1;
+        });
+    };
+    const bool plainLines = std::all_of(lines.cbegin(), lines.cend(), plain);
+    if (plainLines && lines.size() >= kBackgroundLines) {
+        pending_ = std::async(std::launch::async, PlainDocument, MemoText(lines), memo_->thread());
+    } else {
+        setting_ = true;
+        SetMemoLines(memo_, lines);
+        setting_ = false;
+    }
+    valid_ = plainLines;
+    lines_ = valid_ ? lines : QStringList();
+}
+
+void MemoLineCache::settle() {
+    if (!pending_.valid())
+        return;
+    QTextDocument *doc = pending_.get();
+    QTextDocument *old = memo_->document();
+    // What the box set on its own document carries over.
+    doc->setDefaultFont(old->defaultFont());
+    doc->setDocumentMargin(old->documentMargin());
+    doc->setDefaultTextOption(old->defaultTextOption());
+    doc->setIndentWidth(old->indentWidth());
+    doc->setMaximumBlockCount(old->maximumBlockCount());
+    doc->setUseDesignMetrics(old->useDesignMetrics());
+    doc->setDefaultCursorMoveStyle(old->defaultCursorMoveStyle());
+    doc->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    doc->setModified(false);
+    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+    doc->setParent(memo_);
+    // The box deletes the document it made itself; one given earlier is deleted here.
+    const bool given = old->parent() == memo_;
+    setting_ = true;
+    memo_->setDocument(doc);
+    setting_ = false;
+    if (given)
+        delete old;
+}
+
+QStringList MemoLineCache::lines() const {
+    return valid_ ? lines_ : MemoLines(memo_);
 }
 
 void SelectMemoLine(QPlainTextEdit *memo, int line) {

@@ -11,9 +11,11 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <future>
 
 class QLabel;
 class QPlainTextEdit;
+class QTextDocument;
 
 namespace ui {
 
@@ -21,6 +23,36 @@ namespace ui {
 // empty line (the caret's line after a last line break) not counted. An empty box has no lines.
 QStringList MemoLines(const QPlainTextEdit *memo);
 void SetMemoLines(QPlainTextEdit *memo, const QStringList &lines);
+// The lines of a box as MemoLines reads them, kept from the moment the program put them there
+// until the box changes: reading 20,000 lines back out of the document costs about as much as
+// computing them. Lines with characters the document turns into others (a no-break space, a
+// paragraph separator...) are not kept, so what is given is always what MemoLines would read.
+//
+// A long list is put into a document on another thread while the window goes on (reading the
+// lines, computing them); settle() gives that document to the box, and must come before anything
+// looks at the box or lets the user see it.
+class MemoLineCache {
+public:
+    MemoLineCache() = default;
+    MemoLineCache(const MemoLineCache &) = delete;
+    MemoLineCache &operator=(const MemoLineCache &) = delete;
+    ~MemoLineCache();
+
+    // Follows the box's changes; the cache lives as long as the box.
+    void watch(QPlainTextEdit *memo);
+    // SetMemoLines, keeping the lines (a long list is put in the box by settle()).
+    void set(const QStringList &lines);
+    // The box now holds what set() gave it.
+    void settle();
+    QStringList lines() const;
+
+private:
+    QPlainTextEdit *memo_ = nullptr;
+    QStringList lines_;
+    bool valid_ = false;
+    bool setting_ = false;
+    std::future<QTextDocument *> pending_;
+};
 // Puts the cursor on a line of the box (0-based) and selects the line, so that the user sees the
 // line a message is about.
 void SelectMemoLine(QPlainTextEdit *memo, int line);

@@ -182,10 +182,12 @@ private slots:
         windows.mainWindow->intervalEdit->setText(QStringLiteral("2"));
         QTest::keyClick(windows.mainWindow->intervalEdit, Qt::Key_3); // typing clears it too
         QCOMPARE(windows.mainWindow->statusLine->currentMessage(), QString());
-        QCOMPARE(app::OpenProblemText(QString()), QString());
+        QCOMPARE(app::OpenProblemText(QString(), support::ListFileError::Missing), QString());
         const QString good = fx.writeCalc(QStringLiteral("ok.zsr"), QStringLiteral("1"), QStringLiteral("1"),
                                           QStringLiteral("5"), QString(), {QStringLiteral("01.01.2024 100")});
-        QCOMPARE(app::OpenProblemText(good), QString());
+        startProgram({good});
+        QCOMPARE(windows.mainWindow->openError(), support::ListFileError::None);
+        QCOMPARE(windows.mainWindow->statusLine->currentMessage(), QString());
     }
 
     // A portable copy removes the updater copy that a download left behind.

@@ -243,6 +243,10 @@ TEST_F(ConvertFixture, TextToDateTable) {
         {"01.01.0001", true, 1, 1, 1},    {"01.01.0", false, 0, 0, 0},
         {"01.01.10000", false, 0, 0, 0},  {"00.01.2020", false, 0, 0, 0},
         {"-1.01.2020", false, 0, 0, 0},   {"", false, 0, 0, 0},
+        // The usual ten characters, read without the general path.
+        {"31.12.2020", true, 2020, 12, 31}, {"01.13.2020", false, 0, 0, 0},
+        {"15.00.2020", false, 0, 0, 0},     {"01.01.0000", false, 0, 0, 0},
+        {"30.02.2024", false, 0, 0, 0},     {"01.1a.2020", true, 2020, 1, 1},
     };
     for (const Case &c : cases) {
         double date = 123;

@@ -6,6 +6,8 @@
 
 #include <QCategoryAxis>
 #include <QFile>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QSignalSpy>
@@ -281,6 +283,31 @@ private slots:
         QCOMPARE(chart.depositSeries()->color().saturation(), 0);
         chart.setStale(false);
         QCOMPARE(chart.balanceSeries()->pen().color(), normal);
+    }
+
+    // Interest paid out is named so in the legend of the window's chart and of every picture, also
+    // when the legend was laid out before the run came.
+    void paidInterestIsNamedInTheLegend() {
+        auto run = std::make_shared<deposit::DepositRun>(*SmallRun());
+        for (deposit::DepositRecord &r : run->records)
+            if (r.kind == RecordKind::Accrual)
+                r.kind = RecordKind::Payout;
+        BalanceChart chart;
+        chart.resize(900, 500);
+        chart.setRun(run);
+        const QList<QLegendMarker *> markers = chart.legend()->markers(chart.interestSeries());
+        QCOMPARE(markers.size(), 1);
+        QCOMPARE(markers.first()->label(), QStringLiteral("Выплаченные проценты"));
+
+        QTemporaryDir dir;
+        const QString svg = dir.filePath(QStringLiteral("выплаты.svg"));
+        QString error;
+        QVERIFY2(WriteBalanceChart(*run, svg, QSize(900, 500), &error), qPrintable(error));
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.contains(QStringLiteral("Выплаченные проценты")));
+        QVERIFY(!text.contains(QStringLiteral("Начисленные проценты")));
     }
 
     void picturesAndTheirFailures() {
