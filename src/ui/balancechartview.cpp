@@ -6,13 +6,13 @@
 #include "ui/filesafety.h"
 #include <QBuffer>
 #include <QCategoryAxis>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
