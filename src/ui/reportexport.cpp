@@ -348,10 +348,13 @@ void PutPrintFirst(QPrintPreviewDialog &preview) {
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(print)))
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     if (const QScreen *screen = preview.screen()) {
-        const int room = screen->availableGeometry().width() - 40;
-        const int wanted = bar->sizeHint().width() + 24;
-        if (preview.width() < wanted)
-            preview.resize(std::min(wanted, room), preview.height());
+        // Most of the screen's height, so that a page is seen at a readable size, and the whole
+        // toolbar's width (or the page's proportions, whichever is wider) where there is room.
+        const QRect available = screen->availableGeometry();
+        const int height = std::max(preview.height(), available.height() * 9 / 10 - 40);
+        const int wanted = std::max(bar->sizeHint().width() + 24, height * 3 / 4);
+        preview.resize(std::min(std::max(preview.width(), wanted), available.width() - 40),
+                       std::min(height, available.height() - 40));
     }
 }
 
