@@ -222,15 +222,14 @@ QString SynopsisText(const CliMode &mode, int indent) {
 } // namespace
 
 CliMode ReportMode() {
-    return {
-        QStringLiteral("report"),
-        {QStringLiteral("--report ФАЙЛ.zsr [--now дд.мм.гггг] [--json | --years | --csv]"),
-         QStringLiteral("[--tax [--tax-rate R]] [--payout] [--chart ФАЙЛ.png|ФАЙЛ.svg [--chart-size ШxВ]]"),
-         QStringLiteral("[--pdf ФАЙЛ.pdf]")},
-        QStringLiteral("Вычисление расчета (--report ФАЙЛ.zsr):"),
-        QStringLiteral("Вычисляет расчет из файла и выводит список записей и строку состояния."),
-        ReportOptions(),
-        QString()};
+    return {QStringLiteral("report"),
+            {QStringLiteral("--report ФАЙЛ.zsr [--now дд.мм.гггг] [--json | --years | --csv]"),
+             QStringLiteral("[--tax [--tax-rate R]] [--payout]"),
+             QStringLiteral("[--chart ФАЙЛ.png|ФАЙЛ.svg [--chart-size ШxВ]] [--pdf ФАЙЛ.pdf]")},
+            QStringLiteral("Вычисление расчета (--report ФАЙЛ.zsr):"),
+            QStringLiteral("Вычисляет расчет из файла и выводит список записей и строку состояния."),
+            ReportOptions(),
+            QString()};
 }
 
 CliMode LoanMode() {
