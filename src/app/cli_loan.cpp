@@ -207,11 +207,9 @@ int RunLoanCli(const QStringList &fullArgs) {
     }
     if (parser.isSet(QStringLiteral("insurance"))) {
         const QString value = parser.values(QStringLiteral("insurance")).constLast();
-        QString number = value.trimmed();
-        const bool percent = number.endsWith(u'%');
-        if (percent)
-            number.chop(1);
-        const std::optional<double> insurance = ReadAmount(number);
+        const QString trimmed = value.trimmed();
+        const bool percent = trimmed.endsWith(u'%');
+        const std::optional<double> insurance = ReadAmount(percent ? trimmed.chopped(1) : trimmed);
         if (!insurance || (percent && *insurance > 100))
             return BadValue(
                 QStringLiteral("--insurance"), value,
