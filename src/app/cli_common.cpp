@@ -142,7 +142,9 @@ QList<QCommandLineOption> ReportOptions() {
                                   "взносы, снятия, проценты, налог и эффективную ставку")),
             Option(QStringLiteral("csv"), QStringLiteral("вывести записи в формате CSV")),
             Option(QStringLiteral("tax"), QStringLiteral("начислить налог на проценты по вкладам")),
-            Option(QStringLiteral("tax-rate"), QStringLiteral("ставка налога, % (по умолчанию 13)"),
+            Option(QStringLiteral("tax-rate"),
+                   QStringLiteral("одна ставка налога, % (по умолчанию 13 % и 15 % с дохода\n"
+                                  "сверх 2 400 000 ₽ с 2025 года)"),
                    QStringLiteral("R")),
             Option(QStringLiteral("chart"),
                    QStringLiteral("нарисовать график остатка в файл PNG или SVG (по расширению);\n"
