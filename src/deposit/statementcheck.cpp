@@ -12,11 +12,12 @@ namespace deposit {
 
 namespace {
 
+// The credit as the record list shows it (MoneyText), in kopecks; beyond 9e13 roubles the nearest limit.
 qint64 ToKopecks(double roubles) {
-    const double k = std::round(roubles * 100);
-    if (!std::isfinite(k) || std::fabs(k) > 9e15)
-        return k < 0 ? qint64(-9e15) : qint64(9e15);
-    return qint64(k);
+    qint64 kopecks = 0;
+    if (support::MoneyKopecks(roubles, kopecks))
+        return kopecks;
+    return roubles < 0 ? qint64(-9e15) : qint64(9e15);
 }
 
 // The statement's interest credits by day (of several on one day, their sum and the first line).
