@@ -279,18 +279,28 @@ QString MoneyTextOfNumberText(double value) {
     Keep(d, 15);
     if (d.count == 0)
         return MoneyText(0);
-    char buf[32];
-    char *p = buf;
-    if (d.negative)
-        *p++ = '-';
-    *p++ = '.';
-    std::memcpy(p, d.digits, size_t(d.count));
-    p += d.count;
-    *p++ = 'e';
-    const auto r = std::to_chars(p, buf + sizeof buf, d.exponent);
+    // The digits as a whole number N (below 10^15, exact in a double) and the power of ten k of
+    // its last digit: N * 10^k or N / 10^-k is correctly rounded while 10^|k| is exact too.
+    std::int64_t whole = 0;
+    for (int i = 0; i < d.count; ++i)
+        whole = whole * 10 + (d.digits[i] - '0');
+    const int k = d.exponent - d.count;
+    static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double shown = 0;
-    std::from_chars(buf, r.ptr, shown);
-    return MoneyText(shown);
+    if (k >= -22 && k <= 22) {
+        shown = k >= 0 ? double(whole) * kExactPowers[k] : double(whole) / kExactPowers[-k];
+    } else {
+        char buf[32];
+        char *p = buf;
+        std::memcpy(p, d.digits, size_t(d.count));
+        p += d.count;
+        *p++ = 'e';
+        const auto r = std::to_chars(p, buf + sizeof buf, k);
+        std::from_chars(buf, r.ptr, shown);
+    }
+    return MoneyText(d.negative ? -shown : shown);
 }
 
 bool MoneyKopecks(double roubles, qint64 &kopecks) {
