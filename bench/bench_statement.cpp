@@ -47,7 +47,8 @@ QString StatementText(const deposit::DepositPlan &plan, int *credits) {
             k -= 1;
         if (r.kind == deposit::RecordKind::Withdrawal)
             k = -k;
-        text += support::DateToText(r.day) + u';' + deposit::KopecksText(k).replace(u'\u2212', u'-') + u';' +
+        text += support::DateToText(r.day) + u';' +
+                support::SignedKopecksText(k, false).replace(u'\u2212', u'-') + u';' +
                 (interest ? QStringLiteral("Капитализация процентов") : QStringLiteral("Операция")) +
                 QStringLiteral("\r\n");
     }

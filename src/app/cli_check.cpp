@@ -26,38 +26,8 @@ namespace app {
 
 namespace {
 
-QList<QCommandLineOption> CheckOptions() {
-    return {QCommandLineOption(QStringLiteral("check"),
-                               QStringLiteral("сверить выписку банка с расчетом из файла"),
-                               QStringLiteral("ФАЙЛ.zsr")),
-            QCommandLineOption(QStringLiteral("statement"),
-                               QStringLiteral("файл выписки (CSV, TSV или строки \"дд.мм.гггг сумма\")"),
-                               QStringLiteral("ВЫПИСКА")),
-            QCommandLineOption(QStringLiteral("json"), QStringLiteral("вывод одним объектом JSON"))};
-}
-
-int Usage() {
-    WriteText(stderr,
-              QStringLiteral("Использование: zinsora --check ФАЙЛ.zsr --statement ВЫПИСКА [--json]\n"
-                             "  Сверяет начисления процентов в выписке банка с расчетом.\n"
-                             "  --statement ВЫПИСКА  файл выписки: CSV, TSV или строки \"дд.мм.гггг сумма\"\n"
-                             "  --json               вывод одним объектом JSON\n"
-                             "  Код завершения: 0 - все начисления совпадают, 1 - есть расхождения\n"
-                             "  или файл не прочитан, 2 - неверные параметры командной строки.\n"));
-    std::fflush(stderr);
-    return 2;
-}
-
-int Failure(const QString &message) {
-    return WriteErrorLine(QStringLiteral("zinsora: ") + message, 1);
-}
-
-QJsonValue Money(qint64 kopecks) {
-    return double(kopecks) / 100;
-}
-
 QJsonValue OptionalMoney(const std::optional<qint64> &kopecks) {
-    return kopecks ? Money(*kopecks) : QJsonValue(QJsonValue::Null);
+    return kopecks ? support::JsonKopecks(*kopecks) : QJsonValue(QJsonValue::Null);
 }
 
 QString Column(const QString &text, int width) {
@@ -65,23 +35,24 @@ QString Column(const QString &text, int width) {
 }
 
 QString AmountText(const std::optional<qint64> &kopecks) {
-    return kopecks ? deposit::KopecksText(*kopecks) : QStringLiteral("-");
+    return kopecks ? support::SignedKopecksText(*kopecks, false) : QStringLiteral("-");
 }
 
 } // namespace
 
 int RunCheckCli(const QStringList &args) {
+    const CliMode mode = CheckMode();
     QCommandLineParser parser;
-    SetUpParser(parser, CheckOptions());
+    SetUpParser(parser, mode.options);
     if (!parser.parse(ParserArguments(args)))
-        return Usage();
+        return UsageError(mode);
     if (const int status = HandleGeneralOptions(parser); status >= 0)
         return status;
     const QStringList files = parser.values(QStringLiteral("check"));
     const QStringList statements = parser.values(QStringLiteral("statement"));
     if (files.size() != 1 || statements.size() != 1 || files.first().isEmpty() ||
         statements.first().isEmpty() || !parser.positionalArguments().isEmpty())
-        return Usage();
+        return UsageError(mode);
     const bool json = parser.isSet(QStringLiteral("json"));
     const QString fileName = files.first();
     const QString statementName = statements.first();
@@ -89,17 +60,18 @@ int RunCheckCli(const QStringList &args) {
     const QString path = support::PathBesideProgram(QFileInfo(fileName).absoluteFilePath());
     const QFileInfo info(path);
     if (!info.exists())
-        return Failure(QStringLiteral("файл \"%1\" не найден").arg(fileName));
+        return NamedFailure(QStringLiteral("файл \"%1\" не найден").arg(fileName));
     if (QFile probe(path); !info.isFile() || !probe.open(QIODevice::ReadOnly))
-        return Failure(QStringLiteral("не удалось прочитать файл \"%1\"").arg(fileName));
+        return NamedFailure(QStringLiteral("не удалось прочитать файл \"%1\"").arg(fileName));
     const deposit::CalculationFile file = deposit::ReadCalculationFile(path);
 
     deposit::Statement statement;
     QString reason;
     if (!deposit::ReadStatementFile(QFileInfo(statementName).absoluteFilePath(), statement, &reason))
-        return Failure(QStringLiteral("не удалось прочитать выписку \"%1\": %2").arg(statementName, reason));
+        return NamedFailure(
+            QStringLiteral("не удалось прочитать выписку \"%1\": %2").arg(statementName, reason));
     if (!statement.failure.isEmpty())
-        return Failure(
+        return NamedFailure(
             QStringLiteral("не удалось прочитать выписку \"%1\": %2").arg(statementName, statement.failure));
 
     QString failure;
@@ -109,7 +81,7 @@ int RunCheckCli(const QStringList &args) {
     };
     if (!deposit::ValidateEntryDates(file.deposits, QStringLiteral("Приход"), false, report) ||
         !deposit::ValidateEntryDates(file.withdrawals, QStringLiteral("Расход"), false, report))
-        return Failure(failure);
+        return NamedFailure(failure);
 
     deposit::CalculationRequest request;
     request.deposits = file.deposits;
@@ -123,46 +95,42 @@ int RunCheckCli(const QStringList &args) {
     const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
     const deposit::DepositRun run = deposit::ComputeDeposit(plan);
     if (run.overflow)
-        return Failure(deposit::OverflowMessage(run.overflowDay));
+        return NamedFailure(deposit::OverflowMessage(run.overflowDay));
     const deposit::StatementCheck check = deposit::CompareStatement(run, statement);
     const std::vector<deposit::RulesCandidate> rules = deposit::SearchRules(plan, statement);
 
     QString out;
     if (json) {
-        QJsonArray onlyStatement, onlyCalculation;
-        for (const deposit::CheckRow &r : check.rows) {
-            if (!r.program)
-                onlyStatement.append(support::DateToText(r.day));
-            if (!r.bank)
-                onlyCalculation.append(support::DateToText(r.day));
-        }
         // The members keep their order: rows, matched, differ, only_in_statement,
         // only_in_calculation, matching_settings; date, bank, program, difference.
-        out += u"{\"rows\":[";
-        for (size_t i = 0; i < check.rows.size(); ++i) {
-            const deposit::CheckRow &r = check.rows[i];
-            if (i > 0)
-                out += u',';
-            out += JsonObjectText({{QStringLiteral("date"), support::DateToText(r.day)},
-                                   {QStringLiteral("bank"), OptionalMoney(r.bank)},
-                                   {QStringLiteral("program"), OptionalMoney(r.program)},
-                                   {QStringLiteral("difference"), Money(r.difference())}});
+        JsonWriter writer(out);
+        writer.beginObject().key(QStringLiteral("rows")).beginArray();
+        for (const deposit::CheckRow &r : check.rows)
+            writer.beginObject()
+                .member(QStringLiteral("date"), support::DateToText(r.day))
+                .member(QStringLiteral("bank"), OptionalMoney(r.bank))
+                .member(QStringLiteral("program"), OptionalMoney(r.program))
+                .member(QStringLiteral("difference"), support::JsonKopecks(r.difference()))
+                .endObject();
+        writer.endArray()
+            .member(QStringLiteral("matched"), check.matched)
+            .member(QStringLiteral("differ"), check.differ);
+        for (const bool inStatement : {true, false}) {
+            writer
+                .key(inStatement ? QStringLiteral("only_in_statement")
+                                 : QStringLiteral("only_in_calculation"))
+                .beginArray();
+            for (const deposit::CheckRow &r : check.rows)
+                if (!(inStatement ? r.program : r.bank))
+                    writer.value(support::DateToText(r.day));
+            writer.endArray();
         }
-        out += QStringLiteral("],\"matched\":") + JsonText(check.matched);
-        out += QStringLiteral(",\"differ\":") + JsonText(check.differ);
-        out += QStringLiteral(",\"only_in_statement\":") + JsonText(onlyStatement);
-        out += QStringLiteral(",\"only_in_calculation\":") + JsonText(onlyCalculation);
-        out += u",\"matching_settings\":[";
-        bool first = true;
-        for (const deposit::RulesCandidate &c : rules) {
-            if (c.mismatches != 0)
-                continue;
-            if (!first)
-                out += u',';
-            first = false;
-            out += JsonObjectText({{QStringLiteral("round"), c.flags}});
-        }
-        out += u"]}\n";
+        writer.key(QStringLiteral("matching_settings")).beginArray();
+        for (const deposit::RulesCandidate &c : rules)
+            if (c.mismatches == 0)
+                writer.beginObject().member(QStringLiteral("round"), c.flags).endObject();
+        writer.endArray().endObject();
+        out += u'\n';
     } else {
         out += QStringLiteral("Выписка: %1 - %2\n")
                    .arg(support::DateToText(check.firstDay), support::DateToText(check.lastDay));
@@ -172,7 +140,7 @@ int RunCheckCli(const QStringList &args) {
             out += support::DateToText(r.day) + Column(AmountText(r.bank), 16) +
                    Column(AmountText(r.program), 16);
             if (!r.matches())
-                out += Column(deposit::KopecksText(r.difference(), true), 12);
+                out += Column(support::SignedKopecksText(r.difference(), true), 12);
             if (!r.program)
                 out += QStringLiteral("  только в выписке");
             else if (!r.bank)

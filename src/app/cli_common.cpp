@@ -20,25 +20,67 @@ int WriteErrorLine(const QString &line, int status) {
     return status;
 }
 
-QString JsonText(const QJsonValue &value) {
-    // The writer takes whole documents only: wrap the value in an array and take it out again.
+namespace {
+
+// One JSON value in the compact form QJsonDocument writes it ("text", 12, [..], {..}).
+void AppendJsonValue(QString &out, const QJsonValue &value) {
+    // The toolkit writes whole documents only: the value goes in an array and comes out again.
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.constData() + 1, array.size() - 2);
+    out += QString::fromUtf8(array.constData() + 1, array.size() - 2);
 }
 
-QString JsonObjectText(std::initializer_list<std::pair<QString, QJsonValue>> members) {
-    QString out(u'{');
-    bool first = true;
-    for (const auto &[key, value] : members) {
-        if (!first)
-            out += u',';
-        first = false;
-        out += JsonText(key);
-        out += u':';
-        out += JsonText(value);
+} // namespace
+
+void JsonWriter::separate() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
     }
-    out += u'}';
-    return out;
+    if (!empty_.empty()) {
+        if (!empty_.back())
+            out_ += u',';
+        empty_.back() = false;
+    }
+}
+
+JsonWriter &JsonWriter::beginObject() {
+    separate();
+    out_ += u'{';
+    empty_.push_back(true);
+    return *this;
+}
+
+JsonWriter &JsonWriter::endObject() {
+    out_ += u'}';
+    empty_.pop_back();
+    return *this;
+}
+
+JsonWriter &JsonWriter::beginArray() {
+    separate();
+    out_ += u'[';
+    empty_.push_back(true);
+    return *this;
+}
+
+JsonWriter &JsonWriter::endArray() {
+    out_ += u']';
+    empty_.pop_back();
+    return *this;
+}
+
+JsonWriter &JsonWriter::key(const QString &name) {
+    separate();
+    AppendJsonValue(out_, name);
+    out_ += u':';
+    afterKey_ = true;
+    return *this;
+}
+
+JsonWriter &JsonWriter::value(const QJsonValue &v) {
+    separate();
+    AppendJsonValue(out_, v);
+    return *this;
 }
 
 namespace {
@@ -82,6 +124,8 @@ QList<QCommandLineOption> GeneralOptions() {
                    QStringLiteral("показать название и версию программы и выйти"))};
 }
 
+namespace {
+
 QList<QCommandLineOption> ReportOptions() {
     return {Option(QStringLiteral("report"),
                    QStringLiteral("вычислить расчет из файла и вывести список записей и\n"
@@ -98,7 +142,9 @@ QList<QCommandLineOption> ReportOptions() {
                                   "взносы, снятия, проценты, налог и эффективную ставку")),
             Option(QStringLiteral("csv"), QStringLiteral("вывести записи в формате CSV")),
             Option(QStringLiteral("tax"), QStringLiteral("начислить налог на проценты по вкладам")),
-            Option(QStringLiteral("tax-rate"), QStringLiteral("ставка налога, % (по умолчанию 13)"),
+            Option(QStringLiteral("tax-rate"),
+                   QStringLiteral("одна ставка налога, % (по умолчанию 13 % и 15 % с дохода\n"
+                                  "сверх 2 400 000 ₽ с 2025 года)"),
                    QStringLiteral("R")),
             Option(QStringLiteral("chart"),
                    QStringLiteral("нарисовать график остатка в файл PNG или SVG (по расширению);\n"
@@ -161,18 +207,85 @@ QList<QCommandLineOption> QrOptions() {
                QStringLiteral("ФАЙЛ"))};
 }
 
+QList<QCommandLineOption> CheckOptions() {
+    return {Option(QStringLiteral("check"), QStringLiteral("сверить выписку банка с расчетом из файла"),
+                   QStringLiteral("ФАЙЛ.zsr")),
+            Option(QStringLiteral("statement"),
+                   QStringLiteral("файл выписки: CSV, TSV или строки \"дд.мм.гггг сумма\""),
+                   QStringLiteral("ВЫПИСКА")),
+            Option(QStringLiteral("json"), QStringLiteral("вывод одним объектом JSON"))};
+}
+
+// The synopsis lines after "zinsora" with the continuation lines indented by `indent`.
+QString SynopsisText(const CliMode &mode, int indent) {
+    return mode.synopsis.join(u'\n' + QString(indent, u' '));
+}
+
+} // namespace
+
+CliMode ReportMode() {
+    return {QStringLiteral("report"),
+            {QStringLiteral("--report ФАЙЛ.zsr [--now дд.мм.гггг] [--json | --years | --csv]"),
+             QStringLiteral("[--tax [--tax-rate R]] [--payout]"),
+             QStringLiteral("[--chart ФАЙЛ.png|ФАЙЛ.svg [--chart-size ШxВ]] [--pdf ФАЙЛ.pdf]")},
+            QStringLiteral("Вычисление расчета (--report ФАЙЛ.zsr):"),
+            QStringLiteral("Вычисляет расчет из файла и выводит список записей и строку состояния."),
+            ReportOptions(),
+            QString()};
+}
+
+CliMode LoanMode() {
+    return {QStringLiteral("loan"),
+            {QStringLiteral("--loan [ФАЙЛ.zsr] --rate R --per-year M --payments N --start дд.мм.гггг"),
+             QStringLiteral("--months T --amount C [--payment P] [--replay] [--type ВИД]"),
+             QStringLiteral("[--extra дд.мм.гггг:СУММА:term|payment]..."),
+             QStringLiteral("[--extra-monthly СУММА:term|payment:дд.мм.гггг] [--fee СУММА]"),
+             QStringLiteral("[--insurance СУММА|P%] [--json] [--pdf ФАЙЛ.pdf]")},
+            QStringLiteral("График платежей по займу (--loan):"),
+            QStringLiteral("Выводит график платежей по займу, как окно \"Кредит\"."),
+            LoanOptions(),
+            QString()};
+}
+
+CliMode QrMode() {
+    return {QStringLiteral("qr"),
+            {QStringLiteral("--qr ТЕКСТ [--matrix] [--png ФАЙЛ] [--svg ФАЙЛ]")},
+            QStringLiteral("QR-код (--qr):"),
+            QStringLiteral("Строит QR-код текста."),
+            QrOptions(),
+            QString()};
+}
+
+CliMode CheckMode() {
+    return {QStringLiteral("check"),
+            {QStringLiteral("--check ФАЙЛ.zsr --statement ВЫПИСКА [--json]")},
+            QStringLiteral("Сверка с выпиской банка (--check ФАЙЛ.zsr):"),
+            QStringLiteral("Сверяет начисления процентов в выписке банка с расчетом."),
+            CheckOptions(),
+            QStringLiteral("Код завершения: 0 - все начисления совпадают, 1 - есть расхождения\n"
+                           "или файл не прочитан, 2 - неверные параметры командной строки.\n")};
+}
+
+QList<CliMode> CliModes() {
+    return {ReportMode(), LoanMode(), QrMode(), CheckMode()};
+}
+
+QString ModeUsageText(const CliMode &mode) {
+    const QString lead = QStringLiteral("Использование: zinsora ");
+    QString out = lead + SynopsisText(mode, int(lead.size())) + u'\n';
+    out += QStringLiteral("  ") + mode.summary + u'\n';
+    out += OptionsHelp(QStringLiteral("Параметры:"), mode.options);
+    out += mode.footer;
+    return out;
+}
+
 QString ProgramHelpText() {
-    QString out = QStringLiteral(
-        "Использование:\n"
-        "  zinsora [ФАЙЛ.zsr]\n"
-        "  zinsora --report ФАЙЛ.zsr [--now дд.мм.гггг] [--json | --years | --csv]\n"
-        "          [--tax [--tax-rate R]] [--chart ФАЙЛ.png|ФАЙЛ.svg [--chart-size ШxВ]]\n"
-        "  zinsora --loan [ФАЙЛ.zsr] --rate R --per-year M --payments N --start дд.мм.гггг\n"
-        "          --months T --amount C [--payment P] [--replay] [--type ВИД]\n"
-        "          [--extra дд.мм.гггг:СУММА:term|payment]...\n"
-        "          [--extra-monthly СУММА:term|payment:дд.мм.гггг] [--json]\n"
-        "  zinsora --qr ТЕКСТ [--matrix] [--png ФАЙЛ] [--svg ФАЙЛ]\n"
-        "  zinsora --check ФАЙЛ.zsr --statement ВЫПИСКА [--json]\n"
+    QString out = QStringLiteral("Использование:\n"
+                                 "  zinsora [ФАЙЛ.zsr]\n");
+    const QList<CliMode> modes = CliModes();
+    for (const CliMode &mode : modes)
+        out += QStringLiteral("  zinsora ") + SynopsisText(mode, 10) + u'\n';
+    out += QStringLiteral(
         "  zinsora --help | --version\n"
         "\n"
         "Вычисление процентов по банковским вкладам (кредитам). Без параметров открывается окно\n"
@@ -182,9 +295,8 @@ QString ProgramHelpText() {
         "настроек языка (LC_ALL=ru_RU.UTF-8 - запятая, LC_ALL=C - точка).\n"
         "\n");
     out += OptionsHelp(QStringLiteral("Общие параметры:"), GeneralOptions());
-    out += u'\n' + OptionsHelp(QStringLiteral("Вычисление расчета (--report ФАЙЛ.zsr):"), ReportOptions());
-    out += u'\n' + OptionsHelp(QStringLiteral("График платежей по займу (--loan):"), LoanOptions());
-    out += u'\n' + OptionsHelp(QStringLiteral("QR-код (--qr):"), QrOptions());
+    for (const CliMode &mode : modes)
+        out += u'\n' + OptionsHelp(mode.title, mode.options);
     out += QStringLiteral("\n"
                           "Код завершения: 0 - успешно, 1 - ошибка в файле, в данных или при записи,\n"
                           "2 - неверные параметры командной строки.\n");
@@ -215,6 +327,64 @@ QString UnknownArgument(const QCommandLineParser &parser, const QStringList &arg
             return arg;
     }
     return QStringLiteral("--") + name;
+}
+
+namespace {
+
+int WriteUsage(const QString &problem, const QString &usage) {
+    QString text = problem.isEmpty() ? QString() : QStringLiteral("zinsora: ") + problem + u'\n';
+    WriteText(stderr, text + usage);
+    std::fflush(stderr);
+    return 2;
+}
+
+} // namespace
+
+int UsageError(const CliMode &mode, const QString &problem) {
+    return WriteUsage(problem, ModeUsageText(mode));
+}
+
+int ProgramUsageError(const QString &problem) {
+    return WriteUsage(problem, ProgramHelpText());
+}
+
+int OptionError(const QString &message) {
+    return WriteErrorLine(QStringLiteral("zinsora: ") + message, 2);
+}
+
+int Failure(const QString &message) {
+    return WriteErrorLine(message, 1);
+}
+
+int NamedFailure(const QString &message) {
+    return Failure(QStringLiteral("zinsora: ") + message);
+}
+
+std::optional<CliMode> CommandLineMode(const QStringList &args) {
+    if (args.isEmpty())
+        return std::nullopt;
+    for (const CliMode &mode : CliModes())
+        if (args.first() == QStringLiteral("--") + mode.name)
+            return mode;
+    return std::nullopt;
+}
+
+QStringList LoanArguments(const QStringList &args) {
+    QStringList out = args;
+    if (out.size() < 2 || out.at(1).startsWith(QLatin1String("--")))
+        out.insert(1, QString());
+    return out;
+}
+
+bool DrawsPictures(const CliMode &mode, const QStringList &args) {
+    const bool report = mode.name == QLatin1String("report");
+    if (!report && mode.name != QLatin1String("loan"))
+        return false;
+    QCommandLineParser parser;
+    SetUpParser(parser, mode.options);
+    if (!parser.parse(ParserArguments(report ? args : LoanArguments(args))))
+        return false; // a wrong command line: the mode tells it without drawing anything
+    return (report && parser.isSet(QStringLiteral("chart"))) || parser.isSet(QStringLiteral("pdf"));
 }
 
 int HandleGeneralOptions(const QCommandLineParser &parser) {

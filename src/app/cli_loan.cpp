@@ -36,35 +36,8 @@ void Write(FILE *out, const QString &text) {
     WriteText(out, text);
 }
 
-int Usage() {
-    Write(stderr,
-          QStringLiteral("Использование: zinsora --loan [ФАЙЛ.zsr] --rate R --per-year M --payments N\n"
-                         "               --start дд.мм.гггг --months T --amount C [--payment P]\n"
-                         "               [--replay] [--type ВИД] [--extra дд.мм.гггг:СУММА:term|payment]...\n"
-                         "               [--extra-monthly СУММА:term|payment:дд.мм.гггг]\n"
-                         "               [--fee СУММА] [--insurance СУММА|P%] [--json]\n"
-                         "  --rate      годовая процентная ставка, %\n"
-                         "  --per-year  количество платежей в году\n"
-                         "  --payments  количество платежей n\n"
-                         "  --start     дата начала займа\n"
-                         "  --months    срок займа в месяцах\n"
-                         "  --amount    сумма взятого займа С\n"
-                         "  --payment   сумма платежа П (без неё вычисляется по сумме займа)\n"
-                         "  --replay    вычислить с учетом данных \"Приход\" и \"Расход\" файла\n"
-                         "  --type      вид платежей: annuity (аннуитетные, по умолчанию) или\n"
-                         "              differentiated (дифференцированные)\n"
-                         "  --extra     досрочное погашение: term - сократить срок, payment -\n"
-                         "              уменьшить платеж; можно указать несколько раз\n"
-                         "  --extra-monthly  ежемесячное досрочное погашение с указанной даты\n"
-                         "  --fee       единовременная комиссия в день выдачи займа\n"
-                         "  --insurance страхование за год: сумма или процент остатка долга (0,5%)\n"
-                         "  --json      вывод в формате JSON\n"));
-    return 2;
-}
-
 int BadValue(const QString &option, const QString &value, const QString &why) {
-    return WriteErrorLine(
-        QStringLiteral("zinsora: неверное значение параметра %1: \"%2\" (%3)").arg(option, value, why), 2);
+    return OptionError(QStringLiteral("неверное значение параметра %1: \"%2\" (%3)").arg(option, value, why));
 }
 
 // A date typed exactly as dd.mm.yyyy.
@@ -119,78 +92,68 @@ int ReadExtra(const QString &option, const QString &value, bool monthly, calcula
     return -1;
 }
 
-// An amount in roubles as a JSON number, to the kopeck.
-QJsonValue Money(double value) {
-    const double kopecks = std::nearbyint(value * 100);
-    if (!std::isfinite(kopecks))
-        return QJsonValue(QJsonValue::Null);
-    return QJsonValue(kopecks / 100 + 0.0); // + 0.0: no "-0"
+QJsonValue Date(calculators::DayNumber day) {
+    return day == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(support::DateToText(double(day)));
 }
 
-// A rate in % per year to six decimals, or null.
-QJsonValue Rate(const std::optional<double> &rate) {
-    return rate ? QJsonValue(std::nearbyint(*rate * 1e6) / 1e6 + 0.0) : QJsonValue(QJsonValue::Null);
-}
-
-QString TotalsText(const calculators::LoanTotals &t) {
-    return JsonObjectText(
-        {{QStringLiteral("paid"), Money(t.paid)},
-         {QStringLiteral("principal"), Money(t.principal)},
-         {QStringLiteral("interest"), Money(t.interest)},
-         {QStringLiteral("payments"), t.payments},
-         {QStringLiteral("effective_rate"), Rate(t.effectiveRate)},
-         {QStringLiteral("extras"), t.extras},
-         {QStringLiteral("first_payment"), Money(t.firstPayment)},
-         {QStringLiteral("last_payment"), Money(t.lastPayment)},
-         {QStringLiteral("last_date"),
-          t.lastDay == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(support::DateToText(double(t.lastDay)))},
-         {QStringLiteral("debt_left"), Money(t.debtLeft)},
-         {QStringLiteral("fee"), Money(t.fee)},
-         {QStringLiteral("insurance"), Money(t.insurance)},
-         {QStringLiteral("cost"), Money(t.cost())},
-         {QStringLiteral("psk"), Rate(t.fullCost)}});
+void WriteTotals(JsonWriter &json, const calculators::LoanTotals &t) {
+    using support::JsonMoney;
+    json.beginObject()
+        .member(QStringLiteral("paid"), JsonMoney(t.paid))
+        .member(QStringLiteral("principal"), JsonMoney(t.principal))
+        .member(QStringLiteral("interest"), JsonMoney(t.interest))
+        .member(QStringLiteral("payments"), t.payments)
+        .member(QStringLiteral("effective_rate"), support::JsonRate(t.effectiveRate))
+        .member(QStringLiteral("extras"), t.extras)
+        .member(QStringLiteral("first_payment"), JsonMoney(t.firstPayment))
+        .member(QStringLiteral("last_payment"), JsonMoney(t.lastPayment))
+        .member(QStringLiteral("last_date"), Date(t.lastDay))
+        .member(QStringLiteral("debt_left"), JsonMoney(t.debtLeft))
+        .member(QStringLiteral("fee"), JsonMoney(t.fee))
+        .member(QStringLiteral("insurance"), JsonMoney(t.insurance))
+        .member(QStringLiteral("cost"), JsonMoney(t.cost()))
+        .member(QStringLiteral("psk"), support::JsonRate(t.fullCost))
+        .endObject();
 }
 
 // The rows as numbers, in the order of the grid.
-QString RowsText(const QList<calculators::LoanRow> &rows) {
-    QString out = QStringLiteral("[");
+void WriteRows(JsonWriter &json, const QList<calculators::LoanRow> &rows) {
+    using support::JsonMoney;
+    json.beginArray();
     for (const calculators::LoanRow &r : rows) {
-        if (out.size() > 1)
-            out += u',';
-        out += JsonObjectText({{QStringLiteral("date"), support::DateToText(double(r.day))},
-                               {QStringLiteral("payment"), Money(r.payment)},
-                               {QStringLiteral("principal"), Money(r.principal)},
-                               {QStringLiteral("interest"), Money(r.interest)},
-                               {QStringLiteral("debt"), Money(r.debt)},
-                               {QStringLiteral("extra"), r.extra}});
-        if (r.extra) {
-            // The payment after the early repayment: the next scheduled one, or null when none follows.
-            out.chop(1);
-            out += QStringLiteral(",\"payment_after\":") +
-                   JsonText(r.paymentAfter ? Money(*r.paymentAfter) : QJsonValue(QJsonValue::Null)) + u'}';
-        }
+        json.beginObject()
+            .member(QStringLiteral("date"), support::DateToText(double(r.day)))
+            .member(QStringLiteral("payment"), JsonMoney(r.payment))
+            .member(QStringLiteral("principal"), JsonMoney(r.principal))
+            .member(QStringLiteral("interest"), JsonMoney(r.interest))
+            .member(QStringLiteral("debt"), JsonMoney(r.debt))
+            .member(QStringLiteral("extra"), r.extra);
+        // The payment after the early repayment: the next scheduled one, or null when none follows.
+        if (r.extra)
+            json.member(QStringLiteral("payment_after"),
+                        r.paymentAfter ? JsonMoney(*r.paymentAfter) : QJsonValue(QJsonValue::Null));
+        json.endObject();
     }
-    return out + u']';
+    json.endArray();
 }
 
 } // namespace
 
 int RunLoanCli(const QStringList &fullArgs) {
     // fullArgs[0] is "--loan", then the calculation file unless an option follows at once.
+    const CliMode mode = LoanMode();
     if (fullArgs.isEmpty())
-        return Usage();
-    QStringList args = fullArgs;
-    const bool hasFile = args.size() >= 2 && !args.at(1).startsWith(QLatin1String("--"));
-    if (!hasFile)
-        args.insert(1, QString());
+        return UsageError(mode);
+    const QStringList args = LoanArguments(fullArgs);
+    const bool hasFile = args.size() == fullArgs.size();
     QCommandLineParser parser;
-    SetUpParser(parser, LoanOptions());
+    SetUpParser(parser, mode.options);
     if (!parser.parse(ParserArguments(args)))
-        return Usage();
+        return UsageError(mode);
     if (const int status = HandleGeneralOptions(parser); status >= 0)
         return status;
     if (!parser.positionalArguments().isEmpty() || parser.values(QStringLiteral("loan")).size() != 1)
-        return Usage();
+        return UsageError(mode);
     const QString fileArg = parser.value(QStringLiteral("loan"));
     const QStringList valued = {QStringLiteral("rate"),     QStringLiteral("per-year"),
                                 QStringLiteral("payments"), QStringLiteral("start"),
@@ -205,10 +168,10 @@ int RunLoanCli(const QStringList &fullArgs) {
     const bool json = parser.isSet(QStringLiteral("json"));
     for (const QString &required : valued.mid(0, 6)) {
         if (!values.contains(QStringLiteral("--") + required))
-            return Usage();
+            return UsageError(mode);
     }
     if (replay && !hasFile)
-        return Usage(); // the replayed lists come from the file
+        return UsageError(mode); // the replayed lists come from the file
 
     calculators::LoanRequest request;
     if (parser.isSet(QStringLiteral("type"))) {
@@ -244,11 +207,9 @@ int RunLoanCli(const QStringList &fullArgs) {
     }
     if (parser.isSet(QStringLiteral("insurance"))) {
         const QString value = parser.values(QStringLiteral("insurance")).constLast();
-        QString number = value.trimmed();
-        const bool percent = number.endsWith(u'%');
-        if (percent)
-            number.chop(1);
-        const std::optional<double> insurance = ReadAmount(number);
+        const QString trimmed = value.trimmed();
+        const bool percent = trimmed.endsWith(u'%');
+        const std::optional<double> insurance = ReadAmount(percent ? trimmed.chopped(1) : trimmed);
         if (!insurance || (percent && *insurance > 100))
             return BadValue(
                 QStringLiteral("--insurance"), value,
@@ -256,17 +217,16 @@ int RunLoanCli(const QStringList &fullArgs) {
         request.insurance = calculators::LoanInsurance{*insurance, percent};
     }
     if (replay && (request.kind != calculators::LoanKind::Annuity || !request.extras.isEmpty())) {
-        Write(stderr, QStringLiteral("zinsora: --replay вычисляет только аннуитетный график без досрочных "
-                                     "погашений (без --type differentiated, --extra и --extra-monthly)\n"));
-        return 2;
+        return OptionError(
+            QStringLiteral("--replay вычисляет только аннуитетный график без досрочных "
+                           "погашений (без --type differentiated, --extra и --extra-monthly)"));
     }
 
     deposit::CalculationFile file; // without a file: a new calculation's empty lists and settings
     if (hasFile) {
         const QString fileName = QFileInfo(QDir::current(), fileArg).absoluteFilePath();
         if (!QFileInfo(fileName).isFile()) {
-            Write(stderr, QStringLiteral("zinsora: файл \"%1\" не найден\n").arg(fileArg));
-            return 1;
+            return NamedFailure(QStringLiteral("файл \"%1\" не найден").arg(fileArg));
         }
         file = deposit::ReadCalculationFile(fileName);
     }
@@ -303,10 +263,8 @@ int RunLoanCli(const QStringList &fullArgs) {
         const auto &[option, value] = extraOptions.at(result.badExtra);
         return BadValue(option, value, result.message);
     }
-    if (!result.ok()) {
-        Write(stderr, result.message + QLatin1Char('\n'));
-        return 1;
-    }
+    if (!result.ok())
+        return Failure(result.message);
     if (parser.isSet(QStringLiteral("pdf"))) { // the printed report, as the window prints it
         if (const int status =
                 WriteLoanPdf(parser.value(QStringLiteral("pdf")), texts, replay, request, result))
@@ -321,29 +279,30 @@ int RunLoanCli(const QStringList &fullArgs) {
             rows.append(QJsonArray::fromStringList(row));
         // k_label, payment, grid as they have always been, then the rows and the totals of every
         // schedule (and with early repayments the loan without them and what they save).
-        QString text = JsonObjectText({{QStringLiteral("k_label"), kLabel},
-                                       {QStringLiteral("payment"), texts.payment},
-                                       {QStringLiteral("grid"), rows}});
-        text.chop(1); // the closing brace
-        text += QStringLiteral(",\"rows\":") + RowsText(result.rows);
-        text += QStringLiteral(",\"totals\":") + TotalsText(result.totals);
+        JsonWriter writer(out);
+        writer.beginObject()
+            .member(QStringLiteral("k_label"), kLabel)
+            .member(QStringLiteral("payment"), texts.payment)
+            .member(QStringLiteral("grid"), rows);
+        WriteRows(writer.key(QStringLiteral("rows")), result.rows);
+        WriteTotals(writer.key(QStringLiteral("totals")), result.totals);
         if (result.hasExtras) {
             const calculators::LoanTotals &w = result.withoutExtras;
-            text += QStringLiteral(",\"without_extras\":") +
-                    JsonObjectText({{QStringLiteral("paid"), Money(w.paid)},
-                                    {QStringLiteral("interest"), Money(w.interest)},
-                                    {QStringLiteral("payments"), w.payments},
-                                    {QStringLiteral("effective_rate"), Rate(w.effectiveRate)},
-                                    {QStringLiteral("last_date"),
-                                     w.lastDay == 0 ? QJsonValue(QJsonValue::Null)
-                                                    : QJsonValue(support::DateToText(double(w.lastDay)))},
-                                    {QStringLiteral("debt_left"), Money(w.debtLeft)},
-                                    {QStringLiteral("psk"), Rate(w.fullCost)}});
-            text += QStringLiteral(",\"interest_saved\":") + JsonText(Money(result.interestSaved()));
-            text += QStringLiteral(",\"payments_saved\":") + QString::number(result.paymentsSaved());
+            writer.key(QStringLiteral("without_extras"))
+                .beginObject()
+                .member(QStringLiteral("paid"), support::JsonMoney(w.paid))
+                .member(QStringLiteral("interest"), support::JsonMoney(w.interest))
+                .member(QStringLiteral("payments"), w.payments)
+                .member(QStringLiteral("effective_rate"), support::JsonRate(w.effectiveRate))
+                .member(QStringLiteral("last_date"), Date(w.lastDay))
+                .member(QStringLiteral("debt_left"), support::JsonMoney(w.debtLeft))
+                .member(QStringLiteral("psk"), support::JsonRate(w.fullCost))
+                .endObject()
+                .member(QStringLiteral("interest_saved"), support::JsonMoney(result.interestSaved()))
+                .member(QStringLiteral("payments_saved"), result.paymentsSaved());
         }
-        text += u'}';
-        out += text + u'\n';
+        writer.endObject();
+        out += u'\n';
     } else {
         for (const QStringList &row : grid)
             out += row.join(QLatin1Char('\t')) + QLatin1Char('\n');

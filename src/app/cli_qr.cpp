@@ -25,17 +25,6 @@ void Write(std::FILE *stream, const QString &text) {
     std::fflush(stream);
 }
 
-int Usage(const QString &problem) {
-    Write(stderr,
-          QStringLiteral("zinsora: %1\n"
-                         "Использование: zinsora --qr ТЕКСТ [--matrix] [--png ФАЙЛ] [--svg ФАЙЛ]\n"
-                         "  --matrix      напечатать матрицу модулей: строки из 1 (тёмный) и 0 (светлый)\n"
-                         "  --png ФАЙЛ    записать картинку окна QR-кода (5 точек на модуль)\n"
-                         "  --svg ФАЙЛ    записать векторный символ с полем в 4 модуля для печати\n")
-              .arg(problem));
-    return 2;
-}
-
 // Writes the whole file or nothing (temporary file, then rename).
 bool SaveBytes(const QString &fileName, const QByteArray &bytes) {
     QSaveFile file(fileName);
@@ -52,32 +41,34 @@ bool SaveBytes(const QString &fileName, const QByteArray &bytes) {
 
 int RunQrCli(const QStringList &args) {
     // args[0] is "--qr", args[1] the text, whatever it looks like.
+    const CliMode mode = QrMode();
     if (args.size() < 2)
-        return Usage(QStringLiteral("не задан текст для QR-кода"));
+        return UsageError(mode, QStringLiteral("не задан текст для QR-кода"));
     QCommandLineParser parser;
-    SetUpParser(parser, QrOptions());
+    SetUpParser(parser, mode.options);
     if (!parser.parse(ParserArguments(args))) {
         const QString unknown = UnknownArgument(parser, args);
         if (!unknown.isEmpty())
-            return Usage(QStringLiteral("неизвестный параметр \"%1\"").arg(unknown));
+            return UsageError(mode, QStringLiteral("неизвестный параметр \"%1\"").arg(unknown));
         const QString last = args.constLast();
         if (last == QLatin1String("--png") || last == QLatin1String("--svg"))
-            return Usage(QStringLiteral("после %1 нужно имя файла").arg(last));
-        return Usage(QStringLiteral("неверные параметры командной строки"));
+            return UsageError(mode, QStringLiteral("после %1 нужно имя файла").arg(last));
+        return UsageError(mode, QStringLiteral("неверные параметры командной строки"));
     }
     if (const int status = HandleGeneralOptions(parser); status >= 0)
         return status;
     if (!parser.positionalArguments().isEmpty())
-        return Usage(QStringLiteral("неизвестный параметр \"%1\"").arg(parser.positionalArguments().first()));
+        return UsageError(
+            mode, QStringLiteral("неизвестный параметр \"%1\"").arg(parser.positionalArguments().first()));
     if (parser.values(QStringLiteral("qr")).size() != 1)
-        return Usage(QStringLiteral("неизвестный параметр \"%1\"").arg(args.at(0)));
+        return UsageError(mode, QStringLiteral("неизвестный параметр \"%1\"").arg(args.at(0)));
     const QString text = parser.value(QStringLiteral("qr"));
     bool matrix = parser.isSet(QStringLiteral("matrix"));
     QString pngFile, svgFile;
     for (const QString &name : {QStringLiteral("png"), QStringLiteral("svg")}) {
         for (const QString &value : parser.values(name)) {
             if (value.isEmpty())
-                return Usage(QStringLiteral("после --%1 нужно имя файла").arg(name));
+                return UsageError(mode, QStringLiteral("после --%1 нужно имя файла").arg(name));
         }
         if (parser.isSet(name))
             (name == QLatin1String("png") ? pngFile : svgFile) = parser.values(name).constLast();
@@ -86,10 +77,8 @@ int RunQrCli(const QStringList &args) {
         matrix = true; // the default output
 
     const std::optional<qr::QrCode> code = qr::Encode(text);
-    if (!code) {
-        Write(stderr, qr::QRTooLongMessage(text, qr::TextEncoding::Utf8, qr::Ecc::Low) + QLatin1Char('\n'));
-        return 1;
-    }
+    if (!code)
+        return Failure(qr::QRTooLongMessage(text, qr::TextEncoding::Utf8, qr::Ecc::Low));
 
     int status = 0;
     if (!pngFile.isEmpty()) {

@@ -40,32 +40,6 @@ void Write(std::FILE *stream, const QString &text) {
     WriteText(stream, text);
 }
 
-int Usage() {
-    Write(stderr,
-          QStringLiteral(
-              "Использование: zinsora --report ФАЙЛ.zsr [--now дд.мм.гггг] [--json | --years | --csv]\n"
-              "                      [--tax [--tax-rate R]] [--payout]\n"
-              "                      [--chart ФАЙЛ.png|ФАЙЛ.svg [--chart-size ШxВ]]\n"
-              "  Вычисляет расчет из файла и выводит список записей и строку состояния.\n"
-              "  --now дд.мм.гггг  текущая дата для подсчета записей (по умолчанию - сегодня)\n"
-              "  --json            вывод одним объектом JSON\n"
-              "  --years           итоги по годам и эффективная ставка\n"
-              "  --csv             записи в формате CSV\n"
-              "  --tax             начислить налог на проценты по вкладам\n"
-              "  --tax-rate R      ставка налога, % (по умолчанию 13 % и 15 % с дохода сверх\n"
-              "                    2 400 000 ₽ с 2025 года)\n"
-              "  --payout          выплачивать проценты, а не капитализировать\n"
-              "  --chart ФАЙЛ      нарисовать график остатка в файл PNG или SVG\n"
-              "  --chart-size ШxВ  размер графика в точках (по умолчанию 1200x700)\n"));
-    std::fflush(stderr);
-    return 2;
-}
-
-// A wrong value of an option: the message and the exit status of a wrong command line.
-int OptionError(const QString &message) {
-    return WriteErrorLine(QStringLiteral("zinsora: ") + message, 2);
-}
-
 // "1200x700" (an x, X or × between the numbers); each side from 100 to 4000 points.
 bool ReadChartSize(const QString &text, QSize &size) {
     static const QRegularExpression pattern(
@@ -78,10 +52,6 @@ bool ReadChartSize(const QString &text, QSize &size) {
         return false;
     size = QSize(w, h);
     return true;
-}
-
-int Failure(const QString &message) {
-    return WriteErrorLine(message, 1);
 }
 
 const char16_t *KindName(deposit::RecordKind kind) {
@@ -120,86 +90,68 @@ private:
     QString buffer_;
 };
 
-// An amount as a JSON number: whole kopecks where they fit, so that 10050.95 is written so.
-QJsonValue MoneyJson(double roubles) {
-    const double kopecks = std::round(roubles * 100);
-    if (std::isfinite(kopecks) && std::fabs(kopecks) < 9e15)
-        return kopecks / 100;
-    return roubles;
-}
-
-QJsonValue KopecksJson(qint64 kopecks) {
-    return double(kopecks) / 100;
-}
-
 void WriteJsonReport(const deposit::CalculationResult &result, const deposit::ReportView &view,
                      const deposit::DepositSummary &summary) {
+    using support::JsonKopecks;
     // The keys of a capitalising calculation without tax are those of every earlier version:
     // "paid_out" comes with payouts, the figures after tax with the tax.
-    const auto extra = [&summary](QString object, qint64 paidOut, qint64 afterTax, bool totals) {
-        object.chop(1); // the closing brace
+    const auto extra = [&summary](JsonWriter &json, qint64 paidOut, qint64 afterTax) {
         if (summary.hasPayouts)
-            object += QStringLiteral(",\"paid_out\":") + JsonText(KopecksJson(paidOut));
-        if (summary.taxed) {
-            object += QStringLiteral(",\"interest_after_tax\":") + JsonText(KopecksJson(afterTax));
-            if (totals)
-                object += QStringLiteral(",\"effective_rate_after_tax\":") +
-                          JsonText(summary.effectiveRateAfterTax ? QJsonValue(*summary.effectiveRateAfterTax)
-                                                                 : QJsonValue(QJsonValue::Null));
-        }
-        return object + u'}';
+            json.member(QStringLiteral("paid_out"), JsonKopecks(paidOut));
+        if (summary.taxed)
+            json.member(QStringLiteral("interest_after_tax"), JsonKopecks(afterTax));
+    };
+    const auto rate = [](const std::optional<double> &r) {
+        return r ? QJsonValue(*r) : QJsonValue(QJsonValue::Null);
     };
     Output output(stdout);
-    QString &out = output.text();
+    JsonWriter json(output.text());
     // The members keep their order: records, today_count, status, years, totals; date, kind,
     // summary, explanation, amount, balance.
-    out += u"{\"records\":[";
+    json.beginObject().key(QStringLiteral("records")).beginArray();
     for (int i = 0; i < result.count(); ++i) {
         const deposit::CalcRecord &record = result.records[size_t(i)];
         const deposit::DepositRecord *typed =
             result.run && size_t(i) < result.run->records.size() ? &result.run->records[size_t(i)] : nullptr;
-        if (i > 0)
-            out += u',';
-        out += JsonObjectText({{QStringLiteral("date"), support::DateToText(record.day)},
-                               {QStringLiteral("kind"), QString::fromUtf16(KindName(record.kind))},
-                               {QStringLiteral("summary"), record.summary},
-                               {QStringLiteral("explanation"), result.explanation(i)},
-                               {QStringLiteral("amount"), MoneyJson(typed ? typed->amount : 0)},
-                               {QStringLiteral("balance"), MoneyJson(typed ? typed->balance : 0)}});
+        json.beginObject()
+            .member(QStringLiteral("date"), support::DateToText(record.day))
+            .member(QStringLiteral("kind"), QString::fromUtf16(KindName(record.kind)))
+            .member(QStringLiteral("summary"), record.summary)
+            .member(QStringLiteral("explanation"), result.explanation(i))
+            .member(QStringLiteral("amount"), support::JsonMoney(typed ? typed->amount : 0))
+            .member(QStringLiteral("balance"), support::JsonMoney(typed ? typed->balance : 0))
+            .endObject();
         output.spill();
     }
-    QJsonArray status;
+    json.endArray().member(QStringLiteral("today_count"), result.noDeposits ? 0 : result.todayCount);
+    json.key(QStringLiteral("status")).beginArray();
     for (const QString &text : view.status)
-        status.append(text);
-    out += u"],\"today_count\":";
-    out += JsonText(result.noDeposits ? 0 : result.todayCount);
-    out += u",\"status\":";
-    out += JsonText(status);
-    out += u",\"years\":[";
-    for (size_t i = 0; i < summary.years.size(); ++i) {
-        const deposit::YearSummary &y = summary.years[i];
-        if (i > 0)
-            out += u',';
-        out += extra(JsonObjectText({{QStringLiteral("year"), y.year},
-                                     {QStringLiteral("opening"), KopecksJson(y.opening)},
-                                     {QStringLiteral("deposits"), KopecksJson(y.deposits)},
-                                     {QStringLiteral("withdrawals"), KopecksJson(y.withdrawals)},
-                                     {QStringLiteral("interest"), KopecksJson(y.interest)},
-                                     {QStringLiteral("tax"), KopecksJson(y.tax)},
-                                     {QStringLiteral("closing"), KopecksJson(y.closing)}}),
-                     y.paidOut, y.afterTax, false);
+        json.value(text);
+    json.endArray().key(QStringLiteral("years")).beginArray();
+    for (const deposit::YearSummary &y : summary.years) {
+        json.beginObject()
+            .member(QStringLiteral("year"), y.year)
+            .member(QStringLiteral("opening"), JsonKopecks(y.opening))
+            .member(QStringLiteral("deposits"), JsonKopecks(y.deposits))
+            .member(QStringLiteral("withdrawals"), JsonKopecks(y.withdrawals))
+            .member(QStringLiteral("interest"), JsonKopecks(y.interest))
+            .member(QStringLiteral("tax"), JsonKopecks(y.tax))
+            .member(QStringLiteral("closing"), JsonKopecks(y.closing));
+        extra(json, y.paidOut, y.afterTax);
+        json.endObject();
         output.spill();
     }
-    out += u"],\"totals\":";
-    out += extra(JsonObjectText({{QStringLiteral("deposits"), KopecksJson(summary.deposits)},
-                                 {QStringLiteral("withdrawals"), KopecksJson(summary.withdrawals)},
-                                 {QStringLiteral("interest"), KopecksJson(summary.interest)},
-                                 {QStringLiteral("tax"), KopecksJson(summary.tax)},
-                                 {QStringLiteral("effective_rate"), summary.effectiveRate
-                                                                        ? QJsonValue(*summary.effectiveRate)
-                                                                        : QJsonValue(QJsonValue::Null)}}),
-                 summary.paidOut, summary.afterTax, true);
-    out += u"}\n";
+    json.endArray().key(QStringLiteral("totals")).beginObject();
+    json.member(QStringLiteral("deposits"), JsonKopecks(summary.deposits))
+        .member(QStringLiteral("withdrawals"), JsonKopecks(summary.withdrawals))
+        .member(QStringLiteral("interest"), JsonKopecks(summary.interest))
+        .member(QStringLiteral("tax"), JsonKopecks(summary.tax))
+        .member(QStringLiteral("effective_rate"), rate(summary.effectiveRate));
+    extra(json, summary.paidOut, summary.afterTax);
+    if (summary.taxed)
+        json.member(QStringLiteral("effective_rate_after_tax"), rate(summary.effectiveRateAfterTax));
+    json.endObject().endObject();
+    output.text() += u'\n';
 }
 
 void WriteBytes(const QByteArray &bytes) {
@@ -226,18 +178,19 @@ void WriteTextReport(const deposit::ReportView &view) {
 
 int RunReportCli(const QStringList &args) {
     // args[0] is "--report"; the file may stand anywhere among the options.
+    const CliMode mode = ReportMode();
     QCommandLineParser parser;
-    SetUpParser(parser, ReportOptions());
+    SetUpParser(parser, mode.options);
     parser.addPositionalArgument(QStringLiteral("ФАЙЛ.zsr"), QStringLiteral("файл расчета"));
     if (!parser.parse(ParserArguments(args)))
-        return Usage();
+        return UsageError(mode);
     if (const int status = HandleGeneralOptions(parser); status >= 0)
         return status;
     const bool json = parser.isSet(QStringLiteral("json"));
     const bool years = parser.isSet(QStringLiteral("years"));
     const bool csv = parser.isSet(QStringLiteral("csv"));
     if (int(json) + int(years) + int(csv) > 1)
-        return Usage();
+        return UsageError(mode);
     // The tax rate: a number of percent above 0 and up to 100, with a point or a comma.
     deposit::TaxSettings taxSettings;
     const QStringList taxRates = parser.values(QStringLiteral("tax-rate"));
@@ -245,7 +198,7 @@ int RunReportCli(const QStringList &args) {
         bool ok = false;
         const double rate = QString(value).replace(u',', u'.').toDouble(&ok);
         if (!ok || !(rate > 0) || rate > 100)
-            return Usage();
+            return UsageError(mode);
         taxSettings.ratePercent = rate;
         taxSettings.byLaw = false; // one flat rate
     }
@@ -280,16 +233,16 @@ int RunReportCli(const QStringList &args) {
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1 || files.first().isEmpty() ||
         parser.optionNames().count(QStringLiteral("report")) != 1)
-        return Usage();
+        return UsageError(mode);
     const QString fileName = files.first();
 
     // The program opens names beside itself; a script means its working folder.
     const QString path = support::PathBesideProgram(QFileInfo(fileName).absoluteFilePath());
     const QFileInfo info(path);
     if (!info.exists())
-        return Failure(QStringLiteral("zinsora: файл \"%1\" не найден").arg(fileName));
+        return NamedFailure(QStringLiteral("файл \"%1\" не найден").arg(fileName));
     if (QFile probe(path); !info.isFile() || !probe.open(QIODevice::ReadOnly))
-        return Failure(QStringLiteral("zinsora: не удалось прочитать файл \"%1\"").arg(fileName));
+        return NamedFailure(QStringLiteral("не удалось прочитать файл \"%1\"").arg(fileName));
     const deposit::CalculationFile file = deposit::ReadCalculationFile(path);
     for (const QString &warning : file.warnings)
         Write(stderr, warning + u'\n');
@@ -319,21 +272,18 @@ int RunReportCli(const QStringList &args) {
         Write(stderr, warning + u'\n');
     std::fflush(stderr);
     const deposit::CalculationResult result = deposit::CalculateDeposit(request);
-    if (result.overflow()) {
-        Write(stderr, deposit::OverflowMessage(result.run->overflowDay) + u'\n');
-        std::fflush(stderr);
-        return 1;
-    }
+    if (result.overflow())
+        return Failure(deposit::OverflowMessage(result.run->overflowDay));
     const deposit::ReportView view = deposit::BuildReport(result, 0);
 
     static const deposit::DepositRun noRun;
     const deposit::DepositRun &run = result.run ? *result.run : noRun;
     if (!chartFile.isEmpty()) {
         if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-            return Failure(QStringLiteral("zinsora: график рисуется только программой zinsora"));
+            return NamedFailure(QStringLiteral("график рисуется только программой zinsora"));
         QString error;
         if (!ui::WriteBalanceChart(run, chartFile, chartSize, &error))
-            return Failure(QStringLiteral("zinsora: ") + error);
+            return NamedFailure(error);
     }
     if (parser.isSet(QStringLiteral("pdf"))) { // the printed report, as the window prints it
         if (const int status = WriteDepositPdf(parser.value(QStringLiteral("pdf")), path, file, result,

@@ -7,20 +7,11 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
-
-// Plain `zinsora [FILE]` is the desktop program; --report, --loan and --qr run headless.
-bool IsCommandLineMode(int argc, char **argv) {
-    if (argc < 2)
-        return false;
-    const char *first = argv[1];
-    return std::strcmp(first, "--report") == 0 || std::strcmp(first, "--loan") == 0 ||
-           std::strcmp(first, "--qr") == 0 || std::strcmp(first, "--check") == 0;
-}
 
 // The toolkit's own options of a window program (-platform, -style, ...), which QApplication
 // takes out of the command line itself.
@@ -66,49 +57,31 @@ QList<QCommandLineOption> ToolkitOptions() {
 
 // The desktop program's command line, checked before a window (or a display) is needed:
 // --help and --version answer at once, an unknown option is an error. -1: start the program.
-int CheckDesktopArguments(int argc, char **argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+int CheckDesktopArguments(const QStringList &args) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     app::SetUpParser(parser, ToolkitOptions());
     parser.addPositionalArgument(QStringLiteral("ФАЙЛ.zsr"), QStringLiteral("файл расчета"));
     if (!parser.parse(app::ParserArguments(args))) {
-        QString unknown = app::UnknownArgument(parser, args);
-        const QString problem = unknown.isEmpty()
-                                    ? QStringLiteral("неверные параметры командной строки")
-                                    : QStringLiteral("неизвестный параметр \"%1\"").arg(unknown);
-        app::WriteText(stderr, QStringLiteral("zinsora: %1\n").arg(problem) + app::ProgramHelpText());
-        std::fflush(stderr);
-        return 2;
+        const QString unknown = app::UnknownArgument(parser, args);
+        return app::ProgramUsageError(unknown.isEmpty()
+                                          ? QStringLiteral("неверные параметры командной строки")
+                                          : QStringLiteral("неизвестный параметр \"%1\"").arg(unknown));
     }
     return app::HandleGeneralOptions(parser);
-}
-
-// `--report FILE --chart OUT` draws the chart, and --pdf of --report and --loan the printed report,
-// with the toolkit's painting, which needs a GUI application object, but never a display.
-bool DrawsChart(int argc, char **argv) {
-    const bool report = std::strcmp(argv[1], "--report") == 0;
-    if (!report && std::strcmp(argv[1], "--loan") != 0)
-        return false;
-    auto given = [](const char *arg, const char *option) {
-        const size_t n = std::strlen(option);
-        return std::strncmp(arg, option, n) == 0 && (arg[n] == '\0' || arg[n] == '=');
-    };
-    for (int i = 2; i < argc; ++i) {
-        if ((report && given(argv[i], "--chart")) || given(argv[i], "--pdf"))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     platform::KeepHeapBetweenCalculations();
-    if (!IsCommandLineMode(argc, argv)) {
-        if (const int status = CheckDesktopArguments(argc, argv); status >= 0)
+    QStringList given; // the arguments after the program's name
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    // Plain `zinsora [FILE]` is the desktop program; --report, --loan, --qr and --check run headless.
+    const std::optional<app::CliMode> mode = app::CommandLineMode(given);
+    if (!mode) {
+        if (const int status = CheckDesktopArguments(given); status >= 0)
             return status;
         return app::RunGui(argc, argv);
     }
@@ -120,7 +93,9 @@ int main(int argc, char **argv) {
     std::vector<char *> chartArgv;
     int chartArgc = 0;
     std::unique_ptr<QCoreApplication> application;
-    if (DrawsChart(argc, argv)) {
+    // `--report FILE --chart OUT` draws the chart, and --pdf of --report and --loan the printed
+    // report, with the toolkit's painting, which needs a GUI application object, but never a display.
+    if (app::DrawsPictures(*mode, given)) {
         chartArgv.assign(argv, argv + argc);
         chartArgv.insert(chartArgv.begin() + 1, {platformOption, offscreen});
         chartArgv.push_back(nullptr);
@@ -131,12 +106,11 @@ int main(int argc, char **argv) {
     }
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    const QString mode = args.first();
-    if (mode == QLatin1String("--report"))
+    if (mode->name == QLatin1String("report"))
         return app::RunReportCli(args);
-    if (mode == QLatin1String("--loan"))
+    if (mode->name == QLatin1String("loan"))
         return app::RunLoanCli(args);
-    if (mode == QLatin1String("--check"))
+    if (mode->name == QLatin1String("check"))
         return app::RunCheckCli(args);
     return app::RunQrCli(args);
 }

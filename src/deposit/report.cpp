@@ -89,19 +89,17 @@ QString Summary(const DepositPlan &plan, const DepositRecord &record) {
     switch (record.kind) {
     case RecordKind::Deposit:
         summary += QStringView(plan.depositLines.at(record.line)).left(10);
-        summary += AlignAmount(support::NumberText(record.amount), 0);
+        summary += AlignMoneyText(RecordAmountText(record), 0);
         summary += noAmount;
         break;
     case RecordKind::Withdrawal:
         summary += QStringView(plan.withdrawalLines.at(record.line)).left(10);
         summary += noAmount;
-        summary += AlignAmount(support::NumberText(record.amount), 0);
+        summary += AlignMoneyText(RecordAmountText(record), 0);
         break;
     case RecordKind::Accrual:
         summary += support::DateToText(record.day);
-        // The capitalised amount was read from its text (AccrualAmountText): its money text is
-        // that of the text.
-        summary += AlignMoney(record.amount, 2);
+        summary += AlignMoneyText(RecordAmountText(record), 2);
         summary += u'%';
         summary += AlignAmount(QString(), 1);
         break;
@@ -110,11 +108,11 @@ QString Summary(const DepositPlan &plan, const DepositRecord &record) {
         // long as an accrual's.
         summary += support::DateToText(record.day);
         summary += AlignAmount(QString(), 1);
-        summary += AlignMoney(record.amount, 2);
+        summary += AlignMoneyText(RecordAmountText(record), 2);
         summary += u'%';
         break;
     }
-    summary += AlignAmount(support::NumberText(record.balance), 0);
+    summary += AlignMoneyText(RecordBalanceText(record), 0);
     return summary;
 }
 
@@ -143,6 +141,28 @@ QString AlignAmount(const QString &numberText, int k) {
 
 QString AlignMoney(double value, int k) {
     return Align(support::MoneyText(value), false, k);
+}
+
+QString AlignMoneyText(const QString &money, int k) {
+    return Align(money, false, k);
+}
+
+QString RecordAmountText(const DepositRecord &record) {
+    switch (record.kind) {
+    case RecordKind::Deposit:
+    case RecordKind::Withdrawal:
+        return support::MoneyTextOfNumberText(record.amount);
+    case RecordKind::Accrual:
+    case RecordKind::Payout:
+        break;
+    }
+    // The capitalised amount was read from its text (AccrualAmountText): its money text is that of
+    // the text.
+    return support::MoneyText(record.amount);
+}
+
+QString RecordBalanceText(const DepositRecord &record) {
+    return support::MoneyTextOfNumberText(record.balance);
 }
 
 QString SummaryLine(const DepositPlan &plan, const DepositRun &run, int i) {

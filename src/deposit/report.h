@@ -58,6 +58,13 @@ struct ReportView {
 QString AlignAmount(const QString &numberText, int k);
 // The same for an amount already read: its money text.
 QString AlignMoney(double value, int k);
+// The same for a money text.
+QString AlignMoneyText(const QString &money, int k);
+// The texts of a record's amount and balance as its summary line and the record table show them:
+// a deposit, a withdrawal and the balance to the kopeck from their 15-digit number texts
+// (support::MoneyTextOfNumberText), the interest by MoneyText.
+QString RecordAmountText(const DepositRecord &record);
+QString RecordBalanceText(const DepositRecord &record);
 // The summary line of record i of a run of the plan.
 QString SummaryLine(const DepositPlan &plan, const DepositRun &run, int i);
 // Appends the text of one explanation line.

@@ -2,6 +2,7 @@
 #include "deposit/statementcheck.h"
 
 #include "support/numbers.h"
+#include "support/numbertext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +12,12 @@ namespace deposit {
 
 namespace {
 
+// The credit as the record list shows it (MoneyText), in kopecks; beyond 9e13 roubles the nearest limit.
 qint64 ToKopecks(double roubles) {
-    const double k = std::round(roubles * 100);
-    if (!std::isfinite(k) || std::fabs(k) > 9e15)
-        return k < 0 ? qint64(-9e15) : qint64(9e15);
-    return qint64(k);
+    qint64 kopecks = 0;
+    if (support::MoneyKopecks(roubles, kopecks))
+        return kopecks;
+    return roubles < 0 ? qint64(-9e15) : qint64(9e15);
 }
 
 // The statement's interest credits by day (of several on one day, their sum and the first line).
@@ -115,17 +117,6 @@ QString AccrualNoun(qint64 n) {
     return QStringLiteral("начислений");
 }
 
-QString KopecksText(qint64 kopecks, bool signedText) {
-    const qint64 a = kopecks < 0 ? -kopecks : kopecks;
-    QString text = QString::number(a / 100) + support::LocaleDecimalSeparator() +
-                   QStringLiteral("%1").arg(a % 100, 2, 10, QChar(u'0'));
-    if (kopecks < 0)
-        text.prepend(u'\u2212');
-    else if (signedText && kopecks > 0)
-        text.prepend(u'+');
-    return text;
-}
-
 QString CheckVerdict(const StatementCheck &check) {
     const qint64 n = qint64(check.rows.size());
     if (n == 0)
@@ -143,7 +134,7 @@ QString CheckVerdict(const StatementCheck &check) {
         .arg(m == 1 ? QStringLiteral("Расхождение") : QStringLiteral("Расхождения"))
         .arg(m)
         .arg(n)
-        .arg(of, KopecksText(check.totalDifference, true));
+        .arg(of, support::SignedKopecksText(check.totalDifference, true));
 }
 
 QString OptionFlagsText(Options options) {

@@ -55,9 +55,6 @@ StatementCheck CompareStatement(const DepositRun &run, const Statement &statemen
 // "Все 24 начисления совпадают" or "Расхождения в 3 из 24 начислений, всего −0,04
 // ₽".
 QString CheckVerdict(const StatementCheck &check);
-// An amount in kopecks as the check shows it: "1234,56" (the user's separator), "−0,04" with a
-// true minus; signed adds "+" to a positive amount.
-QString KopecksText(qint64 kopecks, bool signedText = false);
 // "начисление", "начисления", "начислений" for the number.
 QString AccrualNoun(qint64 n);
 

@@ -66,17 +66,6 @@ const QString &ExemptValue() {
 
 } // namespace
 
-QString PercentText(double value, int decimals) {
-    QString text = QString::number(value, 'f', decimals);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text.replace(u'.', support::LocaleDecimalSeparator());
-}
-
 qint64 RoundTaxToRoubles(qint64 kopecks) {
     if (kopecks >= 0)
         return (kopecks + 50) / 100 * 100;
@@ -244,28 +233,11 @@ std::optional<InsuranceExcess> FirstInsuranceExcess(const DepositRun &run, qint6
     return std::nullopt;
 }
 
-QString GroupedMoneyText(qint64 kopecks, bool wholeRoubles) {
-    const bool negative = kopecks < 0;
-    const quint64 magnitude = negative ? quint64(0) - quint64(kopecks) : quint64(kopecks);
-    const QString digits = QString::number(magnitude / 100);
-    QString text = negative ? QStringLiteral("-") : QString();
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += u' ';
-        text += digits[i];
-    }
-    if (!wholeRoubles || magnitude % 100 != 0) {
-        text += support::LocaleDecimalSeparator();
-        text += QString::number(magnitude % 100).rightJustified(2, u'0');
-    }
-    return text;
-}
-
 QString InsuranceExcessText(const InsuranceExcess &excess, qint64 limitKopecks) {
     return QStringLiteral(
                "С %1 остаток превышает страховую сумму %2 ₽ на %3 ₽")
-        .arg(support::DateToText(excess.day), GroupedMoneyText(limitKopecks, true),
-             GroupedMoneyText(excess.excess));
+        .arg(support::DateToText(excess.day), support::GroupedKopecksText(limitKopecks, true),
+             support::GroupedKopecksText(excess.excess));
 }
 
 DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax) {
@@ -358,22 +330,6 @@ DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax) {
     return summary;
 }
 
-QString KopecksText(qint64 kopecks) {
-    const bool negative = kopecks < 0;
-    const quint64 magnitude = negative ? quint64(0) - quint64(kopecks) : quint64(kopecks);
-    QString text = negative ? QStringLiteral("-") : QString();
-    text += QString::number(magnitude / 100);
-    text += support::LocaleDecimalSeparator();
-    text += QString::number(magnitude % 100).rightJustified(2, u'0');
-    return text;
-}
-
-QString EffectiveRateText(const std::optional<double> &rate) {
-    if (!rate)
-        return QStringLiteral("—");
-    return QString::number(*rate, 'f', 2).replace(u'.', support::LocaleDecimalSeparator());
-}
-
 QStringList TaxNotes(const DepositSummary &summary) {
     QStringList notes;
     const std::vector<YearSummary> &years = summary.years;
@@ -395,7 +351,7 @@ QStringList TaxNotes(const DepositSummary &summary) {
             notes << QStringLiteral("%1: ключевая ставка не задана, взята ставка %2 года (%3 %)")
                          .arg(span)
                          .arg(t.sourceYear)
-                         .arg(PercentText(t.keyRate));
+                         .arg(support::PercentText(t.keyRate));
             break;
         case TaxBasis::NoRate:
             notes << QStringLiteral("%1: ключевая ставка не задана, налог не начислен").arg(span);
@@ -413,47 +369,117 @@ QStringList TaxNotes(const DepositSummary &summary) {
     return notes;
 }
 
+std::vector<YearColumn> YearColumns(const DepositSummary &summary) {
+    // The columns of a capitalising calculation without tax are those of every earlier version; a
+    // calculation that pays its interest out adds "Выплачено процентов", one with the tax the
+    // interest after it.
+    std::vector<YearColumn> columns = {YearColumn::Year, YearColumn::Opening, YearColumn::Deposits,
+                                       YearColumn::Withdrawals, YearColumn::Interest};
+    if (summary.hasPayouts)
+        columns.push_back(YearColumn::PaidOut);
+    columns.push_back(YearColumn::Tax);
+    if (summary.taxed)
+        columns.push_back(YearColumn::AfterTax);
+    columns.push_back(YearColumn::Closing);
+    return columns;
+}
+
+QString YearHeading(YearColumn column, YearHeadingForm form) {
+    const bool window = form == YearHeadingForm::Window;
+    switch (column) {
+    case YearColumn::Year:
+        return QStringLiteral("Год");
+    case YearColumn::Opening:
+        return window ? QStringLiteral("Остаток на начало") : QStringLiteral("На начало");
+    case YearColumn::Deposits:
+        return window ? QStringLiteral("Пополнения") : QStringLiteral("Внесено");
+    case YearColumn::Withdrawals:
+        return window ? QStringLiteral("Снятия") : QStringLiteral("Снято");
+    case YearColumn::Interest:
+        return QStringLiteral("Проценты");
+    case YearColumn::PaidOut:
+        return QStringLiteral("Выплачено процентов");
+    case YearColumn::Tax:
+        return QStringLiteral("Налог");
+    case YearColumn::AfterTax:
+        return QStringLiteral("Проценты после налога");
+    case YearColumn::Closing:
+        break;
+    }
+    return window ? QStringLiteral("Остаток на конец") : QStringLiteral("На конец");
+}
+
+QString YearCellText(const DepositSummary &summary, size_t row, YearColumn column) {
+    const std::vector<YearSummary> &years = summary.years;
+    if (row > years.size())
+        return QString();
+    if (row < years.size()) {
+        const YearSummary &y = years[row];
+        switch (column) {
+        case YearColumn::Year:
+            return QString::number(y.year);
+        case YearColumn::Opening:
+            return support::KopecksText(y.opening);
+        case YearColumn::Deposits:
+            return support::KopecksText(y.deposits);
+        case YearColumn::Withdrawals:
+            return support::KopecksText(y.withdrawals);
+        case YearColumn::Interest:
+            return support::KopecksText(y.interest);
+        case YearColumn::PaidOut:
+            return support::KopecksText(y.paidOut);
+        case YearColumn::Tax:
+            return support::KopecksText(y.tax);
+        case YearColumn::AfterTax:
+            return support::KopecksText(y.afterTax);
+        case YearColumn::Closing:
+            break;
+        }
+        return support::KopecksText(y.closing);
+    }
+    // The totals: the whole calculation's opening and closing, the sums of the moves.
+    switch (column) {
+    case YearColumn::Year:
+        return QStringLiteral("Итого");
+    case YearColumn::Opening:
+        return support::KopecksText(years.empty() ? 0 : years.front().opening);
+    case YearColumn::Deposits:
+        return support::KopecksText(summary.deposits);
+    case YearColumn::Withdrawals:
+        return support::KopecksText(summary.withdrawals);
+    case YearColumn::Interest:
+        return support::KopecksText(summary.interest);
+    case YearColumn::PaidOut:
+        return support::KopecksText(summary.paidOut);
+    case YearColumn::Tax:
+        return support::KopecksText(summary.tax);
+    case YearColumn::AfterTax:
+        return support::KopecksText(summary.afterTax);
+    case YearColumn::Closing:
+        break;
+    }
+    return support::KopecksText(years.empty() ? 0 : years.back().closing);
+}
+
 namespace {
 
-// The columns of a capitalising calculation without tax are those of every earlier version; a
-// calculation that pays its interest out adds "Выплачено процентов", one with the tax the interest
-// after it.
-QStringList YearHeadings(const DepositSummary &s) {
-    QStringList h = {QStringLiteral("Год"), QStringLiteral("На начало"), QStringLiteral("Внесено"),
-                     QStringLiteral("Снято"), QStringLiteral("Проценты")};
-    if (s.hasPayouts)
-        h << QStringLiteral("Выплачено процентов");
-    h << QStringLiteral("Налог");
-    if (s.taxed)
-        h << QStringLiteral("Проценты после налога");
-    h << QStringLiteral("На конец");
-    return h;
-}
-
-QStringList Cells(const DepositSummary &s, const QString &first, qint64 opening, qint64 deposits,
-                  qint64 withdrawals, qint64 interest, qint64 paidOut, qint64 tax, qint64 afterTax,
-                  qint64 closing) {
-    QStringList c = {first, KopecksText(opening), KopecksText(deposits), KopecksText(withdrawals),
-                     KopecksText(interest)};
-    if (s.hasPayouts)
-        c << KopecksText(paidOut);
-    c << KopecksText(tax);
-    if (s.taxed)
-        c << KopecksText(afterTax);
-    c << KopecksText(closing);
-    return c;
-}
-
-QStringList YearCells(const DepositSummary &s, const YearSummary &y) {
-    return Cells(s, QString::number(y.year), y.opening, y.deposits, y.withdrawals, y.interest, y.paidOut,
-                 y.tax, y.afterTax, y.closing);
-}
-
-QStringList TotalCells(const DepositSummary &s) {
-    const qint64 opening = s.years.empty() ? 0 : s.years.front().opening;
-    const qint64 closing = s.years.empty() ? 0 : s.years.back().closing;
-    return Cells(s, QStringLiteral("Итого"), opening, s.deposits, s.withdrawals, s.interest, s.paidOut, s.tax,
-                 s.afterTax, closing);
+// The heading row, one row per year and the totals, as the text table and the CSV write them.
+std::vector<QStringList> YearRows(const DepositSummary &summary) {
+    const std::vector<YearColumn> columns = YearColumns(summary);
+    std::vector<QStringList> rows;
+    rows.reserve(summary.years.size() + 2);
+    QStringList headings;
+    for (const YearColumn c : columns)
+        headings << YearHeading(c, YearHeadingForm::Text);
+    rows.push_back(headings);
+    // An empty summary still has its totals line, of zeros.
+    for (size_t row = 0; row <= summary.years.size(); ++row) {
+        QStringList cells;
+        for (const YearColumn c : columns)
+            cells << YearCellText(summary, row, c);
+        rows.push_back(cells);
+    }
+    return rows;
 }
 
 const char16_t *KindText(RecordKind kind) {
@@ -473,11 +499,7 @@ const char16_t *KindText(RecordKind kind) {
 } // namespace
 
 QString YearTableText(const DepositSummary &summary) {
-    std::vector<QStringList> rows;
-    rows.push_back(YearHeadings(summary));
-    for (const YearSummary &y : summary.years)
-        rows.push_back(YearCells(summary, y));
-    rows.push_back(TotalCells(summary));
+    const std::vector<QStringList> rows = YearRows(summary);
     std::vector<qsizetype> widths(size_t(rows.front().size()), 0);
     for (const QStringList &row : rows)
         for (qsizetype c = 0; c < row.size(); ++c)
@@ -497,13 +519,13 @@ QString YearTableText(const DepositSummary &summary) {
         text += line;
         text += u'\n';
     }
-    text += QStringLiteral("Эффективная ставка: %1").arg(EffectiveRateText(summary.effectiveRate));
+    text += QStringLiteral("Эффективная ставка: %1").arg(support::RateText(summary.effectiveRate));
     if (summary.effectiveRate)
         text += QStringLiteral(" % годовых");
     text += u'\n';
     if (summary.taxed) {
         text += QStringLiteral("Эффективная ставка после налога: %1")
-                    .arg(EffectiveRateText(summary.effectiveRateAfterTax));
+                    .arg(support::RateText(summary.effectiveRateAfterTax));
         if (summary.effectiveRateAfterTax)
             text += QStringLiteral(" % годовых");
         text += u'\n';
@@ -514,13 +536,7 @@ QString YearTableText(const DepositSummary &summary) {
 }
 
 std::vector<QStringList> YearCsvRows(const DepositSummary &summary) {
-    std::vector<QStringList> rows;
-    rows.reserve(summary.years.size() + 2);
-    rows.push_back(YearHeadings(summary));
-    for (const YearSummary &y : summary.years)
-        rows.push_back(YearCells(summary, y));
-    rows.push_back(TotalCells(summary));
-    return rows;
+    return YearRows(summary);
 }
 
 std::vector<QStringList> RecordCsvRows(const DepositRun &run) {
@@ -532,8 +548,8 @@ std::vector<QStringList> RecordCsvRows(const DepositRun &run) {
         qint64 amount = 0, balance = 0;
         ToKopecks(r.amount, amount);
         ToKopecks(r.balance, balance);
-        rows.push_back({support::DateToText(r.day), QString::fromUtf16(KindText(r.kind)), KopecksText(amount),
-                        KopecksText(balance)});
+        rows.push_back({support::DateToText(r.day), QString::fromUtf16(KindText(r.kind)),
+                        support::KopecksText(amount), support::KopecksText(balance)});
     }
     return rows;
 }

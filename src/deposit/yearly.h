@@ -112,15 +112,31 @@ std::optional<InsuranceExcess> FirstInsuranceExcess(const DepositRun &run, qint6
 // "С 15.03.2027 остаток превышает страховую сумму 1 400 000 ₽ на 12 345,67
 // ₽"
 QString InsuranceExcessText(const InsuranceExcess &excess, qint64 limitKopecks);
-// Kopecks with spaces between the thousands: "12 345,67"; whole roubles without decimals.
-QString GroupedMoneyText(qint64 kopecks, bool wholeRoubles = false);
 
-// Texts: kopecks as "1234.56" with the user's decimal separator, the rate with two decimals or "—".
-QString KopecksText(qint64 kopecks);
-// A percent as the summary writes it: at most `decimals` decimals, no trailing zeros, the program's
-// decimal separator ("13", "7,5").
-QString PercentText(double value, int decimals = 2);
-QString EffectiveRateText(const std::optional<double> &rate);
+// The columns of the yearly summary, defined once for the window's table, the text table, the CSV
+// and the printed report.
+enum class YearColumn : quint8 {
+    Year,
+    Opening,
+    Deposits,
+    Withdrawals,
+    Interest,
+    PaidOut,
+    Tax,
+    AfterTax,
+    Closing
+};
+// The window's headings are the longer ones ("Остаток на начало"); the text table and the CSV keep
+// the short ones of every earlier version ("На начало").
+enum class YearHeadingForm : quint8 { Window, Text };
+// The columns a summary shows, in order: "Выплачено процентов" only when it pays its interest
+// out, "Проценты после налога" only with the tax.
+std::vector<YearColumn> YearColumns(const DepositSummary &summary);
+QString YearHeading(YearColumn column, YearHeadingForm form);
+// The text of a cell: rows 0 .. years - 1 are the years, row `years` the totals ("Итого"), with the
+// amounts as kopecks (support::KopecksText); a null QString beyond them.
+QString YearCellText(const DepositSummary &summary, size_t row, YearColumn column);
+
 // The summary as an aligned text table with Russian headings, the totals line, the effective rate
 // and the notes on the tax.
 QString YearTableText(const DepositSummary &summary);

@@ -1,4 +1,4 @@
-// Renderings of reals.
+// The program's texts of numbers.
 #include "support/numbertext.h"
 
 #include "support/numbers.h"
@@ -269,6 +269,141 @@ QString MoneyText(double value) {
     *p++ = digitAt(E + 1);
     *p++ = digitAt(E + 2);
     return FromUnits(buf, p);
+}
+
+QString MoneyTextOfNumberText(double value) {
+    if (!std::isfinite(value))
+        return MoneyText(value);
+    // The 15 significant digits of NumberText, as a double again: the amount the text stands for.
+    Decimal d = Expand(value);
+    Keep(d, 15);
+    if (d.count == 0)
+        return MoneyText(0);
+    // The digits as a whole number N (below 10^15, exact in a double) and the power of ten k of
+    // its last digit: N * 10^k or N / 10^-k is correctly rounded while 10^|k| is exact too.
+    std::int64_t whole = 0;
+    for (int i = 0; i < d.count; ++i)
+        whole = whole * 10 + (d.digits[i] - '0');
+    const int k = d.exponent - d.count;
+    static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double shown = 0;
+    if (k >= -22 && k <= 22) {
+        shown = k >= 0 ? double(whole) * kExactPowers[k] : double(whole) / kExactPowers[-k];
+    } else {
+        char buf[32];
+        char *p = buf;
+        std::memcpy(p, d.digits, size_t(d.count));
+        p += d.count;
+        *p++ = 'e';
+        const auto r = std::to_chars(p, buf + sizeof buf, k);
+        std::from_chars(buf, r.ptr, shown);
+    }
+    return MoneyText(d.negative ? -shown : shown);
+}
+
+bool MoneyKopecks(double roubles, qint64 &kopecks) {
+    kopecks = 0;
+    if (!std::isfinite(roubles) || !(std::fabs(roubles) < 9e13))
+        return false;
+    Decimal d = Expand(roubles);
+    if (d.count > 0)
+        Keep(d, d.exponent + 2);
+    // Digit i (1-based) stands for 10^(E-i); the kopecks are the digits down to 10^-2.
+    qint64 k = 0;
+    for (int i = 1; i <= d.exponent + 2; ++i)
+        k = k * 10 + (i <= d.count ? d.digits[i - 1] - '0' : 0);
+    kopecks = d.negative ? -k : k;
+    return true;
+}
+
+namespace {
+
+QString WholeDigits(quint64 value) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+QString KopecksDigits(quint64 magnitude) {
+    const char16_t digits[] = {char16_t(u'0' + magnitude % 100 / 10), char16_t(u'0' + magnitude % 10)};
+    return FromUnits(digits, digits + 2);
+}
+
+quint64 Magnitude(qint64 kopecks) {
+    return kopecks < 0 ? quint64(0) - quint64(kopecks) : quint64(kopecks);
+}
+
+} // namespace
+
+QString KopecksText(qint64 kopecks) {
+    const quint64 magnitude = Magnitude(kopecks);
+    QString text = kopecks < 0 ? QStringLiteral("-") : QString();
+    text += WholeDigits(magnitude / 100);
+    text += LocaleDecimalSeparator();
+    text += KopecksDigits(magnitude);
+    return text;
+}
+
+QString SignedKopecksText(qint64 kopecks, bool plus) {
+    const quint64 magnitude = Magnitude(kopecks);
+    QString text = WholeDigits(magnitude / 100) + LocaleDecimalSeparator() + KopecksDigits(magnitude);
+    if (kopecks < 0)
+        text.prepend(u'\u2212');
+    else if (plus && kopecks > 0)
+        text.prepend(u'+');
+    return text;
+}
+
+QString GroupedKopecksText(qint64 kopecks, bool wholeRoubles) {
+    const quint64 magnitude = Magnitude(kopecks);
+    const QString digits = WholeDigits(magnitude / 100);
+    QString text = kopecks < 0 ? QStringLiteral("-") : QString();
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += u' ';
+        text += digits[i];
+    }
+    if (!wholeRoubles || magnitude % 100 != 0) {
+        text += LocaleDecimalSeparator();
+        text += KopecksDigits(magnitude);
+    }
+    return text;
+}
+
+QString PercentText(double value, int decimals) {
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text.replace(u'.', LocaleDecimalSeparator());
+}
+
+QString RateText(const std::optional<double> &rate) {
+    if (!rate)
+        return QStringLiteral("—");
+    return QString::number(*rate, 'f', 2).replace(u'.', LocaleDecimalSeparator());
+}
+
+QJsonValue JsonMoney(double roubles) {
+    if (!std::isfinite(roubles))
+        return QJsonValue(QJsonValue::Null);
+    qint64 kopecks = 0;
+    if (!MoneyKopecks(roubles, kopecks))
+        return roubles + 0.0; // + 0.0: no "-0"
+    return JsonKopecks(kopecks);
+}
+
+QJsonValue JsonKopecks(qint64 kopecks) {
+    return double(kopecks) / 100 + 0.0;
+}
+
+QJsonValue JsonRate(const std::optional<double> &rate) {
+    return rate ? QJsonValue(std::nearbyint(*rate * 1e6) / 1e6 + 0.0) : QJsonValue(QJsonValue::Null);
 }
 
 } // namespace support

@@ -196,12 +196,11 @@ YearlySummaryPanel::YearlySummaryPanel(QWidget *parent) : QWidget(parent) {
 }
 
 QString YearlySummaryPanel::RateLine(const deposit::DepositSummary &summary) {
-    QString line = QStringLiteral("Эффективная ставка: ") + deposit::EffectiveRateText(summary.effectiveRate);
+    QString line = QStringLiteral("Эффективная ставка: ") + support::RateText(summary.effectiveRate);
     if (summary.effectiveRate)
         line += QStringLiteral(" % годовых");
     if (summary.taxed) {
-        line +=
-            QStringLiteral(", после налога: ") + deposit::EffectiveRateText(summary.effectiveRateAfterTax);
+        line += QStringLiteral(", после налога: ") + support::RateText(summary.effectiveRateAfterTax);
         if (summary.effectiveRateAfterTax)
             line += QStringLiteral(" % годовых");
     }

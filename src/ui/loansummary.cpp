@@ -12,12 +12,6 @@ namespace ui {
 
 namespace {
 
-QString RateText(const std::optional<double> &rate) {
-    if (!rate)
-        return QStringLiteral("—");
-    return QString::number(*rate, 'f', 2).replace(u'.', support::LocaleDecimalSeparator());
-}
-
 QString DayText(calculators::DayNumber day) {
     return day == 0 ? QStringLiteral("—") : support::DateToText(double(day));
 }
@@ -57,10 +51,10 @@ std::vector<QStringList> SummaryRows(const calculators::LoanResult &result) {
     if (t.debtLeft > 0 || (both && w.debtLeft > 0))
         rows.push_back(
             money(QStringLiteral("Остаток долга после последнего платежа, руб."), t.debtLeft, w.debtLeft));
-    rows.push_back(row(QStringLiteral("Эффективная ставка, % годовых"), RateText(t.effectiveRate),
-                       RateText(w.effectiveRate)));
-    rows.push_back(row(QStringLiteral("Полная стоимость кредита, % годовых"), RateText(t.fullCost),
-                       RateText(w.fullCost)));
+    rows.push_back(row(QStringLiteral("Эффективная ставка, % годовых"), support::RateText(t.effectiveRate),
+                       support::RateText(w.effectiveRate)));
+    rows.push_back(row(QStringLiteral("Полная стоимость кредита, % годовых"), support::RateText(t.fullCost),
+                       support::RateText(w.fullCost)));
     if (both) {
         // The payment after the last early repayment (the one that changes it, if any).
         for (auto r = result.rows.crbegin(); r != result.rows.crend(); ++r) {

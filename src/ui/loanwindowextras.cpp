@@ -55,7 +55,7 @@ void LoanWindow::addExtra() {
         support::DecodeDayNumber(qint32(start), y, m, d);
         const QDate next = QDate(y, m, d).addMonths(1);
         if (next.isValid())
-            row.date = next.toString(QStringLiteral("dd.MM.yyyy"));
+            row.date = support::DateToText(support::EncodeDayNumber(next.year(), next.month(), next.day()));
     }
     extrasModel_->appendRow(row);
     const QModelIndex amount =

@@ -1,6 +1,8 @@
-// The record list as a table model over the typed results of a calculation.
+// The record list as a table model over the typed records of a calculation.
 #include "ui/recordmodel.h"
 
+#include "deposit/report.h"
+#include "support/dates.h"
 #include "support/textlist.h"
 #include "ui/windowhelpers.h"
 
@@ -23,60 +25,9 @@
 
 namespace ui {
 
-namespace {
-
-bool IsSpace(QChar c) {
-    return c == u' ';
-}
-
-// The date of a summary line is its first ten characters.
-constexpr qsizetype kDateLength = 10;
-
-} // namespace
-
-namespace {
-
-// The pieces of a summary line as views into it.
-struct PieceViews {
-    QStringView date, amount, balance;
-};
-
-PieceViews CutSummary(QStringView line, deposit::RecordKind kind) {
-    PieceViews p;
-    p.date = line.left(kDateLength).trimmed();
-    const QStringView rest = line.mid(std::min(kDateLength, line.size()));
-    // The balance is the last column's text, which never holds a space.
-    qsizetype end = rest.size();
-    while (end > 0 && IsSpace(rest[end - 1]))
-        --end;
-    qsizetype begin = end;
-    while (begin > 0 && !IsSpace(rest[begin - 1]))
-        --begin;
-    p.balance = rest.mid(begin, end - begin);
-    p.amount = rest.left(begin).trimmed();
-    if ((kind == deposit::RecordKind::Accrual || kind == deposit::RecordKind::Payout) &&
-        p.amount.endsWith(u'%'))
-        p.amount.chop(1);
-    return p;
-}
-
-} // namespace
-
 // Interest paid out leaves the deposit: no plus sign.
 static QString PayoutText(const QString &amount) {
     return QStringLiteral("проценты ") + amount;
-}
-
-SummaryPieces SplitSummary(const QString &summary, deposit::RecordKind kind) {
-    const PieceViews v = CutSummary(summary, kind);
-    SummaryPieces pieces;
-    pieces.date = v.date.toString();
-    pieces.balance = v.balance.toString();
-    if (kind == deposit::RecordKind::Withdrawal || kind == deposit::RecordKind::Payout)
-        pieces.expense = v.amount.toString();
-    else
-        pieces.income = v.amount.toString();
-    return pieces;
 }
 
 RecordModel::RecordModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -121,67 +72,105 @@ QString RecordModel::interestToolTip() {
     return QStringLiteral("Начисление процентов");
 }
 
+const deposit::DepositRecord *RecordModel::record(int row) const {
+    if (row < 0 || row >= count() || !m_result->run || size_t(row) >= m_result->run->records.size())
+        return nullptr;
+    return &m_result->run->records[size_t(row)];
+}
+
 QString RecordModel::cellText(int row, int column) const {
-    if (row < 0 || row >= count())
+    const deposit::DepositRecord *r = record(row);
+    if (!r)
         return QString();
-    const deposit::CalcRecord &r = m_result->records[size_t(row)];
-    const PieceViews p = CutSummary(r.summary, r.kind);
     switch (column) {
     case DateColumn:
-        return p.date.toString();
+        return support::DateToText(r->day);
     case IncomeColumn:
-        if (r.kind == deposit::RecordKind::Accrual)
-            return interestText(p.amount.toString());
-        return r.kind == deposit::RecordKind::Deposit ? p.amount.toString() : QString();
+        if (r->kind == deposit::RecordKind::Accrual)
+            return interestText(deposit::RecordAmountText(*r));
+        return r->kind == deposit::RecordKind::Deposit ? deposit::RecordAmountText(*r) : QString();
     case ExpenseColumn:
-        if (r.kind == deposit::RecordKind::Payout)
-            return PayoutText(p.amount.toString());
-        return r.kind == deposit::RecordKind::Withdrawal ? p.amount.toString() : QString();
+        if (r->kind == deposit::RecordKind::Payout)
+            return PayoutText(deposit::RecordAmountText(*r));
+        return r->kind == deposit::RecordKind::Withdrawal ? deposit::RecordAmountText(*r) : QString();
     case BalanceColumn:
-        return p.balance.toString();
+        return deposit::RecordBalanceText(*r);
     default:
         return QString();
     }
 }
 
+namespace {
+
+// The largest and the most negative amount of a column: the length of a money text grows with the
+// magnitude, so one of their texts is the longest of the column.
+struct Extremes {
+    double high = 0, low = 0;
+    bool any = false;
+    void add(double v) {
+        if (!any || v > high)
+            high = v;
+        if (!any || v < low)
+            low = v;
+        any = true;
+    }
+};
+
+} // namespace
+
 std::array<QString, RecordModel::ColumnCount> RecordModel::widestTexts() const {
-    // The longest piece of each column, found without copying any text.
-    std::array<QStringView, ColumnCount> widest;
-    QStringView interest, payout;
-    auto keep = [](QStringView &longest, QStringView piece) {
-        if (piece.size() > longest.size())
-            longest = piece;
-    };
+    // Only the extreme amounts of each column are written out: a long list costs no texts.
+    std::array<Extremes, ColumnCount> columns;
+    Extremes interest, payout;
     for (int i = 0; i < count(); ++i) {
-        const deposit::CalcRecord &r = m_result->records[size_t(i)];
-        const PieceViews p = CutSummary(r.summary, r.kind);
-        keep(widest[DateColumn], p.date);
-        keep(widest[BalanceColumn], p.balance);
-        switch (r.kind) {
+        const deposit::DepositRecord *r = record(i);
+        if (!r)
+            break;
+        columns[BalanceColumn].add(r->balance);
+        switch (r->kind) {
         case deposit::RecordKind::Deposit:
-            keep(widest[IncomeColumn], p.amount);
+            columns[IncomeColumn].add(r->amount);
             break;
         case deposit::RecordKind::Withdrawal:
-            keep(widest[ExpenseColumn], p.amount);
+            columns[ExpenseColumn].add(r->amount);
             break;
         case deposit::RecordKind::Payout:
-            keep(payout, p.amount);
+            payout.add(r->amount);
             break;
         case deposit::RecordKind::Accrual:
-            keep(interest, p.amount);
+            interest.add(r->amount);
             break;
         }
     }
+    auto longest = [](const Extremes &e, deposit::RecordKind kind) {
+        if (!e.any)
+            return QString();
+        deposit::DepositRecord high, low;
+        high.kind = low.kind = kind;
+        high.amount = e.high;
+        low.amount = e.low;
+        const QString a = deposit::RecordAmountText(high), b = deposit::RecordAmountText(low);
+        return b.size() > a.size() ? b : a;
+    };
     std::array<QString, ColumnCount> texts;
-    for (int c = 0; c < ColumnCount; ++c)
-        texts[size_t(c)] = widest[size_t(c)].toString();
-    if (!payout.isEmpty()) {
-        const QString text = PayoutText(payout.toString());
+    if (count() > 0 && record(0))
+        texts[DateColumn] = support::DateToText(record(0)->day); // every date has ten characters
+    texts[IncomeColumn] = longest(columns[IncomeColumn], deposit::RecordKind::Deposit);
+    texts[ExpenseColumn] = longest(columns[ExpenseColumn], deposit::RecordKind::Withdrawal);
+    if (columns[BalanceColumn].any) {
+        deposit::DepositRecord high, low;
+        high.balance = columns[BalanceColumn].high;
+        low.balance = columns[BalanceColumn].low;
+        const QString a = deposit::RecordBalanceText(high), b = deposit::RecordBalanceText(low);
+        texts[BalanceColumn] = b.size() > a.size() ? b : a;
+    }
+    if (payout.any) {
+        const QString text = PayoutText(longest(payout, deposit::RecordKind::Payout));
         if (text.size() > texts[ExpenseColumn].size())
             texts[ExpenseColumn] = text;
     }
-    if (!interest.isEmpty()) {
-        const QString text = interestText(interest.toString());
+    if (interest.any) {
+        const QString text = interestText(longest(interest, deposit::RecordKind::Accrual));
         if (text.size() > texts[IncomeColumn].size())
             texts[IncomeColumn] = text;
     }

@@ -1,6 +1,7 @@
 // The record list as a table: one row per record of the last calculation, the columns of its
-// summary line ("Дата", "Приход", "Расход", "Остаток"). Cell texts are cut from the record's
-// summary line when the view asks for them, so a long list costs nothing until it is shown.
+// summary line ("Дата", "Приход", "Расход", "Остаток"). Cell texts are written from the typed
+// records (deposit::RecordAmountText, RecordBalanceText: the texts of the summary lines) when the
+// view asks for them, so a long list costs nothing until it is shown.
 #pragma once
 
 #include "deposit/engine.h"
@@ -16,18 +17,6 @@
 class QAction;
 
 namespace ui {
-
-// The pieces of one summary line.
-struct SummaryPieces {
-    QString date;
-    QString income;  // a deposit, or the interest of an accrual ("50,95", without the "%")
-    QString expense; // a withdrawal
-    QString balance;
-};
-
-// Cuts a record's summary line into its columns: the date, the amount that stands in the income
-// or the expense column (by the record's kind) and the balance after it.
-SummaryPieces SplitSummary(const QString &summary, deposit::RecordKind kind);
 
 class RecordModel : public QAbstractTableModel {
     Q_OBJECT
@@ -47,6 +36,8 @@ public:
     QString summary(int row) const; // null QString for a row outside the list
     QStringList summaries() const;  // every summary line in order
     deposit::RecordKind kind(int row) const;
+    // The typed record of a row; null outside the list.
+    const deposit::DepositRecord *record(int row) const;
     // The cell text of a column; an accrual's income reads as interest ("+ проценты 50,95").
     QString cellText(int row, int column) const;
     // The longest text of each column over all rows (by characters): what the columns must hold.

@@ -55,13 +55,13 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     RateBox->addItem(QStringLiteral("15 %"), 15.0);
     // A rate written into the settings file by hand stays as it is.
     if (settings.ratePercent != 13 && settings.ratePercent != 15)
-        RateBox->addItem(deposit::PercentText(settings.ratePercent, 4) + QStringLiteral(" %"),
+        RateBox->addItem(support::PercentText(settings.ratePercent, 4) + QStringLiteral(" %"),
                          settings.ratePercent);
     RateBox->setCurrentIndex(settings.byLaw ? 0 : RateBox->findData(settings.ratePercent));
 
     auto *insuranceLabel =
         new QLabel(QStringLiteral("&Страховая сумма по вкладам, ₽:"), this);
-    InsuranceEdit = new QLineEdit(deposit::GroupedMoneyText(settings.insuranceLimit, true), this);
+    InsuranceEdit = new QLineEdit(support::GroupedKopecksText(settings.insuranceLimit, true), this);
     InsuranceEdit->setObjectName(QStringLiteral("InsuranceEdit"));
     InsuranceEdit->setToolTip(
         QStringLiteral("Итоги по годам и строка состояния говорят, с какого дня остаток "
@@ -95,7 +95,7 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
         const int row = RatesTable->rowCount();
         RatesTable->insertRow(row);
         RatesTable->setItem(row, 0, NewItem(QString::number(year), false));
-        RatesTable->setItem(row, 1, NewItem(rate ? deposit::PercentText(*rate, 4) : ExemptText(), true));
+        RatesTable->setItem(row, 1, NewItem(rate ? support::PercentText(*rate, 4) : ExemptText(), true));
     }
     RatesTable->resizeColumnToContents(0);
     RatesTable->setColumnWidth(0, std::max(RatesTable->columnWidth(0),

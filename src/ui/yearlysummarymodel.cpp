@@ -4,27 +4,32 @@
 
 namespace ui {
 
+namespace {
+
+// The model's logical columns and the summary's columns they show.
+constexpr deposit::YearColumn kShown[] = {
+    deposit::YearColumn::Year,        deposit::YearColumn::Opening,  deposit::YearColumn::Deposits,
+    deposit::YearColumn::Withdrawals, deposit::YearColumn::Interest, deposit::YearColumn::Tax,
+    deposit::YearColumn::Closing,     deposit::YearColumn::PaidOut,  deposit::YearColumn::AfterTax};
+
+} // namespace
+
 YearlySummaryModel::YearlySummaryModel(QObject *parent)
-    : QAbstractTableModel(parent), m_columns{YearColumn,     OpeningColumn, DepositsColumn, WithdrawalsColumn,
-                                             InterestColumn, TaxColumn,     ClosingColumn} {}
+    : QAbstractTableModel(parent), m_columns(deposit::YearColumns({})) {}
 
 void YearlySummaryModel::setSummary(deposit::DepositSummary summary) {
     beginResetModel();
     m_summary = std::move(summary);
-    // The order of deposit::YearCsvRows.
-    m_columns = {YearColumn, OpeningColumn, DepositsColumn, WithdrawalsColumn, InterestColumn};
-    if (m_summary.hasPayouts)
-        m_columns.push_back(PaidOutColumn);
-    m_columns.push_back(TaxColumn);
-    if (m_summary.taxed)
-        m_columns.push_back(AfterTaxColumn);
-    m_columns.push_back(ClosingColumn);
+    m_columns = deposit::YearColumns(m_summary);
     endResetModel();
 }
 
 int YearlySummaryModel::columnOf(Column logical) const {
+    const int shown = int(logical);
+    if (shown < 0 || shown > int(AfterTaxColumn))
+        return -1;
     for (size_t i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i] == logical)
+        if (m_columns[i] == kShown[shown])
             return int(i);
     return -1;
 }
@@ -32,14 +37,7 @@ int YearlySummaryModel::columnOf(Column logical) const {
 QString YearlySummaryModel::heading(int column) const {
     if (column < 0 || size_t(column) >= m_columns.size())
         return QString();
-    switch (m_columns[size_t(column)]) {
-    case PaidOutColumn:
-        return QStringLiteral("Выплачено процентов");
-    case AfterTaxColumn:
-        return QStringLiteral("Проценты после налога");
-    default:
-        return headings().at(m_columns[size_t(column)]);
-    }
+    return deposit::YearHeading(m_columns[size_t(column)], deposit::YearHeadingForm::Window);
 }
 
 void YearlySummaryModel::clear() {
@@ -47,69 +45,16 @@ void YearlySummaryModel::clear() {
 }
 
 QStringList YearlySummaryModel::headings() {
-    return {QStringLiteral("Год"),
-            QStringLiteral("Остаток на начало"),
-            QStringLiteral("Пополнения"),
-            QStringLiteral("Снятия"),
-            QStringLiteral("Проценты"),
-            QStringLiteral("Налог"),
-            QStringLiteral("Остаток на конец")};
+    QStringList h;
+    for (int c = 0; c < ColumnCount; ++c)
+        h << deposit::YearHeading(kShown[c], deposit::YearHeadingForm::Window);
+    return h;
 }
 
 QString YearlySummaryModel::cellText(int row, int column) const {
-    if (column < 0 || size_t(column) >= m_columns.size())
+    if (column < 0 || size_t(column) >= m_columns.size() || row < 0 || m_summary.years.empty())
         return QString();
-    return logicalText(row, m_columns[size_t(column)]);
-}
-
-QString YearlySummaryModel::logicalText(int row, Column column) const {
-    const std::vector<deposit::YearSummary> &years = m_summary.years;
-    if (row < 0 || row > int(years.size()) || years.empty())
-        return QString();
-    if (row < int(years.size())) {
-        const deposit::YearSummary &y = years[size_t(row)];
-        switch (column) {
-        case YearColumn:
-            return QString::number(y.year);
-        case OpeningColumn:
-            return deposit::KopecksText(y.opening);
-        case DepositsColumn:
-            return deposit::KopecksText(y.deposits);
-        case WithdrawalsColumn:
-            return deposit::KopecksText(y.withdrawals);
-        case InterestColumn:
-            return deposit::KopecksText(y.interest);
-        case TaxColumn:
-            return deposit::KopecksText(y.tax);
-        case PaidOutColumn:
-            return deposit::KopecksText(y.paidOut);
-        case AfterTaxColumn:
-            return deposit::KopecksText(y.afterTax);
-        default:
-            return deposit::KopecksText(y.closing);
-        }
-    }
-    // The totals: the whole calculation's opening and closing, the sums of the moves.
-    switch (column) {
-    case YearColumn:
-        return QStringLiteral("Итого");
-    case OpeningColumn:
-        return deposit::KopecksText(years.front().opening);
-    case DepositsColumn:
-        return deposit::KopecksText(m_summary.deposits);
-    case WithdrawalsColumn:
-        return deposit::KopecksText(m_summary.withdrawals);
-    case InterestColumn:
-        return deposit::KopecksText(m_summary.interest);
-    case TaxColumn:
-        return deposit::KopecksText(m_summary.tax);
-    case PaidOutColumn:
-        return deposit::KopecksText(m_summary.paidOut);
-    case AfterTaxColumn:
-        return deposit::KopecksText(m_summary.afterTax);
-    default:
-        return deposit::KopecksText(years.back().closing);
-    }
+    return deposit::YearCellText(m_summary, size_t(row), m_columns[size_t(column)]);
 }
 
 int YearlySummaryModel::rowCount(const QModelIndex &parent) const {

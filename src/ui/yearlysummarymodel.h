@@ -1,5 +1,7 @@
 // The calculation year by year as a table: one row per calendar year and the totals row "Итого",
 // amounts in roubles and kopecks as the record list writes them (shown with their digits grouped).
+// The columns, their headings and the cell texts are those of deposit::YearColumns, YearHeading
+// and YearCellText, which the text table and the CSV use too.
 #pragma once
 
 #include "deposit/yearly.h"
@@ -51,9 +53,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QString logicalText(int row, Column column) const;
     deposit::DepositSummary m_summary;
-    std::vector<Column> m_columns; // the logical column of each model column
+    std::vector<deposit::YearColumn> m_columns; // what each model column shows
 };
 
 } // namespace ui

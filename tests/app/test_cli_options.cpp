@@ -1,5 +1,6 @@
 // The command line as a user types it: help and version without a window or a display, unknown
 // options, and the JSON members in their fixed order.
+#include "app/cli_common.h"
 #include "buildinfo.h"
 #include "common/cli_run.h"
 #include "support/textlist.h"
@@ -81,6 +82,30 @@ TEST_F(CliOptionsTest, UnknownOptionsAreUsageErrors) {
     EXPECT_TRUE(o.err.startsWith(QStringLiteral("zinsora: неизвестный параметр \"--bogus\"\n")))
         << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(QStringLiteral("--qr ТЕКСТ"))); // the usage of every mode
+}
+
+// A wrong command line of a mode prints that mode's usage, made from its option table: every option
+// with its value name and the first line of its help; the program's help has every mode.
+TEST_F(CliOptionsTest, UsageOfEachModeComesFromItsOptions) {
+    const QString help = run({"--help"}).out;
+    for (const app::CliMode &mode : app::CliModes()) {
+        SCOPED_TRACE(mode.name.toStdString());
+        const Output o = run({QStringLiteral("--") + mode.name});
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.out, QString());
+        EXPECT_TRUE(o.err.contains(QStringLiteral("Использование: zinsora --") + mode.name))
+            << o.err.toStdString();
+        EXPECT_TRUE(o.err.endsWith(app::ModeUsageText(mode)));
+        EXPECT_TRUE(help.contains(mode.title));
+        for (const QCommandLineOption &option : mode.options) {
+            QString name = QStringLiteral("--") + option.names().constLast();
+            if (!option.valueName().isEmpty())
+                name += u' ' + option.valueName();
+            EXPECT_TRUE(o.err.contains(name)) << name.toStdString();
+            EXPECT_TRUE(o.err.contains(option.description().section(u'\n', 0, 0))) << name.toStdString();
+            EXPECT_TRUE(help.contains(name)) << name.toStdString();
+        }
+    }
 }
 
 // The report's JSON members stand in their fixed order, and text passes through the toolkit's

@@ -182,7 +182,7 @@ TEST_F(YearlyTest, NoRateGivesDash) {
     run.records[0].balance = 100;
     const DepositSummary s = SummarizeYears(run);
     EXPECT_FALSE(s.effectiveRate);
-    EXPECT_EQ(EffectiveRateText(s.effectiveRate), QStringLiteral("—"));
+    EXPECT_EQ(support::RateText(s.effectiveRate), QStringLiteral("—"));
     EXPECT_TRUE(SummarizeYears(DepositRun{}).years.empty());
 }
 
@@ -302,6 +302,6 @@ TEST_F(YearlyTest, CsvLayoutsHaveTheirColumns) {
     EXPECT_EQ(records[1], QStringList({QStringLiteral("22.12.2002"), QStringLiteral("Приход"),
                                        QStringLiteral("10000,00"), QStringLiteral("10000,00")}));
     // Negative amounts keep their sign and kopecks.
-    EXPECT_EQ(KopecksText(-5), QStringLiteral("-0,05"));
-    EXPECT_EQ(KopecksText(-123456), QStringLiteral("-1234,56"));
+    EXPECT_EQ(support::KopecksText(-5), QStringLiteral("-0,05"));
+    EXPECT_EQ(support::KopecksText(-123456), QStringLiteral("-1234,56"));
 }

@@ -4,6 +4,7 @@
 #include "tst_fullhd_main.h"
 
 #include "deposit/yearly.h"
+#include "support/numbertext.h"
 #include "ui/balancechart.h"
 #include "ui/depositinsights.h"
 #include "ui/recordmodel.h"
@@ -110,7 +111,7 @@ private slots:
 
         QCOMPARE(tabs->summaryPanel()->rateLabel()->text(),
                  QStringLiteral("Эффективная ставка: %1 % годовых")
-                     .arg(deposit::EffectiveRateText(expected.effectiveRate)));
+                     .arg(support::RateText(expected.effectiveRate)));
         QVERIFY(expected.effectiveRate && *expected.effectiveRate > 11 && *expected.effectiveRate < 13);
         // The tax is off by default: no tax column, a note that says how to turn it on.
         QVERIFY(tabs->summaryPanel()->table()->isColumnHidden(ui::YearlySummaryModel::TaxColumn));
@@ -211,7 +212,7 @@ private slots:
         QCOMPARE(model->summary().tax, taxed.tax);
         QVERIFY(!tabs->summaryPanel()->table()->isColumnHidden(ui::YearlySummaryModel::TaxColumn));
         QCOMPARE(model->cellText(model->rowCount() - 1, ui::YearlySummaryModel::TaxColumn),
-                 deposit::KopecksText(taxed.tax));
+                 support::KopecksText(taxed.tax));
         QCOMPARE(tabs->summaryPanel()->notesLabel()->text(), deposit::TaxNotes(taxed).join(u'\n'));
 
         ui::testing::PushModalScript([](QDialog *w) {

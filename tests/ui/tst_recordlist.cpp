@@ -1,10 +1,12 @@
-// The record list as a table: headings and cells cut from the summary lines, accruals marked as
+// The record list as a table: headings and cells written from the typed records, accruals marked as
 // interest, the copy commands with the exact lines, the highlighted record as the one that is
 // explained and handed to the formula dialog, and the read-only explanation box.
 #include "mainwindow_fixture.h"
 #include "tst_fullhd_main.h"
 
 #include "deposit/report.h"
+#include "support/dates.h"
+#include "support/numbers.h"
 #include "ui/forms.h"
 #include "ui/interestformuladialog.h"
 #include "ui/recordmodel.h"
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 using namespace fixture;
 
@@ -130,39 +134,68 @@ private slots:
         QVERIFY(!f->recordList->horizontalScrollBar()->isVisible());
     }
 
-    // Cutting a summary line: the amount goes to the column of the record's kind; long, negative and
-    // zero amounts keep their texts.
-    void splitsSummaryLines_data() {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QStringList>("cells");
-        const QString none = deposit::AlignAmount(QString(), 0);
-        QTest::newRow("withdrawal, negative balance")
-            << QStringLiteral("01.02.2020") + none + deposit::AlignAmount(QStringLiteral("5"), 0) +
-                   deposit::AlignAmount(QStringLiteral("-5"), 0)
-            << int(deposit::RecordKind::Withdrawal)
-            << QStringList{QStringLiteral("01.02.2020"), QString(), QStringLiteral("5,00"),
-                           QStringLiteral("-5,00")};
-        QTest::newRow("deposit, balance without leading spaces")
-            << QStringLiteral("03.04.2021") + deposit::AlignAmount(QStringLiteral("123456789012,5"), 0) +
-                   none + deposit::AlignAmount(QStringLiteral("123456789012,5"), 0)
-            << int(deposit::RecordKind::Deposit)
-            << QStringList{QStringLiteral("03.04.2021"), QStringLiteral("123456789012,50"), QString(),
-                           QStringLiteral("123456789012,50")};
-        QTest::newRow("accrual of nothing")
-            << QStringLiteral("31.12.2024") + deposit::AlignMoney(0, 2) + u'%' +
-                   deposit::AlignAmount(QString(), 1) + deposit::AlignAmount(QStringLiteral("100"), 0)
-            << int(deposit::RecordKind::Accrual)
-            << QStringList{QStringLiteral("31.12.2024"), QStringLiteral("0,00"), QString(),
-                           QStringLiteral("100,00")};
+    // The cells come from the typed records: the amount goes to the column of the record's kind;
+    // long, negative and zero amounts, a deposit's amount to the kopeck of its 15-digit text
+    // (0,125 less a trace shows 0,13, as its summary line) and the widest texts of the columns.
+    void cellsOfTypedRecords() {
+        support::testing::ScopedDecimalSeparator comma(u',');
+        auto run = std::make_shared<deposit::DepositRun>();
+        auto add = [&run](int y, int m, int d, deposit::RecordKind kind, double amount, double balance) {
+            deposit::DepositRecord r;
+            r.day = support::EncodeDayNumber(y, m, d);
+            r.kind = kind;
+            r.amount = amount;
+            r.balance = balance;
+            run->records.push_back(r);
+        };
+        add(2020, 2, 1, deposit::RecordKind::Withdrawal, 5, -5);
+        add(2021, 4, 3, deposit::RecordKind::Deposit, 123456789012.5, 123456789012.5);
+        add(2024, 12, 31, deposit::RecordKind::Accrual, 0, 100);
+        add(2025, 1, 15, deposit::RecordKind::Deposit, std::nextafter(0.125, 0.0), 100.125);
+        add(2025, 2, 15, deposit::RecordKind::Payout, 0.5, -1234.5);
+        auto result = std::make_shared<deposit::CalculationResult>();
+        for (const deposit::DepositRecord &r : run->records)
+            result->records.push_back({r.day, r.kind, QString()});
+        result->run = run;
+        ui::RecordModel m;
+        m.setResult(result);
+        const QList<QStringList> cells = {
+            {QStringLiteral("01.02.2020"), QString(), QStringLiteral("5,00"), QStringLiteral("-5,00")},
+            {QStringLiteral("03.04.2021"), QStringLiteral("123456789012,50"), QString(),
+             QStringLiteral("123456789012,50")},
+            {QStringLiteral("31.12.2024"), QStringLiteral("+ проценты 0,00"), QString(),
+             QStringLiteral("100,00")},
+            {QStringLiteral("15.01.2025"), QStringLiteral("0,13"), QString(), QStringLiteral("100,13")},
+            {QStringLiteral("15.02.2025"), QString(), QStringLiteral("проценты 0,50"),
+             QStringLiteral("-1234,50")}};
+        QCOMPARE(m.rowCount(), cells.size());
+        for (int r = 0; r < cells.size(); ++r) {
+            QStringList row;
+            for (int c = 0; c < ui::RecordModel::ColumnCount; ++c)
+                row << m.cellText(r, c);
+            QCOMPARE(row, cells[r]);
+        }
+        const std::array<QString, ui::RecordModel::ColumnCount> widest = m.widestTexts();
+        QCOMPARE(widest[ui::RecordModel::DateColumn].size(), 10);
+        QCOMPARE(widest[ui::RecordModel::IncomeColumn], QStringLiteral("123456789012,50"));
+        QCOMPARE(widest[ui::RecordModel::ExpenseColumn], QStringLiteral("проценты 0,50"));
+        QCOMPARE(widest[ui::RecordModel::BalanceColumn], QStringLiteral("123456789012,50"));
     }
-    void splitsSummaryLines() {
-        QFETCH(QString, line);
-        QFETCH(int, kind);
-        QFETCH(QStringList, cells);
-        support::SetDecimalSeparatorOverride(u',');
-        const ui::SummaryPieces p = ui::SplitSummary(line, deposit::RecordKind(kind));
-        QCOMPARE(QStringList({p.date, p.income, p.expense, p.balance}), cells);
+
+    // The cells of a computed list are the pieces of its summary lines.
+    void cellsMatchSummaryLines() {
+        ui::MainWindow *f = startExample(QStringLiteral("22.12.2002 10000,125\n01.03.2003 0,005"));
+        const ui::RecordModel *m = f->recordList->recordModel();
+        QVERIFY(m->rowCount() > 2);
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString line = m->summary(r);
+            QCOMPARE(m->cellText(r, ui::RecordModel::DateColumn), line.left(10));
+            QVERIFY2(line.endsWith(m->cellText(r, ui::RecordModel::BalanceColumn)), qPrintable(line));
+            const QString amount = m->kind(r) == deposit::RecordKind::Accrual
+                                       ? m->cellText(r, ui::RecordModel::IncomeColumn).mid(11) + u'%'
+                                       : m->cellText(r, ui::RecordModel::IncomeColumn);
+            QVERIFY2(line.mid(10).trimmed().startsWith(amount), qPrintable(line));
+        }
     }
 
     // "Копировать" puts the highlighted record's line on the clipboard, "Копировать всё" every

@@ -1,0 +1,135 @@
+// The program's texts of amounts and the amounts of its JSON outputs: one rounding rule for every
+// JSON amount (the windows' MoneyText), the kopeck texts of the tables and the check, percents.
+#include "support/convert.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace support;
+
+namespace {
+
+// A JSON value as the command line writes it.
+QString Json(const QJsonValue &value) {
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+} // namespace
+
+// Exact binary ties at the second decimal (x.125, x.375, x.625, x.875) go away from zero, both
+// signs; values whose double lies just beside a tie (2.675, 1.005, 1.115 below it, 10.005 above
+// it) go to the nearer kopeck even where the product with 100 rounds to a tie; never "-0".
+TEST(JsonMoneyTest, OneRoundingRuleWithTies) {
+    struct Case {
+        double roubles;
+        const char *json;
+    };
+    const Case cases[] = {
+        {0.125, "0.13"},
+        {-0.125, "-0.13"},
+        {0.375, "0.38"},
+        {0.625, "0.63"},
+        {0.875, "0.88"},
+        {-0.875, "-0.88"},
+        {100.125, "100.13"},
+        {12.5, "12.5"},
+        {2.675, "2.67"},
+        {1.005, "1"},
+        {1.115, "1.11"},
+        {10.005, "10.01"},
+        {0.145, "0.14"},
+        {-0.004, "0"},
+        {-0.005, "-0.01"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {10050.95, "10050.95"},
+        {100000, "100000"},
+        {1e-300, "0"},
+        {123456789012.5, "123456789012.5"},
+        {89999999999999.98, "89999999999999.98"}, // about the last amount that is rounded
+        {9e13, "90000000000000"},                 // from here on, as it stands
+        {std::numeric_limits<double>::infinity(), "null"},
+        {-std::numeric_limits<double>::infinity(), "null"},
+        {std::numeric_limits<double>::quiet_NaN(), "null"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Json(JsonMoney(c.roubles)), QString::fromLatin1(c.json)) << c.json;
+    EXPECT_EQ(Json(JsonKopecks(-5)), QStringLiteral("-0.05"));
+    EXPECT_EQ(Json(JsonKopecks(1005095)), QStringLiteral("10050.95"));
+    EXPECT_EQ(Json(JsonRate(9.3086214)), QStringLiteral("9.308621"));
+    EXPECT_EQ(Json(JsonRate(std::nullopt)), QStringLiteral("null"));
+}
+
+// The JSON amount is the figure the windows write: MoneyText read back as a number, for amounts
+// with three decimals (a tie in every eighth) and for arbitrary doubles.
+TEST(JsonMoneyTest, AgreesWithMoneyText) {
+    support::testing::ScopedDecimalSeparator point(u'.');
+    QRandomGenerator random(20261216);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = i % 2 == 0 ? double(qint64(random.bounded(2000000000)) - 1000000000) / 1000
+                                    : (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(14));
+        const QString text = MoneyText(v);
+        const QJsonValue json = JsonMoney(v);
+        ASSERT_TRUE(json.isDouble());
+        EXPECT_EQ(json.toDouble(), text.toDouble() + 0.0) << text.toStdString();
+        qint64 kopecks = 0;
+        ASSERT_TRUE(MoneyKopecks(v, kopecks));
+        EXPECT_EQ(KopecksText(kopecks), text);
+    }
+    qint64 kopecks = 1;
+    EXPECT_FALSE(MoneyKopecks(9e13, kopecks));
+    EXPECT_EQ(kopecks, 0);
+    EXPECT_FALSE(MoneyKopecks(std::numeric_limits<double>::quiet_NaN(), kopecks));
+}
+
+// The amounts and balances of the summary lines are the money texts of their 15-digit texts, as
+// if the text were typed and read again: a value a trace below a tie reads as the tie.
+TEST(MoneyTextOfNumberTextTest, SameAsReadingTheNumberTextBack) {
+    for (const QChar sep : {QChar(u','), QChar(u'.')}) {
+        support::testing::ScopedDecimalSeparator pinned(sep);
+        const double below = std::nextafter(0.125, 0.0);
+        EXPECT_EQ(MoneyText(below), QStringLiteral("0%1").arg(sep) + QStringLiteral("12"));
+        EXPECT_EQ(MoneyTextOfNumberText(below), QStringLiteral("0%1").arg(sep) + QStringLiteral("13"));
+        QRandomGenerator random(7);
+        std::vector<double> values = {0,     -0.0, 1.005,     2.675,    1e-5,
+                                      -1e-4, 1e15, 1.2345e20, 9.87e300, -123.455};
+        for (int i = 0; i < 5000; ++i) {
+            values.push_back((random.generateDouble() - 0.3) * std::pow(10.0, random.bounded(18)));
+            values.push_back(std::nextafter(double(random.bounded(100000)) / 8, 0.0));
+        }
+        for (const double v : values)
+            EXPECT_EQ(MoneyTextOfNumberText(v), MoneyText(TextToFloat(NumberText(v))))
+                << NumberText(v).toStdString();
+    }
+}
+
+TEST(KopecksTextTest, Forms) {
+    support::testing::ScopedDecimalSeparator comma(u',');
+    EXPECT_EQ(KopecksText(0), QStringLiteral("0,00"));
+    EXPECT_EQ(KopecksText(-5), QStringLiteral("-0,05"));
+    EXPECT_EQ(KopecksText(123456), QStringLiteral("1234,56"));
+    EXPECT_EQ(KopecksText(std::numeric_limits<qint64>::min()), QStringLiteral("-92233720368547758,08"));
+    EXPECT_EQ(SignedKopecksText(-4, false), QStringLiteral("\u22120,04"));
+    EXPECT_EQ(SignedKopecksText(-4, true), QStringLiteral("\u22120,04"));
+    EXPECT_EQ(SignedKopecksText(12345, true), QStringLiteral("+123,45"));
+    EXPECT_EQ(SignedKopecksText(12345, false), QStringLiteral("123,45"));
+    EXPECT_EQ(SignedKopecksText(0, true), QStringLiteral("0,00"));
+    EXPECT_EQ(GroupedKopecksText(140000000, true), QStringLiteral("1 400 000"));
+    EXPECT_EQ(GroupedKopecksText(140000001, true), QStringLiteral("1 400 000,01"));
+    EXPECT_EQ(GroupedKopecksText(1234567), QStringLiteral("12 345,67"));
+    EXPECT_EQ(GroupedKopecksText(-100000, true), QStringLiteral("-1 000"));
+    EXPECT_EQ(PercentText(13), QStringLiteral("13"));
+    EXPECT_EQ(PercentText(7.5), QStringLiteral("7,5"));
+    EXPECT_EQ(PercentText(0.12345, 4), QStringLiteral("0,1235"));
+    EXPECT_EQ(RateText(11.5431643903), QStringLiteral("11,54"));
+    EXPECT_EQ(RateText(std::nullopt), QStringLiteral("—"));
+    support::testing::ScopedDecimalSeparator point(u'.');
+    EXPECT_EQ(KopecksText(-123456), QStringLiteral("-1234.56"));
+    EXPECT_EQ(RateText(8.0), QStringLiteral("8.00"));
+}
