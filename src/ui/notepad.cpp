@@ -4,8 +4,9 @@
 #include "support/convert.h"
 #include "support/textlist.h"
 #include "ui/aboutdialog.h"
-#include "ui/dialogs.h"
 #include "ui/filesafety.h"
+#include "ui/inputdialog.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "support/textlist.h"
 #include "support/updaterlist.h"
 #include "ui/codebuiltdialog.h"
-#include "ui/dialogs.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
 
 #include <QCheckBox>
@@ -111,7 +111,7 @@ void DownloadClick(const std::shared_ptr<DownloadUi> &ui) {
     if (present) {
         if (AskYesNo(QStringLiteral("Уточнение..."),
                      QStringLiteral("Программа обновлений уже загружена на Ваш компьютер.\r\n"
-                                    "Вы действительно ее хотите скачать еще раз?")) != 1)
+                                    "Вы действительно ее хотите скачать еще раз?")) != DialogResult::Button1)
             return;
     }
     QString local;
