@@ -64,6 +64,16 @@ int EscapeButton(const QStringList &captions) {
     return used == 1 ? 1 : 0;
 }
 
+// The system's standard message box with one "OK" (Enter and Escape press it).
+void ShowStandardBox(QMessageBox::Icon icon, const QString &caption, const QString &text) {
+    QMessageBox box(icon, caption, DisplayText(text), QMessageBox::NoButton, nullptr);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    ExecModal(&box);
+}
+
 } // namespace
 
 QString DialogCaption(const QString &text) {
@@ -175,25 +185,12 @@ DialogResult AskYesNo(const QString &caption, const QString &text) {
 }
 
 void ShowPlainMessage(const QString &caption, const QString &text) {
-    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? support::AppTitle() : caption, DisplayText(text),
-                    QMessageBox::NoButton, nullptr);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    ExecModal(&box);
+    ShowStandardBox(QMessageBox::NoIcon, caption.isEmpty() ? support::AppTitle() : caption, text);
 }
 
 void InstallConvertErrorBox() {
-    support::SetConvertErrorHandler([](const QString &message) {
-        QMessageBox box(QMessageBox::Critical, support::AppTitle(), DisplayText(message),
-                        QMessageBox::NoButton, nullptr);
-        box.setTextFormat(Qt::PlainText);
-        QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.setDefaultButton(ok);
-        box.setEscapeButton(ok);
-        ExecModal(&box);
-    });
+    support::SetConvertErrorHandler(
+        [](const QString &message) { ShowStandardBox(QMessageBox::Critical, support::AppTitle(), message); });
 }
 
 } // namespace ui
