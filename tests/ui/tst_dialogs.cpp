@@ -2,9 +2,9 @@
 // window's "OK" check, the number input, the plain message and the conversion error box.
 #include "common/test_main.h"
 #include "support/convert.h"
-#include "ui/messagebox.h"
-#include "ui/inputdialog.h"
 #include "ui/glyphs.h"
+#include "ui/inputdialog.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
 
 #include <QLabel>
@@ -112,9 +112,8 @@ private slots:
             seen = Captions(MessageButtons(w));
             testing::ClickButton(w, shown.value(press));
         });
-        const DialogResult r =
-            ShowDialog(QStringLiteral("Заголовок"), QStringLiteral("Текст"), given[0], given[1], given[2],
-                       DialogKind::Information);
+        const DialogResult r = ShowDialog(QStringLiteral("Заголовок"), QStringLiteral("Текст"), given[0],
+                                          given[1], given[2], DialogKind::Information);
         QCOMPARE(seen, shown);
         QCOMPARE(int(r), press + 1); // Button1..Button3
     }
@@ -365,9 +364,9 @@ private slots:
     void standardGlyphs() {
         QPushButton b;
         for (const StandardGlyph glyph :
-             {StandardGlyph::Ok, StandardGlyph::Cancel, StandardGlyph::Help, StandardGlyph::Yes, StandardGlyph::No,
-              StandardGlyph::Close, StandardGlyph::Abort, StandardGlyph::Retry, StandardGlyph::Ignore,
-              StandardGlyph::All}) {
+             {StandardGlyph::Ok, StandardGlyph::Cancel, StandardGlyph::Help, StandardGlyph::Yes,
+              StandardGlyph::No, StandardGlyph::Close, StandardGlyph::Abort, StandardGlyph::Retry,
+              StandardGlyph::Ignore, StandardGlyph::All}) {
             ui::SetStandardGlyph(&b, glyph);
             QVERIFY2(!b.icon().isNull(), qPrintable(QString::number(static_cast<int>(glyph))));
         }
