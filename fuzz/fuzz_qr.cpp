@@ -188,15 +188,15 @@ private:
 };
 
 // Reads the symbol back and checks it against what the caller asked for.
-void CheckSymbol(const TMatrix &M, Mask chosenMask, int level, int mask, int mode, int version,
+void CheckSymbol(const ModuleMatrix &M, Mask chosenMask, int level, int mask, int mode, int version,
                  const std::vector<int> &payload, int count) {
-    const int s = int(M.size());
+    const int s = M.size();
     FUZZ_CHECK(s == 17 + 4 * version);
-    for (const TArray &column : M) {
-        FUZZ_CHECK(int(column.size()) == s);
-        for (const std::int32_t m : column)
-            FUZZ_CHECK(m == 0 || m == 1);
-    }
+    FUZZ_CHECK(M.wordsPerColumn() == (s + 63) / 64);
+    for (int x = 0; x < s; ++x) // nothing past the last row
+        FUZZ_CHECK(s % 64 == 0 || M.columnWords(x)[s / 64] >> (s % 64) == 0);
+    FUZZ_CHECK(!M.module(-1, 0) && !M.module(0, s));
+    auto at = [&](int x, int y) { return M.module(x, y) ? 1 : 0; };
     const VersionInfo &layout = Layout(version);
     const auto &fn = layout.functions;
 
@@ -206,17 +206,16 @@ void CheckSymbol(const TMatrix &M, Mask chosenMask, int level, int mask, int mod
             for (int j = 0; j < 7; ++j) {
                 const bool ring = i == 0 || i == 6 || j == 0 || j == 6;
                 const bool core = i >= 2 && i <= 4 && j >= 2 && j <= 4;
-                FUZZ_CHECK(M[size_t(fx + i)][size_t(fy + j)] == ((ring || core) ? 1 : 0));
+                FUZZ_CHECK(at(fx + i, fy + j) == ((ring || core) ? 1 : 0));
             }
     for (int i = 8; i < s - 8; ++i) {
-        FUZZ_CHECK(M[size_t(i)][6] == (i % 2 == 0 ? 1 : 0));
-        FUZZ_CHECK(M[6][size_t(i)] == (i % 2 == 0 ? 1 : 0));
+        FUZZ_CHECK(at(i, 6) == (i % 2 == 0 ? 1 : 0));
+        FUZZ_CHECK(at(6, i) == (i % 2 == 0 ? 1 : 0));
     }
-    FUZZ_CHECK(M[8][size_t(s - 8)] == 1);
+    FUZZ_CHECK(at(8, s - 8) == 1);
 
     // Format information, both copies.
     int first = 0, second = 0;
-    auto at = [&](int x, int y) { return int(M[size_t(x)][size_t(y)]); };
     for (int i = 0; i <= 5; ++i)
         first |= at(8, i) << i;
     first |= at(8, 7) << 6 | at(8, 8) << 7 | at(7, 8) << 8;
@@ -363,7 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     options.mask = static_cast<Mask>(mask);
     options.trace = [&trace](const EncodeTrace &t) { trace = t; };
     const std::optional<QrCode> code = Encode(text, options);
-    const TMatrix M = code ? code->modules() : TMatrix{};
+    const ModuleMatrix M = code ? code->modules() : ModuleMatrix{};
     FUZZ_CHECK(!code || (code->mask() == trace.ChosenMask && code->version() == trace.Version));
 
     // What the symbol must hold: the text's bytes in the smallest mode and version that take them.
@@ -399,7 +398,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             bytes.push_back(c.unicode() & 255);
         }
     }
-    const TArray &encoded = trace.Bytes;
+    const Codewords &encoded = trace.Bytes;
     if (bytes.empty() && mode == kModeByte && kind == kWindows1251)
         bytes.assign(encoded.begin(), encoded.end());
     FUZZ_CHECK(std::vector<int>(encoded.begin(), encoded.end()) == bytes);
@@ -411,12 +410,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             count < (1 << CountBits(v, mode)))
             version = v;
     if (version == 0) {
-        FUZZ_CHECK(M.empty());
+        FUZZ_CHECK(M.size() == 0);
         FUZZ_CHECK(!QRTextFits(text, options.encoding, static_cast<Ecc>(lvl)) || mode != detected);
         return 0;
     }
     version = std::max(version, std::clamp(minVersion, QRMinVersion, QRMaxVersion));
-    FUZZ_CHECK(!M.empty());
+    FUZZ_CHECK(M.size() != 0);
     CheckSymbol(M, code->mask(), lvl, mask, mode, version, bytes, count);
     return 0;
 }

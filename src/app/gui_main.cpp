@@ -10,10 +10,10 @@
 #include "support/textlist.h"
 #include "support/updaterlist.h"
 #include "ui/depositsettingsdialog.h"
-#include "ui/dialogs.h"
 #include "ui/forms.h"
 #include "ui/helpwindow.h"
 #include "ui/mainwindow.h"
+#include "ui/messagebox.h"
 
 #include <QAction>
 #include <QApplication>

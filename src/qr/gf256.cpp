@@ -13,9 +13,9 @@ constexpr int FieldOrder = 255; // multiplicative group: exponents are taken mod
 constexpr int MaxGeneratorDegree = 30;
 
 struct GF256Tables {
-    TArray map;    // alpha^i
-    TArray invmap; // log v
-    TMatrix genpoly;
+    std::vector<std::int32_t> map;    // alpha^i
+    std::vector<std::int32_t> invmap; // log v
+    std::vector<Codewords> genpoly;
 
     GF256Tables() {
         // Powers of alpha = 2 and their logarithms.
@@ -34,8 +34,8 @@ struct GF256Tables {
         // first, the leading 1 omitted.
         genpoly.resize(MaxGeneratorDegree + 1);
         for (int p = 0; p < MaxGeneratorDegree; ++p) {
-            const TArray &prev = genpoly[p];
-            TArray next(p + 1);
+            const Codewords &prev = genpoly[p];
+            Codewords next(p + 1);
             for (int k = 0; k <= p; ++k) {
                 const int a = k < p ? map[prev[k]] : 0;  // coefficient times x
                 const int e = k >= 1 ? prev[k - 1] : 0;  // e = 0: the leading 1
@@ -61,17 +61,17 @@ void BuildGF256Tables() {
     (void)Tables();
 }
 
-const TArray &GF256_MAP() {
+const std::vector<std::int32_t> &GF256_MAP() {
     return Tables().map;
 }
-const TArray &GF256_INVMAP() {
+const std::vector<std::int32_t> &GF256_INVMAP() {
     return Tables().invmap;
 }
-const TMatrix &GF256_GENPOLY() {
+const std::vector<Codewords> &GF256_GENPOLY() {
     return Tables().genpoly;
 }
 
-TArray RSRemainder(const TArray &data, const TArray &genpoly, BlockDivisionTrace *trace) {
+Codewords RSRemainder(const Codewords &data, const Codewords &genpoly, BlockDivisionTrace *trace) {
     const GF256Tables &t = Tables();
     const std::int32_t *map = t.map.data();
     const std::int32_t *invmap = t.invmap.data();
@@ -81,7 +81,7 @@ TArray RSRemainder(const TArray &data, const TArray &genpoly, BlockDivisionTrace
 
     if (!trace) {
         // The division alone: the register holds the e remainder bytes and shifts by one per step.
-        TArray rem(e, 0);
+        Codewords rem(e, 0);
         for (int i = 0; i < L; ++i) {
             const int lead = (data[i] & 255) ^ (e > 0 ? rem[0] : 0);
             if (e > 0) {
@@ -153,18 +153,18 @@ TArray RSRemainder(const TArray &data, const TArray &genpoly, BlockDivisionTrace
 }
 
 // Row i of the snapshots is the register before step i; row i + 1 is the register after it.
-static TArray RegisterRow(const BlockDivisionTrace &rec, int row) {
+static Codewords RegisterRow(const BlockDivisionTrace &rec, int row) {
     const std::uint8_t *p = rec.Registers.data() + static_cast<std::size_t>(row) * rec.RegisterLength;
-    return TArray(p, p + rec.RegisterLength);
+    return Codewords(p, p + rec.RegisterLength);
 }
 
-TArray BlockDivisionTrace::RegisterBefore(int step) const {
+Codewords BlockDivisionTrace::RegisterBefore(int step) const {
     if (step < 0 || step >= static_cast<int>(Steps.size()))
         return {};
     return RegisterRow(*this, step);
 }
 
-TArray BlockDivisionTrace::RegisterAfter(int step) const {
+Codewords BlockDivisionTrace::RegisterAfter(int step) const {
     if (step < 0 || step >= static_cast<int>(Steps.size()))
         return {};
     return RegisterRow(*this, step + 1);

@@ -33,7 +33,7 @@ std::optional<QrCode> Encode(const QString &text, const EncodeOptions &options) 
     std::optional<EncodeTrace> trace;
     if (options.trace)
         trace.emplace();
-    const TArray bytes = TextToQRBytes(text, options.encoding);
+    const Codewords bytes = TextToQRBytes(text, options.encoding);
     const Mode detected = DetectQRMode(text);
     const Mode mode = EffectiveMode(options.minMode, detected);
     const int version = ChooseQRVersion(static_cast<int>(bytes.size()), mode, level, minVersion);
@@ -54,12 +54,12 @@ std::optional<QrCode> Encode(const QString &text, const EncodeOptions &options) 
     }
 
     const int capacity = DataBitCapacity(version, level) / 8;
-    const TArray data =
+    const Codewords data =
         EncodeDataCodewords(version, mode, text, bytes, capacity, trace ? &trace->Encode : nullptr);
     if (trace)
         trace->DataCodewords = data;
     Mask chosen = Mask::Pattern0;
-    TMatrix modules = BuildSymbol(data, version, level, maskSetting, &chosen, trace ? &*trace : nullptr);
+    ModuleMatrix modules = BuildSymbol(data, version, level, maskSetting, &chosen, trace ? &*trace : nullptr);
     if (trace)
         options.trace(*trace);
     return QrCode(version, level, mode, chosen, std::move(modules));

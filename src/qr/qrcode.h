@@ -38,17 +38,15 @@ public:
     int size() const { return QRSymbolSize(version_); } // modules per side
     // True for a dark module; x is the column from the left, y the row from the top. Modules
     // outside the symbol are light.
-    bool module(int x, int y) const {
-        return x >= 0 && y >= 0 && x < size() && y < size() && modules_[x][y] != 0;
-    }
-    // All modules, M[x][y] = 1 for dark (the symbol only, without the quiet zone).
-    const TMatrix &modules() const { return modules_; }
+    bool module(int x, int y) const { return modules_.module(x, y); }
+    // All modules (the symbol only, without the quiet zone).
+    const ModuleMatrix &modules() const { return modules_; }
 
     bool operator==(const QrCode &) const = default;
 
 private:
     friend std::optional<QrCode> Encode(const QString &text, const EncodeOptions &options);
-    QrCode(int version, Ecc level, Mode mode, Mask mask, TMatrix modules)
+    QrCode(int version, Ecc level, Mode mode, Mask mask, ModuleMatrix modules)
         : version_(version), errorCorrection_(level), mode_(mode), mask_(mask), modules_(std::move(modules)) {
     }
 
@@ -56,7 +54,7 @@ private:
     Ecc errorCorrection_;
     Mode mode_;
     Mask mask_;
-    TMatrix modules_;
+    ModuleMatrix modules_;
 };
 
 // True when the text fits version 40 at the level (with the encoding and automatic mode).

@@ -7,14 +7,18 @@
 //   3. symbol construction: function patterns, codeword placement, data masking with the penalty
 //      rules N1 to N4, format and version information (6.3, 7.7, 7.8, 7.9, 7.10).
 //
-// Module matrices are indexed M[x][y]: x is the column from the left, y the row from the top;
-// 1 is a dark module. The matrix holds the symbol only, without the quiet zone.
+// Module matrices (qr/modulematrix.h) are addressed (x, y): x is the column from the left, y the row
+// from the top. A symbol's matrix holds the symbol only, without the quiet zone; beside it the
+// encoder keeps a reserved map, a matrix of the same size whose dark modules are those of the
+// function patterns.
 //
 // This header holds the building blocks; qr/qrcode.h holds the symbol value and its encode
 // function. The GF(256) tables are built once (BuildGF256Tables, thread-safe, also done on first
 // use) and only read afterwards. Nothing else outlives a call: every step that can report what it
 // did takes an optional trace to fill, so the encoder may be used from several threads at once.
 #pragma once
+
+#include "qr/modulematrix.h"
 
 #include <QString>
 
@@ -27,9 +31,8 @@ namespace qr {
 // Basic types
 // ---------------------------------------------------------------------------------------------
 
-using TArray = std::vector<std::int32_t>; // codewords, exponents, tables, one column of a matrix
-using TMatrix = std::vector<TArray>;      // M[x][y]
-using TReserved = std::vector<std::vector<std::uint8_t>>; // R[x][y] = 1 on function patterns
+// A list of codewords or bytes, one value 0..255 each (a generator polynomial: its exponents).
+using Codewords = std::vector<std::int32_t>;
 
 // How a text becomes the bytes of the byte mode.
 enum class TextEncoding {
@@ -79,12 +82,12 @@ constexpr int QRSymbolSize(int version) {
 // Builds GF256_MAP, GF256_INVMAP and GF256_GENPOLY. Runs once; later calls do nothing.
 void BuildGF256Tables();
 // Entry i is alpha^i (alpha = 2, field polynomial x^8 + x^4 + x^3 + x^2 + 1 = 285), i = 0..254.
-const TArray &GF256_MAP();
+const std::vector<std::int32_t> &GF256_MAP();
 // Entry v is log(v) for v = 1..255; entry 0 is -1 (zero has no logarithm).
-const TArray &GF256_INVMAP();
+const std::vector<std::int32_t> &GF256_INVMAP();
 // Entry d (0..30): the generator polynomial (x - a^0)...(x - a^(d-1)) as d exponents, highest
 // power first, the leading coefficient 1 omitted. Entry 0 is empty.
-const TMatrix &GF256_GENPOLY();
+const std::vector<Codewords> &GF256_GENPOLY();
 
 struct BlockDivisionTrace;
 struct ErrorCorrectionTrace;
@@ -95,7 +98,7 @@ struct EncodeTrace;
 // Error-correction codewords of one block: the remainder of D(x)*x^e divided by the generator
 // (e = genpoly.size()), highest power first. When `trace` is given, every step of the division
 // is written into it.
-TArray RSRemainder(const TArray &data, const TArray &genpoly, BlockDivisionTrace *trace = nullptr);
+Codewords RSRemainder(const Codewords &data, const Codewords &genpoly, BlockDivisionTrace *trace = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Data encoding
@@ -114,9 +117,9 @@ extern const std::uint8_t QRVersionTable[QRMaxVersion][15];
 int QRErrorCodewordsPerBlock(int version, Ecc level);
 int QRBlockCount(int version, Ecc level);
 // The non-zero alignment coordinates of a version (empty for version 1).
-TArray QRAlignmentCoordinates(int version);
+std::vector<int> QRAlignmentCoordinates(int version);
 
-TArray TextToQRBytes(const QString &text, TextEncoding encoding);
+Codewords TextToQRBytes(const QString &text, TextEncoding encoding);
 Mode DetectQRMode(const QString &text); // the empty text is numeric
 int CharCountBits(int version, Mode mode);
 int RawDataModules(int version);
@@ -128,7 +131,7 @@ int ChooseQRVersion(int byteCount, Mode mode, Ecc level, int minVersion);
 
 // The bit writer: fields are written most significant bit first into whole codewords.
 struct BitWriter {
-    TArray codewords;
+    Codewords codewords;
     std::int32_t partial = 0; // bits of the codeword being filled
     int free = 8;             // free bits in that codeword
     void Clear();
@@ -138,13 +141,13 @@ struct BitWriter {
 // The data codewords of one segment: mode indicator, character count, data, terminator, zero
 // bits up to the codeword boundary and pad codewords, exactly `capacity` codewords in all. When
 // `fields` is given, every field written is listed in it.
-TArray EncodeDataCodewords(int version, Mode mode, const QString &text, const TArray &bytes, int capacity,
-                           std::vector<BitFieldRecord> *fields = nullptr);
+Codewords EncodeDataCodewords(int version, Mode mode, const QString &text, const Codewords &bytes,
+                              int capacity, std::vector<BitFieldRecord> *fields = nullptr);
 // Splits the data codewords into `blocks` blocks (shorter blocks first), computes each block's
 // error-correction codewords with `genpoly` and interleaves everything in transmission order.
 // When `trace` is given, the block structure and every division are written into it.
-TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly,
-                          ErrorCorrectionTrace *trace = nullptr);
+Codewords SplitAndInterleave(const Codewords &data, int blocks, const Codewords &genpoly,
+                             ErrorCorrectionTrace *trace = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Symbol construction and masking
@@ -153,22 +156,23 @@ TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly,
 // The finished matrix for data codewords of a version and level with the given mask (Auto: the
 // mask of the lowest penalty); `chosenMask` receives the mask used. When `trace` is given, the
 // codewords, the unmasked and finished matrices and the eight mask evaluations are written into it.
-TMatrix BuildSymbol(const TArray &data, int version, Ecc level, Mask mask, Mask *chosenMask,
-                    EncodeTrace *trace = nullptr);
+ModuleMatrix BuildSymbol(const Codewords &data, int version, Ecc level, Mask mask, Mask *chosenMask,
+                         EncodeTrace *trace = nullptr);
 // A fresh matrix and reserved map with the finders, separators, timing and alignment patterns,
 // the dark module, the (empty) format areas and the version information.
-void BuildFunctionPatterns(int version, TMatrix &M, TReserved &R);
+void BuildFunctionPatterns(int version, ModuleMatrix &M, ModuleMatrix &R);
 // Draws a pattern given as one integer per row (bit i of rows[j] = module (x0 + i, y0 + j)).
-void DrawBitRows(TMatrix &M, TReserved &R, int x0, int y0, int width, int height, const std::int32_t *rows);
+void DrawBitRows(ModuleMatrix &M, ModuleMatrix &R, int x0, int y0, int width, int height,
+                 const std::int32_t *rows);
 // (value shl degree) or the BCH remainder of it by the generator.
 std::int32_t BCHCode(std::int32_t value, int n, std::int32_t generator, int degree);
-void PlaceDataBits(TMatrix &M, const TReserved &R, const TArray &codewords);
+void PlaceDataBits(ModuleMatrix &M, const ModuleMatrix &R, const Codewords &codewords);
 bool MaskCondition(Mask mask, int x, int y); // false for Auto
-void ApplyMask(TMatrix &M, const TReserved &R, Mask mask);
+void ApplyMask(ModuleMatrix &M, const ModuleMatrix &R, Mask mask);
 // The 15-bit format information of a level and mask (error-correction level bits, mask
 // reference, BCH(15,5) bits, XOR 101010000010010).
 std::int32_t QRFormatBits(Ecc level, Mask mask);
-void DrawFormatInfo(TMatrix &M, Ecc level, Mask mask);
+void DrawFormatInfo(ModuleMatrix &M, Ecc level, Mask mask);
 
 // Records of the mask evaluation.
 struct ModulePoint {
@@ -198,10 +202,10 @@ struct MaskEvaluation {
 int ScoreLineRuns(const std::int32_t *runs, int count, int direction, int lineIndex, MaskEvaluation *record);
 // The penalty of a finished (masked, with format information) matrix, computed module by module
 // as ISO/IEC 18004, 7.8.3 describes it; when `record` is given, what was found is written into it.
-int EvaluateMask(const TMatrix &M, MaskEvaluation *record = nullptr);
+int EvaluateMask(const ModuleMatrix &M, MaskEvaluation *record = nullptr);
 // The mask of the lowest penalty for a matrix with the data placed (unmasked); M is left
 // unchanged. When `records` is given (eight of them), each mask's evaluation is written into it.
-Mask ChooseMask(const TMatrix &M, const TReserved &R, Ecc level, MaskEvaluation *records = nullptr);
+Mask ChooseMask(const ModuleMatrix &M, const ModuleMatrix &R, Ecc level, MaskEvaluation *records = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // The trace of an encoding: every step, for whoever asks for it (EncodeOptions::trace).
@@ -235,25 +239,25 @@ struct DivisionStep {
 
 // The division of one block.
 struct BlockDivisionTrace {
-    TArray Data;          // the block's data codewords
-    TArray RegisterStart; // data followed by e zeros
-    TArray RegisterEnd;   // register after the last step
-    TArray Remainder;     // error-correction codewords
+    Codewords Data;          // the block's data codewords
+    Codewords RegisterStart; // data followed by e zeros
+    Codewords RegisterEnd;   // register after the last step
+    Codewords Remainder;     // error-correction codewords
     std::vector<DivisionStep> Steps;
     std::vector<DivisionTerm> Terms; // the steps' terms, in order
     // Register snapshots: row i is the register before step i (row L is the end), each L+e bytes.
     std::vector<std::uint8_t> Registers;
     int RegisterLength = 0;
 
-    TArray RegisterBefore(int step) const;
-    TArray RegisterAfter(int step) const;
+    Codewords RegisterBefore(int step) const;
+    Codewords RegisterAfter(int step) const;
 };
 
 struct ErrorCorrectionTrace {
     std::uint8_t nblocks = 0;
     std::uint8_t genpolylen = 0;
-    TArray subsizes; // nblocks+1 offsets of the blocks in the data codewords
-    TArray genpoly;
+    std::vector<std::int32_t> subsizes; // nblocks+1 offsets of the blocks in the data codewords
+    Codewords genpoly;
     std::vector<BlockDivisionTrace> block;
 };
 
@@ -263,13 +267,13 @@ struct EncodeTrace {
     qr::Mode Mode = qr::Mode::Numeric;
     Ecc Level = Ecc::Low;
     int Version = 0; // 0: the text does not fit
-    TArray Bytes;
-    TArray DataCodewords;
-    TArray Codewords; // data and error-correction codewords in transmission order
+    qr::Codewords Bytes;
+    qr::Codewords DataCodewords;
+    qr::Codewords Codewords; // data and error-correction codewords in transmission order
     std::vector<BitFieldRecord> Encode;
     ErrorCorrectionTrace Eccs;
-    TMatrix Unmasked; // after the data placement, before any mask
-    TMatrix Finished;
+    ModuleMatrix Unmasked; // after the data placement, before any mask
+    ModuleMatrix Finished;
     Mask MaskSetting = Mask::Auto;    // the caller's mask
     Mask ChosenMask = Mask::Pattern0; // the mask of the finished symbol
     MaskEvaluation MaskEvaluate[8];

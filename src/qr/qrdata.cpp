@@ -93,16 +93,16 @@ int QRBlockCount(int version, Ecc level) {
     return QRVersionTable[ClampVersion(version) - 1][4 + LevelIndex(level)];
 }
 
-TArray QRAlignmentCoordinates(int version) {
-    TArray c;
+std::vector<int> QRAlignmentCoordinates(int version) {
+    std::vector<int> c;
     for (int k = 8; k < 15; ++k)
         if (const int v = QRVersionTable[ClampVersion(version) - 1][k])
             c.push_back(v);
     return c;
 }
 
-TArray TextToQRBytes(const QString &text, TextEncoding encoding) {
-    TArray bytes;
+Codewords TextToQRBytes(const QString &text, TextEncoding encoding) {
+    Codewords bytes;
     if (encoding == TextEncoding::Windows1251) {
         bytes.reserve(text.size());
         for (QChar c : text)
@@ -268,8 +268,8 @@ enum : std::uint8_t {
 
 } // namespace
 
-TArray EncodeDataCodewords(int version, Mode mode, const QString &text, const TArray &bytes, int capacity,
-                           std::vector<BitFieldRecord> *fields) {
+Codewords EncodeDataCodewords(int version, Mode mode, const QString &text, const Codewords &bytes,
+                              int capacity, std::vector<BitFieldRecord> *fields) {
     FieldWriter st;
     st.writer.codewords.reserve(capacity + 2);
     st.log = fields;
@@ -340,20 +340,20 @@ TArray EncodeDataCodewords(int version, Mode mode, const QString &text, const TA
 
     // The version was chosen to hold the data, so the stream never exceeds the capacity; the
     // result is kept at exactly `capacity` codewords all the same.
-    TArray data = std::move(st.writer.codewords);
+    Codewords data = std::move(st.writer.codewords);
     data.resize(std::max(capacity, 0), 0);
     return data;
 }
 
-TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly,
-                          ErrorCorrectionTrace *trace) {
+Codewords SplitAndInterleave(const Codewords &data, int blocks, const Codewords &genpoly,
+                             ErrorCorrectionTrace *trace) {
     const int L = static_cast<int>(data.size());
     const int n = std::max(blocks, 1);
     const int e = static_cast<int>(genpoly.size());
     const int shortLen = L / n;
     const int shortBlocks = n - L % n; // shorter blocks come first (7.5.2)
 
-    TArray starts(1, 0); // n+1 offsets of the blocks in the data codewords
+    std::vector<std::int32_t> starts(1, 0); // n+1 offsets of the blocks in the data codewords
     for (int k = 0; k < n; ++k)
         starts.push_back(starts.back() + shortLen + (k >= shortBlocks ? 1 : 0));
     if (trace) {
@@ -364,8 +364,8 @@ TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly,
         trace->block.assign(n, BlockDivisionTrace{});
     }
 
-    TMatrix ec(n);
-    TArray blockData;
+    std::vector<Codewords> ec(n);
+    Codewords blockData;
     for (int k = 0; k < n; ++k) {
         blockData.assign(data.begin() + starts[k], data.begin() + starts[k + 1]);
         ec[k] = RSRemainder(blockData, genpoly, trace ? &trace->block[k] : nullptr);
@@ -373,7 +373,7 @@ TArray SplitAndInterleave(const TArray &data, int blocks, const TArray &genpoly,
 
     // Interleaving (7.6): codeword j of every block in turn, then the extra codeword of each
     // longer block, then error-correction codeword j of every block in turn.
-    TArray out;
+    Codewords out;
     out.reserve(L + n * e);
     for (int j = 0; j < shortLen; ++j)
         for (int k = 0; k < n; ++k)

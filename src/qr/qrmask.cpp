@@ -324,30 +324,35 @@ template <int W> int EvaluatePacked(const Line<W> *rows, const Line<W> *cols, in
 }
 
 template <int W>
-void EvaluateAll(const TMatrix &M, const TReserved &R, Ecc level, int scores[8], MaskEvaluation *records) {
+void EvaluateAll(const ModuleMatrix &M, const ModuleMatrix &R, Ecc level, int scores[8],
+                 MaskEvaluation *records) {
     const MaskPatterns &pat = Patterns();
-    const int s = static_cast<int>(M.size());
+    const int s = M.size();
 
     // The unmasked symbol and its free (data) modules, packed by rows and by columns.
     Line<W> baseRows[MaxSize], baseCols[MaxSize], freeRows[MaxSize], freeCols[MaxSize];
     for (int i = 0; i < s; ++i)
         baseRows[i] = baseCols[i] = freeRows[i] = freeCols[i] = Line<W>{};
+    // The matrices keep their columns as words already (W of them, as here); the rows are the
+    // columns turned over.
+    const Line<W> valid = FirstBits<W>(s);
     for (int x = 0; x < s; ++x) {
-        const std::int32_t *column = M[x].data();
-        const std::uint8_t *reserved = R[x].data();
-        const int wx = x >> 6;
-        const std::uint64_t bx = std::uint64_t{1} << (x & 63);
-        Line<W> col{}, free{};
-        for (int y = 0; y < s; ++y) {
-            const std::uint64_t m = column[y] & 1;
-            const std::uint64_t f = reserved[y] ? 0 : 1;
-            col[y >> 6] |= m << (y & 63);
-            free[y >> 6] |= f << (y & 63);
-            baseRows[y][wx] |= bx & (0 - m);
-            freeRows[y][wx] |= bx & (0 - f);
+        const std::uint64_t *column = M.columnWords(x);
+        const std::uint64_t *reserved = R.columnWords(x);
+        for (int w = 0; w < W; ++w) {
+            baseCols[x][w] = column[w];
+            freeCols[x][w] = ~reserved[w] & valid[w];
         }
-        baseCols[x] = col;
-        freeCols[x] = free;
+    }
+    for (int x = 0; x < s; ++x) {
+        const int wx = x >> 6;
+        const int bx = x & 63;
+        const Line<W> &col = baseCols[x];
+        const Line<W> &free = freeCols[x];
+        for (int y = 0; y < s; ++y) {
+            baseRows[y][wx] |= ((col[y >> 6] >> (y & 63)) & 1) << bx;
+            freeRows[y][wx] |= ((free[y >> 6] >> (y & 63)) & 1) << bx;
+        }
     }
 
     // The places of the format information (DrawFormatInfo): column 8 at rows A[k], row 8 at
@@ -376,19 +381,20 @@ void EvaluateAll(const TMatrix &M, const TReserved &R, Ecc level, int scores[8],
 
 } // namespace
 
-void ApplyMaskInOrder(TMatrix &M, const std::vector<std::uint16_t> &order, Mask mask) {
+void ApplyMaskInOrder(ModuleMatrix &M, const std::vector<std::uint16_t> &order, Mask mask) {
     if (!IsFixedMask(mask))
         return;
     const Line<MaxWords> *cols = Patterns().cols[static_cast<int>(mask)];
     for (const std::uint16_t xy : order) {
         const int x = xy >> 8, y = xy & 255;
-        M[x][y] ^= static_cast<std::int32_t>(GetBit(cols[x], y));
+        if (GetBit(cols[x], y))
+            M.flipModule(x, y);
     }
 }
 
-void EvaluateAllMasks(const TMatrix &M, const TReserved &R, Ecc level, int scores[8],
+void EvaluateAllMasks(const ModuleMatrix &M, const ModuleMatrix &R, Ecc level, int scores[8],
                       MaskEvaluation *records) {
-    const int s = static_cast<int>(M.size());
+    const int s = M.size();
     if (s < 64)
         EvaluateAll<1>(M, R, level, scores, records);
     else if (s < 128)

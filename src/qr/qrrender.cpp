@@ -6,21 +6,21 @@
 namespace qr {
 
 QString QRMatrixText(const QrCode &code) {
-    const TMatrix &M = code.modules();
-    const int n = static_cast<int>(M.size());
+    const ModuleMatrix &M = code.modules();
+    const int n = M.size();
     QString text;
     text.reserve(n * (n + 1));
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x)
-            text += M[x][y] ? QLatin1Char('1') : QLatin1Char('0');
+            text += M.module(x, y) ? QLatin1Char('1') : QLatin1Char('0');
         text += QLatin1Char('\n');
     }
     return text;
 }
 
 QString QRSvgText(const QrCode &code, int quietZone, double moduleMillimetres) {
-    const TMatrix &M = code.modules();
-    const int n = static_cast<int>(M.size());
+    const ModuleMatrix &M = code.modules();
+    const int n = M.size();
     const int q = std::max(quietZone, 0);
     const int side = n + 2 * q;
     const QString size = QString::number(side * moduleMillimetres, 'g', 10) + QStringLiteral("mm");
@@ -29,12 +29,12 @@ QString QRSvgText(const QrCode &code, int quietZone, double moduleMillimetres) {
     QString path;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n;) {
-            if (!M[x][y]) {
+            if (!M.module(x, y)) {
                 ++x;
                 continue;
             }
             int end = x;
-            while (end < n && M[end][y])
+            while (end < n && M.module(end, y))
                 ++end;
             path += QStringLiteral("M%1 %2h%3v1h-%3z").arg(x + q).arg(y + q).arg(end - x);
             x = end;

@@ -29,17 +29,18 @@ constexpr std::int32_t FormatXorMask = 21522;   // 0x5412 = 101010000010010
 
 } // namespace
 
-TMatrix BuildSymbol(const TArray &data, int version, Ecc level, Mask mask, Mask *chosenMask,
-                    EncodeTrace *trace) {
+ModuleMatrix BuildSymbol(const Codewords &data, int version, Ecc level, Mask mask, Mask *chosenMask,
+                         EncodeTrace *trace) {
     version = std::clamp(version, QRMinVersion, QRMaxVersion);
     level = static_cast<Ecc>(LevelIndex(level));
 
     const int e = QRErrorCodewordsPerBlock(version, level);
     const int n = QRBlockCount(version, level);
-    const TArray codewords = SplitAndInterleave(data, n, GF256_GENPOLY()[e], trace ? &trace->Eccs : nullptr);
+    const Codewords codewords =
+        SplitAndInterleave(data, n, GF256_GENPOLY()[e], trace ? &trace->Eccs : nullptr);
 
-    TMatrix M;
-    TReserved R;
+    ModuleMatrix M;
+    ModuleMatrix R;
     BuildFunctionPatterns(version, M, R);
     const std::vector<std::uint16_t> order = detail::PlacementOrder(R);
     detail::PlaceInOrder(M, order, codewords);
@@ -66,11 +67,12 @@ TMatrix BuildSymbol(const TArray &data, int version, Ecc level, Mask mask, Mask 
     return M;
 }
 
-void DrawBitRows(TMatrix &M, TReserved &R, int x0, int y0, int width, int height, const std::int32_t *rows) {
+void DrawBitRows(ModuleMatrix &M, ModuleMatrix &R, int x0, int y0, int width, int height,
+                 const std::int32_t *rows) {
     for (int i = 0; i < width; ++i)
         for (int j = 0; j < height; ++j) {
-            M[x0 + i][y0 + j] = (rows[j] >> i) & 1;
-            R[x0 + i][y0 + j] = 1;
+            M.setModule(x0 + i, y0 + j, (rows[j] >> i) & 1);
+            R.setModule(x0 + i, y0 + j, true);
         }
 }
 
@@ -83,11 +85,11 @@ std::int32_t BCHCode(std::int32_t value, int n, std::int32_t generator, int degr
     return (value << degree) | d;
 }
 
-void BuildFunctionPatterns(int version, TMatrix &M, TReserved &R) {
+void BuildFunctionPatterns(int version, ModuleMatrix &M, ModuleMatrix &R) {
     const int v = std::clamp(version, QRMinVersion, QRMaxVersion);
     const int s = QRSymbolSize(v);
-    M.assign(s, TArray(s, 0));
-    R.assign(s, std::vector<std::uint8_t>(s, 0));
+    M = ModuleMatrix(s);
+    R = ModuleMatrix(s);
 
     // Finder patterns with separators and the format areas (6.3.3, 6.3.4, 7.9.1), dark module.
     DrawBitRows(M, R, 0, 0, 9, 9, TopLeftRows);
@@ -97,16 +99,16 @@ void BuildFunctionPatterns(int version, TMatrix &M, TReserved &R) {
     // Timing patterns along row 6 and column 6 (6.3.5), dark on even places. The range reaches
     // into the far separator and finder edge, whose modules have these values already.
     for (int p = 9; p <= s - 7; ++p) {
-        const int dark = p % 2 == 0 ? 1 : 0;
-        M[p][6] = dark;
-        M[6][p] = dark;
-        R[p][6] = 1;
-        R[6][p] = 1;
+        const bool dark = p % 2 == 0;
+        M.setModule(p, 6, dark);
+        M.setModule(6, p, dark);
+        R.setModule(p, 6, true);
+        R.setModule(6, p, true);
     }
 
     // Alignment patterns (6.3.6) at every pair of coordinates, except the three that fall on
     // the finder patterns.
-    const TArray c = QRAlignmentCoordinates(v);
+    const std::vector<int> c = QRAlignmentCoordinates(v);
     const int m = static_cast<int>(c.size());
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < m; ++j) {
@@ -120,22 +122,22 @@ void BuildFunctionPatterns(int version, TMatrix &M, TReserved &R) {
     if (v >= 7) {
         const std::int32_t w = BCHCode(v, 6, VersionGenerator, 12);
         for (int k = 0; k < 18; ++k) {
-            const int bit = (w >> k) & 1;
+            const bool bit = (w >> k) & 1;
             const int a = k / 3, b = s - 11 + k % 3;
-            M[a][b] = bit;
-            R[a][b] = 1;
-            M[b][a] = bit;
-            R[b][a] = 1;
+            M.setModule(a, b, bit);
+            R.setModule(a, b, true);
+            M.setModule(b, a, bit);
+            R.setModule(b, a, true);
         }
     }
 }
 
 namespace detail {
 
-std::vector<std::uint16_t> PlacementOrder(const TReserved &R) {
+std::vector<std::uint16_t> PlacementOrder(const ModuleMatrix &R) {
     // Two-module columns from the right, alternately upwards and downwards, the right module of
     // a pair before the left one; the vertical timing pattern is skipped (7.7.3).
-    const int s = static_cast<int>(R.size());
+    const int s = R.size();
     std::vector<std::uint16_t> order;
     order.reserve(static_cast<std::size_t>(s) * s);
     bool upwards = true;
@@ -145,7 +147,7 @@ std::vector<std::uint16_t> PlacementOrder(const TReserved &R) {
         for (int k = 0; k < s; ++k) {
             const int y = upwards ? s - 1 - k : k;
             for (int x = right; x >= right - 1; --x)
-                if (!R[x][y])
+                if (!R.module(x, y))
                     order.push_back(static_cast<std::uint16_t>(x << 8 | y));
         }
         upwards = !upwards;
@@ -153,18 +155,18 @@ std::vector<std::uint16_t> PlacementOrder(const TReserved &R) {
     return order;
 }
 
-void PlaceInOrder(TMatrix &M, const std::vector<std::uint16_t> &order, const TArray &codewords) {
+void PlaceInOrder(ModuleMatrix &M, const std::vector<std::uint16_t> &order, const Codewords &codewords) {
     const std::size_t bitCount = std::min(codewords.size() * 8, order.size());
     for (std::size_t b = 0; b < bitCount; ++b)
-        M[order[b] >> 8][order[b] & 255] = (codewords[b / 8] >> (7 - b % 8)) & 1;
+        M.setModule(order[b] >> 8, order[b] & 255, (codewords[b / 8] >> (7 - b % 8)) & 1);
     // The remainder bits after the last codeword are 0.
     for (std::size_t b = bitCount; b < order.size(); ++b)
-        M[order[b] >> 8][order[b] & 255] = 0;
+        M.setModule(order[b] >> 8, order[b] & 255, false);
 }
 
 } // namespace detail
 
-void PlaceDataBits(TMatrix &M, const TReserved &R, const TArray &codewords) {
+void PlaceDataBits(ModuleMatrix &M, const ModuleMatrix &R, const Codewords &codewords) {
     detail::PlaceInOrder(M, detail::PlacementOrder(R), codewords);
 }
 
@@ -192,14 +194,12 @@ template <int Mask> inline bool Condition(int x, int y) {
     return false;
 }
 
-template <int Mask> void ApplyMaskWith(TMatrix &M, const TReserved &R) {
-    const int s = static_cast<int>(M.size());
+template <int Mask> void ApplyMaskWith(ModuleMatrix &M, const ModuleMatrix &R) {
+    const int s = M.size();
     for (int x = 0; x < s; ++x) {
-        std::int32_t *column = M[x].data();
-        const std::uint8_t *reserved = R[x].data();
         for (int y = 0; y < s; ++y)
-            if (!reserved[y] && Condition<Mask>(x, y))
-                column[y] ^= 1;
+            if (!R.module(x, y) && Condition<Mask>(x, y))
+                M.flipModule(x, y);
     }
 }
 
@@ -228,7 +228,7 @@ bool MaskCondition(Mask mask, int x, int y) {
     }
 }
 
-void ApplyMask(TMatrix &M, const TReserved &R, Mask mask) {
+void ApplyMask(ModuleMatrix &M, const ModuleMatrix &R, Mask mask) {
     switch (static_cast<int>(mask)) {
     case 0:
         ApplyMaskWith<0>(M, R);
@@ -265,16 +265,16 @@ std::int32_t QRFormatBits(Ecc level, Mask mask) {
     return BCHCode(data, 5, FormatGenerator, 10) ^ FormatXorMask;
 }
 
-void DrawFormatInfo(TMatrix &M, Ecc level, Mask mask) {
+void DrawFormatInfo(ModuleMatrix &M, Ecc level, Mask mask) {
     // The two copies of the format information (7.9.1): one in column 8, one in row 8.
-    const int s = static_cast<int>(M.size());
+    const int s = M.size();
     const std::int32_t f = QRFormatBits(level, mask);
     const int A[15] = {0, 1, 2, 3, 4, 5, 7, 8, s - 7, s - 6, s - 5, s - 4, s - 3, s - 2, s - 1};
     const int B[15] = {s - 1, s - 2, s - 3, s - 4, s - 5, s - 6, s - 7, s - 8, 7, 5, 4, 3, 2, 1, 0};
     for (int k = 0; k < 15; ++k) {
-        const int bit = (f >> k) & 1;
-        M[8][A[k]] = bit;
-        M[B[k]][8] = bit;
+        const bool bit = (f >> k) & 1;
+        M.setModule(8, A[k], bit);
+        M.setModule(B[k], 8, bit);
     }
 }
 
@@ -337,11 +337,11 @@ int PenaltyN4(int dark, int total) {
     return PenaltyN4Step * (std::abs(20 * dark - 10 * total) / total);
 }
 
-int EvaluateMask(const TMatrix &M, MaskEvaluation *record) {
+int EvaluateMask(const ModuleMatrix &M, MaskEvaluation *record) {
     // The plain evaluation, module by module.
     if (record)
         record->Clear();
-    const int s = static_cast<int>(M.size());
+    const int s = M.size();
     std::vector<std::int32_t> runs;
     runs.reserve(s + 3);
 
@@ -365,22 +365,22 @@ int EvaluateMask(const TMatrix &M, MaskEvaluation *record) {
 
     int total = 0, dark = 0;
     for (int i = 0; i < s; ++i) {
-        lineRuns([&](int p) { return M[p][i]; });
+        lineRuns([&](int p) { return int(M.module(p, i)); });
         total += ScoreLineRuns(runs.data(), static_cast<int>(runs.size()), 1, i, record);
-        lineRuns([&](int p) { return M[i][p]; });
+        lineRuns([&](int p) { return int(M.module(i, p)); });
         total += ScoreLineRuns(runs.data(), static_cast<int>(runs.size()), 0, i, record);
         // Rule N2: each 2 x 2 block of one colour; overlapping blocks each count.
         if (i < s - 1)
             for (int x = 1; x < s; ++x) {
-                const int c = M[x - 1][i];
-                if (M[x][i] == c && M[x - 1][i + 1] == c && M[x][i + 1] == c) {
+                const bool c = M.module(x - 1, i);
+                if (M.module(x, i) == c && M.module(x - 1, i + 1) == c && M.module(x, i + 1) == c) {
                     total += PenaltyN2;
                     if (record)
                         record->two2.push_back({x, i});
                 }
             }
         for (int x = 0; x < s; ++x)
-            dark += M[x][i];
+            dark += M.module(x, i) ? 1 : 0;
     }
     total += PenaltyN4(dark, s * s);
     if (record) {
@@ -390,14 +390,14 @@ int EvaluateMask(const TMatrix &M, MaskEvaluation *record) {
     return total;
 }
 
-Mask ChooseMask(const TMatrix &M, const TReserved &R, Ecc level, MaskEvaluation *records) {
+Mask ChooseMask(const ModuleMatrix &M, const ModuleMatrix &R, Ecc level, MaskEvaluation *records) {
     // Each mask is evaluated on the symbol with its own format information (7.8.3). The fast
     // evaluation leaves M untouched; it gives the same scores and records as applying the mask,
     // drawing the format information and calling EvaluateMask.
     int scores[8];
     detail::EvaluateAllMasks(M, R, level, scores, records);
 
-    const int s = static_cast<int>(M.size());
+    const int s = M.size();
     int best = s * s; // a mask must score below the number of modules to be chosen
     int bestMask = 0;
     for (int m = 0; m < 8; ++m)

@@ -4,8 +4,8 @@
 #include "buildinfo.h"
 #include "support/convert.h"
 #include "ui/authorkeywatcher.h"
-#include "ui/dialogs.h"
 #include "ui/modal.h"
+#include "ui/windowfit.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -4,10 +4,11 @@
 
 #include "deposit/validation.h"
 #include "support/convert.h"
-#include "ui/dialogs.h"
 #include "ui/forms.h"
 #include "ui/glyphs.h"
 #include "ui/mainwindow.h"
+#include "ui/messagebox.h"
+#include "ui/windowfit.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -127,7 +128,7 @@ DepositSettingsDialog::DepositSettingsDialog(deposit::CalcSettings &settings, QW
     helpButton->setAutoDefault(true);
     helpButton->setToolTip(QStringLiteral("Справка по округлению процентов и флажкам настроек"));
     helpButton->setAccessibleName(QStringLiteral("Справка"));
-    SetStandardGlyph(helpButton, 3);
+    SetStandardGlyph(helpButton, StandardGlyph::Help);
     okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("Button1"));
     okButton->setGeometry(576, 272, 75, 25);
@@ -267,7 +268,7 @@ void DepositSettingsDialog::tellUnseenLines() {
 }
 
 void DepositSettingsDialog::loadSettings() {
-    SetStandardGlyph(helpButton, 3);
+    SetStandardGlyph(helpButton, StandardGlyph::Help);
     rateChangesEdit->clear();
     prolongationsEdit->clear();
     accrualDatesEdit->clear();

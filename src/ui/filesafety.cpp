@@ -2,7 +2,7 @@
 
 #include "platform/process.h"
 #include "support/codepagecheck.h"
-#include "ui/dialogs.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
 
 #include <QDir>
@@ -29,10 +29,10 @@ QString Native(const QString &path) {
 
 UnsavedAnswer AskSaveChanges(const QString &question) {
     switch (ShowDialog(QString(), question, QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"),
-                       QStringLiteral("Отмена"), 3)) {
-    case 1:
+                       QStringLiteral("Отмена"), DialogKind::Question)) {
+    case DialogResult::Button1:
         return UnsavedAnswer::Save;
-    case 2:
+    case DialogResult::Button2:
         return UnsavedAnswer::Discard;
     default:
         return UnsavedAnswer::Cancel;
@@ -52,15 +52,16 @@ bool ConfirmCodePage(const QStringList &lines, const std::function<QString(qsize
         QStringLiteral("Символ \"%1\" (%2) в %3 нельзя записать в кодировке Windows-1251: в файле "
                        "вместо него будет знак \"?\".\n\nСохранить все равно?")
             .arg(u.character, support::CodePointName(u.codePoint), place);
-    return ShowDialog(QString(), text, QStringLiteral("Сохранить"), QStringLiteral("Отмена"), QString(), 0) ==
-           1;
+    return ShowDialog(QString(), text, QStringLiteral("Сохранить"), QStringLiteral("Отмена"), QString(),
+                      DialogKind::Warning) == DialogResult::Button1;
 }
 
 bool ConfirmReplaceFile(const QString &path) {
     if (!QFileInfo::exists(path))
         return true;
     return AskYesNo(QString(),
-                    QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(Native(path))) == 1;
+                    QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(Native(path))) ==
+           DialogResult::Button1;
 }
 
 QString AskSaveFileName(QWidget *parent, const QString &caption, const QString &filter,

@@ -2,12 +2,13 @@
 
 #include <QAbstractButton>
 #include <QStyle>
+#include <iterator>
 
 namespace ui {
 
 namespace {
 
-struct Glyph {
+struct GlyphPictures {
     QStyle::StandardPixmap picture;
     const char *themeName;           // the desktop icon theme's name for it
     QStyle::StandardPixmap fallback; // styles without the first picture have this one
@@ -15,14 +16,15 @@ struct Glyph {
 
 } // namespace
 
-void SetStandardGlyph(QAbstractButton *button, int kind) {
+void SetStandardGlyph(QAbstractButton *button, StandardGlyph glyph) {
     if (!button)
         return;
-    if (kind == 0) {
+    if (glyph == StandardGlyph::None) {
         button->setIcon(QIcon());
         return;
     }
-    static const Glyph glyphs[] = {
+    // In the order of StandardGlyph from Ok.
+    static const GlyphPictures glyphs[] = {
         {QStyle::SP_DialogOkButton, "dialog-ok", QStyle::SP_DialogApplyButton},
         {QStyle::SP_DialogCancelButton, "dialog-cancel", QStyle::SP_DialogCloseButton},
         {QStyle::SP_DialogHelpButton, "help-contents", QStyle::SP_MessageBoxQuestion},
@@ -34,9 +36,10 @@ void SetStandardGlyph(QAbstractButton *button, int kind) {
         {QStyle::SP_DialogIgnoreButton, "go-next", QStyle::SP_MediaSkipForward},
         {QStyle::SP_DialogYesToAllButton, "edit-select-all", QStyle::SP_DialogApplyButton},
     };
-    if (kind < 1 || kind > 10)
+    const int index = static_cast<int>(glyph) - static_cast<int>(StandardGlyph::Ok);
+    if (index < 0 || index >= static_cast<int>(std::size(glyphs)))
         return;
-    const Glyph &g = glyphs[kind - 1];
+    const GlyphPictures &g = glyphs[index];
     QStyle *style = button->style();
     QIcon icon = style->standardIcon(g.picture, nullptr, button);
     if (icon.isNull())

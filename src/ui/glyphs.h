@@ -5,8 +5,10 @@ class QAbstractButton;
 
 namespace ui {
 
-// kind 0 removes the picture; 1..10: OK, Cancel, Help, Yes, No, Close, Abort, Retry, Ignore, All.
-// Other kinds change nothing. The disabled look is derived from the same picture.
-void SetStandardGlyph(QAbstractButton *button, int kind);
+// The standard pictures of picture buttons; None removes the picture.
+enum class StandardGlyph { None, Ok, Cancel, Help, Yes, No, Close, Abort, Retry, Ignore, All };
+
+// Gives the button the picture; the disabled look is derived from the same picture.
+void SetStandardGlyph(QAbstractButton *button, StandardGlyph glyph);
 
 } // namespace ui

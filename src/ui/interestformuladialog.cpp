@@ -3,10 +3,10 @@
 #include "deposit/entrylines.h"
 #include "deposit/interestcore.h"
 #include "support/convert.h"
-#include "ui/dialogs.h"
 #include "ui/forms.h"
 #include "ui/formulaparts.h"
 #include "ui/mainaccess.h"
+#include "ui/windowfit.h"
 #include "ui/windowhelpers.h"
 
 #include <QFontMetrics>

@@ -2,7 +2,6 @@
 
 #include "deposit/entrylines.h"
 #include "support/convert.h"
-#include "ui/dialogs.h"
 #include "ui/forms.h"
 #include "ui/formulaparts.h"
 #include "ui/loanchart.h"
@@ -11,7 +10,9 @@
 #include "ui/loanschedulemodel.h"
 #include "ui/loansummary.h"
 #include "ui/mainaccess.h"
+#include "ui/messagebox.h"
 #include "ui/reportexport.h"
+#include "ui/windowfit.h"
 #include "ui/windowhelpers.h"
 
 #include <QCheckBox>
@@ -675,7 +676,8 @@ void LoanWindow::copyScheduleToExpenses() {
                    QStringLiteral("Заменить строки списка \"Расход\" (%1) датами и суммами платежей из "
                                   "таблицы?")
                        .arg(current.size()),
-                   QStringLiteral("Заменить"), QStringLiteral("Отмена"), QString(), 3) != 1)
+                   QStringLiteral("Заменить"), QStringLiteral("Отмена"), QString(),
+                   DialogKind::Question) != DialogResult::Button1)
         return;
     main->setExpenseLines(lines);
 }

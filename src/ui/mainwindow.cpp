@@ -14,11 +14,11 @@
 #include "support/textlist.h"
 #include "support/updaterlist.h"
 #include "ui/depositsettingsdialog.h"
-#include "ui/dialogs.h"
 #include "ui/filesafety.h"
 #include "ui/forms.h"
 #include "ui/modal.h"
 #include "ui/notepad.h"
+#include "ui/windowfit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,9 +12,9 @@
 #include "support/textlist.h"
 #include "support/updaterlist.h"
 #include "ui/depositsettingsdialog.h"
-#include "ui/dialogs.h"
 #include "ui/filesafety.h"
 #include "ui/forms.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
 #include "ui/notepad.h"
 

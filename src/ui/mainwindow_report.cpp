@@ -15,9 +15,9 @@
 #include "support/textlist.h"
 #include "support/updaterlist.h"
 #include "ui/depositsettingsdialog.h"
-#include "ui/dialogs.h"
 #include "ui/filesafety.h"
 #include "ui/forms.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
 #include "ui/notepad.h"
 
@@ -175,7 +175,7 @@ void MainWindow::showInputWarnings(const deposit::CalculationRequest &request) {
                QStringLiteral("Некоторые данные прочитаны не так, как записаны; расчет выполнен по "
                               "прочитанному:\n\n") +
                    messages.join(u'\n'),
-               QString(), QString(), QString(), 0);
+               QString(), QString(), QString(), DialogKind::Warning);
 }
 
 void MainWindow::showCalculationResult(deposit::CalculationResult result) {

@@ -1,7 +1,6 @@
 // The main window's side of "Сверка с выпиской банка...": opening the check, and the rules and the
 // operations it takes from the statement.
 #include "deposit/validation.h"
-#include "ui/dialogs.h"
 #include "ui/mainwindow.h"
 #include "ui/modal.h"
 #include "ui/statementcheckdialog.h"

@@ -7,10 +7,10 @@
 #include "support/textlist.h"
 #include "ui/aboutdialog.h"
 #include "ui/authorkeywatcher.h"
-#include "ui/dialogs.h"
 #include "ui/filesafety.h"
 #include "ui/forms.h"
 #include "ui/mainaccess.h"
+#include "ui/messagebox.h"
 #include "ui/notepad.h"
 #include "ui/updaterwindow.h"
 

@@ -4,8 +4,9 @@
 #include "support/convert.h"
 #include "support/textlist.h"
 #include "ui/aboutdialog.h"
-#include "ui/dialogs.h"
 #include "ui/filesafety.h"
+#include "ui/inputdialog.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
 
 #include <QAction>
@@ -71,12 +72,11 @@ NotepadWindow::NotepadWindow(QWidget *parent) : CodeBuiltDialog(parent) {
     layout->setMenuBar(menuBar);
 
     QMenu *file = menuBar->addMenu(QStringLiteral("Файл"));
-    connect(file->addAction(QStringLiteral("Создать")), &QAction::triggered, this, [this] { NewClick(); });
-    connect(file->addAction(QStringLiteral("Открыть...")), &QAction::triggered, this,
-            [this] { OpenClick(); });
-    connect(file->addAction(QStringLiteral("Сохранить")), &QAction::triggered, this, [this] { SaveClick(); });
+    connect(file->addAction(QStringLiteral("Создать")), &QAction::triggered, this, [this] { newText(); });
+    connect(file->addAction(QStringLiteral("Открыть...")), &QAction::triggered, this, [this] { openFile(); });
+    connect(file->addAction(QStringLiteral("Сохранить")), &QAction::triggered, this, [this] { save(); });
     connect(file->addAction(QStringLiteral("Сохранить как...")), &QAction::triggered, this,
-            [this] { SaveAsClick(); });
+            [this] { saveAs(); });
     file->addSeparator();
     connect(file->addAction(QStringLiteral("Выход")), &QAction::triggered, this, [this] { close(); });
 
@@ -91,14 +91,14 @@ NotepadWindow::NotepadWindow(QWidget *parent) : CodeBuiltDialog(parent) {
                                   kOtherSize};
     for (const QString &caption : captions)
         connect(sizes->addAction(caption), &QAction::triggered, this,
-                [this, caption] { FontSizeClick(caption); });
+                [this, caption] { chooseFontSize(caption); });
     wrapAction_ = format->addAction(QStringLiteral("Перенос по словам"));
     wrapAction_->setCheckable(true);
-    connect(wrapAction_, &QAction::triggered, this, [this] { WordWrapClick(); });
+    connect(wrapAction_, &QAction::triggered, this, [this] { toggleWordWrap(); });
 
     QMenu *help = menuBar->addMenu(QStringLiteral("Справка"));
     connect(help->addAction(QStringLiteral("О программе...")), &QAction::triggered, this,
-            [this] { AboutClick(); });
+            [this] { showAbout(); });
 
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("Memo"));
@@ -153,7 +153,7 @@ bool NotepadWindow::MayDiscardText() {
             : QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(QDir::toNativeSeparators(name));
     switch (AskSaveChanges(question)) {
     case UnsavedAnswer::Save:
-        return SaveClick();
+        return save();
     case UnsavedAnswer::Discard:
         return true;
     case UnsavedAnswer::Cancel:
@@ -196,7 +196,7 @@ QAction *NotepadWindow::Action(const QString &caption) const {
     return nullptr;
 }
 
-void NotepadWindow::NewClick() {
+void NotepadWindow::newText() {
     if (!MayDiscardText())
         return;
     memo_->clear();
@@ -205,7 +205,7 @@ void NotepadWindow::NewClick() {
 }
 
 // A file that cannot be read is reported; the text and the file named in the status panel stay.
-void NotepadWindow::OpenClick() {
+void NotepadWindow::openFile() {
     if (!MayDiscardText())
         return;
     const QString name = GetOpenFileName(this, QStringLiteral("Открыть"), OpenFilter());
@@ -222,14 +222,14 @@ void NotepadWindow::OpenClick() {
     SetStatusText(name);
 }
 
-bool NotepadWindow::SaveClick() {
+bool NotepadWindow::save() {
     const QString name = StatusText();
     if (name.isEmpty())
-        return SaveAsClick();
+        return saveAs();
     return WriteFile(name);
 }
 
-bool NotepadWindow::SaveAsClick() {
+bool NotepadWindow::saveAs() {
     // The dialog does not ask before an existing file is replaced (it cannot know the extension
     // added here); the file being edited is replaced without asking, as "Сохранить" does. "Нет" to
     // replacing opens the dialog again.
@@ -265,7 +265,7 @@ bool NotepadWindow::WriteFile(const QString &name) {
     return true;
 }
 
-void NotepadWindow::FontSizeClick(const QString &caption) {
+void NotepadWindow::chooseFontSize(const QString &caption) {
     qint64 size = 0;
     const qsizetype blank = caption.indexOf(u' ');
     if (blank >= 0)
@@ -288,7 +288,7 @@ void NotepadWindow::SetFontSize(int size) {
     platform::RegWriteInteger(NotepadKey(), kSize, size);
 }
 
-void NotepadWindow::WordWrapClick() {
+void NotepadWindow::toggleWordWrap() {
     // The action has already flipped its tick.
     const bool wrap = wrapAction_->isChecked();
     ApplyWordWrap(wrap);
@@ -302,7 +302,7 @@ void NotepadWindow::ApplyWordWrap(bool wrap) {
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void NotepadWindow::AboutClick() {
+void NotepadWindow::showAbout() {
     ShowAboutBox(QStringLiteral("Блокнот"),
                  QStringLiteral("Это подпрограмма, входящая в комплект основных программ"),
                  QStringLiteral("2.1"), QStringLiteral("14.07.2015"), QStringLiteral("21.04.2024"), {});

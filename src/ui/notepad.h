@@ -48,13 +48,13 @@ public:
     bool isModified() const;
 
     // The menu's actions. The file commands return true when the text was written.
-    void NewClick();
-    void OpenClick();
-    bool SaveClick();
-    bool SaveAsClick();
-    void FontSizeClick(const QString &caption);
-    void WordWrapClick();
-    void AboutClick();
+    void newText();
+    void openFile();
+    bool save();
+    bool saveAs();
+    void chooseFontSize(const QString &caption);
+    void toggleWordWrap();
+    void showAbout();
 
     // Open and save filters, "description|pattern" pairs.
     static QString OpenFilter();

@@ -5,9 +5,10 @@
 #include "qr/qrrender.h"
 #include "support/convert.h"
 #include "support/textlist.h"
-#include "ui/dialogs.h"
 #include "ui/forms.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
+#include "ui/windowfit.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "ui/regularoperationsdialog.h"
 
 #include "support/convert.h"
-#include "ui/dialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
 #include "ui/windowhelpers.h"
 

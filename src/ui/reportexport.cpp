@@ -1,8 +1,8 @@
 #include "ui/reportexport.h"
 
 #include "support/csvwriter.h"
-#include "ui/dialogs.h"
 #include "ui/filesafety.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
 
 #include <QAbstractTextDocumentLayout>

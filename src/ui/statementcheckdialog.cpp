@@ -3,9 +3,10 @@
 
 #include "deposit/validation.h"
 #include "support/convert.h"
-#include "ui/dialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
+#include "ui/windowfit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -478,7 +479,7 @@ void StatementCheckDialog::takeOperations() {
                        "выписки (пополнений: %1, снятий: %2)?")
             .arg(deposits.size())
             .arg(withdrawals.size());
-    if (AskYesNo(QStringLiteral("Взять пополнения и снятия из выписки"), question) != 1)
+    if (AskYesNo(QStringLiteral("Взять пополнения и снятия из выписки"), question) != DialogResult::Button1)
         return;
     m_main->replaceEntryLists(deposits, withdrawals);
     refresh();

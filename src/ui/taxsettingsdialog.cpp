@@ -1,7 +1,7 @@
 #include "ui/taxsettingsdialog.h"
 
 #include "support/convert.h"
-#include "ui/dialogs.h"
+#include "ui/messagebox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "support/textlist.h"
 #include "support/updaterlist.h"
 #include "ui/codebuiltdialog.h"
-#include "ui/dialogs.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
 
 #include <QCheckBox>
@@ -103,7 +103,7 @@ void DownloadFailed(const QString &reason) {
 
 // The button "Загрузить ...": asks, moves the present updater aside and starts the download; the
 // window stays responsive while it runs (DownloadFinished ends it).
-void DownloadClick(const std::shared_ptr<DownloadUi> &ui) {
+void DownloadUpdater(const std::shared_ptr<DownloadUi> &ui) {
     if (ui->download->running())
         return;
     ui->exe = support::UpdaterExePath();
@@ -111,7 +111,7 @@ void DownloadClick(const std::shared_ptr<DownloadUi> &ui) {
     if (present) {
         if (AskYesNo(QStringLiteral("Уточнение..."),
                      QStringLiteral("Программа обновлений уже загружена на Ваш компьютер.\r\n"
-                                    "Вы действительно ее хотите скачать еще раз?")) != 1)
+                                    "Вы действительно ее хотите скачать еще раз?")) != DialogResult::Button1)
             return;
     }
     QString local;
@@ -175,7 +175,7 @@ void DownloadFinished(const std::shared_ptr<DownloadUi> &ui, platform::UpdaterDo
 }
 
 // The button "Запустить ...".
-void RunClick() {
+void StartUpdater() {
     const QString exe = support::UpdaterExePath();
     const QString name = support::UpdaterFileName();
     if (!QFileInfo(exe).isFile()) {
@@ -285,7 +285,7 @@ void ShowUpdaterWindow(const QString &programPage) {
     QPushButton *run = Button(f, QStringLiteral("Запустить \"%1\"").arg(updater), 170);
     run->setObjectName(QStringLiteral("RunButton"));
     run->move(qMax(185, download->x() + download->width() + 7), y);
-    QObject::connect(run, &QPushButton::clicked, f, [] { RunClick(); });
+    QObject::connect(run, &QPushButton::clicked, f, [] { StartUpdater(); });
     y = qMax(download->y() + download->height(), run->y() + run->height()) + 4;
 
     // The download's progress and its cancel button, shown while it runs.
@@ -313,7 +313,7 @@ void ShowUpdaterWindow(const QString &programPage) {
                      });
     QObject::connect(ui->download, &platform::UpdaterDownload::finished, f,
                      [ui](platform::UpdaterDownload::Result result) { DownloadFinished(ui, result); });
-    QObject::connect(download, &QPushButton::clicked, f, [ui] { DownloadClick(ui); });
+    QObject::connect(download, &QPushButton::clicked, f, [ui] { DownloadUpdater(ui); });
     // Closing the window ends a running download; the old updater is put back.
     QObject::connect(f, &QDialog::finished, f, [ui] {
         if (ui->download->running()) {

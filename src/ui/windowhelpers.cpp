@@ -3,7 +3,7 @@
 #include "ui/windowhelpers.h"
 
 #include "support/convert.h"
-#include "ui/dialogs.h"
+#include "ui/messagebox.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -22,8 +22,8 @@ EncodeTrace &LastTrace() {
 }
 
 // Encode with every option spelled out, keeping the trace; an empty matrix when the text does not fit.
-TMatrix MakeMatrix(const QString &text, TextEncoding encoding, Mode minMode, Ecc level, int minVersion,
-                   Mask mask) {
+ModuleMatrix MakeMatrix(const QString &text, TextEncoding encoding, Mode minMode, Ecc level, int minVersion,
+                        Mask mask) {
     EncodeOptions options;
     options.encoding = encoding;
     options.minMode = minMode;
@@ -32,23 +32,23 @@ TMatrix MakeMatrix(const QString &text, TextEncoding encoding, Mode minMode, Ecc
     options.mask = mask;
     options.trace = [](const EncodeTrace &trace) { LastTrace() = trace; };
     const std::optional<QrCode> code = Encode(text, options);
-    return code ? code->modules() : TMatrix{};
+    return code ? code->modules() : ModuleMatrix{};
 }
 
-TArray Concat(TArray a, const TArray &b) {
+Codewords Concat(Codewords a, const Codewords &b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-TArray Pads(int n) {
-    TArray p;
+Codewords Pads(int n) {
+    Codewords p;
     for (int i = 0; i < n; ++i)
         p.push_back(i % 2 == 0 ? 236 : 17);
     return p;
 }
 
 // Value of a GF(256) polynomial (coefficients highest power first, as field elements) at x.
-int PolyAt(const TArray &coefficients, int x) {
+int PolyAt(const Codewords &coefficients, int x) {
     int acc = 0;
     for (int c : coefficients) {
         int product = 0; // acc * x
@@ -64,21 +64,21 @@ int PolyAt(const TArray &coefficients, int x) {
 }
 
 // Bits of a format or version word read back from the matrix, bit 0 first.
-int FormatFromColumn8(const TMatrix &M) {
-    const int s = static_cast<int>(M.size());
+int FormatFromColumn8(const ModuleMatrix &M) {
+    const int s = M.size();
     const int A[15] = {0, 1, 2, 3, 4, 5, 7, 8, s - 7, s - 6, s - 5, s - 4, s - 3, s - 2, s - 1};
     int f = 0;
     for (int k = 0; k < 15; ++k)
-        f |= M[8][A[k]] << k;
+        f |= (M.module(8, A[k]) ? 1 : 0) << k;
     return f;
 }
 
-int FormatFromRow8(const TMatrix &M) {
-    const int s = static_cast<int>(M.size());
+int FormatFromRow8(const ModuleMatrix &M) {
+    const int s = M.size();
     const int B[15] = {s - 1, s - 2, s - 3, s - 4, s - 5, s - 6, s - 7, s - 8, 7, 5, 4, 3, 2, 1, 0};
     int f = 0;
     for (int k = 0; k < 15; ++k)
-        f |= M[B[k]][8] << k;
+        f |= (M.module(B[k], 8) ? 1 : 0) << k;
     return f;
 }
 
@@ -106,11 +106,12 @@ std::vector<int> AlignmentCentres(int v) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(QrGf256, TablesAreTheFieldOfPolynomial285) {
-    const TArray &map = GF256_MAP();
-    const TArray &inv = GF256_INVMAP();
+    const std::vector<std::int32_t> &map = GF256_MAP();
+    const std::vector<std::int32_t> &inv = GF256_INVMAP();
     ASSERT_EQ(map.size(), 255u);
     ASSERT_EQ(inv.size(), 256u);
-    EXPECT_EQ(TArray(map.begin(), map.begin() + 10), (TArray{1, 2, 4, 8, 16, 32, 64, 128, 29, 58}));
+    EXPECT_EQ(std::vector<std::int32_t>(map.begin(), map.begin() + 10),
+              (std::vector<std::int32_t>{1, 2, 4, 8, 16, 32, 64, 128, 29, 58}));
     EXPECT_EQ(map[254], 142);
     EXPECT_EQ(inv[0], -1);
     EXPECT_EQ(inv[1], 0);
@@ -122,17 +123,17 @@ TEST(QrGf256, TablesAreTheFieldOfPolynomial285) {
 }
 
 TEST(QrGf256, GeneratorPolynomials) {
-    const TMatrix &g = GF256_GENPOLY();
+    const std::vector<Codewords> &g = GF256_GENPOLY();
     ASSERT_EQ(g.size(), 31u);
     EXPECT_TRUE(g[0].empty());
-    EXPECT_EQ(g[1], (TArray{0}));
-    EXPECT_EQ(g[2], (TArray{25, 1}));
-    EXPECT_EQ(g[7], (TArray{87, 229, 146, 149, 238, 102, 21}));
-    EXPECT_EQ(g[10], (TArray{251, 67, 46, 61, 118, 70, 64, 94, 32, 45}));
+    EXPECT_EQ(g[1], (Codewords{0}));
+    EXPECT_EQ(g[2], (Codewords{25, 1}));
+    EXPECT_EQ(g[7], (Codewords{87, 229, 146, 149, 238, 102, 21}));
+    EXPECT_EQ(g[10], (Codewords{251, 67, 46, 61, 118, 70, 64, 94, 32, 45}));
     // Each g_d vanishes at a^0 .. a^(d-1), checked with bitwise field arithmetic.
     for (int d = 1; d <= 30; ++d) {
         ASSERT_EQ(g[d].size(), static_cast<std::size_t>(d));
-        TArray coefficients{1};
+        Codewords coefficients{1};
         for (int e : g[d]) {
             ASSERT_GE(e, 0);
             coefficients.push_back(GF256_MAP()[e]);
@@ -143,9 +144,10 @@ TEST(QrGf256, GeneratorPolynomials) {
 }
 
 TEST(QrReedSolomon, WorkedExampleZerosAndZeroSteps) {
-    const TArray data{16, 32, 12, 86, 97, 128, 236, 17, 236, 17, 236, 17, 236, 17, 236, 17};
-    EXPECT_EQ(RSRemainder(data, GF256_GENPOLY()[10]), (TArray{165, 36, 212, 193, 237, 54, 199, 135, 44, 85}));
-    EXPECT_EQ(RSRemainder(TArray(12, 0), GF256_GENPOLY()[22]), TArray(22, 0));
+    const Codewords data{16, 32, 12, 86, 97, 128, 236, 17, 236, 17, 236, 17, 236, 17, 236, 17};
+    EXPECT_EQ(RSRemainder(data, GF256_GENPOLY()[10]),
+              (Codewords{165, 36, 212, 193, 237, 54, 199, 135, 44, 85}));
+    EXPECT_EQ(RSRemainder(Codewords(12, 0), GF256_GENPOLY()[22]), Codewords(22, 0));
     // The traced division gives the same codewords.
     BlockDivisionTrace traced;
     EXPECT_EQ(RSRemainder(data, GF256_GENPOLY()[10], &traced), RSRemainder(data, GF256_GENPOLY()[10]));
@@ -154,11 +156,11 @@ TEST(QrReedSolomon, WorkedExampleZerosAndZeroSteps) {
     // A step whose leading register value is 0 leaves the register as it was and has no terms.
     // The register at step 2 is the data codeword less what the steps before added: choose the
     // codeword that cancels it.
-    TArray withZero{16, 32, 0, 86, 97};
+    Codewords withZero{16, 32, 0, 86, 97};
     BlockDivisionTrace rec;
     RSRemainder(withZero, GF256_GENPOLY()[7], &rec);
     withZero[2] = rec.RegisterBefore(2)[2];
-    const TArray ec = RSRemainder(withZero, GF256_GENPOLY()[7], &rec);
+    const Codewords ec = RSRemainder(withZero, GF256_GENPOLY()[7], &rec);
     EXPECT_EQ(RSRemainder(withZero, GF256_GENPOLY()[7]), ec);
     EXPECT_EQ(rec.Remainder, ec);
     EXPECT_EQ(rec.Steps[2].Lead, 0);
@@ -167,10 +169,10 @@ TEST(QrReedSolomon, WorkedExampleZerosAndZeroSteps) {
     EXPECT_EQ(rec.RegisterBefore(2), rec.RegisterAfter(2));
     EXPECT_NE(rec.RegisterBefore(1), rec.RegisterAfter(1));
     EXPECT_EQ(rec.Steps[1].TermCount, 7);
-    EXPECT_EQ(rec.RegisterStart, Concat(withZero, TArray(7, 0)));
+    EXPECT_EQ(rec.RegisterStart, Concat(withZero, Codewords(7, 0)));
     EXPECT_EQ(rec.RegisterAfter(4), rec.RegisterEnd);
     // The codeword with its remainder is a multiple of the generator: it vanishes at its roots.
-    TArray codeword = Concat(withZero, ec);
+    Codewords codeword = Concat(withZero, ec);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(PolyAt(codeword, GF256_MAP()[i]), 0);
 }
@@ -182,12 +184,12 @@ TEST(QrReedSolomon, WorkedExampleZerosAndZeroSteps) {
 TEST(QrData, BytesOfTheThreeEncodingKinds) {
     const QString cyr = QStringLiteral("Привет");
     EXPECT_EQ(TextToQRBytes(cyr, TextEncoding::Utf8).size(), 12u);
-    EXPECT_EQ(TextToQRBytes(cyr, TextEncoding::Windows1251), (TArray{0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2}));
+    EXPECT_EQ(TextToQRBytes(cyr, TextEncoding::Windows1251), (Codewords{0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2}));
     EXPECT_EQ(TextToQRBytes(QStringLiteral("Ёё№€"), TextEncoding::Windows1251),
-              (TArray{0xA8, 0xB8, 0xB9, 0x88}));
-    EXPECT_EQ(TextToQRBytes(QStringLiteral("中"), TextEncoding::Windows1251), (TArray{'?'}));
-    EXPECT_EQ(TextToQRBytes(QStringLiteral("ЯA"), TextEncoding::Utf16Units), (TArray{4, 47, 65}));
-    EXPECT_EQ(TextToQRBytes(QStringLiteral("Я"), static_cast<TextEncoding>(7)), (TArray{4, 47}));
+              (Codewords{0xA8, 0xB8, 0xB9, 0x88}));
+    EXPECT_EQ(TextToQRBytes(QStringLiteral("中"), TextEncoding::Windows1251), (Codewords{'?'}));
+    EXPECT_EQ(TextToQRBytes(QStringLiteral("ЯA"), TextEncoding::Utf16Units), (Codewords{4, 47, 65}));
+    EXPECT_EQ(TextToQRBytes(QStringLiteral("Я"), static_cast<TextEncoding>(7)), (Codewords{4, 47}));
 
     EXPECT_EQ(DetectQRMode(QString()), Mode::Numeric);
     EXPECT_EQ(DetectQRMode(QStringLiteral("0123")), Mode::Numeric);
@@ -235,7 +237,7 @@ TEST(QrData, DataCodewordsOfTheListedTexts) {
         Ecc level;
         int minVersion;
         int version;
-        TArray codewords;
+        Codewords codewords;
     } cases[] = {
         {QString(), Ecc::Low, 1, 1, Concat({16, 0, 0}, Pads(16))},
         {QStringLiteral("01234567"), Ecc::Medium, 1, 1, Concat({16, 32, 12, 86, 97, 128}, Pads(10))},
@@ -246,9 +248,9 @@ TEST(QrData, DataCodewordsOfTheListedTexts) {
         {QStringLiteral("abc"), Ecc::Low, 10, 10, Concat({64, 0, 54, 22, 38, 48}, Pads(268))},
     };
     for (const Case &c : cases) {
-        const TMatrix m =
+        const ModuleMatrix m =
             MakeMatrix(c.text, TextEncoding::Utf8, Mode::Numeric, c.level, c.minVersion, Mask::Auto);
-        EXPECT_EQ(static_cast<int>(m.size()), QRSymbolSize(c.version)) << c.text.toStdString();
+        EXPECT_EQ(m.size(), QRSymbolSize(c.version)) << c.text.toStdString();
         EXPECT_EQ(LastTrace().DataCodewords, c.codewords) << c.text.toStdString();
     }
 
@@ -305,16 +307,16 @@ TEST(QrData, ForcedModesAndOutOfRangeArguments) {
     EXPECT_EQ(MakeMatrix(QStringLiteral("1"), TextEncoding::Utf8, Mode::Numeric, static_cast<Ecc>(9), 99,
                          Mask::Auto)
                   .size(),
-              177u);
+              177);
     EXPECT_EQ(LastTrace().Level, Ecc::High);
     EXPECT_EQ(MakeMatrix(QStringLiteral("1"), TextEncoding::Utf8, Mode::Numeric, static_cast<Ecc>(-1), -5,
                          Mask::Auto)
                   .size(),
-              21u);
+              21);
 
     // Too long for version 40: no symbol, and a message saying so.
     const QString tooLong(2954, QLatin1Char('a'));
-    EXPECT_TRUE(MakeMatrix(tooLong, TextEncoding::Utf8, Mode::Numeric, Ecc::Low, 1, Mask::Auto).empty());
+    EXPECT_TRUE(MakeMatrix(tooLong, TextEncoding::Utf8, Mode::Numeric, Ecc::Low, 1, Mask::Auto).size() == 0);
     EXPECT_EQ(LastTrace().Version, 0);
     EXPECT_FALSE(QRTextFits(tooLong, TextEncoding::Utf8, Ecc::Low));
     EXPECT_TRUE(QRTextFits(tooLong.left(2953), TextEncoding::Utf8, Ecc::Low));
@@ -329,22 +331,22 @@ TEST(QrData, ForcedModesAndOutOfRangeArguments) {
 
 TEST(QrData, BlocksAndInterleaving) {
     // Version 5-Q: 62 data codewords in four blocks of 15, 15, 16 and 16.
-    TArray data(62);
+    Codewords data(62);
     for (int i = 0; i < 62; ++i)
         data[i] = i;
     ErrorCorrectionTrace eccs;
-    const TArray out = SplitAndInterleave(data, 4, GF256_GENPOLY()[18], &eccs);
+    const Codewords out = SplitAndInterleave(data, 4, GF256_GENPOLY()[18], &eccs);
     EXPECT_EQ(SplitAndInterleave(data, 4, GF256_GENPOLY()[18]), out);
     EXPECT_EQ(eccs.nblocks, 4);
     EXPECT_EQ(eccs.genpolylen, 18);
-    EXPECT_EQ(eccs.subsizes, (TArray{0, 15, 30, 46, 62}));
+    EXPECT_EQ(eccs.subsizes, (Codewords{0, 15, 30, 46, 62}));
     ASSERT_EQ(out.size(), 62u + 4 * 18);
-    EXPECT_EQ(TArray(out.begin(), out.begin() + 8), (TArray{0, 15, 30, 46, 1, 16, 31, 47}));
+    EXPECT_EQ(Codewords(out.begin(), out.begin() + 8), (Codewords{0, 15, 30, 46, 1, 16, 31, 47}));
     EXPECT_EQ(out[60], 45); // the extra codewords of the two longer blocks
     EXPECT_EQ(out[61], 61);
     for (int k = 0; k < 4; ++k) {
-        const TArray block(data.begin() + eccs.subsizes[k], data.begin() + eccs.subsizes[k + 1]);
-        const TArray ec = eccs.block[k].Remainder;
+        const Codewords block(data.begin() + eccs.subsizes[k], data.begin() + eccs.subsizes[k + 1]);
+        const Codewords ec = eccs.block[k].Remainder;
         EXPECT_EQ(eccs.block[k].Data, block);
         for (int j = 0; j < 18; ++j)
             EXPECT_EQ(out[62 + 4 * j + k], ec[j]);
@@ -357,40 +359,40 @@ TEST(QrData, BlocksAndInterleaving) {
 
 TEST(QrSymbol, FunctionPatternsOfEveryVersion) {
     for (int v = 1; v <= 40; ++v) {
-        TMatrix M;
-        TReserved R;
+        ModuleMatrix M;
+        ModuleMatrix R;
         BuildFunctionPatterns(v, M, R);
         const int s = QRSymbolSize(v);
-        ASSERT_EQ(static_cast<int>(M.size()), s);
+        ASSERT_EQ(M.size(), s);
         // The free modules are the standard's count.
         int free = 0;
         for (int x = 0; x < s; ++x)
             for (int y = 0; y < s; ++y)
-                free += R[x][y] ? 0 : 1;
+                free += R.module(x, y) ? 0 : 1;
         EXPECT_EQ(free, RawDataModules(v)) << "version " << v;
         // Alignment coordinates agree with the rule of annex E.
         const std::vector<int> centres = AlignmentCentres(v);
-        const TArray coords = QRAlignmentCoordinates(v);
+        const std::vector<int> coords = QRAlignmentCoordinates(v);
         ASSERT_EQ(coords.size(), centres.size()) << "version " << v;
         for (std::size_t i = 0; i < coords.size(); ++i)
             EXPECT_EQ(coords[i] + 2, centres[i]) << "version " << v;
         // Dark module, timing patterns.
-        EXPECT_EQ(M[8][s - 8], 1);
+        EXPECT_TRUE(M.module(8, s - 8));
         for (int p = 8; p <= s - 8; ++p) {
-            EXPECT_EQ(M[p][6], p % 2 == 0 ? 1 : 0);
-            EXPECT_EQ(M[6][p], p % 2 == 0 ? 1 : 0);
+            EXPECT_EQ(M.module(p, 6), p % 2 == 0);
+            EXPECT_EQ(M.module(6, p), p % 2 == 0);
         }
     }
 
     // Version 2: one alignment pattern from (16, 16), centre (18, 18).
-    TMatrix M;
-    TReserved R;
+    ModuleMatrix M;
+    ModuleMatrix R;
     BuildFunctionPatterns(2, M, R);
-    EXPECT_EQ(M[18][18], 1);
-    EXPECT_EQ(M[17][18], 0);
-    EXPECT_EQ(M[16][16], 1);
-    EXPECT_EQ(R[16][16], 1);
-    EXPECT_EQ(R[15][16], 0);
+    EXPECT_TRUE(M.module(18, 18));
+    EXPECT_FALSE(M.module(17, 18));
+    EXPECT_TRUE(M.module(16, 16));
+    EXPECT_TRUE(R.module(16, 16));
+    EXPECT_FALSE(R.module(15, 16));
 
     // Version 7: six alignment patterns and the version information 000111110010010100.
     BuildFunctionPatterns(7, M, R);
@@ -401,7 +403,7 @@ TEST(QrSymbol, FunctionPatternsOfEveryVersion) {
             bool same = true;
             for (int i = 0; i < 5; ++i)
                 for (int j = 0; j < 5; ++j)
-                    same = same && M[x0 + i][y0 + j] == ((alignmentRows[j] >> i) & 1);
+                    same = same && M.module(x0 + i, y0 + j) == (((alignmentRows[j] >> i) & 1) != 0);
             patterns += same ? 1 : 0;
         }
     EXPECT_EQ(patterns, 6); // the three places on the finders have none
@@ -409,8 +411,8 @@ TEST(QrSymbol, FunctionPatternsOfEveryVersion) {
     const int s = QRSymbolSize(7);
     int lower = 0, upper = 0;
     for (int k = 0; k < 18; ++k) {
-        lower |= M[k / 3][s - 11 + k % 3] << k;
-        upper |= M[s - 11 + k % 3][k / 3] << k;
+        lower |= (M.module(k / 3, s - 11 + k % 3) ? 1 : 0) << k;
+        upper |= (M.module(s - 11 + k % 3, k / 3) ? 1 : 0) << k;
     }
     EXPECT_EQ(Bits(lower, 18), QStringLiteral("000111110010010100"));
     EXPECT_EQ(upper, lower);
@@ -419,39 +421,39 @@ TEST(QrSymbol, FunctionPatternsOfEveryVersion) {
 TEST(QrSymbol, FormatInformation) {
     EXPECT_EQ(Bits(QRFormatBits(Ecc::Medium, Mask::Pattern5), 15), QStringLiteral("100000011001110"));
     EXPECT_EQ(Bits(QRFormatBits(Ecc::Low, Mask::Pattern0), 15), QStringLiteral("111011111000100"));
-    TMatrix M(21, TArray(21, 0));
+    ModuleMatrix M(21);
     DrawFormatInfo(M, Ecc::Medium, Mask::Pattern5);
     EXPECT_EQ(FormatFromColumn8(M), QRFormatBits(Ecc::Medium, Mask::Pattern5));
     EXPECT_EQ(FormatFromRow8(M), QRFormatBits(Ecc::Medium, Mask::Pattern5));
-    EXPECT_EQ(M[8][0], 0); // bit 0
-    EXPECT_EQ(M[20][8], 0);
-    EXPECT_EQ(M[8][20], 1); // bit 14
-    EXPECT_EQ(M[0][8], 1);
+    EXPECT_FALSE(M.module(8, 0)); // bit 0
+    EXPECT_FALSE(M.module(20, 8));
+    EXPECT_TRUE(M.module(8, 20)); // bit 14
+    EXPECT_TRUE(M.module(0, 8));
 
     // Version 1 timing: (9..14, 6) dark at 10, 12, 14; the dark module (8, 13).
-    TReserved R;
+    ModuleMatrix R;
     BuildFunctionPatterns(1, M, R);
     for (int p = 9; p <= 14; ++p)
-        EXPECT_EQ(M[p][6], p % 2 == 0 ? 1 : 0);
-    EXPECT_EQ(M[8][13], 1);
+        EXPECT_EQ(M.module(p, 6), p % 2 == 0);
+    EXPECT_TRUE(M.module(8, 13));
 }
 
 TEST(QrSymbol, PlacementMaskingAndForcedMask) {
     const QString text = QStringLiteral("Расчёт процентов по вкладу 2024");
-    const TMatrix automatic =
+    const ModuleMatrix automatic =
         MakeMatrix(text, TextEncoding::Utf8, Mode::Numeric, Ecc::Quartile, 1, Mask::Auto);
     const EncodeTrace autoSym = LastTrace();
-    const int s = static_cast<int>(automatic.size());
+    const int s = automatic.size();
 
     // The placement of PlaceDataBits is the kept unmasked copy; the first bit goes to (s-1, s-1).
-    TMatrix M;
-    TReserved R;
+    ModuleMatrix M;
+    ModuleMatrix R;
     BuildFunctionPatterns(autoSym.Version, M, R);
     PlaceDataBits(M, R, autoSym.Codewords);
     EXPECT_EQ(M, autoSym.Unmasked);
-    EXPECT_EQ(M[s - 1][s - 1], autoSym.Codewords[0] >> 7);
-    EXPECT_EQ(M[s - 2][s - 1], (autoSym.Codewords[0] >> 6) & 1);
-    EXPECT_EQ(M[s - 1][s - 2], (autoSym.Codewords[0] >> 5) & 1);
+    EXPECT_EQ(M.module(s - 1, s - 1), ((autoSym.Codewords[0] >> 7) & 1) != 0);
+    EXPECT_EQ(M.module(s - 2, s - 1), ((autoSym.Codewords[0] >> 6) & 1) != 0);
+    EXPECT_EQ(M.module(s - 1, s - 2), ((autoSym.Codewords[0] >> 5) & 1) != 0);
 
     // Applying a mask twice restores the matrix; the finished symbol is the unmasked one with
     // the chosen mask once and its format information.
@@ -466,7 +468,7 @@ TEST(QrSymbol, PlacementMaskingAndForcedMask) {
 
     // A forced mask 3: mask 3 in the format information whatever the scores; the eight records
     // are still filled, as in the automatic run.
-    const TMatrix forced =
+    const ModuleMatrix forced =
         MakeMatrix(text, TextEncoding::Utf8, Mode::Numeric, Ecc::Quartile, 1, Mask::Pattern3);
     const EncodeTrace &sym = LastTrace();
     EXPECT_EQ(sym.ChosenMask, Mask::Pattern3);
@@ -479,9 +481,9 @@ TEST(QrSymbol, PlacementMaskingAndForcedMask) {
     }
     for (int x = 0; x < s; ++x)
         for (int y = 0; y < s; ++y)
-            if (!R[x][y]) {
-                EXPECT_EQ(forced[x][y],
-                          autoSym.Unmasked[x][y] ^ (MaskCondition(Mask::Pattern3, x, y) ? 1 : 0));
+            if (!R.module(x, y)) {
+                EXPECT_EQ(forced.module(x, y),
+                          autoSym.Unmasked.module(x, y) != MaskCondition(Mask::Pattern3, x, y));
             }
 }
 
@@ -491,7 +493,7 @@ TEST(QrSymbol, PlacementMaskingAndForcedMask) {
 
 TEST(QrPenalty, FinderLikePatternsOfRuleN3) {
     struct Case {
-        TArray runs;
+        Codewords runs;
         int n3; // penalty of rule N3 alone
         const char *what;
     } cases[] = {
@@ -517,7 +519,7 @@ TEST(QrPenalty, FinderLikePatternsOfRuleN3) {
     }
     // The record of a pattern: from the start of the light run before it when that run counts.
     MaskEvaluation rec;
-    const TArray runs{0, 2, 5, 1, 1, 3, 1, 1, 2, 1, 0};
+    const Codewords runs{0, 2, 5, 1, 1, 3, 1, 1, 2, 1, 0};
     ScoreLineRuns(runs.data(), static_cast<int>(runs.size()), 0, 9, &rec);
     ASSERT_EQ(rec.like.size(), 1u);
     EXPECT_EQ(rec.like[0].Pos, (ModulePoint{9, 2}));
@@ -531,7 +533,7 @@ TEST(QrPenalty, FinderLikePatternsOfRuleN3) {
 TEST(QrPenalty, PlainEvaluationOfAWholeMatrix) {
     // 21 x 21 all light: every line one run of 21 (N1 19 each), 400 blocks (N2 3 each), no dark
     // module (N4: 50 % off, 10 steps).
-    TMatrix M(21, TArray(21, 0));
+    ModuleMatrix M(21);
     MaskEvaluation light;
     EXPECT_EQ(EvaluateMask(M, &light), 42 * 19 + 400 * 3 + 100);
     EXPECT_EQ(EvaluateMask(M), light.Result);
@@ -542,7 +544,7 @@ TEST(QrPenalty, PlainEvaluationOfAWholeMatrix) {
     // A checkerboard: no run of five, no block, half dark less one module: N4 = 0.
     for (int x = 0; x < 21; ++x)
         for (int y = 0; y < 21; ++y)
-            M[x][y] = (x + y) % 2;
+            M.setModule(x, y, (x + y) % 2 != 0);
     MaskEvaluation checkerboard;
     EXPECT_EQ(EvaluateMask(M, &checkerboard), 0);
     EXPECT_EQ(checkerboard.nblacks, 220);
@@ -550,10 +552,10 @@ TEST(QrPenalty, PlainEvaluationOfAWholeMatrix) {
     // Row 3 = 1011101 then light: N3 along the row; the columns gain nothing of that kind.
     for (int x = 0; x < 21; ++x)
         for (int y = 0; y < 21; ++y)
-            M[x][y] = 0;
+            M.setModule(x, y, false);
     const int row[] = {1, 0, 1, 1, 1, 0, 1};
     for (int x = 0; x < 7; ++x)
-        M[x][3] = row[x];
+        M.setModule(x, 3, row[x] != 0);
     MaskEvaluation rec;
     EvaluateMask(M, &rec);
     ASSERT_EQ(rec.like.size(), 1u);
@@ -565,14 +567,14 @@ TEST(QrPenalty, PlainEvaluationOfAWholeMatrix) {
 // finder-like patterns planted) and on real symbols of many versions, records included.
 TEST(QrPenalty, FastEvaluationEqualsThePlainOne) {
     std::mt19937 rng(20240524);
-    auto compare = [](const TMatrix &unmasked, const TReserved &R, Ecc level, const char *what) {
+    auto compare = [](const ModuleMatrix &unmasked, const ModuleMatrix &R, Ecc level, const char *what) {
         int scores[8], untraced[8];
         MaskEvaluation fast[8];
         detail::EvaluateAllMasks(unmasked, R, level, scores, fast);
         detail::EvaluateAllMasks(unmasked, R, level, untraced);
         for (int m = 0; m < 8; ++m) {
             EXPECT_EQ(untraced[m], scores[m]) << what << " mask " << m;
-            TMatrix M = unmasked;
+            ModuleMatrix M = unmasked;
             ApplyMask(M, R, MaskNumber(m));
             DrawFormatInfo(M, level, MaskNumber(m));
             MaskEvaluation plain;
@@ -584,13 +586,13 @@ TEST(QrPenalty, FastEvaluationEqualsThePlainOne) {
     for (int trial = 0; trial < 40; ++trial) {
         const int v = 1 + static_cast<int>(rng() % 40);
         const int s = QRSymbolSize(v);
-        TMatrix M(s, TArray(s));
-        TReserved R(s, std::vector<std::uint8_t>(s));
+        ModuleMatrix M(s);
+        ModuleMatrix R(s);
         const int density = 1 + static_cast<int>(rng() % 7); // sparse, even and dense matrices
         for (int x = 0; x < s; ++x)
             for (int y = 0; y < s; ++y) {
-                M[x][y] = static_cast<int>(rng() % 8) < density ? 1 : 0;
-                R[x][y] = rng() % 4 == 0;
+                M.setModule(x, y, static_cast<int>(rng() % 8) < density);
+                R.setModule(x, y, rng() % 4 == 0);
             }
         // Finder-like patterns of units 1 to 5 with light around them, along rows and columns.
         for (int k = 0; k < 6; ++k) {
@@ -604,9 +606,9 @@ TEST(QrPenalty, FastEvaluationEqualsThePlainOne) {
             for (int i = 0; i < len; ++i) {
                 const int value = pattern[i / u];
                 if (k % 2)
-                    M[start + i][line] = value, R[start + i][line] = 1;
+                    M.setModule(start + i, line, value != 0), R.setModule(start + i, line, true);
                 else
-                    M[line][start + i] = value, R[line][start + i] = 1;
+                    M.setModule(line, start + i, value != 0), R.setModule(line, start + i, true);
             }
         }
         compare(M, R, static_cast<Ecc>(trial % 4), "random");
@@ -617,11 +619,11 @@ TEST(QrPenalty, FastEvaluationEqualsThePlainOne) {
                              QString(700, QLatin1Char('7')), QString(2953, QLatin1Char('z'))};
     for (const QString &text : texts)
         for (const Ecc level : {Ecc::Low, Ecc::High}) {
-            if (MakeMatrix(text, TextEncoding::Utf8, Mode::Numeric, level, 1, Mask::Auto).empty())
+            if (MakeMatrix(text, TextEncoding::Utf8, Mode::Numeric, level, 1, Mask::Auto).size() == 0)
                 continue;
             const EncodeTrace sym = LastTrace();
-            TMatrix M;
-            TReserved R;
+            ModuleMatrix M;
+            ModuleMatrix R;
             BuildFunctionPatterns(sym.Version, M, R);
             compare(sym.Unmasked, R, level, "symbol");
         }
@@ -643,18 +645,21 @@ TEST(QrPenalty, MaskChoiceTakesTheFirstLowestScore) {
     }
     // In general: the first of the lowest scores.
     for (int i = 0; i < 60; ++i) {
-        const TMatrix m = MakeMatrix(QStringLiteral("Текст %1").arg(i * 37), TextEncoding::Utf8,
-                                     Mode::Numeric, static_cast<Ecc>(i % 4), 1 + i % 9, Mask::Auto);
+        const ModuleMatrix m = MakeMatrix(QStringLiteral("Текст %1").arg(i * 37), TextEncoding::Utf8,
+                                          Mode::Numeric, static_cast<Ecc>(i % 4), 1 + i % 9, Mask::Auto);
         const EncodeTrace &sym = LastTrace();
-        int best = static_cast<int>(m.size() * m.size()), bestMask = 0;
+        int best = m.size() * m.size(), bestMask = 0;
         for (int k = 0; k < 8; ++k)
             if (sym.MaskEvaluate[k].Result < best)
                 best = sym.MaskEvaluate[k].Result, bestMask = k;
         EXPECT_EQ(sym.ChosenMask, MaskNumber(bestMask));
     }
     // No mask below the number of modules: mask 0 (a crafted all-dark matrix, nothing free).
-    TMatrix M(21, TArray(21, 1));
-    TReserved R(21, std::vector<std::uint8_t>(21, 1));
+    ModuleMatrix M(21);
+    ModuleMatrix R(21);
+    for (int x = 0; x < 21; ++x)
+        for (int y = 0; y < 21; ++y)
+            M.setModule(x, y, true), R.setModule(x, y, true);
     MaskEvaluation records[8];
     EXPECT_EQ(ChooseMask(M, R, Ecc::Low, records), Mask::Pattern0);
     for (int k = 0; k < 8; ++k)
@@ -678,11 +683,12 @@ TEST(QrSymbolValue, GettersAndAForcedMaskLeaveNothingBehind) {
     ASSERT_TRUE(automatic);
     EXPECT_NE(automatic->mask(), Mask::Auto);
     EXPECT_EQ(Encode(QStringLiteral("HELLO WORLD"), forced), first);
-    // module(x, y) reads the matrix by column and row; outside the symbol every module is light.
-    const TMatrix &M = first->modules();
+    // module(x, y) reads the matrix by column and row (the column's words hold row y at bit y % 64
+    // of word y / 64); outside the symbol every module is light.
+    const ModuleMatrix &M = first->modules();
     for (int x = 0; x < 21; ++x)
         for (int y = 0; y < 21; ++y)
-            EXPECT_EQ(first->module(x, y), M[x][y] == 1);
+            EXPECT_EQ(first->module(x, y), ((M.columnWords(x)[y / 64] >> (y % 64)) & 1) == 1);
     EXPECT_TRUE(first->module(0, 0)); // a finder's corner
     EXPECT_FALSE(first->module(-1, 0));
     EXPECT_FALSE(first->module(0, 21));
@@ -711,17 +717,17 @@ TEST(QrSymbolValue, GettersAndAForcedMaskLeaveNothingBehind) {
 TEST(QrText, MatrixListingAndSvgDescribeTheSameModules) {
     const std::optional<QrCode> code = Encode(QStringLiteral("https://www.example.org"));
     ASSERT_TRUE(code);
-    const TMatrix &M = code->modules();
+    const ModuleMatrix &M = code->modules();
     const int n = code->size();
     const QStringList lines = QRMatrixText(*code).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), n);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
-            EXPECT_EQ(lines[y][x] == QLatin1Char('1'), M[x][y] == 1);
+            EXPECT_EQ(lines[y][x] == QLatin1Char('1'), M.module(x, y));
 
     const QString svg = QRSvgText(*code);
     EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 %1 %1\"").arg(n + 8)));
-    TMatrix back(n, TArray(n, 0));
+    ModuleMatrix back(n);
     static const QRegularExpression rect(QStringLiteral("M(\\d+) (\\d+)h(\\d+)v1h-(\\d+)z"));
     auto it = rect.globalMatch(svg);
     while (it.hasNext()) {
@@ -730,7 +736,7 @@ TEST(QrText, MatrixListingAndSvgDescribeTheSameModules) {
         ASSERT_EQ(w, m.captured(4).toInt());
         for (int i = 0; i < w; ++i) {
             ASSERT_TRUE(x + i >= 0 && x + i < n && y >= 0 && y < n);
-            back[x + i][y] = 1;
+            back.setModule(x + i, y, true);
         }
     }
     EXPECT_EQ(back, M);

@@ -2,8 +2,9 @@
 // window's "OK" check, the number input, the plain message and the conversion error box.
 #include "common/test_main.h"
 #include "support/convert.h"
-#include "ui/dialogs.h"
 #include "ui/glyphs.h"
+#include "ui/inputdialog.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
 
 #include <QLabel>
@@ -57,7 +58,7 @@ MessageLayout Layout(const QString &text, const QString &b1, const QString &b2, 
     });
     const DialogResult r = ShowDialog(QString(), text, b1, b2, b3, kind);
     // The test that measured the layout fails when closing the window gave anything but 0.
-    if (r != 0)
+    if (r != DialogResult::Closed)
         QTest::qFail("closing the message window did not give 0", __FILE__, __LINE__);
     return m;
 }
@@ -111,10 +112,10 @@ private slots:
             seen = Captions(MessageButtons(w));
             testing::ClickButton(w, shown.value(press));
         });
-        const DialogResult r =
-            ShowDialog(QStringLiteral("Заголовок"), QStringLiteral("Текст"), given[0], given[1], given[2], 2);
+        const DialogResult r = ShowDialog(QStringLiteral("Заголовок"), QStringLiteral("Текст"), given[0],
+                                          given[1], given[2], DialogKind::Information);
         QCOMPARE(seen, shown);
-        QCOMPARE(int(r), press + 1);
+        QCOMPARE(int(r), press + 1); // Button1..Button3
     }
 
     void wrappersAndClosing() {
@@ -125,29 +126,29 @@ private slots:
             seen = Captions(MessageButtons(w));
             w->close(); // the title-bar close button
         });
-        QCOMPARE(int(AskYesNo(QStringLiteral("+вопрос"), QStringLiteral("Удалить?"))), 0);
+        QCOMPARE(AskYesNo(QStringLiteral("+вопрос"), QStringLiteral("Удалить?")), DialogResult::Closed);
         QCOMPARE(caption, support::AppTitle() + QStringLiteral(": вопрос"));
         QCOMPARE(seen, QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
 
         testing::PushModalScript([](QDialog *w) { testing::ClickButton(w, QStringLiteral("Нет")); });
-        QCOMPARE(int(AskYesNo(QString(), QStringLiteral("Удалить?"))), 2);
+        QCOMPARE(AskYesNo(QString(), QStringLiteral("Удалить?")), DialogResult::Button2);
         // Enter presses the first (default) button.
         testing::PushModalScript([](QDialog *w) { QTest::keyClick(w, Qt::Key_Return); });
-        QCOMPARE(int(AskYesNo(QString(), QStringLiteral("Удалить?"))), 1);
+        QCOMPARE(AskYesNo(QString(), QStringLiteral("Удалить?")), DialogResult::Button1);
 
         testing::PushModalScript([&](QDialog *w) {
             seen = Captions(MessageButtons(w));
             testing::ClickButton(w, QStringLiteral("OK"));
         });
-        QCOMPARE(int(ShowError(QString(), QStringLiteral("Плохо"))), 1);
+        QCOMPARE(ShowError(QString(), QStringLiteral("Плохо")), DialogResult::Button1);
         QCOMPARE(seen, QStringList{QStringLiteral("OK")});
         testing::PushModalScript([](QDialog *w) { testing::ClickButton(w, QStringLiteral("OK")); });
-        QCOMPARE(int(ShowNotice(QString(), QStringLiteral("Готово"))), 1);
+        QCOMPARE(ShowNotice(QString(), QStringLiteral("Готово")), DialogResult::Button1);
     }
 
     void widthAndHeight() {
         // A short text: the minimum width, and the button row under the icon area.
-        const MessageLayout small = Layout(QStringLiteral("Да"), "OK", "", "", 2);
+        const MessageLayout small = Layout(QStringLiteral("Да"), "OK", "", "", DialogKind::Information);
         QCOMPARE(small.caption, support::AppTitle());
         QCOMPARE(small.client.width(), 256);
         QCOMPARE(small.label.topLeft(), QPoint(48, 8));
@@ -158,7 +159,7 @@ private slots:
 
         // A long text wraps at 600 pixels; the window is 48 + widest line + 8 wide.
         const QString word = QStringLiteral("процент ");
-        const MessageLayout wide = Layout(word.repeated(200), "OK", "", "", 0);
+        const MessageLayout wide = Layout(word.repeated(200), "OK", "", "", DialogKind::Warning);
         QVERIFY(wide.label.width() <= 600);
         QVERIFY(wide.label.width() > 450);
         QVERIFY(wide.label.height() > 3 * QFontMetrics(QApplication::font()).height());
@@ -166,14 +167,14 @@ private slots:
         QCOMPARE(wide.buttons[0].top(), wide.label.bottom() + 1 + 8);
 
         // One endless word is broken too rather than widening the window past the wrap width.
-        const MessageLayout word1 = Layout(QString(400, u'ж'), "OK", "", "", 1);
+        const MessageLayout word1 = Layout(QString(400, u'ж'), "OK", "", "", DialogKind::Error);
         QVERIFY(word1.label.width() <= 600);
         QCOMPARE(word1.client.width(), 48 + word1.label.width() + 8);
 
         // Long button captions widen the window rather than leaving it.
         const QString longCaption = QStringLiteral("Сохранить изменения и продолжить");
         const MessageLayout buttons =
-            Layout(QStringLiteral("?"), QStringLiteral("Да"), longCaption, longCaption, 3);
+            Layout(QStringLiteral("?"), QStringLiteral("Да"), longCaption, longCaption, DialogKind::Question);
         QCOMPARE(buttons.buttons.size(), 3);
         QVERIFY(buttons.buttons[0].left() >= 8);
         QVERIFY(buttons.buttons[2].right() + 1 <= buttons.client.width() - 8);
@@ -188,7 +189,7 @@ private slots:
     void buttonRow() {
         QFETCH(int, count);
         const QStringList b{"Да", count > 1 ? "Нет" : "", count > 2 ? "Отмена" : ""};
-        const MessageLayout m = Layout(QStringLiteral("Вопрос"), b[0], b[1], b[2], 3);
+        const MessageLayout m = Layout(QStringLiteral("Вопрос"), b[0], b[1], b[2], DialogKind::Question);
         QCOMPARE(m.buttons.size(), count);
         const int w = m.buttons[0].width();
         QVERIFY(w >= 75);
@@ -204,14 +205,14 @@ private slots:
     }
 
     void plainAndOtherKinds() {
-        // Kind 4: no icon area, text at the left margin, buttons right under the text.
-        const MessageLayout plain = Layout(QStringLiteral("Просто текст"), "OK", "", "", 4);
+        // Plain: no icon area, text at the left margin, buttons right under the text.
+        const MessageLayout plain = Layout(QStringLiteral("Просто текст"), "OK", "", "", DialogKind::Plain);
         QVERIFY(!plain.hasImage);
         QCOMPARE(plain.label.topLeft(), QPoint(8, 8));
         QCOMPARE(plain.buttons[0].top(), plain.label.bottom() + 1 + 8);
         QVERIFY(plain.buttons[0].top() < 48);
-        // An unknown kind keeps an empty icon area.
-        const MessageLayout other = Layout(QStringLiteral("Текст"), "OK", "", "", 9);
+        // A value past the kinds keeps an empty icon area.
+        const MessageLayout other = Layout(QStringLiteral("Текст"), "OK", "", "", static_cast<DialogKind>(9));
         QVERIFY(other.hasImage);
         QVERIFY(!other.imageHasPicture);
         QCOMPARE(other.label.left(), 48);
@@ -362,13 +363,16 @@ private slots:
 
     void standardGlyphs() {
         QPushButton b;
-        for (int kind = 1; kind <= 10; ++kind) {
-            ui::SetStandardGlyph(&b, kind);
-            QVERIFY2(!b.icon().isNull(), qPrintable(QString::number(kind)));
+        for (const StandardGlyph glyph :
+             {StandardGlyph::Ok, StandardGlyph::Cancel, StandardGlyph::Help, StandardGlyph::Yes,
+              StandardGlyph::No, StandardGlyph::Close, StandardGlyph::Abort, StandardGlyph::Retry,
+              StandardGlyph::Ignore, StandardGlyph::All}) {
+            ui::SetStandardGlyph(&b, glyph);
+            QVERIFY2(!b.icon().isNull(), qPrintable(QString::number(static_cast<int>(glyph))));
         }
-        ui::SetStandardGlyph(&b, 0);
+        ui::SetStandardGlyph(&b, StandardGlyph::None);
         QVERIFY(b.icon().isNull());
-        ui::SetStandardGlyph(nullptr, 1);
+        ui::SetStandardGlyph(nullptr, StandardGlyph::Ok);
     }
 };
 

@@ -7,9 +7,10 @@
 #include "support/paths.h"
 #include "support/settingsstore.h"
 #include "ui/aboutdialog.h"
-#include "ui/dialogs.h"
 #include "ui/filesafety.h"
+#include "ui/inputdialog.h"
 #include "ui/interestformuladialog.h"
+#include "ui/messagebox.h"
 #include "ui/modal.h"
 #include "ui/notepad.h"
 #include "ui/reportexport.h"
@@ -77,7 +78,7 @@ private slots:
         bool closed = false;
         EscapeNextWindow(closed);
         const DialogResult r = ShowDialog(QStringLiteral("Заголовок"), QStringLiteral("Текст"), buttons[0],
-                                          buttons[1], buttons[2], 3);
+                                          buttons[1], buttons[2], DialogKind::Question);
         QVERIFY(closed);
         QCOMPARE(int(r), result);
     }
