@@ -65,6 +65,15 @@ int ClampMonths(qint64 months) {
     return int(months);
 }
 
+int PaymentInterval(qint64 termMonths, qint64 payments) {
+    // −2^63 ÷ −1 is the only quotient beyond 64 bits; it is clamped like every other huge interval.
+    const qint64 quotient = (payments == -1) ? (termMonths == std::numeric_limits<qint64>::min()
+                                                    ? std::numeric_limits<qint64>::max()
+                                                    : -termMonths)
+                                             : termMonths / payments;
+    return ClampMonths(quotient);
+}
+
 DayNumber TermEnd(DayNumber start, qint64 months) {
     return deposit::AddMonths(start, ClampMonths(months), 0);
 }

@@ -54,6 +54,9 @@ DiagnosticOrder ModelDiagnostics(const LoanPlan &plan);
 // Months for AddMonths taken from a typed number: beyond this range every date leaves the
 // calendar (and AddMonths bounds it), so larger values are clamped to it.
 int ClampMonths(qint64 months);
+// The months between payments: the term divided by the number of payments (not 0), cut toward zero
+// and clamped.
+int PaymentInterval(qint64 termMonths, qint64 payments);
 // The day a term of `months` months from `start` ends on (held at the calendar's ends).
 DayNumber TermEnd(DayNumber start, qint64 months);
 

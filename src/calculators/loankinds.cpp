@@ -14,21 +14,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace calculators {
 
 namespace {
 
+using deposit::DayOfMonth;
 using deposit::MonthsLater;
 using deposit::NoDay;
-
-int DayOfMonth(DayNumber day) {
-    int y = 0, m = 0, d = 0;
-    support::DecodeDayNumber(day, y, m, d);
-    return d;
-}
 
 struct DatedExtra {
     DayNumber day = 0;
@@ -333,11 +327,7 @@ LoanResult KindRun::run() {
     debt_ = plan_.amount;
     rate_ = plan_.rate;
     payment_ = plan_.payment;
-    const qint64 quotient = (payments == -1) ? (termMonths == std::numeric_limits<qint64>::min()
-                                                    ? std::numeric_limits<qint64>::max()
-                                                    : -termMonths)
-                                             : termMonths / payments;
-    interval_ = ClampMonths(quotient);
+    interval_ = PaymentInterval(termMonths, payments);
 
     AppendDiagnostics(order, plan_.excludedDates.diagnosticsBegin, plan_.excludedDates.diagnosticsEnd);
     deposit::DatedList excluded(plan_.excludedDates.entries);

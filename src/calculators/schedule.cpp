@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace calculators {
@@ -62,9 +61,7 @@ public:
     void scheduleNext() { ScheduleNextPayment(); }
     bool prolongation(double &rate) { return replay_ && prolong_.find(day_, rate); }
     void prolong(double rate) {
-        int y = 0, m = 0, d = 0;
-        support::DecodeDayNumber(day_, y, m, d);
-        paymentDay_ = d;
+        paymentDay_ = deposit::DayOfMonth(day_);
         rate_ = rate;
         ScheduleNextPayment();
     }
@@ -202,11 +199,7 @@ ScheduleResult ScheduleRun::run() {
         start = plan_.start;
         nextExpense_.day = 0;
     }
-    {
-        int y = 0, m = 0, d = 0;
-        support::DecodeDayNumber(start, y, m, d);
-        paymentDay_ = d;
-    }
+    paymentDay_ = deposit::DayOfMonth(start);
     day_ = start;
     AppendDiagnostics(order(), plan_.monthsText);
     const qint64 termMonths = plan_.months;
@@ -220,13 +213,7 @@ ScheduleResult ScheduleRun::run() {
     interest_ = deposit::RunningInterest(day_);
     AppendDiagnostics(order(), plan_.rateText);
     rate_ = plan_.rate;
-    // The term divided by the number of payments, cut toward zero (−2^63 ÷ −1 is the only
-    // quotient beyond 64 bits; it is clamped like every other huge interval).
-    const qint64 quotient = (payments == -1) ? (termMonths == std::numeric_limits<qint64>::min()
-                                                    ? std::numeric_limits<qint64>::max()
-                                                    : -termMonths)
-                                             : termMonths / payments;
-    interval_ = ClampMonths(quotient);
+    interval_ = PaymentInterval(termMonths, payments);
 
     excluded_ = UseList(plan_.excludedDates);
     if (replay_) {

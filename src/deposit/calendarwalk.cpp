@@ -5,6 +5,12 @@
 
 namespace deposit {
 
+int DayOfMonth(DayNumber day) {
+    int y = 0, m = 0, d = 0;
+    support::DecodeDayNumber(day, y, m, d);
+    return d;
+}
+
 DayNumber MonthsLater(DayNumber day, qint64 months, int dayOfMonth, OutsideCalendar outside) {
     // Beyond this many months every date has left the calendar (its 119,988 months), held or not.
     constexpr qint64 limit = 1000000;

@@ -34,6 +34,9 @@ enum class OutsideCalendar : quint8 {
     HeldAtEnd, // the calendar's first or last day
 };
 
+// The day of the month of a day: the day periods keep to.
+int DayOfMonth(DayNumber day);
+
 // The next period day: `months` months after `day`, on `dayOfMonth` (lowered to the month's last
 // day in a shorter month; 0 keeps the day's own).
 DayNumber MonthsLater(DayNumber day, qint64 months, int dayOfMonth,

@@ -84,9 +84,7 @@ public:
     void scheduleNext() { scheduleNextAccrual(); }
     bool prolongation(double &rate) { return prolongs_.find(day_, rate); }
     void prolong(double rate) {
-        int y = 0, m = 0, d = 0;
-        support::DecodeDayNumber(day_, y, m, d);
-        anchor_ = d;
+        anchor_ = DayOfMonth(day_);
         rate_ = rate;
         scheduleNextAccrual();
     }
