@@ -172,8 +172,8 @@ long double KindRun::stretchFactor(DayNumber from, DayNumber to) const {
 }
 
 // The remaining schedule with this payment, by the run's own rules: whether the debt is paid off
-// before the last scheduled day. The rest of the run is walked again without its early repayments
-// (none is left before the next scheduled payment when this is asked).
+// before the last scheduled day. The rest of the run is walked again from the day after this one,
+// its scheduled payments only.
 bool KindRun::endsBeforeLastDay(double payment) const {
     if (nextScheduled_ + 1 >= scheduled_.size())
         return false;
