@@ -138,6 +138,8 @@ private:
     RunningInterest interest_;
     int interval_ = 0, anchor_ = 1;
     DayNumber nextAccrual_ = 0;
+    // The first day a settings list names after the last event day (none asked yet: the lowest).
+    DayNumber nextSettingsDay_ = std::numeric_limits<DayNumber>::min();
     int nextDeposit_ = -1, nextWithdrawal_ = -1; // the next line of each list, -1 when none is left
     qint32 lastFormula_ = -1;
     bool finite_ = true;   // every amount so far is a finite number
@@ -238,9 +240,12 @@ DayNumber Run::nextListedDay(DayNumber from) {
         next = plan_.deposits[size_t(nextDeposit_)].day;
     if (nextWithdrawal_ >= 0 && plan_.withdrawals[size_t(nextWithdrawal_)].day >= from)
         next = std::min(next, plan_.withdrawals[size_t(nextWithdrawal_)].day);
-    next = std::min(next, prolongs_.nextDay(from));
-    next = std::min(next, accrualDates_.nextDay(from));
-    return std::min(next, rates_.nextDay(from));
+    // The first day the settings lists name from `from` on stays the same until the walk passes it.
+    if (nextSettingsDay_ < from) {
+        nextSettingsDay_ =
+            std::min({prolongs_.nextDay(from), accrualDates_.nextDay(from), rates_.nextDay(from)});
+    }
+    return std::min(next, nextSettingsDay_);
 }
 
 int Run::nextLine(const std::vector<PlanEntry> &list, int current) {
