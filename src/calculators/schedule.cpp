@@ -50,10 +50,7 @@ public:
 
     // The walk's hooks. Prolongations, extra accrual dates, rate changes and the lines apply only
     // to a replay.
-    void beginDay(DayNumber day) {
-        day_ = day;
-        paidToday_ = false;
-    }
+    void beginDay(DayNumber day) { day_ = day; }
     void splitYear() { ComputeLoanInterest(true, roundAtYearEnd_); }
     DayNumber scheduledDay() const { return nextPayment_; }
     bool excluded() { return excluded_.has(day_); }
@@ -108,7 +105,6 @@ private:
     int paymentDay_ = 1;
     DayNumber nextPayment_ = 0;
     deposit::RunningInterest interest_;
-    bool paidToday_ = false;
     ListCursor nextIncome_;
     ListCursor nextExpense_;
     bool paymentRead_ = false;
@@ -149,7 +145,6 @@ void ScheduleRun::AddPaymentRow() {
     const double principal = payment - p;
     debt_ = debt_ - principal;
     table_.append(PaymentRow{day_, payment, principal, p, debt_});
-    paidToday_ = true;
 }
 
 DayNumber ScheduleRun::nextListedDay(DayNumber from) {
