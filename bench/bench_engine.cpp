@@ -127,7 +127,8 @@ void BM_QuietDay(benchmark::State &state) {
         const deposit::CalculationResult result = deposit::CalculateDeposit(request);
         benchmark::DoNotOptimize(result.records.data());
     }
-    // Time per day of the walk (the year-end splits are included, so this is an upper bound).
+    // Time per day of the walk (the year-end splits are included, so this is an upper bound; the
+    // walk jumps over the days between its event days, so this is the whole run spread over them).
     // Shown in seconds with an SI prefix ("45n" = 45 ns).
     state.counters["time_per_day"] = benchmark::Counter(
         days * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

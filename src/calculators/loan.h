@@ -1,10 +1,11 @@
-// Loan annuity: the rate coefficient K, the payment П for a loan С (and С for a payment П) over
-// n equal payments, and the dated payment schedule computed day by day with the deposit's
-// interest rules. Everything works on the plan read from the texts typed into the loan window
-// (calculators/loanplan.h), so the window and the command line compute exactly the same values and
-// cell texts.
+// Loan annuity: the window's values of the rate coefficient K, the payment П for a loan С (and С
+// for a payment П) over n equal payments (the arithmetic is annuity.h's), and the dated payment
+// schedule computed with the deposit's interest rules. Everything works on the plan read from the texts typed
+// into the loan window (calculators/loanplan.h), so the window and the command line compute exactly the same
+// values and cell texts.
 #pragma once
 
+#include "calculators/annuity.h"
 #include "calculators/loanplan.h"
 
 #include <QList>
@@ -14,10 +15,6 @@
 namespace calculators {
 
 using deposit::DayNumber;
-
-// base^exponent by repeated squaring in extended precision (a negative exponent gives the
-// reciprocal of the positive power, 0^0 = 1).
-long double IntPower(long double base, qint64 exponent);
 
 // The calculation values kept between the window's handler calls. All start at 0; K keeps its
 // last value while the payments per year read as 0.
@@ -57,6 +54,11 @@ DiagnosticOrder ModelDiagnostics(const LoanPlan &plan);
 // Months for AddMonths taken from a typed number: beyond this range every date leaves the
 // calendar (and AddMonths bounds it), so larger values are clamped to it.
 int ClampMonths(qint64 months);
+// The months between payments: the term divided by the number of payments (not 0), cut toward zero
+// and clamped.
+int PaymentInterval(qint64 termMonths, qint64 payments);
+// The day a term of `months` months from `start` ends on (held at the calendar's ends).
+DayNumber TermEnd(DayNumber start, qint64 months);
 
 // Whether typed payments per year m fill the term from n (the term becomes n × 12 ÷ m months).
 bool IsWholeMonthsPerPayment(qint32 perYear);

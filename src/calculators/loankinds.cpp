@@ -1,44 +1,28 @@
 // Differentiated payments and early repayments on top of the annuity schedule's interest rules.
 //
-// The run visits only the days on which something happens: a scheduled payment, an early
-// repayment, a possible year-end split. Each period's interest is the running interest of the
-// interest core, settled by the rounding flags exactly as the annuity schedule settles it.
+// The run is a client of the calendar walk (deposit/calendarwalk.h): it is given the days on which
+// something happens (a scheduled payment, an early repayment, a possible year-end split) in the
+// walk's order; the early repayments are the walk's outgoing lines. Each period's interest is the
+// running interest of the interest core, settled by the rounding flags exactly as the annuity
+// schedule settles it.
 #include "calculators/loankinds.h"
 
+#include "deposit/calendarwalk.h"
 #include "deposit/interestcore.h"
 #include "support/convert.h"
 #include "support/ratesolver.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace calculators {
 
 namespace {
 
-constexpr DayNumber NoDay = std::numeric_limits<DayNumber>::max();
-
-int DayOfMonth(DayNumber day) {
-    int y = 0, m = 0, d = 0;
-    support::DecodeDayNumber(day, y, m, d);
-    return d;
-}
-
-// The payment day `interval` months after `day`, or NoDay outside the calendar.
-DayNumber MonthsLater(DayNumber day, qint64 interval, int dayOfMonth) {
-    int y = 0, m = 0, d = 0;
-    support::DecodeDayNumber(day, y, m, d);
-    const qint64 month = qint64(y) * 12 + (m - 1) + interval;
-    if (month < 12 || month > 9999 * 12 + 11)
-        return NoDay;
-    return deposit::AddMonths(day, int(interval), dayOfMonth);
-}
-
-DayNumber NextYearEndCandidate(DayNumber from) {
-    return deposit::NextYearEndCandidate(from, NoDay);
-}
+using deposit::DayOfMonth;
+using deposit::MonthsLater;
+using deposit::NoDay;
 
 struct DatedExtra {
     DayNumber day = 0;
@@ -52,12 +36,35 @@ int YearOf(DayNumber day) {
     return y;
 }
 
-class KindRun {
+class KindRun : public deposit::WalkClient {
 public:
     KindRun(const LoanRequest &request, bool withExtras)
         : in_(request), plan_(request.plan), withExtras_(withExtras) {}
     LoanResult run();
     int interval() const { return interval_; }
+
+    // The walk's hooks. The excluded days are already left out of the scheduled ones.
+    void beginDay(DayNumber day) { day_ = day; }
+    void splitYear() {
+        interest_.addStretch(day_, true, debt_, rate_);
+        if (roundAtYearEnd_)
+            interest_.roundToKopecks();
+    }
+    DayNumber scheduledDay() const {
+        return nextScheduled_ < scheduled_.size() ? scheduled_[nextScheduled_] : NoDay;
+    }
+    void settle() { scheduledRow(); }
+    bool outgoingDue() const { return nextExtra_ < extras_.size() && extras_[nextExtra_].day == day_; }
+    void outgoing() {
+        // An early repayment after the loan is paid off is not made.
+        if (debt_ > 0)
+            extraRow(extras_[nextExtra_]);
+        ++nextExtra_;
+    }
+    bool finished() const { return !(debt_ > 0); }
+    DayNumber nextListedDay(DayNumber) const {
+        return nextExtra_ < extras_.size() ? extras_[nextExtra_].day : NoDay;
+    }
 
 private:
     void scheduledRow();
@@ -83,6 +90,7 @@ private:
     std::vector<long double> periodFactor_;
     size_t nextScheduled_ = 0;
     std::vector<DatedExtra> extras_;
+    size_t nextExtra_ = 0;
     DayNumber day_ = 0;
     double debt_ = 0;
     double rate_ = 0;
@@ -156,39 +164,54 @@ long double KindRun::stretchFactor(DayNumber from, DayNumber to) const {
     // length of the year before it, the rest with the length of the year of `to`.
     long double f = 0;
     DayNumber previous = from;
-    for (DayNumber d = NextYearEndCandidate(from + 1); d <= to; d = NextYearEndCandidate(d + 1)) {
-        if (deposit::IsYearEndSplitDay(options_, d)) {
-            f += static_cast<long double>(d - previous) / deposit::YearLength(YearOf(d - 1));
-            previous = d;
-        }
-    }
+    deposit::ForEachYearEndSplit(options_, from, to, [&](DayNumber d) {
+        f += static_cast<long double>(d - previous) / deposit::YearLength(YearOf(d - 1));
+        previous = d;
+    });
     return f + static_cast<long double>(to - previous) / deposit::YearLength(YearOf(to));
 }
 
 // The remaining schedule with this payment, by the run's own rules: whether the debt is paid off
-// before the last scheduled day.
+// before the last scheduled day. The rest of the run is walked again from the day after this one,
+// its scheduled payments only.
 bool KindRun::endsBeforeLastDay(double payment) const {
-    deposit::RunningInterest interest = interest_;
-    double debt = debt_, carried = carried_;
-    DayNumber day = day_;
-    for (size_t k = nextScheduled_; k + 1 < scheduled_.size(); ++k) {
-        const DayNumber due = scheduled_[k];
-        for (DayNumber d = NextYearEndCandidate(day + 1); d <= due; d = NextYearEndCandidate(d + 1)) {
-            if (deposit::IsYearEndSplitDay(options_, d)) {
-                interest.addStretch(d, true, debt, rate_);
-                if (roundAtYearEnd_)
-                    interest.roundToKopecks();
-            }
+    if (nextScheduled_ + 1 >= scheduled_.size())
+        return false;
+    struct Probe : deposit::WalkClient {
+        const KindRun &run;
+        double payment;
+        deposit::RunningInterest interest;
+        double debt, carried;
+        size_t next; // the next scheduled payment; the last one is not made
+        DayNumber day = 0;
+        bool endsEarly = false;
+
+        Probe(const KindRun &r, double p)
+            : run(r), payment(p), interest(r.interest_), debt(r.debt_), carried(r.carried_),
+              next(r.nextScheduled_) {}
+        void beginDay(DayNumber d) { day = d; }
+        void splitYear() {
+            interest.addStretch(day, true, debt, run.rate_);
+            if (run.roundAtYearEnd_)
+                interest.roundToKopecks();
         }
-        interest.addStretch(due, false, debt, rate_);
-        const double p = interest.settle(mathRounding_, zeroing_) + carried;
-        carried = 0;
-        if (payment >= debt + p)
-            return true;
-        debt = debt - (payment - p);
-        day = due;
-    }
-    return false;
+        DayNumber scheduledDay() const {
+            return next + 1 < run.scheduled_.size() ? run.scheduled_[next] : NoDay;
+        }
+        void settle() {
+            interest.addStretch(day, false, debt, run.rate_);
+            const double p = interest.settle(run.mathRounding_, run.zeroing_) + carried;
+            carried = 0;
+            if (payment >= debt + p)
+                endsEarly = true;
+            else
+                debt = debt - (payment - p);
+        }
+        void scheduleNext() { ++next; }
+        bool finished() const { return endsEarly; }
+    } probe(*this, payment);
+    deposit::WalkCalendar(probe, options_, day_ + 1, scheduled_[scheduled_.size() - 2]);
+    return probe.endsEarly;
 }
 
 // After an early repayment that lowers the payment. Differentiated: the debt in equal principal
@@ -208,18 +231,16 @@ void KindRun::recomputePayment() {
         return;
     }
     const long double r = static_cast<long double>(rate_) / 100;
-    long double product = 1, sum = 0, g1 = 1, gLast = 1;
-    for (size_t k = scheduled_.size(); k-- > first;) {
-        const long double factor = k == first ? stretchFactor(day_, scheduled_[k]) : periodFactor_[k];
-        const long double g = 1 + factor * r;
-        if (k + 1 == scheduled_.size())
-            gLast = g;
-        sum += product;
-        product *= g;
-        g1 = g;
-    }
     const long double due = static_cast<long double>(interest_.value()) + carried_;
-    const long double exact = (static_cast<long double>(debt_) * product + due * product / g1) / sum;
+    const PeriodAnnuity annuity =
+        AnnuityOverPeriods(left, static_cast<long double>(debt_), due, [&](size_t j) {
+            const size_t k = first + j;
+            const long double factor = j == 0 ? stretchFactor(day_, scheduled_[k]) : periodFactor_[k];
+            return 1 + factor * r;
+        });
+    const long double exact = annuity.payment;
+    const long double sum = annuity.sum;
+    const long double gLast = annuity.lastGrowth;
     double payment = static_cast<double>(exact);
     if (!std::isfinite(payment) || !(payment > 0))
         return;
@@ -271,15 +292,10 @@ bool KindRun::readExtras(DayNumber start, DayNumber lastDay, LoanResult &result)
             extras_.push_back({e.day, amount, e.effect});
             continue;
         }
-        const int dom = DayOfMonth(e.day);
-        DayNumber last = std::numeric_limits<DayNumber>::min();
-        for (qint64 m = 0;; ++m) {
-            const DayNumber d = MonthsLater(e.day, m, dom);
-            if (d == NoDay || d > lastDay || d <= last)
-                break;
-            last = d;
+        extras_.push_back({e.day, amount, e.effect});
+        deposit::ForEachPeriodDay(e.day, 1, DayOfMonth(e.day), lastDay, [&](DayNumber d) {
             extras_.push_back({d, amount, e.effect});
-        }
+        });
     }
     std::stable_sort(extras_.begin(), extras_.end(),
                      [](const DatedExtra &a, const DatedExtra &b) { return a.day < b.day; });
@@ -307,28 +323,18 @@ LoanResult KindRun::run() {
     const DayNumber start = plan_.start;
     const int paymentDay = DayOfMonth(start);
     const qint64 termMonths = plan_.months;
-    const DayNumber end = deposit::AddMonths(start, ClampMonths(termMonths), 0);
+    const DayNumber end = TermEnd(start, termMonths);
     debt_ = plan_.amount;
     rate_ = plan_.rate;
     payment_ = plan_.payment;
-    const qint64 quotient = (payments == -1) ? (termMonths == std::numeric_limits<qint64>::min()
-                                                    ? std::numeric_limits<qint64>::max()
-                                                    : -termMonths)
-                                             : termMonths / payments;
-    interval_ = ClampMonths(quotient);
+    interval_ = PaymentInterval(termMonths, payments);
 
     AppendDiagnostics(order, plan_.excludedDates.diagnosticsBegin, plan_.excludedDates.diagnosticsEnd);
     deposit::DatedList excluded(plan_.excludedDates.entries);
-    if (interval_ > 0) {
-        for (DayNumber d = MonthsLater(start, interval_, paymentDay); d != NoDay && d <= end;) {
-            if (!excluded.has(d))
-                scheduled_.push_back(d);
-            const DayNumber next = MonthsLater(d, interval_, paymentDay);
-            if (next <= d)
-                break;
-            d = next;
-        }
-    }
+    deposit::ForEachPeriodDay(start, interval_, paymentDay, end, [&](DayNumber d) {
+        if (!excluded.has(d))
+            scheduled_.push_back(d);
+    });
     const qint64 parts = payments > 0 ? payments : qint64(std::max<size_t>(scheduled_.size(), 1));
     principal_ = deposit::RoundToKopecks(debt_ / double(parts));
 
@@ -342,31 +348,7 @@ LoanResult KindRun::run() {
 
     day_ = start;
     interest_ = deposit::RunningInterest(start);
-    size_t nextExtra = 0;
-    for (;;) {
-        if (deposit::IsYearEndSplitDay(options_, day_)) {
-            interest_.addStretch(day_, true, debt_, rate_);
-            if (roundAtYearEnd_)
-                interest_.roundToKopecks();
-        }
-        if (nextScheduled_ < scheduled_.size() && scheduled_[nextScheduled_] == day_)
-            scheduledRow();
-        for (; nextExtra < extras_.size() && extras_[nextExtra].day <= day_; ++nextExtra) {
-            if (extras_[nextExtra].day == day_ && debt_ > 0)
-                extraRow(extras_[nextExtra]);
-        }
-        if (day_ >= end || !(debt_ > 0))
-            break;
-        ++day_;
-        DayNumber next = NextYearEndCandidate(day_);
-        if (nextScheduled_ < scheduled_.size())
-            next = std::min(next, scheduled_[nextScheduled_]);
-        if (nextExtra < extras_.size())
-            next = std::min(next, extras_[nextExtra].day);
-        if (next > end)
-            break;
-        day_ = next;
-    }
+    deposit::WalkCalendar(*this, options_, start, end);
     result.rows = std::move(rows_);
     result.totals =
         LoanRowTotals(result.rows, plan_.amount, start, in_.fee, in_.insurance, interval_, in_.effectiveRate);

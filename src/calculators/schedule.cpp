@@ -1,17 +1,18 @@
 // The dated payment schedule of a loan (what the loan window's "Вычислить" shows).
 //
-// The run walks the calendar from the start day to the end of the term. A day on which nothing
-// can happen (no scheduled payment, no year-end split, no line of a replayed list) changes
-// nothing, so the walk jumps from one such event day to the next: a 100-year loan costs what
-// its payments cost, not what its days cost.
+// The run is a client of the calendar walk (deposit/calendarwalk.h) from the start day to the end
+// of the term: the walk jumps from one event day (a scheduled payment, a year-end split, a line of a
+// replayed list) to the next, so a 100-year loan costs what its payments cost, not what its days
+// cost. A payment takes the place of the deposit's accrual; a replay's income lines are the
+// incoming lines of the walk, its expense lines the outgoing ones.
 #include "calculators/loan.h"
 
+#include "deposit/calendarwalk.h"
 #include "deposit/interestcore.h"
 #include "support/convert.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace calculators {
@@ -39,13 +40,39 @@ ListCursor NextLine(const std::vector<deposit::PlanEntry> &list, int index, Diag
     return c;
 }
 
-constexpr DayNumber NoDay = std::numeric_limits<DayNumber>::max();
+using deposit::NoDay;
 
-class ScheduleRun {
+class ScheduleRun : public deposit::WalkClient {
 public:
     explicit ScheduleRun(const LoanPlan &plan) : plan_(plan), replay_(plan.replay) {}
 
     ScheduleResult run();
+
+    // The walk's hooks. Prolongations, extra accrual dates, rate changes and the lines apply only
+    // to a replay.
+    void beginDay(DayNumber day) { day_ = day; }
+    void splitYear() { ComputeLoanInterest(true, roundAtYearEnd_); }
+    DayNumber scheduledDay() const { return nextPayment_; }
+    bool excluded() { return excluded_.has(day_); }
+    void settle() { AddPaymentRow(); }
+    void scheduleNext() { ScheduleNextPayment(); }
+    bool prolongation(double &rate) { return replay_ && prolong_.find(day_, rate); }
+    void prolong(double rate) {
+        paymentDay_ = deposit::DayOfMonth(day_);
+        rate_ = rate;
+        ScheduleNextPayment();
+    }
+    void addInterest() { ComputeLoanInterest(false, false); }
+    bool extraAccrual() { return replay_ && accrual_.has(day_); }
+    bool rateChange(double &rate) { return replay_ && rates_.find(day_, rate); }
+    void setRate(double rate) { rate_ = rate; }
+    // Each row made for a line consumes it, so the walk's loops over the lines end.
+    bool incomingDue() const { return replay_ && incomeDue(); }
+    void incoming() { AddPaymentRow(); }
+    bool outgoingDue() const { return replay_ && expenseDue(); }
+    void outgoing() { AddPaymentRow(); }
+    bool finished() const { return !(debt_ > 0); }
+    DayNumber nextListedDay(DayNumber from);
 
 private:
     void ScheduleNextPayment();
@@ -56,9 +83,6 @@ private:
     }
     DiagnosticOrder &order() { return result_.diagnosticOrder; }
     void AddPaymentRow();
-    void processDay();
-    DayNumber nextEventDay();
-    DayNumber nextYearEndCandidate(DayNumber from) const;
 
     bool incomeDue() const { return nextIncome_.index >= 0 && day_ == nextIncome_.day; }
     bool expenseDue() const { return nextExpense_.index >= 0 && day_ == nextExpense_.day; }
@@ -67,8 +91,6 @@ private:
     const bool replay_;
     ScheduleResult result_;
     deposit::DatedList excluded_, prolong_, accrual_, rates_; // prolong_ … rates_ only with replay
-    // The same lists again, only asked for the next day they name.
-    deposit::DatedList prolongDays_, accrualDays_, rateDays_;
     deposit::Options options_;
     bool mathRounding_ = false;
     bool zeroing_ = false;
@@ -83,7 +105,6 @@ private:
     int paymentDay_ = 1;
     DayNumber nextPayment_ = 0;
     deposit::RunningInterest interest_;
-    bool paidToday_ = false;
     ListCursor nextIncome_;
     ListCursor nextExpense_;
     bool paymentRead_ = false;
@@ -92,13 +113,7 @@ private:
 
 void ScheduleRun::ScheduleNextPayment() {
     // A payment month outside the calendar (before 0001 or after 9999) is never met.
-    int y = 0, m = 0, d = 0;
-    support::DecodeDayNumber(day_, y, m, d);
-    const qint64 month = qint64(y) * 12 + (m - 1) + interval_;
-    if (month < 12 || month > 9999 * 12 + 11)
-        nextPayment_ = NoDay;
-    else
-        nextPayment_ = deposit::AddMonths(day_, interval_, paymentDay_);
+    nextPayment_ = deposit::MonthsLater(day_, interval_, paymentDay_);
 }
 
 void ScheduleRun::ComputeLoanInterest(bool yearEnd, bool roundCents) {
@@ -130,63 +145,20 @@ void ScheduleRun::AddPaymentRow() {
     const double principal = payment - p;
     debt_ = debt_ - principal;
     table_.append(PaymentRow{day_, payment, principal, p, debt_});
-    paidToday_ = true;
 }
 
-void ScheduleRun::processDay() {
-    paidToday_ = false;
-    if (deposit::IsYearEndSplitDay(options_, day_))
-        ComputeLoanInterest(true, roundAtYearEnd_);
-    if (day_ == nextPayment_) {
-        if (!excluded_.has(day_))
-            AddPaymentRow();
-        ScheduleNextPayment();
-    }
+DayNumber ScheduleRun::nextListedDay(DayNumber from) {
     if (!replay_)
-        return;
-    double r = 0;
-    if (prolong_.find(day_, r)) {
-        if (excluded_.has(day_))
-            ComputeLoanInterest(false, false);
-        else if (!paidToday_)
-            AddPaymentRow();
-        int y = 0, m = 0, d = 0;
-        support::DecodeDayNumber(day_, y, m, d);
-        paymentDay_ = d;
-        rate_ = r;
-        ScheduleNextPayment();
-    }
-    if (accrual_.has(day_) && !paidToday_)
-        AddPaymentRow();
-    if (rates_.find(day_, r)) {
-        ComputeLoanInterest(false, false);
-        rate_ = r;
-    }
-    // Each row made here consumes the line it is made for, so these loops end.
-    while (incomeDue())
-        AddPaymentRow();
-    while (expenseDue())
-        AddPaymentRow();
-}
-
-DayNumber ScheduleRun::nextYearEndCandidate(DayNumber from) const {
-    return deposit::NextYearEndCandidate(from, NoDay);
-}
-
-DayNumber ScheduleRun::nextEventDay() {
-    DayNumber next = nextYearEndCandidate(day_);
-    if (nextPayment_ >= day_)
-        next = std::min(next, nextPayment_);
-    if (replay_) {
-        if (nextIncome_.index >= 0 && nextIncome_.day >= day_)
-            next = std::min(next, nextIncome_.day);
-        if (nextExpense_.index >= 0 && nextExpense_.day >= day_)
-            next = std::min(next, nextExpense_.day);
-        for (deposit::DatedList *list : {&prolongDays_, &accrualDays_, &rateDays_}) {
-            DayNumber listed = 0;
-            if (list->nextDay(day_, listed))
-                next = std::min(next, listed);
-        }
+        return NoDay;
+    DayNumber next = NoDay;
+    if (nextIncome_.index >= 0 && nextIncome_.day >= from)
+        next = std::min(next, nextIncome_.day);
+    if (nextExpense_.index >= 0 && nextExpense_.day >= from)
+        next = std::min(next, nextExpense_.day);
+    for (deposit::DatedList *list : {&prolong_, &accrual_, &rates_}) {
+        DayNumber listed = 0;
+        if (list->nextDay(from, listed))
+            next = std::min(next, listed);
     }
     return next;
 }
@@ -222,15 +194,11 @@ ScheduleResult ScheduleRun::run() {
         start = plan_.start;
         nextExpense_.day = 0;
     }
-    {
-        int y = 0, m = 0, d = 0;
-        support::DecodeDayNumber(start, y, m, d);
-        paymentDay_ = d;
-    }
+    paymentDay_ = deposit::DayOfMonth(start);
     day_ = start;
     AppendDiagnostics(order(), plan_.monthsText);
     const qint64 termMonths = plan_.months;
-    end_ = deposit::AddMonths(start, ClampMonths(termMonths), 0);
+    end_ = TermEnd(start, termMonths);
     AppendDiagnostics(order(), plan_.amountText);
     debt_ = plan_.amount;
     if (replay_ && !plan_.income.empty()) {
@@ -240,13 +208,7 @@ ScheduleResult ScheduleRun::run() {
     interest_ = deposit::RunningInterest(day_);
     AppendDiagnostics(order(), plan_.rateText);
     rate_ = plan_.rate;
-    // The term divided by the number of payments, cut toward zero (−2^63 ÷ −1 is the only
-    // quotient beyond 64 bits; it is clamped like every other huge interval).
-    const qint64 quotient = (payments == -1) ? (termMonths == std::numeric_limits<qint64>::min()
-                                                    ? std::numeric_limits<qint64>::max()
-                                                    : -termMonths)
-                                             : termMonths / payments;
-    interval_ = ClampMonths(quotient);
+    interval_ = PaymentInterval(termMonths, payments);
 
     excluded_ = UseList(plan_.excludedDates);
     if (replay_) {
@@ -254,22 +216,10 @@ ScheduleResult ScheduleRun::run() {
         prolong_ = UseList(plan_.prolongations);
         accrual_ = UseList(plan_.accrualDates);
         rates_ = UseList(plan_.rateChanges);
-        prolongDays_ = prolong_;
-        accrualDays_ = accrual_;
-        rateDays_ = rates_;
     }
 
     ScheduleNextPayment();
-    for (;;) {
-        processDay();
-        ++day_;
-        if (day_ > end_ || !(debt_ > 0))
-            break;
-        const DayNumber next = nextEventDay();
-        if (next > end_)
-            break;
-        day_ = next;
-    }
+    deposit::WalkCalendar(*this, options_, day_, end_);
     result.rows = std::move(table_);
     return std::move(result_);
 }

@@ -1,14 +1,15 @@
 // The interest accrual engine.
 //
-// The calendar is walked one day at a time from the first deposit to the horizon. Only days with
-// an event (a year-end split, an accrual, a prolongation, a rate change, a deposit or a withdrawal)
-// do any work; the settings lists are followed with cursors, so a day without events costs a
-// handful of comparisons.
+// The run is a client of the calendar walk (calendarwalk.h): from the first deposit to the horizon
+// it is given the days with an event (a year-end split, an accrual, a prolongation, a rate change,
+// a deposit or a withdrawal) in the walk's order; the settings lists are followed with cursors.
 //
 // The explanation being built ("RecordText") is always the tail of one append-only list of lines:
 // it is emptied by moving its start to the end of the list, and the remainder line after an accrual
 // is simply the next line. Every record keeps the range of lines it was given.
 #include "deposit/engine.h"
+
+#include "deposit/calendarwalk.h"
 
 #include "support/convert.h"
 
@@ -42,6 +43,13 @@ public:
         double unused = 0;
         return find(day, unused);
     }
+    // The first listed day at or after `from`, NoDay when none is left.
+    DayNumber nextDay(DayNumber from) {
+        if (Q_UNLIKELY(!read_))
+            read();
+        DayNumber day = NoDay;
+        return dated_.nextDay(from, day) ? day : NoDay;
+    }
 
 private:
     Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void read() {
@@ -57,7 +65,7 @@ private:
     bool read_ = false;
 };
 
-class Run {
+class Run : public WalkClient {
 public:
     explicit Run(const DepositPlan &plan)
         : plan_(plan), prolongs_(plan.prolongations, result_.diagnosticOrder),
@@ -67,13 +75,53 @@ public:
 
     DepositRun calculate();
 
+    // The walk's hooks.
+    void beginDay(DayNumber day) { day_ = day; }
+    void splitYear() { computeInterest(true, roundAtYearEnd_); }
+    DayNumber scheduledDay() const { return nextAccrual_; }
+    bool excluded() { return excluded_.has(day_); }
+    void settle() { accrue(); }
+    void scheduleNext() { scheduleNextAccrual(); }
+    bool prolongation(double &rate) { return prolongs_.find(day_, rate); }
+    void prolong(double rate) {
+        anchor_ = DayOfMonth(day_);
+        rate_ = rate;
+        scheduleNextAccrual();
+    }
+    void addInterest() { computeInterest(false, false); }
+    bool extraAccrual() { return accrualDates_.has(day_); }
+    bool rateChange(double &rate) { return rates_.find(day_, rate); }
+    void setRate(double rate) { rate_ = rate; }
+    bool incomingDue() const {
+        return nextDeposit_ >= 0 && day_ == plan_.deposits[size_t(nextDeposit_)].day && !stopped_;
+    }
+    void incoming() {
+        computeInterest(false, false);
+        balance_ = balance_ + plan_.deposits[size_t(nextDeposit_)].amount;
+        addEventRecord(nextDeposit_, RecordKind::Deposit);
+        nextDeposit_ = nextLine(plan_.deposits, nextDeposit_);
+    }
+    bool outgoingDue() const {
+        return nextWithdrawal_ >= 0 && day_ == plan_.withdrawals[size_t(nextWithdrawal_)].day && !stopped_;
+    }
+    void outgoing() {
+        computeInterest(false, false);
+        balance_ = balance_ - plan_.withdrawals[size_t(nextWithdrawal_)].amount;
+        addEventRecord(nextWithdrawal_, RecordKind::Withdrawal);
+        nextWithdrawal_ = nextLine(plan_.withdrawals, nextWithdrawal_);
+    }
+    bool finished() const { return stopped_; }
+    DayNumber nextListedDay(DayNumber from);
+
 private:
     void computeInterest(bool yearEnd, bool roundCents);
     void accrue();
-    void scheduleNextAccrual() { nextAccrual_ = AddMonths(day_, interval_, anchor_); }
+    // A period day beyond the calendar is held at its last day (where the horizon is held too).
+    void scheduleNextAccrual() {
+        nextAccrual_ = MonthsLater(day_, interval_, anchor_, OutsideCalendar::HeldAtEnd);
+    }
     void addEventRecord(int index, RecordKind kind);
     void storeRecord(DepositRecord &record, quint32 begin, quint32 end);
-    void advanceYearEnd(int year);
     // The next line of a list after the given one (-1 when none is left); the calculation comes
     // to its texts here.
     int nextLine(const std::vector<PlanEntry> &list, int current);
@@ -82,16 +130,17 @@ private:
     DepositRun result_;
     PlanCursor prolongs_, accrualDates_, excluded_, rates_;
 
-    bool mathRounding_ = false, zeroing_ = false, everyYearEnd_ = false, roundAtYearEnd_ = false;
+    bool mathRounding_ = false, zeroing_ = false, roundAtYearEnd_ = false;
     bool payout_ = false;
-    int yearEndChoice_ = 1;
 
     DayNumber day_ = 0, end_ = 0;
     double balance_ = 0, rate_ = 0;
     RunningInterest interest_;
     int interval_ = 0, anchor_ = 1;
-    DayNumber nextAccrual_ = 0, nextYearEnd_ = 0;
-    bool accruedToday_ = false;
+    DayNumber nextAccrual_ = 0;
+    // The first day a settings list names after the last event day (none asked yet: the lowest).
+    DayNumber nextSettingsDay_ = std::numeric_limits<DayNumber>::min();
+    int nextDeposit_ = -1, nextWithdrawal_ = -1; // the next line of each list, -1 when none is left
     qint32 lastFormula_ = -1;
     bool finite_ = true;   // every amount so far is a finite number
     bool stopped_ = false; // a record would show an amount that is not
@@ -154,7 +203,6 @@ void Run::accrue() {
     record.carried = interest_.value();
     // The explanation ends with the total line (a payout's with the amount paid).
     storeRecord(record, explanationBegin, recordTextBegin_);
-    accruedToday_ = true;
 }
 
 void Run::addEventRecord(int index, RecordKind kind) {
@@ -185,14 +233,19 @@ void Run::storeRecord(DepositRecord &record, quint32 begin, quint32 end) {
         ++result_.todayCount;
 }
 
-// The next 31 December (choice 1) or 1 January (choice 2) after the one of the given year.
-void Run::advanceYearEnd(int year) {
-    if (year >= 9999) {
-        nextYearEnd_ = std::numeric_limits<DayNumber>::max();
-        return;
+DayNumber Run::nextListedDay(DayNumber from) {
+    // A line dated before the day walked is never met (nor is any line after it).
+    DayNumber next = NoDay;
+    if (nextDeposit_ >= 0 && plan_.deposits[size_t(nextDeposit_)].day >= from)
+        next = plan_.deposits[size_t(nextDeposit_)].day;
+    if (nextWithdrawal_ >= 0 && plan_.withdrawals[size_t(nextWithdrawal_)].day >= from)
+        next = std::min(next, plan_.withdrawals[size_t(nextWithdrawal_)].day);
+    // The first day the settings lists name from `from` on stays the same until the walk passes it.
+    if (nextSettingsDay_ < from) {
+        nextSettingsDay_ =
+            std::min({prolongs_.nextDay(from), accrualDates_.nextDay(from), rates_.nextDay(from)});
     }
-    nextYearEnd_ = yearEndChoice_ == 2 ? support::EncodeDayNumber(year + 1, 1, 1)
-                                       : support::EncodeDayNumber(year + 1, 12, 31);
+    return std::min(next, nextSettingsDay_);
 }
 
 int Run::nextLine(const std::vector<PlanEntry> &list, int current) {
@@ -215,22 +268,20 @@ DepositRun Run::calculate() {
     const Options options = plan_.options;
     mathRounding_ = options.has(Option::MathRounding);
     zeroing_ = options.has(Option::Zeroing);
-    everyYearEnd_ = options.has(Option::EveryYearEnd);
     roundAtYearEnd_ = options.has(Option::RoundAtYearEnd);
-    yearEndChoice_ = options.yearEndChoice();
     payout_ = plan_.payout;
 
     const std::vector<PlanEntry> &deposits = plan_.deposits;
     const std::vector<PlanEntry> &withdrawals = plan_.withdrawals;
-    int nextDeposit = nextLine(deposits, -1);
-    int nextWithdrawal = nextLine(withdrawals, -1);
-    if (nextDeposit < 0) {
+    nextDeposit_ = nextLine(deposits, -1);
+    nextWithdrawal_ = nextLine(withdrawals, -1);
+    if (nextDeposit_ < 0) {
         result_.noDeposits = true;
         return std::move(result_);
     }
     result_.noDeposits = false;
 
-    day_ = deposits[size_t(nextDeposit)].day;
+    day_ = deposits[size_t(nextDeposit_)].day;
     int y = 0, m = 0, d = 0;
     support::DecodeDayNumber(day_, y, m, d);
     anchor_ = d;
@@ -265,60 +316,8 @@ DepositRun Run::calculate() {
     scheduleNextAccrual();
     result_.todayCount = 0;
 
-    if (yearEndChoice_ == 1)
-        nextYearEnd_ = support::EncodeDayNumber(y, 12, 31);
-    else if (m == 1 && d == 1)
-        nextYearEnd_ = day_;
-    else
-        advanceYearEnd(y);
-
-    for (;;) {
-        accruedToday_ = false;
-        if (day_ == nextYearEnd_) {
-            int yy = 0, mm = 0, dd = 0;
-            support::DecodeDayNumber(day_, yy, mm, dd);
-            if (IsYearEndAccrualDate(yearEndChoice_, everyYearEnd_, day_))
-                computeInterest(true, roundAtYearEnd_);
-            advanceYearEnd(yy);
-        }
-        if (day_ == nextAccrual_) {
-            if (!excluded_.has(day_))
-                accrue();
-            scheduleNextAccrual();
-        }
-        double r = 0;
-        if (prolongs_.find(day_, r)) {
-            if (excluded_.has(day_))
-                computeInterest(false, false);
-            else if (!accruedToday_)
-                accrue();
-            support::DecodeDayNumber(day_, y, m, d);
-            anchor_ = d;
-            rate_ = r;
-            scheduleNextAccrual();
-        }
-        if (accrualDates_.has(day_) && !accruedToday_)
-            accrue();
-        if (rates_.find(day_, r)) {
-            computeInterest(false, false);
-            rate_ = r;
-        }
-        while (nextDeposit >= 0 && day_ == deposits[size_t(nextDeposit)].day && !stopped_) {
-            computeInterest(false, false);
-            balance_ = balance_ + deposits[size_t(nextDeposit)].amount;
-            addEventRecord(nextDeposit, RecordKind::Deposit);
-            nextDeposit = nextLine(deposits, nextDeposit);
-        }
-        while (nextWithdrawal >= 0 && day_ == withdrawals[size_t(nextWithdrawal)].day && !stopped_) {
-            computeInterest(false, false);
-            balance_ = balance_ - withdrawals[size_t(nextWithdrawal)].amount;
-            addEventRecord(nextWithdrawal, RecordKind::Withdrawal);
-            nextWithdrawal = nextLine(withdrawals, nextWithdrawal);
-        }
-        if (stopped_ || day_ >= end_)
-            break;
-        ++day_;
-    }
+    // The settings lists are read on the first day, when the walk first asks them for it.
+    WalkCalendar(*this, options, day_, end_);
     return std::move(result_);
 }
 

@@ -123,13 +123,4 @@ DatedList::DatedList(const std::vector<ParsedEntry> &linesInListOrder) : entries
                    entries_.end());
 }
 
-bool DatedList::nextDay(DayNumber from, DayNumber &day) {
-    while (pos_ < entries_.size() && entries_[pos_].day < from)
-        ++pos_;
-    if (pos_ >= entries_.size())
-        return false;
-    day = entries_[pos_].day;
-    return true;
-}
-
 } // namespace deposit

@@ -123,8 +123,16 @@ public:
         double unused = 0;
         return find(day, unused);
     }
-    // The first listed day at or after the given one (days asked for must not decrease).
-    bool nextDay(DayNumber from, DayNumber &day);
+    // The first listed day at or after the given one (days asked for must not decrease). (Asked
+    // on every event day of a run: kept inline.)
+    bool nextDay(DayNumber from, DayNumber &day) {
+        while (pos_ < entries_.size() && entries_[pos_].day < from)
+            ++pos_;
+        if (pos_ >= entries_.size())
+            return false;
+        day = entries_[pos_].day;
+        return true;
+    }
     const std::vector<ParsedEntry> &entries() const { return entries_; }
 
 private:
