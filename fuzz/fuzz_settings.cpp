@@ -10,6 +10,7 @@
 // A model of the store (the lines in memory and in the file) is kept beside the real one and
 // compared after every operation: no line may be lost, changed or duplicated, and what is saved
 // must read back exactly.
+#include "../tests/common/lenient.h"
 #include "fuzz_util.h"
 
 #include "support/convert.h"
@@ -174,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             FUZZ_CHECK_EQ_TEXT(store->ReadString(ident, QStringLiteral("?"), false), value);
             break;
         case u'i': {
-            const qint32 v = qint32(TextToInt(value));
+            const qint32 v = qint32(lenient::TextToInt(value));
             store->WriteInteger(ident, v, upper);
             model.write(ident, QString::number(v), upper);
             FUZZ_CHECK(store->ReadInteger(ident, v ^ 1, false) == v);
@@ -188,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             break;
         }
         case u'f': {
-            const double v = TextToFloat(value);
+            const double v = lenient::TextToFloat(value);
             store->WriteFloat(ident, v, upper);
             model.write(ident, NumberText(v), upper);
             const double back = store->ReadFloat(ident, 0, false);
@@ -223,14 +224,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
         case u'd': {
             const double got = store->ReadFloat(ident, 1.5, upper);
             FUZZ_CHECK(std::isfinite(got));
-            FUZZ_CHECK(got == TextToFloat(model.read(ident, NumberText(1.5), upper)));
+            FUZZ_CHECK(got == lenient::TextToFloat(model.read(ident, NumberText(1.5), upper)));
             break;
         }
         case u'x':
             FUZZ_CHECK(store->ValueExists(ident) == (model.indexOf(ident, -1, false) >= 0));
             break;
         case u'k': {
-            const int def = int(TextToInt(value) % 100000);
+            const int def = int(lenient::TextToInt(value) % 100000);
             FUZZ_CHECK(store->IndexOf(ident, def, upper) == model.indexOf(ident, def, upper));
             break;
         }

@@ -20,6 +20,13 @@ int WriteErrorLine(const QString &line, int status) {
     return status;
 }
 
+void WriteConvertMessages(const QStringList &messages) {
+    for (const QString &message : messages) {
+        WriteText(stderr, message + u'\n');
+        std::fflush(stderr);
+    }
+}
+
 QString JsonText(const QJsonValue &value) {
     // The writer takes whole documents only: wrap the value in an array and take it out again.
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);

@@ -253,7 +253,10 @@ int RunReportCli(const QStringList &args) {
     const QStringList nowValues = parser.values(QStringLiteral("now"));
     double now = 0;
     for (const QString &value : nowValues) {
-        if (!support::TextToDate(value, now))
+        QStringList failures;
+        const bool valid = support::TextToDate(value, now, &failures);
+        WriteConvertMessages(failures);
+        if (!valid)
             return OptionError(
                 QStringLiteral("неверная дата \"%1\" в --now: нужна дата дд.мм.гггг").arg(value));
     }
@@ -319,6 +322,7 @@ int RunReportCli(const QStringList &args) {
         Write(stderr, warning + u'\n');
     std::fflush(stderr);
     const deposit::CalculationResult result = deposit::CalculateDeposit(request);
+    WriteConvertMessages(result.messages);
     if (result.overflow()) {
         Write(stderr, deposit::OverflowMessage(result.run->overflowDay) + u'\n');
         std::fflush(stderr);

@@ -104,8 +104,14 @@ bool TIniProgram::ReadBool(const QString &Ident, bool Default, bool Load) {
     return ReadInteger(Ident, Default ? 1 : 0, Load) != 0;
 }
 
-double TIniProgram::ReadFloat(const QString &Ident, double Default, bool Load) {
-    return TextToFloat(ReadString(Ident, NumberText(Default), Load));
+double TIniProgram::ReadFloat(const QString &Ident, double Default, bool Load, QStringList *failures) {
+    double value = 0;
+    QString message;
+    if (!support::ReadFloat(ReadString(Ident, NumberText(Default), Load), value,
+                            failures ? &message : nullptr) &&
+        failures)
+        failures->append(message);
+    return value;
 }
 
 bool TIniProgram::ValueExists(const QString &Ident) {

@@ -23,7 +23,8 @@ public:
     // digits (the bit pattern: 0xFFFFFFFF is -1); anything else, blanks included, gives Default.
     qint32 ReadInteger(const QString &Ident, qint32 Default, bool Load);
     bool ReadBool(const QString &Ident, bool Default, bool Load);
-    double ReadFloat(const QString &Ident, double Default, bool Load);
+    // Read leniently (a value that cannot be read gives 0, its message appended to *failures).
+    double ReadFloat(const QString &Ident, double Default, bool Load, QStringList *failures = nullptr);
     bool ValueExists(const QString &Ident);
     static QString Strings(const QString &Ident, const QString &Value);
     // The writes change the memory copy; with Save they write the file and return false when that

@@ -4,6 +4,7 @@
 #include "support/convert.h"
 #include "support/textlist.h"
 #include "ui/codebuiltdialog.h"
+#include "ui/convertmessages.h"
 #include "ui/modal.h"
 
 #include <QFontMetrics>
@@ -450,11 +451,11 @@ QString InputText(const QString &caption, const QString &prompt, const QString &
 qint64 InputNumber(const QString &caption, const QString &prompt, qint64 def) {
     const QString c = caption.isEmpty() ? DialogCaption(QStringLiteral("+ввод числа")) : caption;
     const QString p = prompt.isEmpty() ? QStringLiteral("Пожалуйста, введите число!") : prompt;
-    return support::TextToInt(InputText(c, p, QString::number(def), QString(), QChar()));
+    return ui::TextToInt(InputText(c, p, QString::number(def), QString(), QChar()));
 }
 
 void InstallConvertErrorBox() {
-    support::SetConvertErrorHandler([](const QString &message) {
+    SetConvertMessageHandler([](const QString &message) {
         QMessageBox box(QMessageBox::Critical, support::AppTitle(), DisplayText(message),
                         QMessageBox::NoButton, nullptr);
         box.setTextFormat(Qt::PlainText);

@@ -2,6 +2,7 @@
 // record list with its explanation and status panels, and the commands of the other windows.
 #include "ui/mainwindow.h"
 
+#include "ui/convertmessages.h"
 #include "ui/depositinsights.h"
 
 #include "deposit/calcfile.h"
@@ -123,8 +124,7 @@ void MainWindow::computeDeposit() {
     // Texts that cannot be read count as 0, each shown in the order the calculation comes to it.
     const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
     deposit::DepositRun run = deposit::ComputeDeposit(plan);
-    for (const QString &message : deposit::DiagnosticMessages(plan, run))
-        support::ReportConvertMessage(message);
+    ShowConvertMessages(deposit::DiagnosticMessages(plan, run));
     const bool overflow = run.overflow;
     const deposit::DayNumber overflowDay = run.overflowDay;
     showCalculationResult(deposit::RenderResult(plan, std::move(run)));

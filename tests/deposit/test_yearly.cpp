@@ -1,5 +1,6 @@
 // The yearly summary, the tax on interest and the effective rate, on worked cases and on generated
 // calculations of up to a hundred years.
+#include "common/lenient.h"
 #include "deposit/engine.h"
 #include "deposit/yearly.h"
 #include "support/convert.h"
@@ -41,7 +42,7 @@ int YearOf(DayNumber day) {
 class YearlyTest : public ::testing::Test {
 protected:
     support::testing::ScopedDecimalSeparator comma_{u','};
-    support::ScopedConvertErrorHandler quiet_{[](const QString &) {}};
+    lenient::ScopedSink quiet_{[](const QString &) {}};
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 // The settings file "Программа.ini" and the updater list "vetronet.ini".
+#include "common/lenient.h"
 #include "support/settingsstore.h"
 
 #include "buildinfo.h"
@@ -50,7 +51,7 @@ protected:
     QStringList messages;
     std::optional<support::testing::ScopedProgramFile> program;
     support::testing::ScopedDecimalSeparator comma{u','};
-    support::ScopedConvertErrorHandler collect{[this](const QString &m) { messages.append(m); }};
+    lenient::ScopedSink collect{[this](const QString &m) { messages.append(m); }};
 };
 
 using SettingsTest = ProgramFolderFixture;
