@@ -5,7 +5,7 @@
 // Lower-case ops work in memory, upper-case ones also load (reads) or save (writes):
 //   w/W WriteString   i/I WriteInteger   b/B WriteBool   f/F WriteFloat
 //   r/R ReadString    n/N ReadInteger    o/O ReadBool    d/D ReadFloat   x ValueExists
-//   k/K IndexOf (value = the default index)   t TmpAddAppTitle   a TmpAdd   v/V TmpRev
+//   k/K IndexOf (value = the default index)   t rebuild header   a rebuild key   v/V RebuildWithDefaults
 //   l   a new store on the same file (the program's next start)
 // A model of the store (the lines in memory and in the file) is kept beside the real one and
 // compared after every operation: no line may be lost, changed or duplicated, and what is saved
@@ -108,7 +108,7 @@ qint32 ExpectedInteger(const QString &s, qint32 def) {
     return qint32(v);
 }
 
-void CheckSame(const TIniProgram &store, const Model &model) {
+void CheckSame(const SettingsFile &store, const Model &model) {
     if (store.Lines() != model.mem) {
         std::fprintf(stderr, "memory lines differ: %lld vs %lld\n", (long long)store.Lines().size(),
                      (long long)model.mem.size());
@@ -153,10 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     Model model;
     model.disk = SplitListText(DecodeListFileBytes(content)); // as the store reads its file
     model.mem = model.disk;
-    auto store = std::make_unique<TIniProgram>(g_file);
+    auto store = std::make_unique<SettingsFile>(g_file);
     CheckSame(*store, model);
 
-    QStringList tmp;
+    // A rebuild being gathered: its header and its kept keys.
+    QStringList header;
+    std::vector<SettingsFile::KeptKey> kept;
     int saves = 0;
     for (const QString &line : script.mid(0, 64)) {
         if (line.isEmpty())
@@ -236,23 +238,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             break;
         }
         case u't':
-            store->TmpAddAppTitle();
-            tmp = {QStringLiteral("[Программа: %1]").arg(AppTitle())};
+            header = {QStringLiteral("[Программа: %1]").arg(AppTitle())};
+            kept.clear();
             break;
         case u'a':
-            store->TmpAdd(ident, value);
-            tmp.append(ident + u'=' + model.read(ident, value, false));
+            kept.push_back({ident, value});
             break;
-        case u'v':
-            store->TmpRev(upper);
-            model.mem = tmp;
+        case u'v': {
+            QStringList rebuilt = header;
+            for (const SettingsFile::KeptKey &k : kept)
+                rebuilt.append(k.ident + u'=' + model.read(k.ident, k.defaultValue, false));
+            store->RebuildWithDefaults(header, kept, upper);
+            model.mem = rebuilt;
             if (upper)
                 model.disk = SavedLines(model.mem);
             break;
+        }
         case u'l':
-            store = std::make_unique<TIniProgram>(g_file);
+            store = std::make_unique<SettingsFile>(g_file);
             model.mem = model.disk;
-            tmp.clear();
+            header.clear();
+            kept.clear();
             break;
         default:
             break;

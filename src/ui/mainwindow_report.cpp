@@ -242,7 +242,7 @@ void MainWindow::showContactQr() {
 }
 
 void MainWindow::showUpdater() {
-    ShowUpdaterFromMenu(this);
+    ShowUpdaterFromMenu(this, *m_settings);
 }
 
 } // namespace ui

@@ -12,6 +12,7 @@
 #include "ui/interestformuladialog.h"
 #include "ui/modal.h"
 #include "ui/notepad.h"
+#include "ui/programsettings.h"
 #include "ui/reportexport.h"
 #include "ui/taxsettingsdialog.h"
 #include "ui/updaterwindow.h"
@@ -51,7 +52,6 @@ private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         support::SetProgramFileOverride(dir_.filePath(QStringLiteral("zinsora")));
-        support::ResetSettingsStore();
     }
     void init() { testing::ResetModalTesting(); }
     void cleanup() {
@@ -125,7 +125,8 @@ private slots:
 
         closed = false;
         EscapeNextWindow(closed);
-        ShowUpdaterWindow(QString());
+        ProgramSettings settings(support::SettingsFileName());
+        ShowUpdaterWindow(settings, QString());
         QVERIFY(closed);
     }
 
