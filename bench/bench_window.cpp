@@ -82,7 +82,7 @@ Start StartWindow(const QString &file) {
     timer.start();
     const double cpu0 = ThreadCpuMs();
     ui::MainWindow form({file}, std::make_unique<ui::ProgramSettings>(support::SettingsFileName()));
-    auto *settings = new ui::DepositSettingsDialog(form.depositSettings, &form);
+    auto *settings = new ui::DepositSettingsDialog(&form);
     form.setDialogs(settings, nullptr, nullptr);
     form.startUp();
     PaintWatch watch;

@@ -95,7 +95,7 @@ int main(int argc, char **argv) {
 
     ui::MainWindow form({WriteSample(dir)},
                         std::make_unique<ui::ProgramSettings>(support::SettingsFileName()));
-    auto *settings = new ui::DepositSettingsDialog(form.depositSettings, &form);
+    auto *settings = new ui::DepositSettingsDialog(&form);
     auto *formula = new ui::InterestFormulaDialog(&form);
     QDialog *loan = ui::CreateLoanWindow(&form);
     form.setDialogs(settings, formula, loan);

@@ -53,7 +53,7 @@ GuiWindows CreateWindows(const QStringList &arguments) {
     // The program's settings, read once here and kept by the main window.
     w.mainWindow =
         new ui::MainWindow(arguments, std::make_unique<ui::ProgramSettings>(support::SettingsFileName()));
-    w.settingsDialog = new ui::DepositSettingsDialog(w.mainWindow->depositSettings, w.mainWindow);
+    w.settingsDialog = new ui::DepositSettingsDialog(w.mainWindow);
     w.formulaDialog = ui::CreateInterestFormulaDialog(w.mainWindow);
     w.loanWindow = ui::CreateLoanWindow(w.mainWindow);
     w.mainWindow->setDialogs(w.settingsDialog, w.formulaDialog, w.loanWindow);

@@ -89,7 +89,8 @@ void MainWindow::takeRateFromEdit() {
 void MainWindow::editSettings() {
     const deposit::CalcSettings before = depositSettings;
     if (m_settingsDialog)
-        ExecModal(m_settingsDialog);
+        if (const std::optional<deposit::CalcSettings> edited = m_settingsDialog->edit(depositSettings))
+            depositSettings = *edited;
     rateEdit->setText(support::ExtractField(depositSettings.RateList, 1, u'|'));
     takeRateFromEdit();
     if (!(depositSettings == before))

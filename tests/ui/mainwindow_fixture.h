@@ -110,7 +110,7 @@ public:
     ui::MainWindow *start(const QStringList &arguments = {}) {
         form = std::make_unique<ui::MainWindow>(
             arguments, std::make_unique<ui::ProgramSettings>(support::SettingsFileName()));
-        auto *settings = new ui::DepositSettingsDialog(form->depositSettings, form.get());
+        auto *settings = new ui::DepositSettingsDialog(form.get());
         form->setDialogs(settings, nullptr, nullptr);
         form->startUp();
         return form.get();
