@@ -15,6 +15,7 @@
 #include "ui/depositsettingsdialog.h"
 #include "ui/mainwindow.h"
 #include "ui/modal.h"
+#include "ui/programsettings.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -79,8 +81,8 @@ Start StartWindow(const QString &file) {
     QElapsedTimer timer;
     timer.start();
     const double cpu0 = ThreadCpuMs();
-    ui::MainWindow form({file});
-    auto *settings = new ui::DepositSettingsDialog(form.depositSettings, &form);
+    ui::MainWindow form({file}, std::make_unique<ui::ProgramSettings>(support::SettingsFileName()));
+    auto *settings = new ui::DepositSettingsDialog(&form);
     form.setDialogs(settings, nullptr, nullptr);
     form.startUp();
     PaintWatch watch;

@@ -12,6 +12,7 @@
 // takes seconds with the sanitizers, so a years value that would walk more than 150 years is cut
 // to a small range; any years value (2^63 - 1 included) still runs as typed when the first deposit
 // is close enough to 9999, which shows that the horizon is held at the calendar's end.
+#include "../tests/common/lenient.h"
 #include "fuzz_util.h"
 
 #include "deposit/calcfile.h"
@@ -45,7 +46,7 @@ bool SameFile(const CalculationFile &a, const CalculationFile &b) {
 // Years from the first deposit to the horizon (held at 9999), as the engine will walk them.
 qint64 WalkYears(const CalculationFile &f, qint64 years) {
     int y = 0, m = 0, d = 0;
-    support::DecodeDayNumber(f.deposits.isEmpty() ? 0 : EntryLineDate(f.deposits.at(0)), y, m, d);
+    support::DecodeDayNumber(f.deposits.isEmpty() ? 0 : lenient::EntryLineDate(f.deposits.at(0)), y, m, d);
     if (years <= 0)
         return 0;
     return std::min<qint64>(years, 9999 - y);
@@ -64,7 +65,7 @@ QString RefAlign(const QString &number, int k) {
     if (number.isNull()) {
         s = QString(28, u' ');
     } else {
-        const QString money = support::MoneyText(support::TextToFloat(number));
+        const QString money = support::MoneyText(lenient::TextToFloat(number));
         s = QString(money.size() < 14 ? 2 * (14 - money.size()) : 0, u' ') + money;
     }
     for (int i = 0; i < k && s.startsWith(u' '); ++i)
@@ -75,7 +76,7 @@ QString RefAlign(const QString &number, int k) {
 // A settings list searched as FindDateInList searches it (ParseJoinedList reads the same fields).
 struct RefList {
     std::vector<ParsedEntry> fields;
-    RefList(const QString &joined, int skip) : fields(ParseJoinedList(joined, skip)) {}
+    RefList(const QString &joined, int skip) : fields(lenient::ParseJoinedList(joined, skip)) {}
     bool find(DayNumber day, double &amount) const {
         for (const ParsedEntry &e : fields)
             if (e.day == day) {
@@ -102,8 +103,8 @@ public:
     bool noDeposits = false;
 
     void run() {
-        NextEntryResult nextDeposit = NextEntry(rq_.deposits, -1);
-        NextEntryResult nextWithdrawal = NextEntry(rq_.withdrawals, -1);
+        lenient::NextEntryResult nextDeposit = lenient::NextEntry(rq_.deposits, -1);
+        lenient::NextEntryResult nextWithdrawal = lenient::NextEntry(rq_.withdrawals, -1);
         if (nextDeposit.index < 0) {
             noDeposits = true;
             return;
@@ -112,12 +113,14 @@ public:
         anchor_ = DayOfMonth(day_);
         const QString t = support::DateToText(day_);
         qint64 n = 0;
-        if (__builtin_add_overflow(support::TextToInt(rq_.yearsText), support::TextToInt(t.mid(6, 4)), &n))
+        if (__builtin_add_overflow(lenient::TextToInt(rq_.yearsText), lenient::TextToInt(t.mid(6, 4)), &n))
             n = n < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
         // A horizon year beyond 9999 is held at the calendar's end; one before 1 ends on the first day.
-        end_ = n > 9999 ? LastDayNumber : n < 1 ? day_ : EntryLineDate(t.left(6) + QString::number(n));
-        rate_ = support::TextToFloat(rq_.rateText);
-        interval_ = int(std::clamp<qint64>(support::TextToInt(rq_.intervalText),
+        end_ = n > 9999 ? LastDayNumber
+               : n < 1  ? day_
+                        : lenient::EntryLineDate(t.left(6) + QString::number(n));
+        rate_ = lenient::TextToFloat(rq_.rateText);
+        interval_ = int(std::clamp<qint64>(lenient::TextToInt(rq_.intervalText),
                                            std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         periodStart_ = day_;
         scheduleNextAccrual();
@@ -149,16 +152,16 @@ public:
             while (nextDeposit.index >= 0 && day_ == nextDeposit.day && !stopped) {
                 computeInterest(false, false);
                 const QString &line = rq_.deposits.at(nextDeposit.index);
-                balance_ = balance_ + EntryLineAmount(line);
+                balance_ = balance_ + lenient::EntryLineAmount(line);
                 event(line, RecordKind::Deposit);
-                nextDeposit = NextEntry(rq_.deposits, nextDeposit.index);
+                nextDeposit = lenient::NextEntry(rq_.deposits, nextDeposit.index);
             }
             while (nextWithdrawal.index >= 0 && day_ == nextWithdrawal.day && !stopped) {
                 computeInterest(false, false);
                 const QString &line = rq_.withdrawals.at(nextWithdrawal.index);
-                balance_ = balance_ - EntryLineAmount(line);
+                balance_ = balance_ - lenient::EntryLineAmount(line);
                 event(line, RecordKind::Withdrawal);
-                nextWithdrawal = NextEntry(rq_.withdrawals, nextWithdrawal.index);
+                nextWithdrawal = lenient::NextEntry(rq_.withdrawals, nextWithdrawal.index);
             }
             if (stopped || day_ >= end_)
                 break;
@@ -248,7 +251,7 @@ private:
     }
 
     void event(const QString &line, RecordKind kind) {
-        const QString amount = support::NumberText(EntryLineAmount(line));
+        const QString amount = support::NumberText(lenient::EntryLineAmount(line));
         const QString columns = kind == RecordKind::Deposit ? RefAlign(amount, 0) + RefAlign(QString(), 0)
                                                             : RefAlign(QString(), 0) + RefAlign(amount, 0);
         store(kind, line.left(10) + columns + RefAlign(support::NumberText(balance_), 0), text_);
@@ -390,7 +393,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     CalculationFile file = ParseCalculationLines(lines);
     CheckRoundTrip(file);
 
-    const qint64 years = support::TextToInt(file.period);
+    const qint64 years = lenient::TextToInt(file.period);
     if (WalkYears(file, years) > 150)
         file.period = QString::number(years % 41);
 
@@ -410,7 +413,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     const CalcSettings &lists = rq.settings;
     const qsizetype listText = lists.RateList.size() + lists.ProlongList.size() +
                                lists.AccrualDateList.size() + lists.ExcludedDateList.size();
-    if (result.count() < 5000 && (WalkYears(file, support::TextToInt(file.period)) <= 60 || listText < 400))
+    if (result.count() < 5000 && (WalkYears(file, lenient::TextToInt(file.period)) <= 60 || listText < 400))
         CheckAgainstReference(rq, result);
     return 0;
 }

@@ -4,6 +4,7 @@
 // Input: byte 0 picks the decimal separator (bits 0-1) and how the text is decoded (bits 2-3);
 // byte 1 is a field number, byte 2 a character position; bytes 3-10 are a double and bytes 11-14 a
 // day number (big-endian); the rest is the text.
+#include "../tests/common/lenient.h"
 #include "fuzz_util.h"
 
 #include "support/convert.h"
@@ -34,7 +35,7 @@ void CheckCleaning(const QString &text, const QString &allowed) {
 
 void CheckDateText(const QString &text) {
     double date = -1;
-    const bool valid = TextToDate(text, date);
+    const bool valid = lenient::TextToDate(text, date);
     FUZZ_CHECK(valid == IsDateText(text));
     if (!valid) {
         FUZZ_CHECK(date == 0);
@@ -43,7 +44,7 @@ void CheckDateText(const QString &text) {
     FUZZ_CHECK(date == std::trunc(date));
     FUZZ_CHECK(date >= -693593 && date <= 2958465);
     double again = 0;
-    FUZZ_CHECK(TextToDate(DateToText(date), again));
+    FUZZ_CHECK(lenient::TextToDate(DateToText(date), again));
     FUZZ_CHECK(again == date);
 }
 
@@ -78,12 +79,12 @@ void CheckRenderings(double v, QChar sep) {
     const double a = std::fabs(v);
     if (a >= DBL_MIN && a <= 1e308) {
         // 15 significant digits: half a unit of the 15th digit, plus the reading's rounding.
-        const double back = TextToFloat(number);
+        const double back = lenient::TextToFloat(number);
         FUZZ_CHECK(std::fabs(back - v) <= a * 6e-15);
-        FUZZ_CHECK(TextToFloat(formatted) == back);
+        FUZZ_CHECK(lenient::TextToFloat(formatted) == back);
     }
     if (a < 1e300) {
-        const double back = TextToFloat(money);
+        const double back = lenient::TextToFloat(money);
         FUZZ_CHECK(std::fabs(back - v) <= 0.005 + a * 1e-15);
     }
 }
@@ -96,7 +97,7 @@ void CheckDayNumber(qint32 day) {
         FUZZ_CHECK(IsValidDate(y, m, d));
         FUZZ_CHECK(EncodeDayNumber(y, m, d) == day);
         double back = 0;
-        FUZZ_CHECK(TextToDate(DateToText(day), back) && back == day);
+        FUZZ_CHECK(lenient::TextToDate(DateToText(day), back) && back == day);
     }
 }
 
@@ -178,9 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
 
     CheckCleaning(text, QStringLiteral("0123456789-.,"));
     CheckCleaning(text, QStringLiteral("0123456789-"));
-    const double real = TextToFloat(text);
+    const double real = lenient::TextToFloat(text);
     FUZZ_CHECK(std::isfinite(real));
-    (void)TextToInt(text);
+    (void)lenient::TextToInt(text);
     CheckDateText(text);
     CheckDateText(text.left(10));
 

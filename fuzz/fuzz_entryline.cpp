@@ -4,6 +4,7 @@
 // byte 1 is the number of fields to skip in a joined list; bytes 2-5 a number of months
 // (big-endian) and byte 6 a day of month for AddMonths; the rest is an entry list, one line per
 // line (the first line doubles as the option flags).
+#include "../tests/common/lenient.h"
 #include "fuzz_util.h"
 
 #include "deposit/entrylines.h"
@@ -24,18 +25,18 @@ bool InCalendar(DayNumber day) {
 }
 
 void CheckLine(const QString &line) {
-    const ParsedEntry e = ParseEntryLine(line);
+    const ParsedEntry e = lenient::ParseEntryLine(line);
     FUZZ_CHECK(e.day == 0 || InCalendar(e.day));
     FUZZ_CHECK(std::isfinite(e.amount));
-    FUZZ_CHECK(EntryLineDate(line) == e.day);
-    const double amount = EntryLineAmount(line);
+    FUZZ_CHECK(lenient::EntryLineDate(line) == e.day);
+    const double amount = lenient::EntryLineAmount(line);
     FUZZ_CHECK(amount == e.amount || (std::isnan(amount) && std::isnan(e.amount)));
 
     // A line in the canonical form that passes the date check has exactly that date.
     static const QRegularExpression canonical(QStringLiteral("^[0-9]{2}\\.[0-9]{2}\\.[0-9]{4}( |$)"));
     if (canonical.match(line).hasMatch()) {
         double date = 0;
-        if (support::TextToDate(line.left(10), date))
+        if (lenient::TextToDate(line.left(10), date))
             FUZZ_CHECK(e.day == DayNumber(date));
     }
 }
@@ -70,19 +71,19 @@ void CheckJoinedList(const QStringList &lines, int skip) {
         const QString field = support::ExtractField(joined, n, u'|');
         if (field.isEmpty())
             break;
-        expected.push_back(ParseEntryLine(field));
+        expected.push_back(lenient::ParseEntryLine(field));
     }
-    const std::vector<ParsedEntry> parsed = ParseJoinedList(joined, skip);
+    const std::vector<ParsedEntry> parsed = lenient::ParseJoinedList(joined, skip);
     FUZZ_CHECK(parsed.size() == expected.size());
     for (size_t i = 0; i < parsed.size(); ++i)
         FUZZ_CHECK(parsed[i].day == expected[i].day);
     for (size_t i = 0; i < expected.size() && i < 16; ++i) {
         double amount = 0;
-        FUZZ_CHECK(FindDateInList(expected[i].day, skip, joined, amount));
+        FUZZ_CHECK(lenient::FindDateInList(expected[i].day, skip, joined, amount));
         const auto first = std::find_if(expected.begin(), expected.end(),
                                         [&](const ParsedEntry &e) { return e.day == expected[i].day; });
         FUZZ_CHECK(amount == first->amount || (std::isnan(amount) && std::isnan(first->amount)));
-        FUZZ_CHECK(ListHasDate(expected[i].day, skip, joined));
+        FUZZ_CHECK(lenient::ListHasDate(expected[i].day, skip, joined));
     }
 }
 
@@ -138,8 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
 
     // Walking the list visits every line once.
     int steps = 0;
-    for (NextEntryResult r = NextEntry(lines, -1); r.index >= 0; r = NextEntry(lines, r.index)) {
-        FUZZ_CHECK(r.index == steps && r.day == EntryLineDate(lines.at(r.index)));
+    for (lenient::NextEntryResult r = lenient::NextEntry(lines, -1); r.index >= 0;
+         r = lenient::NextEntry(lines, r.index)) {
+        FUZZ_CHECK(r.index == steps && r.day == lenient::EntryLineDate(lines.at(r.index)));
         ++steps;
     }
     FUZZ_CHECK(steps == lines.size());
@@ -148,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     const int choice = YearEndChoice(flags);
     FUZZ_CHECK(choice == 1 || choice == 2);
     for (const QString &line : lines.mid(0, 8)) {
-        const DayNumber day = EntryLineDate(line);
+        const DayNumber day = lenient::EntryLineDate(line);
         CheckAddMonths(day, months, dayOfMonth);
         CheckAddMonths(day, months % 240, dayOfMonth);
         if (IsYearEndAccrualDate(flags, day)) {

@@ -9,6 +9,7 @@
 // label and the schedule with its grid, checks the schedule's rows against each other, and
 // compares them with a plain day-by-day reference walk of the documented algorithm (the
 // schedule itself jumps from one event day to the next).
+#include "../tests/common/lenient.h"
 #include "fuzz_util.h"
 
 #include "calculators/loan.h"
@@ -34,7 +35,7 @@ using deposit::DayNumber;
 
 struct RefList {
     std::vector<deposit::ParsedEntry> fields;
-    RefList(const QString &joined, int skip) : fields(deposit::ParseJoinedList(joined, skip)) {}
+    RefList(const QString &joined, int skip) : fields(lenient::ParseJoinedList(joined, skip)) {}
     bool find(DayNumber day, double &amount) const {
         for (const deposit::ParsedEntry &e : fields)
             if (e.day == day) {
@@ -68,27 +69,27 @@ public:
     void run() {
         const LoanTexts &t = in_.texts;
         const bool replay = in_.replay;
-        nextIncome_ = deposit::NextEntry(in_.income, -1);
-        nextExpense_ = deposit::NextEntry(in_.expense, -1);
+        nextIncome_ = lenient::NextEntry(in_.income, -1);
+        nextExpense_ = lenient::NextEntry(in_.expense, -1);
         DayNumber start;
         if (replay) {
             start = nextIncome_.index >= 0 ? nextIncome_.day : 0;
         } else {
-            start = deposit::EntryLineDate(t.start);
+            start = lenient::EntryLineDate(t.start);
             nextExpense_.day = 0;
         }
         paymentDay_ = DayOfMonth(start);
         day_ = start;
-        const qint64 months = support::TextToInt(t.months);
+        const qint64 months = lenient::TextToInt(t.months);
         const DayNumber end = deposit::AddMonths(start, ClampMonths(months), 0);
-        debt_ = support::TextToFloat(t.amount);
+        debt_ = lenient::TextToFloat(t.amount);
         if (replay && !in_.income.isEmpty()) {
-            debt_ = deposit::EntryLineAmount(in_.income.at(0));
-            nextIncome_ = deposit::NextEntry(in_.income, 0);
+            debt_ = lenient::EntryLineAmount(in_.income.at(0));
+            nextIncome_ = lenient::NextEntry(in_.income, 0);
         }
         periodStart_ = day_;
-        rate_ = support::TextToFloat(t.rate);
-        const qint64 n = support::TextToInt(t.payments);
+        rate_ = lenient::TextToFloat(t.rate);
+        const qint64 n = lenient::TextToInt(t.payments);
         qint64 quotient;
         if (n == -1)
             quotient =
@@ -96,7 +97,7 @@ public:
         else
             quotient = months / n;
         interval_ = ClampMonths(quotient);
-        payment_ = support::TextToFloat(t.payment);
+        payment_ = lenient::TextToFloat(t.payment);
         scheduleNextPayment();
         do {
             paidToday_ = false;
@@ -179,11 +180,11 @@ private:
         if (payment > debt_ + p)
             payment = debt_ + p;
         if (in_.replay && nextIncome_.index >= 0 && day_ == nextIncome_.day) {
-            payment = -deposit::EntryLineAmount(in_.income.at(nextIncome_.index));
-            nextIncome_ = deposit::NextEntry(in_.income, nextIncome_.index);
+            payment = -lenient::EntryLineAmount(in_.income.at(nextIncome_.index));
+            nextIncome_ = lenient::NextEntry(in_.income, nextIncome_.index);
         } else if (in_.replay && nextExpense_.index >= 0 && day_ == nextExpense_.day) {
-            payment = deposit::EntryLineAmount(in_.expense.at(nextExpense_.index));
-            nextExpense_ = deposit::NextEntry(in_.expense, nextExpense_.index);
+            payment = lenient::EntryLineAmount(in_.expense.at(nextExpense_.index));
+            nextExpense_ = lenient::NextEntry(in_.expense, nextExpense_.index);
         }
         const double principal = payment - p;
         debt_ = debt_ - principal;
@@ -195,7 +196,7 @@ private:
     const ScheduleInput &in_;
     const QString flags_;
     const RefList excluded_, prolong_, extra_, rates_;
-    deposit::NextEntryResult nextIncome_, nextExpense_;
+    lenient::NextEntryResult nextIncome_, nextExpense_;
     DayNumber day_ = 0, nextPayment_ = 0, periodStart_ = 0;
     double debt_ = 0, rate_ = 0, interest_ = 0, payment_ = 0;
     int interval_ = 0, paymentDay_ = 1;
@@ -218,7 +219,7 @@ void CheckSchedule(const ScheduleInput &input, const ScheduleResult &result) {
         FUZZ_CHECK(result.rows.isEmpty());
         return;
     }
-    if (support::TextToInt(input.texts.payments) == 0) {
+    if (lenient::TextToInt(input.texts.payments) == 0) {
         FUZZ_CHECK(result.status == ScheduleResult::Status::NoPayments);
         FUZZ_CHECK(result.rows.isEmpty() && !result.message.isEmpty());
         return;
@@ -226,8 +227,8 @@ void CheckSchedule(const ScheduleInput &input, const ScheduleResult &result) {
     FUZZ_CHECK(result.ok());
 
     // Each row pays its principal off the debt that the row before it left.
-    double debt = input.replay && !input.income.isEmpty() ? deposit::EntryLineAmount(input.income.at(0))
-                                                          : support::TextToFloat(input.texts.amount);
+    double debt = input.replay && !input.income.isEmpty() ? lenient::EntryLineAmount(input.income.at(0))
+                                                          : lenient::TextToFloat(input.texts.amount);
     deposit::DayNumber previous = std::numeric_limits<deposit::DayNumber>::min();
     for (const PaymentRow &r : result.rows) {
         FUZZ_CHECK(r.day >= previous);
@@ -304,10 +305,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     // A term of thousands of years makes a hundred thousand rows, seconds with the sanitizers: a
     // term beyond 100 years is cut to a small range, unless the start is so close to 9999 that the
     // end is held at the calendar's end anyway (any months value, 2^63 - 1 included, runs then).
-    const qint64 months = support::TextToInt(t.months);
+    const qint64 months = lenient::TextToInt(t.months);
     {
         const deposit::DayNumber start =
-            input.replay ? deposit::EntryLineDate(input.income.value(0)) : deposit::EntryLineDate(t.start);
+            input.replay ? lenient::EntryLineDate(input.income.value(0)) : lenient::EntryLineDate(t.start);
         int y = 0, m = 0, d = 0;
         support::DecodeDayNumber(start, y, m, d);
         if (months > 1200 && (9999 - qint64(y)) * 12 > 1200)
@@ -317,7 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     // Σ K^i is summed term by term up to 10^7 payments (about a second with the sanitizers for
     // each of the three sums below); beyond that the sum has a closed form. Counts between 10^5
     // and 10^7 add nothing but time and are cut; every other count, 2^31 - 1 included, runs.
-    if (const qint64 n = qint32(support::TextToInt(t.payments)); n > 100000 && n <= 10000000)
+    if (const qint64 n = qint32(lenient::TextToInt(t.payments)); n > 100000 && n <= 10000000)
         t.payments = QString::number(n % 100000);
 
     // The texts are read once; every computation tells which of their unreadable parts it came to.

@@ -5,11 +5,12 @@
 // Lower-case ops work in memory, upper-case ones also load (reads) or save (writes):
 //   w/W WriteString   i/I WriteInteger   b/B WriteBool   f/F WriteFloat
 //   r/R ReadString    n/N ReadInteger    o/O ReadBool    d/D ReadFloat   x ValueExists
-//   k/K IndexOf (value = the default index)   t TmpAddAppTitle   a TmpAdd   v/V TmpRev
+//   k/K IndexOf (value = the default index)   t rebuild header   a rebuild key   v/V RebuildWithDefaults
 //   l   a new store on the same file (the program's next start)
 // A model of the store (the lines in memory and in the file) is kept beside the real one and
 // compared after every operation: no line may be lost, changed or duplicated, and what is saved
 // must read back exactly.
+#include "../tests/common/lenient.h"
 #include "fuzz_util.h"
 
 #include "support/convert.h"
@@ -107,7 +108,7 @@ qint32 ExpectedInteger(const QString &s, qint32 def) {
     return qint32(v);
 }
 
-void CheckSame(const TIniProgram &store, const Model &model) {
+void CheckSame(const SettingsFile &store, const Model &model) {
     if (store.Lines() != model.mem) {
         std::fprintf(stderr, "memory lines differ: %lld vs %lld\n", (long long)store.Lines().size(),
                      (long long)model.mem.size());
@@ -152,10 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     Model model;
     model.disk = SplitListText(DecodeListFileBytes(content)); // as the store reads its file
     model.mem = model.disk;
-    auto store = std::make_unique<TIniProgram>(g_file);
+    auto store = std::make_unique<SettingsFile>(g_file);
     CheckSame(*store, model);
 
-    QStringList tmp;
+    // A rebuild being gathered: its header and its kept keys.
+    QStringList header;
+    std::vector<SettingsFile::KeptKey> kept;
     int saves = 0;
     for (const QString &line : script.mid(0, 64)) {
         if (line.isEmpty())
@@ -174,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             FUZZ_CHECK_EQ_TEXT(store->ReadString(ident, QStringLiteral("?"), false), value);
             break;
         case u'i': {
-            const qint32 v = qint32(TextToInt(value));
+            const qint32 v = qint32(lenient::TextToInt(value));
             store->WriteInteger(ident, v, upper);
             model.write(ident, QString::number(v), upper);
             FUZZ_CHECK(store->ReadInteger(ident, v ^ 1, false) == v);
@@ -188,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             break;
         }
         case u'f': {
-            const double v = TextToFloat(value);
+            const double v = lenient::TextToFloat(value);
             store->WriteFloat(ident, v, upper);
             model.write(ident, NumberText(v), upper);
             const double back = store->ReadFloat(ident, 0, false);
@@ -223,35 +226,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
         case u'd': {
             const double got = store->ReadFloat(ident, 1.5, upper);
             FUZZ_CHECK(std::isfinite(got));
-            FUZZ_CHECK(got == TextToFloat(model.read(ident, NumberText(1.5), upper)));
+            FUZZ_CHECK(got == lenient::TextToFloat(model.read(ident, NumberText(1.5), upper)));
             break;
         }
         case u'x':
             FUZZ_CHECK(store->ValueExists(ident) == (model.indexOf(ident, -1, false) >= 0));
             break;
         case u'k': {
-            const int def = int(TextToInt(value) % 100000);
+            const int def = int(lenient::TextToInt(value) % 100000);
             FUZZ_CHECK(store->IndexOf(ident, def, upper) == model.indexOf(ident, def, upper));
             break;
         }
         case u't':
-            store->TmpAddAppTitle();
-            tmp = {QStringLiteral("[Программа: %1]").arg(AppTitle())};
+            header = {QStringLiteral("[Программа: %1]").arg(AppTitle())};
+            kept.clear();
             break;
         case u'a':
-            store->TmpAdd(ident, value);
-            tmp.append(ident + u'=' + model.read(ident, value, false));
+            kept.push_back({ident, value});
             break;
-        case u'v':
-            store->TmpRev(upper);
-            model.mem = tmp;
+        case u'v': {
+            QStringList rebuilt = header;
+            for (const SettingsFile::KeptKey &k : kept)
+                rebuilt.append(k.ident + u'=' + model.read(k.ident, k.defaultValue, false));
+            store->RebuildWithDefaults(header, kept, upper);
+            model.mem = rebuilt;
             if (upper)
                 model.disk = SavedLines(model.mem);
             break;
+        }
         case u'l':
-            store = std::make_unique<TIniProgram>(g_file);
+            store = std::make_unique<SettingsFile>(g_file);
             model.mem = model.disk;
-            tmp.clear();
+            header.clear();
+            kept.clear();
             break;
         default:
             break;

@@ -4,6 +4,7 @@
 // libFuzzer saves the input as a crash like any sanitizer report.
 #pragma once
 
+#include "../tests/common/lenient.h"
 #include "support/convert.h"
 #include "support/textlist.h"
 
@@ -39,7 +40,7 @@ namespace fuzz {
 
 // Conversion messages go nowhere: the program shows them, the harness only needs the value.
 inline void SilenceConvertErrors() {
-    support::SetConvertErrorHandler([](const QString &) {});
+    lenient::SetSink([](const QString &) {});
 }
 
 // The decimal separators a user can have: the two usual ones and a foreign one.

@@ -11,6 +11,7 @@
 #include "ui/interestformuladialog.h"
 #include "ui/mainwindow.h"
 #include "ui/modal.h"
+#include "ui/programsettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -91,8 +93,9 @@ int main(int argc, char **argv) {
     support::SetDecimalSeparatorOverride(u',');
     support::InitSupport();
 
-    ui::MainWindow form({WriteSample(dir)});
-    auto *settings = new ui::DepositSettingsDialog(form.depositSettings, &form);
+    ui::MainWindow form({WriteSample(dir)},
+                        std::make_unique<ui::ProgramSettings>(support::SettingsFileName()));
+    auto *settings = new ui::DepositSettingsDialog(&form);
     auto *formula = new ui::InterestFormulaDialog(&form);
     QDialog *loan = ui::CreateLoanWindow(&form);
     form.setDialogs(settings, formula, loan);

@@ -20,6 +20,13 @@ int WriteErrorLine(const QString &line, int status) {
     return status;
 }
 
+void WriteConvertMessages(const QStringList &messages) {
+    for (const QString &message : messages) {
+        WriteText(stderr, message + u'\n');
+        std::fflush(stderr);
+    }
+}
+
 namespace {
 
 // One JSON value in the compact form QJsonDocument writes it ("text", 12, [..], {..}).

@@ -22,6 +22,8 @@ void WriteText(std::FILE *stream, const QString &text);
 // Writes one line (the line break added) to standard error, flushes it and gives back the exit
 // status that goes with it: every mode's failures and wrong options end this way.
 int WriteErrorLine(const QString &line, int status);
+// The friendly messages of texts that could not be read, one line each, to standard error.
+void WriteConvertMessages(const QStringList &messages);
 
 // Writes one JSON text into a buffer with the members in the order they are given (QJsonObject
 // would sort them), in the compact form of QJsonDocument: every name and value goes through the

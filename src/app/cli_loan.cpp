@@ -43,7 +43,10 @@ int BadValue(const QString &option, const QString &value, const QString &why) {
 // A date typed exactly as dd.mm.yyyy.
 std::optional<deposit::DayNumber> ReadDate(const QString &text) {
     double date = 0;
-    if (!support::IsDateText(text) || !support::TextToDate(text, date))
+    QStringList failures;
+    const bool valid = support::TextToDate(text, date, &failures);
+    WriteConvertMessages(failures);
+    if (!valid)
         return std::nullopt;
     return static_cast<deposit::DayNumber>(date);
 }
@@ -241,7 +244,8 @@ int RunLoanCli(const QStringList &fullArgs) {
     QString kLabel;
     {
         const calculators::LoanPlan fields = calculators::ReadLoanPlan(texts);
-        deposit::ReportDiagnostics(fields.diagnostics, calculators::ModelDiagnostics(fields));
+        WriteConvertMessages(
+            deposit::DiagnosticMessages(fields.diagnostics, calculators::ModelDiagnostics(fields)));
         if (values.contains(QStringLiteral("--payment")))
             kLabel = model.Read(fields);
         else
@@ -257,7 +261,7 @@ int RunLoanCli(const QStringList &fullArgs) {
     in.settings = file.settings;
     request.plan = calculators::ReadLoanPlan(in);
     const calculators::LoanResult result = calculators::ComputeLoan(request);
-    deposit::ReportDiagnostics(request.plan.diagnostics, result.diagnosticOrder);
+    WriteConvertMessages(deposit::DiagnosticMessages(request.plan.diagnostics, result.diagnosticOrder));
     if (result.status == calculators::ScheduleResult::Status::ExtraOutsideLoan && result.badExtra >= 0 &&
         result.badExtra < extraOptions.size()) {
         const auto &[option, value] = extraOptions.at(result.badExtra);

@@ -206,7 +206,10 @@ int RunReportCli(const QStringList &args) {
     const QStringList nowValues = parser.values(QStringLiteral("now"));
     double now = 0;
     for (const QString &value : nowValues) {
-        if (!support::TextToDate(value, now))
+        QStringList failures;
+        const bool valid = support::TextToDate(value, now, &failures);
+        WriteConvertMessages(failures);
+        if (!valid)
             return OptionError(
                 QStringLiteral("неверная дата \"%1\" в --now: нужна дата дд.мм.гггг").arg(value));
     }
@@ -272,6 +275,7 @@ int RunReportCli(const QStringList &args) {
         Write(stderr, warning + u'\n');
     std::fflush(stderr);
     const deposit::CalculationResult result = deposit::CalculateDeposit(request);
+    WriteConvertMessages(result.messages);
     if (result.overflow())
         return Failure(deposit::OverflowMessage(result.run->overflowDay));
     const deposit::ReportView view = deposit::BuildReport(result, 0);

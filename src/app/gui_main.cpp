@@ -14,6 +14,7 @@
 #include "ui/helpwindow.h"
 #include "ui/mainwindow.h"
 #include "ui/messagebox.h"
+#include "ui/programsettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTranslator>
+#include <memory>
 
 namespace app {
 
@@ -48,8 +50,10 @@ void InitUnits() {
 
 GuiWindows CreateWindows(const QStringList &arguments) {
     GuiWindows w;
-    w.mainWindow = new ui::MainWindow(arguments);
-    w.settingsDialog = new ui::DepositSettingsDialog(w.mainWindow->depositSettings, w.mainWindow);
+    // The program's settings, read once here and kept by the main window.
+    w.mainWindow =
+        new ui::MainWindow(arguments, std::make_unique<ui::ProgramSettings>(support::SettingsFileName()));
+    w.settingsDialog = new ui::DepositSettingsDialog(w.mainWindow);
     w.formulaDialog = ui::CreateInterestFormulaDialog(w.mainWindow);
     w.loanWindow = ui::CreateLoanWindow(w.mainWindow);
     w.mainWindow->setDialogs(w.settingsDialog, w.formulaDialog, w.loanWindow);

@@ -3,7 +3,7 @@
 //
 // The computations never convert text and never report: each one tells in which order it came to
 // the unreadable texts (a DiagnosticOrder of indices into the plan's diagnostics), and its caller
-// hands them to deposit::ReportDiagnostics, so the messages come in the order they always came.
+// shows deposit::DiagnosticMessages of that order, so the messages come in the order they always came.
 #pragma once
 
 #include "deposit/entrylines.h"

@@ -22,9 +22,9 @@ enum class RecordKind { Deposit, Withdrawal, Accrual, Payout };
 struct CalculationRequest {
     EntryList deposits;    // the "Приход" list
     EntryList withdrawals; // the "Расход" list
-    QString intervalText;  // the accrual interval, read with TextToInt
-    QString yearsText;     // the term in years, read with TextToInt
-    QString rateText;      // the rate, read with TextToFloat
+    QString intervalText;  // the accrual interval, read with support::ReadInt
+    QString yearsText;     // the term in years, read with support::ReadInt
+    QString rateText;      // the rate, read with support::ReadFloat
     CalcSettings settings;
     double now = 0;      // current local date-time (days since 30.12.1899)
     bool payout = false; // the interest is paid out on the accrual days instead of capitalised
@@ -97,6 +97,9 @@ struct CalcRecord {
 class CalculationResult {
 public:
     bool noDeposits = true;
+    // The friendly messages of the texts that could not be read, in the order the calculation came
+    // to them (the caller shows them).
+    QStringList messages;
     std::vector<CalcRecord> records;
     int todayCount = 0;
 
@@ -108,8 +111,8 @@ public:
     bool overflow() const { return run && run->overflow; }
 };
 
-// Reads the request (reporting unreadable texts through support::ReportConvertMessage, in the order
-// the calculation comes to them), computes it and makes every text of the report.
+// Reads the request (the unreadable texts become result.messages), computes it and makes every text
+// of the report.
 CalculationResult CalculateDeposit(const CalculationRequest &request);
 
 } // namespace deposit

@@ -59,22 +59,6 @@ ParsedEntry ReadEntryLineParts(const QString &line, std::vector<EntryLineFailure
     return result;
 }
 
-ParsedEntry ParseEntryLine(const QString &line) {
-    std::vector<EntryLineFailure> failures;
-    const ParsedEntry result = ReadEntryLineParts(line, &failures);
-    for (const EntryLineFailure &f : failures)
-        support::ReportConvertMessage(f.message);
-    return result;
-}
-
-DayNumber EntryLineDate(const QString &line) {
-    return ParseEntryLine(line).day;
-}
-
-double EntryLineAmount(const QString &line) {
-    return ParseEntryLine(line).amount;
-}
-
 DayNumber AddMonths(DayNumber date, int months, int dayOfMonth) {
     if (date < FirstDayNumber || date > LastDayNumber)
         return 0;
@@ -107,15 +91,6 @@ DayNumber AddMonths(DayNumber date, int months, int dayOfMonth) {
     return LoweredDate(year, month, day);
 }
 
-NextEntryResult NextEntry(const EntryList &list, int index) {
-    NextEntryResult r;
-    if (index < -1 || index >= list.size() - 1)
-        return r;
-    r.index = index + 1;
-    r.day = EntryLineDate(list.at(r.index));
-    return r;
-}
-
 namespace {
 
 // Calls visit(field) for fields skip+1 .. 255 up to the first empty one; visit returns true to stop.
@@ -143,24 +118,6 @@ template <typename Visit> void ForEachField(const QString &joined, int skip, Vis
 
 } // namespace
 
-bool FindDateInList(DayNumber day, int skip, const QString &joined, double &amount) {
-    bool found = false;
-    ForEachField(joined, skip, [&](const QString &field) {
-        const ParsedEntry e = ParseEntryLine(field);
-        if (e.day != day)
-            return false;
-        amount = e.amount;
-        found = true;
-        return true;
-    });
-    return found;
-}
-
-bool ListHasDate(DayNumber day, int skip, const QString &joined) {
-    double unused = 0;
-    return FindDateInList(day, skip, joined, unused);
-}
-
 std::vector<std::pair<int, QString>> JoinedListFields(const QString &joined, int skip) {
     std::vector<std::pair<int, QString>> fields;
     int n = skip < 0 ? 0 : skip;
@@ -171,27 +128,20 @@ std::vector<std::pair<int, QString>> JoinedListFields(const QString &joined, int
     return fields;
 }
 
-std::vector<ParsedEntry> ParseJoinedList(const QString &joined, int skip) {
-    std::vector<ParsedEntry> entries;
-    ForEachField(joined, skip, [&](const QString &field) {
-        entries.push_back(ParseEntryLine(field));
-        return false;
-    });
-    return entries;
-}
-
 bool SettingFlag(const QString &flags, int position) {
     return support::CharAtOr(flags, position, u'0') == u'1';
 }
 
 int YearEndChoice(const QString &flags) {
     const QChar c = support::CharAtOr(flags, 5, u'1');
-    const quint8 value = quint8(support::TextToInt(QString(c)));
+    // One character cleans to at most one digit (or to "0"): it always reads.
+    qint64 value = 0;
+    support::ReadInt(QStringView(&c, 1), value, nullptr);
     if (value < 1)
         return 1;
     if (value > 2)
         return 2;
-    return value;
+    return int(value);
 }
 
 bool IsYearEndAccrualDate(int yearEndChoice, bool everyYearEnd, DayNumber day) {

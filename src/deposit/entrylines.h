@@ -34,36 +34,20 @@ struct ParsedEntry {
 };
 
 // "dd.mm.yyyy amount": the day lowered until the date is valid; no valid day at all gives 0.
-ParsedEntry ParseEntryLine(const QString &line);
-// The same without reporting: each part that cannot be read counts as 0 and, when failures is
-// given, its friendly message is appended there (in the order day, month, year, amount).
+// Each part that cannot be read counts as 0 and, when failures is given, its friendly message is
+// appended there (in the order day, month, year, amount) for the caller to show.
 enum class EntryLinePart : quint8 { Day, Month, Year, Amount };
 struct EntryLineFailure {
     EntryLinePart part;
     QString message;
 };
 ParsedEntry ReadEntryLineParts(const QString &line, std::vector<EntryLineFailure> *failures);
-DayNumber EntryLineDate(const QString &line);
-double EntryLineAmount(const QString &line);
 // Bounded to 01.01.0001..31.12.9999 (a result beyond either end is held at it);
 // a date outside that range gives 0.
 DayNumber AddMonths(DayNumber date, int months, int dayOfMonth);
 
-struct NextEntryResult {
-    int index = -1;    // -1 at the end of the list
-    DayNumber day = 0; // 0 at the end (not a date: a used-up list matches no day)
-};
-NextEntryResult NextEntry(const EntryList &list, int index);
-
-// Searches fields skip+1 .. 255 of a joined list, stopping at the first empty field;
-// the first field of that day wins.
-bool FindDateInList(DayNumber day, int skip, const QString &joined, double &amount);
-bool ListHasDate(DayNumber day, int skip, const QString &joined);
-
-// The fields a search of a joined list reads (skip+1 .. 255, up to the first empty one),
-// each parsed once, in list order.
-std::vector<ParsedEntry> ParseJoinedList(const QString &joined, int skip);
-// The same fields as texts with their numbers (counted from 1).
+// The fields of a joined list that count (skip+1 .. 255, up to the first empty one), as texts with
+// their numbers (counted from 1), in list order.
 std::vector<std::pair<int, QString>> JoinedListFields(const QString &joined, int skip);
 
 // OptionFlags readers (flags = the OptionFlags text of the current calculation).

@@ -102,9 +102,4 @@ QStringList DiagnosticMessages(const std::vector<Diagnostic> &diagnostics, const
     return messages;
 }
 
-void ReportDiagnostics(const std::vector<Diagnostic> &diagnostics, const std::vector<int> &order) {
-    for (const int i : order)
-        support::ReportConvertMessage(diagnostics[size_t(i)].message);
-}
-
 } // namespace deposit

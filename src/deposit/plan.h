@@ -82,12 +82,9 @@ struct DepositPlan {
 DepositPlan ReadDepositPlan(const CalculationRequest &request);
 
 // The messages of diagnostics in the order a calculation came to them (indices into diagnostics;
-// an index may come more than once).
+// an index may come more than once): what the window or the command line shows, one after another.
 QStringList DiagnosticMessages(const std::vector<Diagnostic> &diagnostics, const std::vector<int> &order);
-// Hands those messages one after another to support::ReportConvertMessage.
-void ReportDiagnostics(const std::vector<Diagnostic> &diagnostics, const std::vector<int> &order);
-
-// ParseEntryLine with the unreadable parts appended to diagnostics instead of reported.
+// One entry line read with its unreadable parts appended to diagnostics.
 ParsedEntry ReadEntryLine(const QString &line, InputSource source, int lineNumber,
                           std::vector<Diagnostic> &diagnostics);
 

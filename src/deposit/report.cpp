@@ -136,7 +136,10 @@ QString Align(const QString &money, bool none, int k) {
 QString AlignAmount(const QString &numberText, int k) {
     if (numberText.isNull())
         return Align(QString(), true, k);
-    return Align(support::MoneyText(support::TextToFloat(numberText)), false, k);
+    // The texts come from NumberText, which always reads back: no message to give.
+    double value = 0;
+    support::ReadFloat(numberText, value, nullptr);
+    return Align(support::MoneyText(value), false, k);
 }
 
 QString AlignMoney(double value, int k) {
@@ -217,8 +220,10 @@ QString CalculationResult::explanation(int i) const {
 CalculationResult CalculateDeposit(const CalculationRequest &request) {
     const DepositPlan plan = ReadDepositPlan(request);
     DepositRun run = ComputeDeposit(plan);
-    ReportDiagnostics(plan.diagnostics, run.diagnosticOrder);
-    return RenderResult(plan, std::move(run));
+    QStringList messages = DiagnosticMessages(plan, run);
+    CalculationResult result = RenderResult(plan, std::move(run));
+    result.messages = std::move(messages);
+    return result;
 }
 
 namespace {

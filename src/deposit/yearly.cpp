@@ -2,7 +2,6 @@
 
 #include "support/convert.h"
 #include "support/ratesolver.h"
-#include "support/settingsstore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,15 +52,6 @@ int YearOf(DayNumber day) {
     int y = 0, m = 0, d = 0;
     support::DecodeDayNumber(day, y, m, d);
     return y;
-}
-
-const QString &KeyRatePrefix() {
-    static const QString p = QStringLiteral("КлючеваяСтавка");
-    return p;
-}
-const QString &ExemptValue() {
-    static const QString v = QStringLiteral("освобожден");
-    return v;
 }
 
 } // namespace
@@ -116,79 +106,6 @@ YearTax TaxForYear(int year, qint64 interestKopecks, const TaxSettings &settings
     const Wide roubles = (scaled + 500000) / 1000000;
     tax.taxKopecks = roubles * 100 > KopeckLimit ? KopeckLimit : qint64(roubles * 100);
     return tax;
-}
-
-TaxSettings LoadTaxSettings(support::TIniProgram &store) {
-    TaxSettings settings;
-    settings.apply = store.ReadBool(QStringLiteral("НалогУчитывать"), false, false);
-    const QString rateText = store.ReadString(QStringLiteral("НалогСтавка"), QString(), false).trimmed();
-    bool ok = false;
-    const double rate = QString(rateText).replace(u',', u'.').toDouble(&ok);
-    if (ok && rate > 0 && rate <= 100)
-        settings.ratePercent = rate;
-    settings.byLaw = store.ReadBool(QStringLiteral("НалогПоЗакону"), true, false);
-    const QString limitText = store.ReadString(QStringLiteral("СтраховаяСумма"), QString(), false).trimmed();
-    const double limit = QString(limitText).replace(u',', u'.').toDouble(&ok);
-    if (ok && limit >= 0 && limit < 1e15)
-        settings.insuranceLimit = std::llround(limit * 100);
-
-    std::map<int, std::optional<double>> table;
-    bool stored = false;
-    for (const QString &line : store.Lines()) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        if (!key.startsWith(KeyRatePrefix()))
-            continue;
-        const int year = key.mid(KeyRatePrefix().size()).toInt(&ok);
-        if (!ok || year < 1 || year > 9999)
-            continue;
-        stored = true;
-        const QString value = line.mid(eq + 1).trimmed();
-        if (value.isEmpty())
-            continue; // taken out of the table
-        if (value.compare(ExemptValue(), Qt::CaseInsensitive) == 0) {
-            table[year] = std::nullopt;
-            continue;
-        }
-        const double keyRate = QString(value).replace(u',', u'.').toDouble(&ok);
-        if (ok && keyRate >= 0 && keyRate <= 1000)
-            table[year] = keyRate;
-    }
-    if (stored)
-        settings.keyRates = std::move(table);
-    return settings;
-}
-
-bool SaveTaxSettings(support::TIniProgram &store, const TaxSettings &settings) {
-    // Years that were in the store and are no longer in the table are emptied.
-    const QStringList lines = store.Lines();
-    for (const QString &line : lines) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        if (!key.startsWith(KeyRatePrefix()))
-            continue;
-        bool ok = false;
-        const int year = key.mid(KeyRatePrefix().size()).toInt(&ok);
-        if (ok && !settings.keyRates.count(year))
-            store.WriteString(key, QString(), false);
-    }
-    store.WriteBool(QStringLiteral("НалогУчитывать"), settings.apply, false);
-    store.WriteString(QStringLiteral("НалогСтавка"), QString::number(settings.ratePercent), false);
-    store.WriteBool(QStringLiteral("НалогПоЗакону"), settings.byLaw, false);
-    store.WriteString(QStringLiteral("СтраховаяСумма"),
-                      settings.insuranceLimit % 100 == 0
-                          ? QString::number(settings.insuranceLimit / 100)
-                          : QString::number(double(settings.insuranceLimit) / 100, 'f', 2),
-                      false);
-    for (const auto &[year, rate] : settings.keyRates)
-        store.WriteString(KeyRatePrefix() + QString::number(year),
-                          rate ? QString::number(*rate) : ExemptValue(), false);
-    // One write of the whole file at the end.
-    return store.WriteString(QStringLiteral("НалогСтавка"), QString::number(settings.ratePercent), true);
 }
 
 namespace {

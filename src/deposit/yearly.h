@@ -12,10 +12,6 @@
 #include <optional>
 #include <vector>
 
-namespace support {
-class TIniProgram;
-}
-
 namespace deposit {
 
 // The tax on deposit interest: each year, the interest above 1,000,000 roubles times the highest
@@ -62,13 +58,6 @@ struct YearTax {
 YearTax TaxForYear(int year, qint64 interestKopecks, const TaxSettings &settings);
 // Rounds kopecks to whole roubles as the tax is rounded: under 50 kopecks down, 50 and more up.
 qint64 RoundTaxToRoubles(qint64 kopecks);
-
-// The tax settings in the program's settings store ("НалогУчитывать", "НалогСтавка",
-// "КлючеваяСтавка2023", ...).
-// An exempt year has the value
-// "освобожден", a year taken out of the table an empty value.
-TaxSettings LoadTaxSettings(support::TIniProgram &store);
-bool SaveTaxSettings(support::TIniProgram &store, const TaxSettings &settings);
 
 struct YearSummary {
     int year = 0;

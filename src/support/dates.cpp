@@ -105,15 +105,23 @@ QString DateToText(double dateTime) {
     return QString::fromLatin1(buf);
 }
 
-bool TextToDate(const QString &text, double &date) {
+bool TextToDate(const QString &text, double &date, QStringList *failures) {
     date = 0;
+    const auto readPart = [failures](QStringView part) {
+        qint64 value = 0;
+        QString message;
+        if (!ReadInt(part, value, failures ? &message : nullptr) && failures)
+            failures->append(message);
+        return value;
+    };
     const int p1 = static_cast<int>(text.indexOf(u'.')) + 1;
     const int p2 = PosFrom(QStringLiteral("."), p1 + 1, text);
     if (p1 < 2 || p2 < 4)
         return false;
-    const qint64 day = TextToInt(text.mid(0, p1 - 1));
-    const qint64 month = TextToInt(text.mid(p1, p2 - p1 - 1));
-    const qint64 year = TextToInt(text.mid(p2));
+    const QStringView view(text);
+    const qint64 day = readPart(view.mid(0, p1 - 1));
+    const qint64 month = readPart(view.mid(p1, p2 - p1 - 1));
+    const qint64 year = readPart(view.mid(p2));
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
         day > DaysInMonth(static_cast<int>(year), static_cast<int>(month)))
         return false;
@@ -121,7 +129,7 @@ bool TextToDate(const QString &text, double &date) {
     return true;
 }
 
-bool IsDateText(const QString &text) {
+bool IsDateText(const QString &text, QStringList *failures) {
     // The usual "dd.mm.yyyy" is checked as it stands (an entry list asks this of every line).
     const auto digit = [&text](qsizetype i) { return text.at(i) >= u'0' && text.at(i) <= u'9'; };
     if (text.size() == 10 && text.at(2) == u'.' && text.at(5) == u'.' && digit(0) && digit(1) && digit(3) &&
@@ -136,7 +144,7 @@ bool IsDateText(const QString &text) {
         return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
     }
     double date = 0;
-    return TextToDate(text, date);
+    return TextToDate(text, date, failures);
 }
 
 quint16 CurrentYear() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace support {
 
@@ -13,8 +14,10 @@ double NowDateTime(); // current local date-time on that scale
 // "dd.mm.yyyy" of the whole part (toward zero). Values before 01.01.0001 or after 31.12.9999 are
 // written as those days; NaN is written as 30.12.1899.
 QString DateToText(double dateTime);
-bool TextToDate(const QString &text, double &date);
-bool IsDateText(const QString &text);
+// "d.m.y" read leniently, part by part: false (date 0) when it is no valid date. A part that cannot
+// be read counts as 0; its friendly message is appended to *failures (day, month, year) when given.
+bool TextToDate(const QString &text, double &date, QStringList *failures = nullptr);
+bool IsDateText(const QString &text, QStringList *failures = nullptr);
 quint16 CurrentYear();
 
 // Calendar helpers on whole day numbers (day 0 = 30.12.1899), proleptic Gregorian.

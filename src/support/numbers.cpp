@@ -352,14 +352,6 @@ bool ReadFloat(QStringView text, double &value, QString *failure) {
     return false;
 }
 
-double TextToFloat(const QString &text) {
-    double value = 0.0;
-    QString failure;
-    if (!ReadFloat(text, value, &failure))
-        ReportConvertMessage(failure);
-    return value;
-}
-
 bool ReadInt(QStringView text, qint64 &value, QString *failure) {
     const char16_t sep = CleaningSeparator(LocaleDecimalSeparator().unicode());
     AsciiBuffer buf(std::max<qsizetype>(text.size(), 1));
@@ -380,11 +372,4 @@ bool ReadInt(QStringView text, qint64 &value, QString *failure) {
     return false;
 }
 
-qint64 TextToInt(const QString &text) {
-    qint64 value = 0;
-    QString failure;
-    if (!ReadInt(text, value, &failure))
-        ReportConvertMessage(failure);
-    return value;
-}
 } // namespace support

@@ -31,13 +31,12 @@ private:
 } // namespace testing
 
 QString CleanNumberText(const QString &text, const QString &allowed);
-// The readers of TextToFloat and TextToInt without the report: false (value 0) when the text cannot
-// be read, with the friendly message in *failure (when given).
+// Lenient reading: the text is cleaned of everything but digits, the sign and the first decimal
+// separator (an empty rest reads as 0). False (value 0) when the cleaned text cannot be read, with
+// the friendly message (ConvertErrorMessage) in *failure when given; the caller shows it.
+// A real beyond the range of a double cannot be read; one too small for a double reads as 0 (or the
+// nearest denormal), without a message.
 bool ReadFloat(QStringView text, double &value, QString *failure);
 bool ReadInt(QStringView text, qint64 &value, QString *failure);
-// Lenient reading of a real: a value beyond the range of a double is a failed conversion (message,
-// result 0); a value too small for a double reads as 0 (or the nearest denormal), without a message.
-double TextToFloat(const QString &text);
-qint64 TextToInt(const QString &text);
 
 } // namespace support

@@ -15,11 +15,6 @@ namespace support {
 
 namespace {
 
-std::unique_ptr<TIniProgram> &StoreSlot() {
-    static std::unique_ptr<TIniProgram> store;
-    return store;
-}
-
 // Decimal with an optional sign, or "0x"/"0X" and up to eight hexadecimal digits (the 32-bit
 // pattern, so 0xFFFFFFFF reads as -1). Anything else, the empty text included, does not convert.
 bool ParseInt32(const QString &s, qint32 &value) {
@@ -62,15 +57,13 @@ QString SettingsFileName() {
     return file;
 }
 
-TIniProgram::TIniProgram() : TIniProgram(SettingsFileName()) {}
-
-TIniProgram::TIniProgram(const QString &fileName) : f(fileName) {
+SettingsFile::SettingsFile(const QString &fileName) : f(fileName) {
     LoadListFile(sl, f);
 }
 
-TIniProgram::~TIniProgram() = default;
+SettingsFile::~SettingsFile() = default;
 
-int TIniProgram::IndexOf(const QString &Ident, int Default, bool Load) {
+int SettingsFile::IndexOf(const QString &Ident, int Default, bool Load) {
     if (Load)
         LoadListFile(sl, f);
     if (sl.size() < Default)
@@ -82,100 +75,75 @@ int TIniProgram::IndexOf(const QString &Ident, int Default, bool Load) {
     return Default;
 }
 
-QString TIniProgram::ReadString(int &Index, const QString &Ident, const QString &Default, bool Load) {
+QString SettingsFile::ReadString(int &Index, const QString &Ident, const QString &Default, bool Load) {
     Index = IndexOf(Ident, -1, Load);
     if (Index >= 0 && Index < sl.size())
         return sl.at(Index).mid(Ident.size() + 1);
     return Default;
 }
 
-QString TIniProgram::ReadString(const QString &Ident, const QString &Default, bool Load) {
+QString SettingsFile::ReadString(const QString &Ident, const QString &Default, bool Load) {
     int index = -1;
     return ReadString(index, Ident, Default, Load);
 }
 
-qint32 TIniProgram::ReadInteger(const QString &Ident, qint32 Default, bool Load) {
+qint32 SettingsFile::ReadInteger(const QString &Ident, qint32 Default, bool Load) {
     const QString s = ReadString(Ident, QString::number(Default), Load);
     qint32 value = 0;
     return ParseInt32(s, value) ? value : Default;
 }
 
-bool TIniProgram::ReadBool(const QString &Ident, bool Default, bool Load) {
+bool SettingsFile::ReadBool(const QString &Ident, bool Default, bool Load) {
     return ReadInteger(Ident, Default ? 1 : 0, Load) != 0;
 }
 
-double TIniProgram::ReadFloat(const QString &Ident, double Default, bool Load) {
-    return TextToFloat(ReadString(Ident, NumberText(Default), Load));
+double SettingsFile::ReadFloat(const QString &Ident, double Default, bool Load, QStringList *failures) {
+    double value = 0;
+    QString message;
+    if (!support::ReadFloat(ReadString(Ident, NumberText(Default), Load), value,
+                            failures ? &message : nullptr) &&
+        failures)
+        failures->append(message);
+    return value;
 }
 
-bool TIniProgram::ValueExists(const QString &Ident) {
+bool SettingsFile::ValueExists(const QString &Ident) {
     return IndexOf(Ident, -1, false) >= 0;
 }
 
-QString TIniProgram::Strings(const QString &Ident, const QString &Value) {
+QString SettingsFile::Strings(const QString &Ident, const QString &Value) {
     return Ident + u'=' + Value;
 }
 
-bool TIniProgram::WriteString(const QString &Ident, const QString &Value, bool Save) {
+bool SettingsFile::WriteString(const QString &Ident, const QString &Value, bool Save) {
     const int a = IndexOf(Ident, static_cast<int>(sl.size()), false);
     SetListLine(sl, a, Strings(Ident, Value));
     return !Save || SaveListFile(sl, f);
 }
 
-bool TIniProgram::WriteInteger(const QString &Ident, qint32 Value, bool Save) {
+bool SettingsFile::WriteInteger(const QString &Ident, qint32 Value, bool Save) {
     return WriteString(Ident, QString::number(Value), Save);
 }
 
-bool TIniProgram::WriteBool(const QString &Ident, bool Value, bool Save) {
+bool SettingsFile::WriteBool(const QString &Ident, bool Value, bool Save) {
     return WriteString(Ident, Value ? QStringLiteral("1") : QStringLiteral("0"), Save);
 }
 
-bool TIniProgram::WriteFloat(const QString &Ident, double Value, bool Save) {
+bool SettingsFile::WriteFloat(const QString &Ident, double Value, bool Save) {
     return WriteString(Ident, NumberText(Value), Save);
 }
 
-void TIniProgram::TmpAddAppTitle() {
-    sl_tmp.clear();
-    sl_tmp.append(QStringLiteral("[Программа: %1]").arg(AppTitle()));
-}
-
-void TIniProgram::TmpAdd(const QString &Ident, const QString &Default) {
-    sl_tmp.append(Strings(Ident, ReadString(Ident, Default, false)));
-}
-
-void TIniProgram::TmpRev(bool Save) {
-    sl = sl_tmp;
-    if (Save)
-        SaveListFile(sl, f);
-}
-
-TIniProgram &SettingsStore() {
-    std::unique_ptr<TIniProgram> &store = StoreSlot();
-    if (!store)
-        store = std::make_unique<TIniProgram>();
-    return *store;
-}
-
-void ResetSettingsStore() {
-    StoreSlot() = std::make_unique<TIniProgram>();
+bool SettingsFile::RebuildWithDefaults(const QStringList &header, const std::vector<KeptKey> &keys,
+                                       bool Save) {
+    QStringList lines = header;
+    for (const KeptKey &key : keys)
+        lines.append(Strings(key.ident, ReadString(key.ident, key.defaultValue, false)));
+    sl = std::move(lines);
+    return !Save || SaveListFile(sl, f);
 }
 
 void InitSupport() {
     LoadUpdaterList();
-    ResetSettingsStore();
 }
-
-namespace testing {
-
-ScopedSettingsStore::ScopedSettingsStore() : ScopedSettingsStore(SettingsFileName()) {}
-
-ScopedSettingsStore::ScopedSettingsStore(const QString &fileName)
-    : previous_(std::exchange(StoreSlot(), std::make_unique<TIniProgram>(fileName))) {}
-
-ScopedSettingsStore::~ScopedSettingsStore() {
-    StoreSlot() = std::move(previous_);
-}
-
-} // namespace testing
 
 } // namespace support

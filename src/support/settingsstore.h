@@ -1,17 +1,18 @@
-// The program's settings file "Программа.ini" beside the program: key=value lines.
+// The program's settings file "Программа.ini": key=value lines.
 #pragma once
 
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <vector>
 
 namespace support {
 
-class TIniProgram {
+// A settings file of key=value lines (Windows-1251, CR LF), read when it is made. The program's
+// own keys and their types are in ui::ProgramSettings; this is the file under it.
+class SettingsFile {
 public:
-    TIniProgram();                                 // f := SettingsFileName(), loaded
-    explicit TIniProgram(const QString &fileName); // for tests
-    ~TIniProgram();
+    explicit SettingsFile(const QString &fileName); // read now; a missing file is an empty store
+    ~SettingsFile();
 
     const QString &FileName() const { return f; }
     const QStringList &Lines() const { return sl; }
@@ -23,7 +24,8 @@ public:
     // digits (the bit pattern: 0xFFFFFFFF is -1); anything else, blanks included, gives Default.
     qint32 ReadInteger(const QString &Ident, qint32 Default, bool Load);
     bool ReadBool(const QString &Ident, bool Default, bool Load);
-    double ReadFloat(const QString &Ident, double Default, bool Load);
+    // Read leniently (a value that cannot be read gives 0, its message appended to *failures).
+    double ReadFloat(const QString &Ident, double Default, bool Load, QStringList *failures = nullptr);
     bool ValueExists(const QString &Ident);
     static QString Strings(const QString &Ident, const QString &Value);
     // The writes change the memory copy; with Save they write the file and return false when that
@@ -32,14 +34,20 @@ public:
     bool WriteInteger(const QString &Ident, qint32 Value, bool Save);
     bool WriteBool(const QString &Ident, bool Value, bool Save);
     bool WriteFloat(const QString &Ident, double Value, bool Save);
-    void TmpAddAppTitle();
-    void TmpAdd(const QString &Ident, const QString &Default);
-    void TmpRev(bool Save);
+
+    // A key kept by a rebuild, with the value it takes when the file does not hold it.
+    struct KeptKey {
+        QString ident;
+        QString defaultValue;
+    };
+    // Makes the file anew: the header lines, then "key=value" for each kept key in the order given
+    // (its value as the file holds it, or its default); every other line goes. Saved when Save is
+    // set (false when the file could not be written).
+    bool RebuildWithDefaults(const QStringList &header, const std::vector<KeptKey> &keys, bool Save);
 
 private:
     QString f;
     QStringList sl;
-    QStringList sl_tmp;
 };
 
 // "Программа.ini": beside the program in a portable copy, in the user's configuration folder once
@@ -47,28 +55,7 @@ private:
 // there, a settings file beside the program (left from a portable copy) is copied over.
 QString SettingsFileName();
 
-// The one store of the program, created by InitSupport() and released at exit without saving.
-TIniProgram &SettingsStore();
-// Start-up of the support unit (updater list, settings store), in that order.
+// Start-up of the support unit: the updater list.
 void InitSupport();
-// Recreate the store from its file.
-void ResetSettingsStore();
-
-namespace testing {
-// Puts a store of the given file (by default SettingsFileName(), read now) in the place of the
-// program's for as long as it lives, then brings back the store it replaced.
-class ScopedSettingsStore {
-public:
-    ScopedSettingsStore();
-    explicit ScopedSettingsStore(const QString &fileName);
-    ~ScopedSettingsStore();
-    ScopedSettingsStore(const ScopedSettingsStore &) = delete;
-    ScopedSettingsStore &operator=(const ScopedSettingsStore &) = delete;
-    TIniProgram &store() { return SettingsStore(); }
-
-private:
-    std::unique_ptr<TIniProgram> previous_;
-};
-} // namespace testing
 
 } // namespace support

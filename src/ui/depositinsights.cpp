@@ -3,12 +3,12 @@
 #include "ui/balancechart.h"
 
 #include "support/convert.h"
-#include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "ui/depositreport.h"
 #include "ui/mainaccess.h"
 #include "ui/messagebox.h"
 #include "ui/modal.h"
+#include "ui/programsettings.h"
 #include "ui/recordmodel.h"
 #include "ui/taxsettingsdialog.h"
 #include "ui/windowhelpers.h"
@@ -247,12 +247,12 @@ void YearlySummaryPanel::setStale(bool stale) {
 
 // ---- DepositInsights ----
 
-DepositInsights::DepositInsights(RecordListView *recordList, QWidget *parent)
-    : QTabWidget(parent), m_list(recordList) {
+DepositInsights::DepositInsights(RecordListView *recordList, ProgramSettings &settings, QWidget *parent)
+    : QTabWidget(parent), m_list(recordList), m_settings(settings) {
     setObjectName(QStringLiteral("RecordTabs"));
     setDocumentMode(true);
     setAutoFillBackground(true); // widened over the explanation, it covers it whole
-    m_tax = deposit::LoadTaxSettings(support::SettingsStore());
+    m_tax = m_settings.taxSettings();
     addTab(recordList, QStringLiteral("Записи"));
     m_panel = new YearlySummaryPanel(this);
     addTab(m_panel, QStringLiteral("По годам"));
@@ -438,12 +438,11 @@ void DepositInsights::editTaxSettings() {
     if (ExecModal(&dialog) != QDialog::Accepted)
         return;
     m_tax = dialog.settings();
-    support::TIniProgram &store = support::SettingsStore();
-    if (!deposit::SaveTaxSettings(store, m_tax))
+    if (!m_settings.setTaxSettings(m_tax))
         ShowError(QString(),
                   QStringLiteral("Не удалось сохранить настройки налога в файл «%1». Они действуют "
                                  "до закрытия программы.")
-                      .arg(store.FileName()));
+                      .arg(m_settings.fileName()));
     updateSummary();
 }
 

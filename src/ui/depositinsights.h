@@ -77,6 +77,7 @@ private:
 // and the chart follow the list: whenever the list shows another calculation (or none), they are made
 // again from its records; a point clicked in the chart selects its record in the list.
 class BalanceChartView;
+class ProgramSettings;
 
 class DepositInsights : public QTabWidget {
     Q_OBJECT
@@ -84,7 +85,8 @@ public:
     // Draws the balance chart of a run into an image of the given size (none: the report has no chart).
     using ChartRenderer = std::function<QImage(const deposit::DepositRun &run, QSize size)>;
 
-    DepositInsights(RecordListView *recordList, QWidget *parent);
+    // The tax settings are read from settings now and saved there when the user changes them.
+    DepositInsights(RecordListView *recordList, ProgramSettings &settings, QWidget *parent);
     ~DepositInsights() override;
 
     // Puts the tabs in their place; the pages take their size at once (the list's visible rows count
@@ -143,6 +145,7 @@ private:
     QString reportTitle() const;
 
     RecordListView *m_list = nullptr;
+    ProgramSettings &m_settings;
     QRect m_placed; // the record list's place, given by the window
     YearlySummaryPanel *m_panel = nullptr;
     BalanceChartView *m_chartView = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/glyphs.h"
 #include "ui/mainwindow.h"
 #include "ui/messagebox.h"
+#include "ui/modal.h"
 #include "ui/windowfit.h"
 
 #include <QCheckBox>
@@ -72,8 +73,7 @@ int CaptionWidth(QAbstractButton *b, const QString &caption) {
 
 } // namespace
 
-DepositSettingsDialog::DepositSettingsDialog(deposit::CalcSettings &settings, QWidget *parent)
-    : QDialog(parent), m_settings(settings) {
+DepositSettingsDialog::DepositSettingsDialog(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Точные настройки вычисления"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -207,6 +207,13 @@ void DepositSettingsDialog::arrange() {
                                          okButton->fontMetrics().horizontalAdvance(okButton->text()));
     if (okButton->sizeHint().width() > okButton->width())
         FitFontToWidth(okButton, {okButton->text()}, okButton->width() - okChrome);
+}
+
+std::optional<deposit::CalcSettings> DepositSettingsDialog::edit(const deposit::CalcSettings &settings) {
+    m_settings = settings;
+    if (ExecModal(this) != QDialog::Accepted)
+        return std::nullopt;
+    return m_settings;
 }
 
 void DepositSettingsDialog::showEvent(QShowEvent *event) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -21,8 +22,11 @@ namespace ui {
 class DepositSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    // settings: the calculation's settings texts, read on every showing and written on "OK".
-    DepositSettingsDialog(deposit::CalcSettings &settings, QWidget *parent = nullptr);
+    explicit DepositSettingsDialog(QWidget *parent = nullptr);
+
+    // Shows the dialog (modal) on the calculation's settings texts; the settings as edited when the
+    // user leaves it with "OK", nothing otherwise.
+    std::optional<deposit::CalcSettings> edit(const deposit::CalcSettings &settings);
 
     // Fills the controls from the settings texts (on every showing).
     void loadSettings();
@@ -60,7 +64,7 @@ private:
     // Tells which lists hold more than their boxes show (those lines are kept on "OK").
     void tellUnseenLines();
 
-    deposit::CalcSettings &m_settings;
+    deposit::CalcSettings m_settings; // what the controls show, then what "OK" wrote
     // Per list (rate changes, prolongations, accrual dates, excluded dates): the part of the list
     // its box does not show, written back after the box's lines.
     std::array<QString, 4> m_unseen;

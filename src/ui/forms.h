@@ -8,6 +8,8 @@ class QWidget;
 
 namespace ui {
 
+class ProgramSettings;
+
 class MainWindowAccess;
 
 // The formula dialog and the loan window: created once at start-up, shown modally by the menu.
@@ -20,7 +22,7 @@ void ShowContactQR(QWidget *parent);
 // Menu commands of the main window.
 void ExportRecordList(MainWindowAccess &main); // "Экспорт в файл *.txt..."
 void ShowProgramAboutFromMenu(QWidget *parent, std::function<void()> qrClick); // "О программе..."
-void ShowUpdaterFromMenu(QWidget *parent); // "Обновление программы..."
+void ShowUpdaterFromMenu(QWidget *parent, ProgramSettings &settings); // "Обновление программы..."
 // The help button of the settings dialog: the help text, with the captions of the dialog's
 // controls found by object name (CheckBox1..4, RadioButton1..2).
 void ShowSettingsHelp(QWidget *settingsDialog);

@@ -3,6 +3,7 @@
 #include "support/convert.h"
 #include "support/textlist.h"
 #include "ui/codebuiltdialog.h"
+#include "ui/convertmessages.h"
 #include "ui/dialogparts.h"
 #include "ui/messagebox.h"
 #include "ui/modal.h"
@@ -238,7 +239,7 @@ QString InputText(const QString &caption, const QString &prompt, const QString &
 qint64 InputNumber(const QString &caption, const QString &prompt, qint64 def) {
     const QString c = caption.isEmpty() ? DialogCaption(QStringLiteral("+ввод числа")) : caption;
     const QString p = prompt.isEmpty() ? QStringLiteral("Пожалуйста, введите число!") : prompt;
-    return support::TextToInt(InputText(c, p, QString::number(def), QString(), QChar()));
+    return ui::TextToInt(InputText(c, p, QString::number(def), QString(), QChar()));
 }
 
 } // namespace ui

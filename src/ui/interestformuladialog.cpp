@@ -3,6 +3,7 @@
 #include "deposit/entrylines.h"
 #include "deposit/interestcore.h"
 #include "support/convert.h"
+#include "ui/convertmessages.h"
 #include "ui/forms.h"
 #include "ui/formulaparts.h"
 #include "ui/mainaccess.h"
@@ -252,8 +253,7 @@ void InterestFormulaDialog::compute(bool report) {
     if (!messages.isEmpty()) {
         if (!report)
             return; // the result waits for readable fields
-        for (const QString &m : messages)
-            support::ReportConvertMessage(m);
+        ShowConvertMessages(messages);
     }
     if (interestMode) {
         if (yearLength == 0)
@@ -277,7 +277,7 @@ void InterestFormulaDialog::compute(bool report) {
 
 void InterestFormulaDialog::countDays() {
     double end = 0, start = 0;
-    if (!support::TextToDate(endDateEdit->text(), end) || !support::TextToDate(startDateEdit->text(), start))
+    if (!ui::TextToDate(endDateEdit->text(), end) || !ui::TextToDate(startDateEdit->text(), start))
         return;
     const qint32 days = static_cast<qint32>(std::trunc(end - start));
     dayCountLabel->setText(QString::number(days));
@@ -311,7 +311,7 @@ void InterestFormulaDialog::loadFromMainWindow() {
         rateText = support::FormattedNumber(t.rate);
     } else {
         const QStringList income = main ? main->incomeLines() : QStringList();
-        const double amount = income.isEmpty() ? 1000000.0 : deposit::EntryLineAmount(income.first());
+        const double amount = income.isEmpty() ? 1000000.0 : ui::EntryLineAmount(income.first());
         endDate = std::floor(support::NowDateTime()) + 30;
         dayText = QStringLiteral("30");
         yearText = QString::number(deposit::YearLength(support::CurrentYear()));
@@ -327,7 +327,7 @@ void InterestFormulaDialog::loadFromMainWindow() {
     }
     // 2. The dates fill the day count; the other fields take the formula's pieces.
     endDateEdit->setText(support::DateToText(endDate));
-    startDateEdit->setText(support::DateToText(endDate - double(support::TextToInt(dayText))));
+    startDateEdit->setText(support::DateToText(endDate - double(ui::TextToInt(dayText))));
     yearLengthEdit->setText(yearText);
     amountEdit->setText(amountText);
     rateEdit->setText(rateText);

@@ -2,6 +2,7 @@
 
 #include "deposit/entrylines.h"
 #include "support/convert.h"
+#include "ui/convertmessages.h"
 #include "ui/forms.h"
 #include "ui/formulaparts.h"
 #include "ui/loanchart.h"
@@ -436,11 +437,11 @@ void LoanWindow::loadFromMainWindow() {
     // 1. The rate as typed in the main window.
     rateEdit_->setText(main ? main->rateText() : QString());
     // 2., 3. Payments per year follow the accrual interval; an interval of 0 fills neither field.
-    const qint64 interval = support::TextToInt(main ? main->intervalText() : QString());
+    const qint64 interval = ui::TextToInt(main ? main->intervalText() : QString());
     if (interval != 0) {
         const qint64 perYear = 12 / interval;
         perYearEdit_->setText(QString::number(perYear));
-        const qint64 years = support::TextToInt(main ? main->yearsText() : QString());
+        const qint64 years = ui::TextToInt(main ? main->yearsText() : QString());
         qint64 payments = 0;
         if (qMulOverflow(perYear, years, &payments)) // beyond any count of payments: held at the limit
             payments = ((perYear < 0) != (years < 0)) ? std::numeric_limits<qint64>::min()
@@ -452,7 +453,7 @@ void LoanWindow::loadFromMainWindow() {
     double startDay;
     double amount;
     if (!income.isEmpty()) {
-        const deposit::ParsedEntry e = deposit::ParseEntryLine(income.first());
+        const deposit::ParsedEntry e = ui::ParseEntryLine(income.first());
         startDay = e.day;
         amount = e.amount;
     } else {
@@ -506,7 +507,7 @@ void LoanWindow::computeLoanFromPayment() {
     QString label;
     const calculators::LoanPlan plan = calculators::ReadLoanPlan(texts());
     markFields(plan);
-    deposit::ReportDiagnostics(plan.diagnostics, calculators::ModelDiagnostics(plan));
+    ShowConvertMessages(deposit::DiagnosticMessages(plan.diagnostics, calculators::ModelDiagnostics(plan)));
     const QString loan = model_.LoanFromPayment(plan, &label);
     coefficientLabel_->setText(label);
     loanEdit_->setText(loan);
@@ -516,7 +517,7 @@ void LoanWindow::computePaymentFromLoan() {
     QString label;
     const calculators::LoanPlan plan = calculators::ReadLoanPlan(texts());
     markFields(plan);
-    deposit::ReportDiagnostics(plan.diagnostics, calculators::ModelDiagnostics(plan));
+    ShowConvertMessages(deposit::DiagnosticMessages(plan.diagnostics, calculators::ModelDiagnostics(plan)));
     const QString payment = model_.PaymentFromLoan(plan, &label);
     coefficientLabel_->setText(label);
     paymentEdit_->setText(payment);
@@ -548,7 +549,7 @@ void LoanWindow::computeSchedule() {
     request.plan = calculators::ReadLoanPlan(in);
     markFields(request.plan);
     const calculators::LoanResult result = calculators::ComputeLoan(request);
-    deposit::ReportDiagnostics(request.plan.diagnostics, result.diagnosticOrder);
+    ShowConvertMessages(deposit::DiagnosticMessages(request.plan.diagnostics, result.diagnosticOrder));
     switch (result.status) {
     case calculators::ScheduleResult::Status::Ok:
         showResult(result);

@@ -1,6 +1,7 @@
 // The loan window's early repayments: the rows added and removed, the line that names a bad cell,
 // and the kind and table standing aside while the lists are replayed.
 #include "support/convert.h"
+#include "ui/convertmessages.h"
 #include "ui/loanextrasmodel.h"
 #include "ui/loanwindow.h"
 
@@ -41,16 +42,15 @@ void LoanWindow::checkExtras() {
 
 calculators::DayNumber LoanWindow::loanStart() const {
     double start = 0;
-    return support::TextToDate(startEdit_->text(), start)
-               ? calculators::DayNumber(start)
-               : std::numeric_limits<calculators::DayNumber>::min();
+    return ui::TextToDate(startEdit_->text(), start) ? calculators::DayNumber(start)
+                                                     : std::numeric_limits<calculators::DayNumber>::min();
 }
 
 void LoanWindow::addExtra() {
     LoanExtrasModel::Row row;
     // A month after the loan's first day, as a first guess.
     double start = 0;
-    if (support::TextToDate(startEdit_->text(), start)) {
+    if (ui::TextToDate(startEdit_->text(), start)) {
         int y = 0, m = 0, d = 0;
         support::DecodeDayNumber(qint32(start), y, m, d);
         const QDate next = QDate(y, m, d).addMonths(1);

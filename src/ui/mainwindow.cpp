@@ -10,7 +10,6 @@
 #include "platform/process.h"
 #include "support/codepagecheck.h"
 #include "support/convert.h"
-#include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
 #include "ui/depositsettingsdialog.h"
@@ -18,6 +17,7 @@
 #include "ui/forms.h"
 #include "ui/modal.h"
 #include "ui/notepad.h"
+#include "ui/programsettings.h"
 #include "ui/windowfit.h"
 
 #include <QAction>
@@ -103,8 +103,9 @@ QPushButton *NewButton(const QString &name, const QString &caption, const QRect 
 
 // ---- MainWindow ----
 
-MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
-    : QMainWindow(parent), m_arguments(arguments) {
+MainWindow::MainWindow(const QStringList &arguments, std::unique_ptr<ProgramSettings> settings,
+                       QWidget *parent)
+    : QMainWindow(parent), m_settings(std::move(settings)), m_arguments(arguments) {
     setObjectName(QStringLiteral("Form1"));
     SetActiveMainWindow(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -174,7 +175,7 @@ void MainWindow::createControls() {
 
     recordList = new RecordListView(m_client);
     recordList->setObjectName(QStringLiteral("ListBox1"));
-    insights = new DepositInsights(recordList, m_client);
+    insights = new DepositInsights(recordList, *m_settings, m_client);
     insights->place(QRect(304, 40, 337, 409));
     explanationView = NewMemo(QStringLiteral("Memo3"), QRect(648, 40, 321, 409), m_client);
     // The explanation is read, selected and copied, never edited.

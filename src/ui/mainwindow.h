@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -29,19 +30,24 @@ namespace ui {
 
 class DepositInsights;
 class DepositSettingsDialog;
+class ProgramSettings;
 
 class MainWindow : public QMainWindow, public MainWindowAccess {
     Q_OBJECT
 public:
-    // arguments: the program's command-line arguments without the program itself. The window is
-    // built empty: startUp() opens the calculation.
-    explicit MainWindow(const QStringList &arguments, QWidget *parent = nullptr);
+    // arguments: the program's command-line arguments without the program itself; settings: the
+    // program's settings, made at start-up (the window keeps them for the program's lifetime and
+    // hands them to the windows that need them). The window is built empty: startUp() opens the
+    // calculation.
+    MainWindow(const QStringList &arguments, std::unique_ptr<ProgramSettings> settings,
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The dialogs created after the main window (the settings dialog, the formula dialog and the
     // loan window); null ones are skipped by their commands.
     void setDialogs(DepositSettingsDialog *settings, QDialog *formula, QDialog *loan);
     DepositSettingsDialog *settingsDialog() const { return m_settingsDialog; }
+    ProgramSettings &settings() const { return *m_settings; }
 
     // The start-up sequence, run once the window and its dialogs exist: the settings file is
     // rebuilt, the calculation named by the arguments (or the last one) is opened and computed,
@@ -184,6 +190,7 @@ private:
     bool restoreWindowPosition();
     void storeWindowPosition();
 
+    std::unique_ptr<ProgramSettings> m_settings;
     QStringList m_arguments;
     QWidget *m_client = nullptr;
     std::array<QLabel *, 4> m_panels{};

@@ -8,7 +8,6 @@
 #include "platform/process.h"
 #include "support/codepagecheck.h"
 #include "support/convert.h"
-#include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
 #include "ui/depositsettingsdialog.h"
@@ -17,6 +16,7 @@
 #include "ui/messagebox.h"
 #include "ui/modal.h"
 #include "ui/notepad.h"
+#include "ui/programsettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,46 +49,12 @@
 
 namespace ui {
 
-namespace {
-
-const QString &KeyFile() {
-    static const QString k = QStringLiteral("Файл");
-    return k;
-}
-
-const QString &KeyUpdate() {
-    static const QString k = QStringLiteral("Обновление");
-    return k;
-}
-
-// Keys that the settings file holds only once they have been written: the recent files and the
-// main window's place on the screen ("x,y").
-QString KeyRecent(int i) {
-    return QStringLiteral("Недавний%1").arg(i + 1);
-}
-
-const QString &KeyWindow() {
-    static const QString k = QStringLiteral("Окно");
-    return k;
-}
-
-} // namespace
-
 // ---- start-up ----
 
 void MainWindow::startUp() {
-    support::TIniProgram &store = support::SettingsStore();
-    store.TmpAddAppTitle();
-    store.TmpAdd(KeyUpdate(), QStringLiteral("0"));
-    store.TmpAdd(KeyFile(), QString());
-    for (int i = 0; i < RecentFileCount; ++i)
-        if (store.ValueExists(KeyRecent(i)))
-            store.TmpAdd(KeyRecent(i), QString());
-    if (store.ValueExists(KeyWindow()))
-        store.TmpAdd(KeyWindow(), QString());
-    store.TmpRev(true);
+    m_settings->rebuildWithDefaults(RecentFileCount);
 
-    calculationFileName = store.ReadString(KeyFile(), QString(), false);
+    calculationFileName = m_settings->lastFile();
     if (!m_arguments.isEmpty()) {
         // A name typed in a shell means the shell's current folder.
         const QString arg = m_arguments.first();
@@ -105,7 +71,7 @@ void MainWindow::startUp() {
     support::SetUpdaterLine(2, support::ProgramPageUrl(), false, false);
     support::SetUpdaterLine(3, support::ProgramFileLine(), true, true);
 
-    if (store.ReadBool(KeyUpdate(), false, false) && support::SelfUpdateAllowed()) {
+    if (m_settings->checkForUpdates() && support::SelfUpdateAllowed()) {
         const QString updater = support::UpdaterExePath();
         if (QFileInfo(updater).isFile())
             platform::RunCommandLine(u'"' + updater + QStringLiteral("\" /hide"));
@@ -150,7 +116,7 @@ void MainWindow::loadCalculation() {
 }
 
 void MainWindow::rememberLastFile() {
-    support::SettingsStore().WriteString(KeyFile(), calculationFileName, true);
+    m_settings->setLastFile(calculationFileName);
 }
 
 void MainWindow::newCalculation() {
@@ -310,10 +276,8 @@ bool MainWindow::openCalculationFile(const QString &fileName) {
 // ---- recent files ----
 
 QStringList MainWindow::recentFiles() const {
-    support::TIniProgram &store = support::SettingsStore();
     QStringList files;
-    for (int i = 0; i < RecentFileCount; ++i) {
-        const QString name = store.ReadString(KeyRecent(i), QString(), false);
+    for (const QString &name : m_settings->recentFiles(RecentFileCount)) {
         if (!name.isEmpty() && !files.contains(name))
             files << name;
     }
@@ -321,9 +285,7 @@ QStringList MainWindow::recentFiles() const {
 }
 
 void MainWindow::writeRecentFiles(const QStringList &files) {
-    support::TIniProgram &store = support::SettingsStore();
-    for (int i = 0; i < RecentFileCount; ++i)
-        store.WriteString(KeyRecent(i), files.value(i), i == RecentFileCount - 1);
+    m_settings->setRecentFiles(files, RecentFileCount);
     rebuildRecentMenu();
 }
 
@@ -366,14 +328,14 @@ void MainWindow::rebuildRecentMenu() {
 // ---- the window's place ----
 
 bool MainWindow::restoreWindowPosition() {
-    return RestoreWindowPlace(this, support::SettingsStore().ReadString(KeyWindow(), QString(), false));
+    return RestoreWindowPlace(this, m_settings->windowPlace());
 }
 
 void MainWindow::storeWindowPosition() {
     // A maximised window keeps the place and size it had before (the saved place holds both).
     if (!isVisible())
         return;
-    support::SettingsStore().WriteString(KeyWindow(), WindowPlaceText(this), true);
+    m_settings->setWindowPlace(WindowPlaceText(this));
 }
 
 void MainWindow::updateCaption() {

@@ -2,6 +2,7 @@
 // record list with its explanation and status panels, and the commands of the other windows.
 #include "ui/mainwindow.h"
 
+#include "ui/convertmessages.h"
 #include "ui/depositinsights.h"
 
 #include "deposit/calcfile.h"
@@ -88,7 +89,8 @@ void MainWindow::takeRateFromEdit() {
 void MainWindow::editSettings() {
     const deposit::CalcSettings before = depositSettings;
     if (m_settingsDialog)
-        ExecModal(m_settingsDialog);
+        if (const std::optional<deposit::CalcSettings> edited = m_settingsDialog->edit(depositSettings))
+            depositSettings = *edited;
     rateEdit->setText(support::ExtractField(depositSettings.RateList, 1, u'|'));
     takeRateFromEdit();
     if (!(depositSettings == before))
@@ -138,8 +140,7 @@ void MainWindow::computeDeposit() {
     const QStringList diagnostics = deposit::DiagnosticMessages(plan, run);
     if (!diagnostics.isEmpty() || run.overflow)
         settleEntryLists();
-    for (const QString &message : diagnostics)
-        support::ReportConvertMessage(message);
+    ShowConvertMessages(diagnostics);
     const bool overflow = run.overflow;
     const deposit::DayNumber overflowDay = run.overflowDay;
     showCalculationResult(deposit::RenderResult(plan, std::move(run)));
@@ -258,7 +259,7 @@ void MainWindow::showContactQr() {
 }
 
 void MainWindow::showUpdater() {
-    ShowUpdaterFromMenu(this);
+    ShowUpdaterFromMenu(this, *m_settings);
 }
 
 } // namespace ui

@@ -94,8 +94,8 @@ void ShowProgramAboutFromMenu(QWidget *, std::function<void()> qrClick) {
 }
 
 // "Обновление программы..."
-void ShowUpdaterFromMenu(QWidget *) {
-    ShowUpdaterWindow(QString());
+void ShowUpdaterFromMenu(QWidget *, ProgramSettings &settings) {
+    ShowUpdaterWindow(settings, QString());
 }
 
 QStringList SettingsHelpLines(const QString &checkBox1, const QString &checkBox2, const QString &checkBox4,

@@ -3,6 +3,7 @@
 #include "platform/sound.h"
 #include "support/convert.h"
 #include "ui/codebuiltdialog.h"
+#include "ui/convertmessages.h"
 #include "ui/dialogparts.h"
 #include "ui/modal.h"
 
@@ -189,7 +190,7 @@ void ShowPlainMessage(const QString &caption, const QString &text) {
 }
 
 void InstallConvertErrorBox() {
-    support::SetConvertErrorHandler(
+    SetConvertMessageHandler(
         [](const QString &message) { ShowStandardBox(QMessageBox::Critical, support::AppTitle(), message); });
 }
 

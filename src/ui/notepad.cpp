@@ -4,6 +4,7 @@
 #include "support/convert.h"
 #include "support/textlist.h"
 #include "ui/aboutdialog.h"
+#include "ui/convertmessages.h"
 #include "ui/filesafety.h"
 #include "ui/inputdialog.h"
 #include "ui/messagebox.h"
@@ -269,7 +270,7 @@ void NotepadWindow::chooseFontSize(const QString &caption) {
     qint64 size = 0;
     const qsizetype blank = caption.indexOf(u' ');
     if (blank >= 0)
-        size = support::TextToInt(caption.left(blank));
+        size = ui::TextToInt(caption.left(blank));
     else
         size = InputNumber(QStringLiteral("Блокнот"), QStringLiteral("Пожалуйста, введите размер шрифта:"),
                            FontSize());

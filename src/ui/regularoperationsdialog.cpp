@@ -1,6 +1,7 @@
 #include "ui/regularoperationsdialog.h"
 
 #include "support/convert.h"
+#include "ui/convertmessages.h"
 #include "ui/mainwindow.h"
 #include "ui/messagebox.h"
 #include "ui/modal.h"
@@ -64,7 +65,7 @@ QStringList RegularOperationLines(const RegularOperation &op) {
             i == 0 ? op.first : deposit::AddMonths(op.first, i * op.everyMonths, d);
         if (op.count <= 0 && day > op.until)
             break;
-        if (i > 0 && day <= deposit::EntryLineDate(lines.last()))
+        if (i > 0 && day <= ui::EntryLineDate(lines.last()))
             break; // the end of the calendar
         lines << support::DateToText(day) + u' ' + amount;
     }
@@ -79,9 +80,9 @@ QStringList MergeEntryLines(const QStringList &existing, const QStringList &adde
     merged.reserve(kept.size() + added.size());
     qsizetype next = 0;
     for (const QString &line : kept) {
-        const deposit::DayNumber day = deposit::EntryLineDate(line);
+        const deposit::DayNumber day = ui::EntryLineDate(line);
         if (day != 0) {
-            while (next < added.size() && deposit::EntryLineDate(added[next]) < day)
+            while (next < added.size() && ui::EntryLineDate(added[next]) < day)
                 merged << added[next++];
         }
         merged << line;

@@ -3,12 +3,12 @@
 #include "platform/download.h"
 #include "platform/process.h"
 #include "support/convert.h"
-#include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
 #include "ui/codebuiltdialog.h"
 #include "ui/messagebox.h"
 #include "ui/modal.h"
+#include "ui/programsettings.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -26,7 +26,6 @@ namespace {
 
 // The client width of a window 600 pixels wide from frame to frame.
 constexpr int kClientWidth = 584;
-const QString kUpdateKey = QStringLiteral("Обновление");
 
 void SetTextColor(QWidget *w, const QColor &color) {
     QPalette pal = w->palette();
@@ -206,7 +205,7 @@ bool ShowUpdaterPresence(QLabel *label) {
     return present;
 }
 
-void ShowUpdaterWindow(const QString &programPage) {
+void ShowUpdaterWindow(ProgramSettings &settings, const QString &programPage) {
     auto form = std::make_unique<CodeBuiltDialog>();
     CodeBuiltDialog *f = form.get();
     f->setObjectName(QStringLiteral("UpdaterWindow"));
@@ -222,7 +221,7 @@ void ShowUpdaterWindow(const QString &programPage) {
     auto *check = new QCheckBox(QStringLiteral("Обновлять программу и ее элементы (файлы)"), f);
     check->setObjectName(QStringLiteral("CheckBox"));
     check->setFont(bold12);
-    check->setChecked(support::SettingsStore().ReadBool(kUpdateKey, false, false));
+    check->setChecked(settings.checkForUpdates());
     check->setGeometry(8, 8, qMax(450, check->sizeHint().width()), qMax(17, check->sizeHint().height()));
     int y = check->y() + check->height() + 8;
 
@@ -353,8 +352,8 @@ void ShowUpdaterWindow(const QString &programPage) {
         check->setEnabled(false);
         ui->idleOnly.clear();
     }
-    QObject::connect(save, &QPushButton::clicked, f, [f, check, edit1, edit2] {
-        const bool settingsSaved = support::SettingsStore().WriteBool(kUpdateKey, check->isChecked(), true);
+    QObject::connect(save, &QPushButton::clicked, f, [f, check, edit1, edit2, &settings] {
+        const bool settingsSaved = settings.setCheckForUpdates(check->isChecked());
         QStringList &list = support::UpdaterList();
         support::SetListLine(list, 0, edit1->text());
         support::SetListLine(list, 2, edit2->text());
@@ -363,7 +362,7 @@ void ShowUpdaterWindow(const QString &programPage) {
             // The window stays open: the user can try again or close it.
             ShowError(QStringLiteral("Ошибка сохранения!"),
                       QStringLiteral("Не удалось сохранить файл \"%1\".")
-                          .arg(QDir::toNativeSeparators(!settingsSaved ? support::SettingsStore().FileName()
+                          .arg(QDir::toNativeSeparators(!settingsSaved ? settings.fileName()
                                                                        : support::UpdaterListFile())));
             return;
         }

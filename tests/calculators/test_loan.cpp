@@ -1,6 +1,7 @@
 // Loan annuity and payment schedule: worked examples, edge cases, and the event-skipping walk
 // compared with a plain day-by-day walk on many generated loans.
 #include "calculators/loan.h"
+#include "common/lenient.h"
 
 #include "deposit/entrylines.h"
 #include "support/convert.h"
@@ -20,11 +21,11 @@ class LoanTest : public ::testing::Test {
 protected:
     void SetUp() override {
         support::SetDecimalSeparatorOverride(QLatin1Char(','));
-        support::SetConvertErrorHandler([this](const QString &m) { messages << m; });
+        lenient::SetSink([this](const QString &m) { messages << m; });
     }
     void TearDown() override {
         support::SetDecimalSeparatorOverride(QChar());
-        support::SetConvertErrorHandler({});
+        lenient::SetSink({});
     }
     QStringList messages;
 };
@@ -43,20 +44,20 @@ LoanTexts ExampleLoan() {
 // computation comes to them.
 LoanPlan Fields(const LoanTexts &texts) {
     const LoanPlan plan = ReadLoanPlan(texts);
-    deposit::ReportDiagnostics(plan.diagnostics, ModelDiagnostics(plan));
+    lenient::ReportDiagnostics(plan.diagnostics, ModelDiagnostics(plan));
     return plan;
 }
 
 QString TermEnd(const QString &start, const QString &months) {
     const LoanPlan plan = ReadLoanPlan(LoanTexts{{}, {}, {}, start, months, {}, {}});
-    deposit::ReportDiagnostics(plan.diagnostics, TermEndDiagnostics(plan));
+    lenient::ReportDiagnostics(plan.diagnostics, TermEndDiagnostics(plan));
     return TermEndLabel(plan);
 }
 
 ScheduleResult Schedule(const ScheduleInput &in) {
     const LoanPlan plan = ReadLoanPlan(in);
     ScheduleResult r = ComputeSchedule(plan);
-    deposit::ReportDiagnostics(plan.diagnostics, r.diagnosticOrder);
+    lenient::ReportDiagnostics(plan.diagnostics, r.diagnosticOrder);
     return r;
 }
 
@@ -294,23 +295,24 @@ QList<PaymentRow> PlainSchedule(const ScheduleInput &in) {
     const QString flags = in.settings.OptionFlags;
     const LoanTexts &t = in.texts;
     QList<PaymentRow> table;
-    NextEntryResult inc = NextEntry(in.income, -1), exp = NextEntry(in.expense, -1);
-    DayNumber start = in.replay ? inc.day : EntryLineDate(t.start);
+    lenient::NextEntryResult inc = lenient::NextEntry(in.income, -1),
+                             exp = lenient::NextEntry(in.expense, -1);
+    DayNumber start = in.replay ? inc.day : lenient::EntryLineDate(t.start);
     if (!in.replay)
         exp.day = 0;
     int y, m, d;
     support::DecodeDayNumber(start, y, m, d);
     int payDay = d;
     DayNumber day = start;
-    const DayNumber end = AddMonths(start, int(support::TextToInt(t.months)), 0);
-    double debt = support::TextToFloat(t.amount);
+    const DayNumber end = AddMonths(start, int(lenient::TextToInt(t.months)), 0);
+    double debt = lenient::TextToFloat(t.amount);
     if (in.replay && !in.income.isEmpty()) {
-        debt = EntryLineAmount(in.income.first());
-        inc = NextEntry(in.income, 0);
+        debt = lenient::EntryLineAmount(in.income.first());
+        inc = lenient::NextEntry(in.income, 0);
     }
-    double interest = 0, rate = support::TextToFloat(t.rate);
+    double interest = 0, rate = lenient::TextToFloat(t.rate);
     DayNumber periodStart = day, nextPay = 0;
-    const int interval = int(support::TextToInt(t.months) / support::TextToInt(t.payments));
+    const int interval = int(lenient::TextToInt(t.months) / lenient::TextToInt(t.payments));
     bool paid = false;
     auto schedule = [&] { nextPay = AddMonths(day, interval, payDay); };
     auto compute = [&](bool yearEnd, bool roundCents) {
@@ -326,23 +328,23 @@ QList<PaymentRow> PlainSchedule(const ScheduleInput &in) {
         compute(false, false);
         double p;
         if (SettingFlag(flags, 1)) {
-            p = support::TextToFloat(support::MoneyText(interest));
+            p = lenient::TextToFloat(support::MoneyText(interest));
         } else {
             QString s = support::NumberText(interest);
             const int sep = int(s.indexOf(QLatin1Char(',')));
             if (sep >= 0)
                 s = s.left(sep + 3);
-            p = s.contains('E') ? 0 : support::TextToFloat(s);
+            p = s.contains('E') ? 0 : lenient::TextToFloat(s);
         }
-        double pay = support::TextToFloat(t.payment);
+        double pay = lenient::TextToFloat(t.payment);
         if (pay > debt + p)
             pay = debt + p;
         if (in.replay && inc.index >= 0 && day == inc.day) {
-            pay = -EntryLineAmount(in.income[inc.index]);
-            inc = NextEntry(in.income, inc.index);
+            pay = -lenient::EntryLineAmount(in.income[inc.index]);
+            inc = lenient::NextEntry(in.income, inc.index);
         } else if (in.replay && exp.index >= 0 && day == exp.day) {
-            pay = EntryLineAmount(in.expense[exp.index]);
-            exp = NextEntry(in.expense, exp.index);
+            pay = lenient::EntryLineAmount(in.expense[exp.index]);
+            exp = lenient::NextEntry(in.expense, exp.index);
         }
         const double principal = pay - p;
         debt -= principal;
@@ -356,14 +358,14 @@ QList<PaymentRow> PlainSchedule(const ScheduleInput &in) {
         if (IsYearEndAccrualDate(flags, day))
             compute(true, SettingFlag(flags, 4));
         if (day == nextPay) {
-            if (!ListHasDate(day, 0, in.settings.ExcludedDateList))
+            if (!lenient::ListHasDate(day, 0, in.settings.ExcludedDateList))
                 add();
             schedule();
         }
         if (in.replay) {
             double r;
-            if (FindDateInList(day, 0, in.settings.ProlongList, r)) {
-                if (ListHasDate(day, 0, in.settings.ExcludedDateList))
+            if (lenient::FindDateInList(day, 0, in.settings.ProlongList, r)) {
+                if (lenient::ListHasDate(day, 0, in.settings.ExcludedDateList))
                     compute(false, false);
                 else if (!paid)
                     add();
@@ -372,9 +374,9 @@ QList<PaymentRow> PlainSchedule(const ScheduleInput &in) {
                 rate = r;
                 schedule();
             }
-            if (ListHasDate(day, 0, in.settings.AccrualDateList) && !paid)
+            if (lenient::ListHasDate(day, 0, in.settings.AccrualDateList) && !paid)
                 add();
-            if (FindDateInList(day, 1, in.settings.RateList, r)) {
+            if (lenient::FindDateInList(day, 1, in.settings.RateList, r)) {
                 compute(false, false);
                 rate = r;
             }

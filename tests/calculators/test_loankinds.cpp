@@ -1,6 +1,7 @@
 // Differentiated payments and early repayments: the worked example, the annuity left as it was,
 // and generated loans of up to 30 years compared with a plain day-by-day walk written here.
 #include "calculators/loankinds.h"
+#include "common/lenient.h"
 
 #include "deposit/interestcore.h"
 #include "support/convert.h"
@@ -275,7 +276,7 @@ Generated Generate(QRandomGenerator &rng, LoanKind kind) {
                                      QString()};
     LoanModel model;
     g.req.schedule.texts.payment = model.PaymentFromLoan(ReadLoanPlan(g.req.schedule.texts));
-    g.payment = support::TextToFloat(g.req.schedule.texts.payment);
+    g.payment = lenient::TextToFloat(g.req.schedule.texts.payment);
     return g;
 }
 
@@ -405,17 +406,17 @@ TEST_F(LoanKindsTest, LowerPaymentOnAnyDayKeepsTheLastDay) {
         LoanModel model;
         req.schedule.texts.payment = model.PaymentFromLoan(ReadLoanPlan(req.schedule.texts));
         double day = 0;
-        ASSERT_TRUE(support::TextToDate(c.extraDay, day));
+        ASSERT_TRUE(lenient::TextToDate(c.extraDay, day));
         req.extras = {{DayNumber(day), c.extra, ExtraEffect::LowerPayment, false}};
         const LoanResult r = Loan(req);
         ASSERT_TRUE(r.ok());
-        ExpectRepaid(r, support::TextToFloat(c.amount));
+        ExpectRepaid(r, lenient::TextToFloat(c.amount));
         EXPECT_EQ(r.totals.lastDay, c.last);
         EXPECT_EQ(r.totals.payments, 240);
         EXPECT_EQ(r.totals.extras, 1);
         const double lowered = r.rows.at(r.rows.size() - 2).payment;
         EXPECT_LE(std::fabs(r.rows.constLast().payment - lowered),
-                  LastPaymentBound(support::TextToFloat(c.rate), 180));
+                  LastPaymentBound(lenient::TextToFloat(c.rate), 180));
     }
 }
 

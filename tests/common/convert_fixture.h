@@ -2,6 +2,7 @@
 // `messages` instead of shown.
 #pragma once
 
+#include "common/lenient.h"
 #include "support/convert.h"
 
 #include <gtest/gtest.h>
@@ -12,5 +13,5 @@ class CollectedMessagesTest : public ::testing::Test {
 protected:
     QStringList messages;
     support::testing::ScopedDecimalSeparator comma_{u','};
-    support::ScopedConvertErrorHandler collect_{[this](const QString &m) { messages << m; }};
+    lenient::ScopedSink collect_{[this](const QString &m) { messages << m; }};
 };

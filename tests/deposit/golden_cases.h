@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calculators/loan.h"
+#include "common/lenient.h"
 #include "deposit/engine.h"
 #include "deposit/report.h"
 #include "support/convert.h"
@@ -126,7 +127,7 @@ inline std::vector<DepositCase> DepositCases() {
         r.yearsText = rng.pick(years);
         r.rateText = rng.pick(rates);
         const int interval =
-            std::max(1, int(support::TextToInt(r.intervalText.size() > 3 || r.intervalText.contains(u'a') ||
+            std::max(1, int(lenient::TextToInt(r.intervalText.size() > 3 || r.intervalText.contains(u'a') ||
                                                        r.intervalText.contains(u'-')
                                                    ? "1"
                                                    : r.intervalText)));
@@ -192,7 +193,7 @@ public:
     QStringList messages;
 
 private:
-    support::ScopedConvertErrorHandler collect_{[this](const QString &m) { messages << m; }};
+    lenient::ScopedSink collect_{[this](const QString &m) { messages << m; }};
 };
 
 inline QString KindName(deposit::RecordKind kind) {
@@ -224,6 +225,7 @@ inline QString DumpDeposits(QChar separator) {
                r.settings.ExcludedDateList + QStringLiteral(" / ") + r.settings.OptionFlags +
                QStringLiteral(" / ") + Date(int(r.now)) + u'\n';
         const deposit::CalculationResult result = deposit::CalculateDeposit(r);
+        lenient::Report(result.messages);
         for (const QString &m : capture.take())
             out += QStringLiteral("message: ") + Escape(m) + u'\n';
         const deposit::ReportView view = deposit::BuildReport(result, 10);
@@ -334,7 +336,7 @@ inline QString DumpLoans(QChar separator) {
         calculators::LoanModel model;
         QString label;
         const calculators::LoanPlan fields = calculators::ReadLoanPlan(t);
-        deposit::ReportDiagnostics(fields.diagnostics, calculators::ModelDiagnostics(fields));
+        lenient::ReportDiagnostics(fields.diagnostics, calculators::ModelDiagnostics(fields));
         if (c.computePayment)
             t.payment = model.PaymentFromLoan(fields, &label);
         else
@@ -343,7 +345,7 @@ inline QString DumpLoans(QChar separator) {
         c.input.texts = t;
         const calculators::LoanPlan plan = calculators::ReadLoanPlan(c.input);
         const calculators::ScheduleResult result = calculators::ComputeSchedule(plan);
-        deposit::ReportDiagnostics(plan.diagnostics, result.diagnosticOrder);
+        lenient::ReportDiagnostics(plan.diagnostics, result.diagnosticOrder);
         out += QStringLiteral("status: %1 %2\n").arg(int(result.status)).arg(result.message);
         if (result.ok())
             for (const QStringList &row : calculators::ScheduleGrid(result.rows))

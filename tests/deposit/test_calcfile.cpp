@@ -185,13 +185,8 @@ TEST_F(CalcFileTest, FilesOfAnyContent) {
     }
 
     // The long line computes too (its amount cannot be read: a message and 0).
-    QStringList messages;
-    CalculationResult r;
-    {
-        const support::ScopedConvertErrorHandler collect([&](const QString &m) { messages << m; });
-        r = Compute(ReadCalculationFile(path("long.zsr")));
-    }
-    EXPECT_EQ(messages.size(), 2);     // the rate and the amount
+    const CalculationResult r = Compute(ReadCalculationFile(path("long.zsr")));
+    EXPECT_EQ(r.messages.size(), 2);   // the rate and the amount
     EXPECT_EQ(r.count(), 1 + 24 * 12); // the deposit and the monthly accruals of 24 years
 }
 

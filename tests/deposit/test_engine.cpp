@@ -36,7 +36,9 @@ struct Calc {
         r.rateText = rate;
         r.settings = settings;
         r.now = now;
-        return CalculateDeposit(r);
+        CalculationResult result = CalculateDeposit(r);
+        lenient::Report(result.messages); // as the window shows them
+        return result;
     }
 };
 

@@ -1,5 +1,6 @@
 // Entry lines, joined lists, option flags and the date check of entry lists.
 #include "common/convert_fixture.h"
+#include "common/lenient.h"
 #include "deposit/entrylines.h"
 #include "deposit/validation.h"
 #include "support/convert.h"
@@ -51,15 +52,15 @@ TEST_F(EntryLinesTest, ParseEntryLine) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
-        const ParsedEntry e = ParseEntryLine(QString::fromUtf8(c.line));
+        const ParsedEntry e = lenient::ParseEntryLine(QString::fromUtf8(c.line));
         EXPECT_EQ(e.day, c.day);
         EXPECT_DOUBLE_EQ(e.amount, c.amount);
-        EXPECT_EQ(EntryLineDate(QString::fromUtf8(c.line)), c.day);
+        EXPECT_EQ(lenient::EntryLineDate(QString::fromUtf8(c.line)), c.day);
     }
     EXPECT_TRUE(messages.isEmpty());
 
     // Parts too long for 64 bits give their message and count as 0.
-    EXPECT_EQ(EntryLineDate(QStringLiteral("99999999999999999999.01.2024")), 0);
+    EXPECT_EQ(lenient::EntryLineDate(QStringLiteral("99999999999999999999.01.2024")), 0);
     EXPECT_EQ(messages.size(), 1);
 }
 
@@ -100,37 +101,37 @@ TEST_F(EntryLinesTest, AddMonths) {
 TEST_F(EntryLinesTest, JoinedListsAndNextEntry) {
     double amount = -1;
     const QString rates = QStringLiteral("11,25|01.02.2024 12|01.03.2024 13|01.02.2024 99");
-    EXPECT_TRUE(FindDateInList(D(2024, 2, 1), 1, rates, amount));
-    EXPECT_DOUBLE_EQ(amount, 12);                                 // the first field of that day wins
-    EXPECT_TRUE(FindDateInList(D(2024, 2, 1), 3, rates, amount)); // skipping the first match
+    EXPECT_TRUE(lenient::FindDateInList(D(2024, 2, 1), 1, rates, amount));
+    EXPECT_DOUBLE_EQ(amount, 12);                                          // the first field of that day wins
+    EXPECT_TRUE(lenient::FindDateInList(D(2024, 2, 1), 3, rates, amount)); // skipping the first match
     EXPECT_DOUBLE_EQ(amount, 99);
-    EXPECT_FALSE(ListHasDate(0, 1, rates)); // "11,25" is never read as a line
+    EXPECT_FALSE(lenient::ListHasDate(0, 1, rates)); // "11,25" is never read as a line
     // An empty field ends the list.
-    EXPECT_FALSE(ListHasDate(D(2024, 1, 20), 0, QStringLiteral("10.01.2024 5||20.01.2024 7")));
-    EXPECT_TRUE(ListHasDate(D(2024, 1, 10), 0, QStringLiteral("10.01.2024 5||20.01.2024 7")));
-    EXPECT_FALSE(ListHasDate(D(2024, 1, 10), 0, QString()));
+    EXPECT_FALSE(lenient::ListHasDate(D(2024, 1, 20), 0, QStringLiteral("10.01.2024 5||20.01.2024 7")));
+    EXPECT_TRUE(lenient::ListHasDate(D(2024, 1, 10), 0, QStringLiteral("10.01.2024 5||20.01.2024 7")));
+    EXPECT_FALSE(lenient::ListHasDate(D(2024, 1, 10), 0, QString()));
 
     // At most 255 fields are read.
     QStringList fields;
     for (int i = 0; i < 300; ++i)
         fields << support::DateToText(D(2000, 1, 1) + i) + QStringLiteral(" 1");
     const QString joined = fields.join(u'|');
-    EXPECT_TRUE(ListHasDate(D(2000, 1, 1) + 254, 0, joined));
-    EXPECT_FALSE(ListHasDate(D(2000, 1, 1) + 255, 0, joined));
-    EXPECT_FALSE(ListHasDate(D(2000, 1, 1) + 255, 1, joined));
-    EXPECT_EQ(ParseJoinedList(joined, 0).size(), 255u);
-    EXPECT_EQ(ParseJoinedList(joined, 1).size(), 254u);
+    EXPECT_TRUE(lenient::ListHasDate(D(2000, 1, 1) + 254, 0, joined));
+    EXPECT_FALSE(lenient::ListHasDate(D(2000, 1, 1) + 255, 0, joined));
+    EXPECT_FALSE(lenient::ListHasDate(D(2000, 1, 1) + 255, 1, joined));
+    EXPECT_EQ(lenient::ParseJoinedList(joined, 0).size(), 255u);
+    EXPECT_EQ(lenient::ParseJoinedList(joined, 1).size(), 254u);
 
     const EntryList list = {QStringLiteral("01.01.2024 1"), QStringLiteral("02.01.2024 2")};
-    NextEntryResult n = NextEntry(list, -1);
+    lenient::NextEntryResult n = lenient::NextEntry(list, -1);
     EXPECT_EQ(n.index, 0);
     EXPECT_EQ(n.day, D(2024, 1, 1));
-    n = NextEntry(list, 1);
+    n = lenient::NextEntry(list, 1);
     EXPECT_EQ(n.index, -1);
     EXPECT_EQ(n.day, 0);
-    EXPECT_EQ(NextEntry(EntryList(), -1).index, -1);
-    EXPECT_EQ(NextEntry(list, std::numeric_limits<int>::max()).index, -1);
-    EXPECT_EQ(NextEntry(list, -7).index, -1);
+    EXPECT_EQ(lenient::NextEntry(EntryList(), -1).index, -1);
+    EXPECT_EQ(lenient::NextEntry(list, std::numeric_limits<int>::max()).index, -1);
+    EXPECT_EQ(lenient::NextEntry(list, -7).index, -1);
 }
 
 TEST_F(EntryLinesTest, OptionFlags) {

@@ -2,6 +2,7 @@
 // own, the order of unreadable texts, amounts too large to compute, and the engine compared with a
 // plain day-by-day walk written here from the rules alone.
 #include "common/convert_fixture.h"
+#include "common/lenient.h"
 #include "deposit/engine.h"
 #include "deposit/interestcore.h"
 #include "deposit/plan.h"
@@ -181,9 +182,10 @@ TEST_F(CoreTest, UnreadableTextsInTheOrderTheCalculationComesToThem) {
     // The same messages, in the same order, as the calculation that reports them.
     messages.clear();
     const CalculationResult reported = CalculateDeposit(rq);
-    EXPECT_EQ(messages, DiagnosticMessages(plan, run));
-    EXPECT_EQ(messages.size(), 4);
-    EXPECT_TRUE(messages[0].contains("'99999999999999999999' is not a valid integer value."));
+    EXPECT_TRUE(messages.isEmpty()); // the calculation returns them, it shows nothing
+    EXPECT_EQ(reported.messages, DiagnosticMessages(plan, run));
+    EXPECT_EQ(reported.messages.size(), 4);
+    EXPECT_TRUE(reported.messages[0].contains("'99999999999999999999' is not a valid integer value."));
 }
 
 TEST_F(CoreTest, AmountsTooLargeToComputeStopTheRun) {
@@ -228,7 +230,7 @@ bool Find(const QString &joined, int skip, DayNumber day, double &amount) {
     for (int n = skip; n < std::min<int>(int(fields.size()), 255); ++n) {
         if (fields[n].isEmpty())
             return false;
-        const ParsedEntry e = ParseEntryLine(fields[n]);
+        const ParsedEntry e = lenient::ParseEntryLine(fields[n]);
         if (e.day == day) {
             amount = e.amount;
             return true;
@@ -245,11 +247,11 @@ std::vector<WalkRecord> PlainWalk(const CalculationRequest &rq) {
         s.OptionFlags.size() >= 5 && s.OptionFlags[4] >= u'2' && s.OptionFlags[4] <= u'9' ? 2 : 1;
     if (rq.deposits.isEmpty())
         return out;
-    const int interval = int(support::TextToInt(rq.intervalText));
-    const qint64 years = support::TextToInt(rq.yearsText);
-    double rate = support::TextToFloat(rq.rateText);
+    const int interval = int(lenient::TextToInt(rq.intervalText));
+    const qint64 years = lenient::TextToInt(rq.yearsText);
+    double rate = lenient::TextToFloat(rq.rateText);
     int di = 0, wi = 0;
-    DayNumber day = ParseEntryLine(rq.deposits[0]).day;
+    DayNumber day = lenient::ParseEntryLine(rq.deposits[0]).day;
     int y = 0, m = 0, d = 0;
     support::DecodeDayNumber(day, y, m, d);
     int anchor = d;
@@ -318,16 +320,18 @@ std::vector<WalkRecord> PlainWalk(const CalculationRequest &rq) {
             compute(false, false);
             rate = r;
         }
-        while (di < rq.deposits.size() && ParseEntryLine(rq.deposits[di]).day == day) {
+        while (di < rq.deposits.size() && lenient::ParseEntryLine(rq.deposits[di]).day == day) {
             compute(false, false);
-            balance += ParseEntryLine(rq.deposits[di]).amount;
-            out.push_back({day, RecordKind::Deposit, ParseEntryLine(rq.deposits[di]).amount, balance});
+            balance += lenient::ParseEntryLine(rq.deposits[di]).amount;
+            out.push_back(
+                {day, RecordKind::Deposit, lenient::ParseEntryLine(rq.deposits[di]).amount, balance});
             ++di;
         }
-        while (wi < rq.withdrawals.size() && ParseEntryLine(rq.withdrawals[wi]).day == day) {
+        while (wi < rq.withdrawals.size() && lenient::ParseEntryLine(rq.withdrawals[wi]).day == day) {
             compute(false, false);
-            balance -= ParseEntryLine(rq.withdrawals[wi]).amount;
-            out.push_back({day, RecordKind::Withdrawal, ParseEntryLine(rq.withdrawals[wi]).amount, balance});
+            balance -= lenient::ParseEntryLine(rq.withdrawals[wi]).amount;
+            out.push_back(
+                {day, RecordKind::Withdrawal, lenient::ParseEntryLine(rq.withdrawals[wi]).amount, balance});
             ++wi;
         }
         if (day >= end)

@@ -2,6 +2,7 @@
 // generated deposits checked against a plain day-by-day walk written here (in both modes, so that
 // the walk is checked against the capitalising engine too), with the yearly sums, the tax and the
 // effective rate checked against the records.
+#include "common/lenient.h"
 #include "deposit/calcfile.h"
 #include "deposit/engine.h"
 #include "deposit/report.h"
@@ -25,7 +26,7 @@ namespace {
 class PayoutTest : public ::testing::Test {
 protected:
     support::testing::ScopedDecimalSeparator point_{u'.'};
-    support::ScopedConvertErrorHandler quiet_{[](const QString &) {}};
+    lenient::ScopedSink quiet_{[](const QString &) {}};
 };
 
 CalculationRequest Request(const QStringList &deposits, const QStringList &withdrawals, int interval,

@@ -1,14 +1,13 @@
 // The yearly summary, the tax on interest and the effective rate, on worked cases and on generated
 // calculations of up to a hundred years.
+#include "common/lenient.h"
 #include "deposit/engine.h"
 #include "deposit/yearly.h"
 #include "support/convert.h"
-#include "support/settingsstore.h"
 
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <map>
@@ -41,7 +40,7 @@ int YearOf(DayNumber day) {
 class YearlyTest : public ::testing::Test {
 protected:
     support::testing::ScopedDecimalSeparator comma_{u','};
-    support::ScopedConvertErrorHandler quiet_{[](const QString &) {}};
+    lenient::ScopedSink quiet_{[](const QString &) {}};
 };
 
 } // namespace
@@ -244,39 +243,6 @@ TEST_F(YearlyTest, TaxNotesNameBorrowedRatesAndUntaxedYears) {
               QStringLiteral("2019–2020: проценты за годы до 2021 налогом по этому правилу не облагаются"));
     EXPECT_EQ(notes[1],
               QStringLiteral("2026–2027: ключевая ставка не задана, взята ставка 2025 года (21 %)"));
-}
-
-TEST_F(YearlyTest, TaxSettingsRoundTripThroughTheStore) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("Программа.ini"));
-    {
-        support::TIniProgram store(path);
-        const TaxSettings defaults = LoadTaxSettings(store);
-        EXPECT_FALSE(defaults.apply);
-        EXPECT_EQ(defaults.ratePercent, 13);
-        EXPECT_EQ(defaults.keyRates, TaxSettings().keyRates);
-
-        TaxSettings changed;
-        changed.apply = true;
-        changed.ratePercent = 15;
-        changed.keyRates = {{2022, std::nullopt}, {2026, 16.5}};
-        ASSERT_TRUE(SaveTaxSettings(store, changed));
-    }
-    {
-        support::TIniProgram store(path);
-        const TaxSettings loaded = LoadTaxSettings(store);
-        EXPECT_TRUE(loaded.apply);
-        EXPECT_EQ(loaded.ratePercent, 15);
-        EXPECT_EQ(loaded.keyRates,
-                  (std::map<int, std::optional<double>>{{2022, std::nullopt}, {2026, 16.5}}));
-        // The years taken out stay out after a second save.
-        TaxSettings again = loaded;
-        again.keyRates.erase(2026);
-        ASSERT_TRUE(SaveTaxSettings(store, again));
-    }
-    support::TIniProgram store(path);
-    EXPECT_EQ(LoadTaxSettings(store).keyRates, (std::map<int, std::optional<double>>{{2022, std::nullopt}}));
 }
 
 TEST_F(YearlyTest, CsvLayoutsHaveTheirColumns) {

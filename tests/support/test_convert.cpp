@@ -1,4 +1,5 @@
 // Number, date and text conversion of the support library.
+#include "common/lenient.h"
 #include "support/convert.h"
 
 #include "buildinfo.h"
@@ -17,7 +18,7 @@ namespace {
 class ConvertFixture : public ::testing::Test {
 protected:
     QStringList messages;
-    ScopedConvertErrorHandler collect_{[this](const QString &m) { messages.append(m); }};
+    lenient::ScopedSink collect_{[this](const QString &m) { messages.append(m); }};
 };
 
 // Expected texts are written with ','; with '.' as the separator every ',' becomes '.'.
@@ -151,7 +152,7 @@ TEST_F(ConvertFixture, TextToFloatIsLenient) {
     for (QChar sep : kSeps) {
         const support::testing::ScopedDecimalSeparator pin(sep);
         for (const Case &c : cases)
-            EXPECT_EQ(TextToFloat(QString::fromUtf8(c.text)), c.v)
+            EXPECT_EQ(lenient::TextToFloat(QString::fromUtf8(c.text)), c.v)
                 << c.text << " sep " << char(sep.unicode());
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).toStdString();
@@ -161,9 +162,9 @@ TEST_F(ConvertFixture, TextToFloatBeyondDoubleRangeShowsTheMessage) {
     for (QChar sep : kSeps) {
         const support::testing::ScopedDecimalSeparator pin(sep);
         messages.clear();
-        EXPECT_EQ(TextToFloat(QStringLiteral("1e999")), 0.0);
-        EXPECT_EQ(TextToFloat(QStringLiteral("-1") + QString(400, u'0')), 0.0);
-        EXPECT_EQ(TextToFloat(QStringLiteral("1e99999999999999999999")), 0.0);
+        EXPECT_EQ(lenient::TextToFloat(QStringLiteral("1e999")), 0.0);
+        EXPECT_EQ(lenient::TextToFloat(QStringLiteral("-1") + QString(400, u'0')), 0.0);
+        EXPECT_EQ(lenient::TextToFloat(QStringLiteral("1e99999999999999999999")), 0.0);
         ASSERT_EQ(messages.size(), 3);
         EXPECT_TRUE(messages[0].contains(QStringLiteral("'1E999' is not a valid floating point value.")));
         EXPECT_TRUE(
@@ -176,10 +177,10 @@ TEST_F(ConvertFixture, TextToFloatBeyondDoubleRangeShowsTheMessage) {
 TEST_F(ConvertFixture, ForeignRegionalSeparatorRejectsBothMarks) {
     const QChar arabic(char16_t(0x066B));
     const support::testing::ScopedDecimalSeparator pin(arabic);
-    EXPECT_EQ(TextToFloat(QStringLiteral("15")), 15.0);
+    EXPECT_EQ(lenient::TextToFloat(QStringLiteral("15")), 15.0);
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(TextToFloat(QStringLiteral("1,5")), 0.0);
-    EXPECT_EQ(TextToFloat(QStringLiteral("1.5")), 0.0);
+    EXPECT_EQ(lenient::TextToFloat(QStringLiteral("1,5")), 0.0);
+    EXPECT_EQ(lenient::TextToFloat(QStringLiteral("1.5")), 0.0);
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("'1,5' is not a valid floating point value.")));
     EXPECT_TRUE(messages[0].contains(QStringLiteral("системой - '") + arabic + QStringLiteral("'.")));
@@ -210,16 +211,18 @@ TEST_F(ConvertFixture, ConvertErrorMessageHasItsThirteenLines) {
 TEST_F(ConvertFixture, TextToIntIgnoresSeparatorsAndReportsOverflow) {
     for (QChar sep : kSeps) {
         const support::testing::ScopedDecimalSeparator pin(sep);
-        EXPECT_EQ(TextToInt(QStringLiteral("12,7")), 127);
-        EXPECT_EQ(TextToInt(QStringLiteral("12.7")), 127);
-        EXPECT_EQ(TextToInt(QStringLiteral("  -42  ")), -42);
-        EXPECT_EQ(TextToInt(QStringLiteral("4-2")), 42);
-        EXPECT_EQ(TextToInt(QStringLiteral("abc")), 0);
-        EXPECT_EQ(TextToInt(QStringLiteral("-9223372036854775808")), std::numeric_limits<qint64>::min());
-        EXPECT_EQ(TextToInt(QStringLiteral("9223372036854775807")), std::numeric_limits<qint64>::max());
+        EXPECT_EQ(lenient::TextToInt(QStringLiteral("12,7")), 127);
+        EXPECT_EQ(lenient::TextToInt(QStringLiteral("12.7")), 127);
+        EXPECT_EQ(lenient::TextToInt(QStringLiteral("  -42  ")), -42);
+        EXPECT_EQ(lenient::TextToInt(QStringLiteral("4-2")), 42);
+        EXPECT_EQ(lenient::TextToInt(QStringLiteral("abc")), 0);
+        EXPECT_EQ(lenient::TextToInt(QStringLiteral("-9223372036854775808")),
+                  std::numeric_limits<qint64>::min());
+        EXPECT_EQ(lenient::TextToInt(QStringLiteral("9223372036854775807")),
+                  std::numeric_limits<qint64>::max());
     }
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(TextToInt(QString(20, u'9')), 0);
+    EXPECT_EQ(lenient::TextToInt(QString(20, u'9')), 0);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("'99999999999999999999' is not a valid integer value.")));
     EXPECT_TRUE(messages[0].contains(QStringLiteral("в целое число.")));
@@ -263,14 +266,14 @@ TEST_F(ConvertFixture, TextToDateTable) {
     };
     for (const Case &c : cases) {
         double date = 123;
-        EXPECT_EQ(TextToDate(QString::fromUtf8(c.text), date), c.valid) << c.text;
+        EXPECT_EQ(lenient::TextToDate(QString::fromUtf8(c.text), date), c.valid) << c.text;
         EXPECT_EQ(IsDateText(QString::fromUtf8(c.text)), c.valid) << c.text;
         const double expected = c.valid ? EncodeDayNumber(c.y, c.m, c.d) : 0.0;
         EXPECT_EQ(date, expected) << c.text;
     }
     EXPECT_TRUE(messages.isEmpty());
     double date = 5;
-    EXPECT_FALSE(TextToDate(QStringLiteral("1.1.") + QString(25, u'9'), date));
+    EXPECT_FALSE(lenient::TextToDate(QStringLiteral("1.1.") + QString(25, u'9'), date));
     EXPECT_EQ(date, 0.0);
     EXPECT_EQ(messages.size(), 1); // only the integer message of the too long part
 }

@@ -7,6 +7,7 @@
 // shaped like numbers with stray marks, limits of the 64-bit and double ranges, and doubles of
 // every magnitude, including exact ties at every digit, subnormals, negative zero and non-finite
 // values. ZINSORA_EQUIVALENCE_SCALE=<n> multiplies the number of random cases (for long runs).
+#include "common/lenient.h"
 #include "support/convert.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,11 @@ namespace {
 namespace ref {
 
 using support::LocaleDecimalSeparator;
-using support::ShowConvertError;
+
+void ShowConvertError(const QString &text, const QString &kindEn, const QString &kindRu,
+                      const QString &reason) {
+    lenient::Report(support::ConvertErrorMessage(text, kindEn, kindRu, reason));
+}
 
 QString CleanNumberText(const QString &text, const QString &allowed) {
     QChar sep = LocaleDecimalSeparator();
@@ -427,7 +432,7 @@ protected:
         const double want = ref::TextToFloat(text);
         const QStringList wantMessages = messages;
         messages.clear();
-        const double got = support::TextToFloat(text);
+        const double got = lenient::TextToFloat(text);
         if (!SameBits(want, got) || messages != wantMessages)
             return Report("TextToFloat(" + Shown(text) + ") = " + Shown(got) + " with " +
                           std::to_string(messages.size()) + " message(s), expected " + Shown(want) +
@@ -440,7 +445,7 @@ protected:
         const qint64 wantInt = ref::TextToInt(text);
         const QStringList wantIntMessages = messages;
         messages.clear();
-        const qint64 gotInt = support::TextToInt(text);
+        const qint64 gotInt = lenient::TextToInt(text);
         if (wantInt != gotInt || messages != wantIntMessages)
             return Report("TextToInt(" + Shown(text) + ") = " + std::to_string(gotInt) + ", expected " +
                           std::to_string(wantInt));
@@ -485,7 +490,7 @@ protected:
     QStringList messages;
     QChar separator;
     int failures = 0;
-    support::ScopedConvertErrorHandler collect_{[this](const QString &m) { messages.append(m); }};
+    lenient::ScopedSink collect_{[this](const QString &m) { messages.append(m); }};
     std::optional<support::testing::ScopedDecimalSeparator> pin_;
 };
 

@@ -1,5 +1,6 @@
 // The program's texts of amounts and the amounts of its JSON outputs: one rounding rule for every
 // JSON amount (the windows' MoneyText), the kopeck texts of the tables and the check, percents.
+#include "common/lenient.h"
 #include "support/convert.h"
 
 #include <QJsonArray>
@@ -104,7 +105,7 @@ TEST(MoneyTextOfNumberTextTest, SameAsReadingTheNumberTextBack) {
             values.push_back(std::nextafter(double(random.bounded(100000)) / 8, 0.0));
         }
         for (const double v : values)
-            EXPECT_EQ(MoneyTextOfNumberText(v), MoneyText(TextToFloat(NumberText(v))))
+            EXPECT_EQ(MoneyTextOfNumberText(v), MoneyText(lenient::TextToFloat(NumberText(v))))
                 << NumberText(v).toStdString();
     }
 }

@@ -1,4 +1,5 @@
 // The settings file "Программа.ini" and the updater list "vetronet.ini".
+#include "common/lenient.h"
 #include "support/settingsstore.h"
 
 #include "buildinfo.h"
@@ -50,7 +51,7 @@ protected:
     QStringList messages;
     std::optional<support::testing::ScopedProgramFile> program;
     support::testing::ScopedDecimalSeparator comma{u','};
-    support::ScopedConvertErrorHandler collect{[this](const QString &m) { messages.append(m); }};
+    lenient::ScopedSink collect{[this](const QString &m) { messages.append(m); }};
 };
 
 using SettingsTest = ProgramFolderFixture;
@@ -60,7 +61,7 @@ using UpdaterTest = ProgramFolderFixture;
 
 TEST_F(SettingsTest, KeysMatchWithoutCaseAndOnlyBeforeTheirEqualsSign) {
     WriteIni({U("Файлы=x"), U("файл=C:\\a.zsr"), U("ФАЙЛ=second"), U("Другое=a=b"), U("[Программа: t]")});
-    TIniProgram store;
+    SettingsFile store(SettingsFileName());
     EXPECT_EQ(store.FileName(), ini);
     EXPECT_EQ(store.ReadString(U("Файл"), U("def"), false), U("C:\\a.zsr"));
     int index = 99;
@@ -86,7 +87,7 @@ TEST_F(SettingsTest, TypedReadsAndWrites) {
     WriteIni({U("a=0x1F"), U("b=12abc"), U("c=0x"), U("d=-5"), U("e=+7"), U("f=2147483648"),
               U("g=-2147483648"), U("h=0xFFFFFFFF"), U("i=0x100000000"), U("j="), U("k= 5"), U("l=0X10"),
               U("m=yes"), U("n=0"), U("o=12,5"), U("p=1.5e3"), U("q=abc")});
-    TIniProgram store(ini);
+    SettingsFile store(ini);
     struct IntCase {
         const char *key;
         qint32 value;
@@ -135,7 +136,7 @@ TEST_F(SettingsTest, TypedReadsAndWrites) {
 }
 
 TEST_F(SettingsTest, MissingFileIsAnEmptyStoreUntilTheFirstSave) {
-    TIniProgram store;
+    SettingsFile store(ini);
     EXPECT_TRUE(store.Lines().isEmpty());
     EXPECT_EQ(store.ReadString(U("Файл"), U("x"), true), U("x"));
     EXPECT_FALSE(store.ReadBool(U("Обновление"), false, false));
@@ -144,31 +145,26 @@ TEST_F(SettingsTest, MissingFileIsAnEmptyStoreUntilTheFirstSave) {
     EXPECT_EQ(IniBytes(), EncodeCp1251(U("Файл=/home/u/вклад.zsr\r\n")));
 }
 
-TEST_F(SettingsTest, StartUpRebuildKeepsOnlyTheKnownKeysInOrder) {
+TEST_F(SettingsTest, RebuildKeepsOnlyTheGivenKeysInOrder) {
     WriteIni({U("мусор"), U("Обновление=1"), U("Другое=5"), U("обновление=0")});
-    TIniProgram store;
-    store.TmpAddAppTitle();
-    store.TmpAdd(U("Обновление"), U("0"));
-    store.TmpAdd(U("Файл"), QString());
-    store.TmpRev(true);
-    const QStringList expected{U("[Программа: ") + AppTitle() + u']', U("Обновление=1"), U("Файл=")};
+    SettingsFile store(ini);
+    ASSERT_TRUE(store.RebuildWithDefaults({U("[Программа: t]")},
+                                          {{U("Обновление"), U("0")}, {U("Файл"), QString()}}, true));
+    const QStringList expected{U("[Программа: t]"), U("Обновление=1"), U("Файл=")};
     EXPECT_EQ(store.Lines(), expected);
     EXPECT_EQ(IniBytes(), EncodeCp1251(ListText(expected)));
     EXPECT_TRUE(store.ReadBool(U("Обновление"), false, true));
     // The header never matches a key.
-    EXPECT_FALSE(store.ValueExists(U("[Программа: ") + AppTitle() + u']'));
+    EXPECT_FALSE(store.ValueExists(U("[Программа: t]")));
+    // Without saving, only the memory copy is rebuilt.
+    ASSERT_TRUE(store.RebuildWithDefaults({}, {{U("Файл"), U("x")}}, false));
+    EXPECT_EQ(store.Lines(), QStringList{U("Файл=")});
+    EXPECT_EQ(IniBytes(), EncodeCp1251(ListText(expected)));
 }
 
-TEST_F(SettingsTest, GlobalStoreIsCreatedBesideTheProgram) {
-    WriteIni({U("Обновление=1")});
-    const support::testing::ScopedSettingsStore scoped; // the start-up's store ends with the test
+TEST_F(SettingsTest, StartUpReadsTheUpdaterList) {
     InitSupport();
-    EXPECT_EQ(SettingsStore().FileName(), ini);
-    EXPECT_TRUE(SettingsStore().ReadBool(U("Обновление"), false, false));
     EXPECT_EQ(UpdaterList().value(0), UpdaterBaseUrl());
-    WriteIni({U("Обновление=0")});
-    ResetSettingsStore();
-    EXPECT_FALSE(SettingsStore().ReadBool(U("Обновление"), true, false));
 }
 
 TEST_F(UpdaterTest, NamesAndTheProgramFileLine) {
@@ -257,17 +253,15 @@ TEST_F(InstalledTest, SettingsLastBetweenRuns) {
     EXPECT_FALSE(SelfUpdateAllowed());
 
     {
-        TIniProgram first; // the first run: the main window's rebuild, then a choice of file
-        first.TmpAddAppTitle();
-        first.TmpAdd(U("Обновление"), U("0"));
-        first.TmpAdd(U("Файл"), QString());
-        first.TmpRev(true);
+        SettingsFile first(SettingsFileName()); // the first run: the start-up's rebuild, then a file
+        first.RebuildWithDefaults({U("[Программа: t]")}, {{U("Обновление"), U("0")}, {U("Файл"), QString()}},
+                                  true);
         first.WriteString(U("Файл"), U("/home/u/вклад.zsr"), true);
     }
     LoadUpdaterList();
     SetUpdaterLine(3, ProgramFileLine(), true, true);
     {
-        TIniProgram second;
+        SettingsFile second(SettingsFileName());
         EXPECT_EQ(second.FileName(), config + U("/Программа.ini"));
         EXPECT_EQ(second.ReadString(U("Файл"), QString(), false), U("/home/u/вклад.zsr"));
         EXPECT_EQ(second.Lines().size(), 3);
@@ -287,13 +281,13 @@ TEST_F(InstalledTest, SettingsLastBetweenRuns) {
 TEST_F(InstalledTest, PortableSettingsAreTakenOverOnce) {
     WriteIni({U("[Программа: x]"), U("Обновление=1"), U("Файл=/a.zsr")});
     {
-        TIniProgram store;
+        SettingsFile store(SettingsFileName());
         EXPECT_NE(store.FileName(), ini);
         EXPECT_EQ(store.ReadString(U("Файл"), QString(), false), U("/a.zsr"));
         store.WriteString(U("Файл"), U("/b.zsr"), true);
     }
     WriteIni({U("Файл=/changed beside.zsr")}); // read once only: the user's copy wins from now on
-    TIniProgram again;
+    SettingsFile again(SettingsFileName());
     EXPECT_EQ(again.ReadString(U("Файл"), QString(), false), U("/b.zsr"));
     EXPECT_EQ(IniBytes(), EncodeCp1251(U("Файл=/changed beside.zsr\r\n")));
 }

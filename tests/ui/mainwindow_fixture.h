@@ -10,6 +10,7 @@
 #include "ui/depositsettingsdialog.h"
 #include "ui/mainwindow.h"
 #include "ui/modal.h"
+#include "ui/programsettings.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
@@ -107,8 +108,9 @@ public:
 
     // The main window with its settings dialog, as the start-up creates them.
     ui::MainWindow *start(const QStringList &arguments = {}) {
-        form = std::make_unique<ui::MainWindow>(arguments);
-        auto *settings = new ui::DepositSettingsDialog(form->depositSettings, form.get());
+        form = std::make_unique<ui::MainWindow>(
+            arguments, std::make_unique<ui::ProgramSettings>(support::SettingsFileName()));
+        auto *settings = new ui::DepositSettingsDialog(form.get());
         form->setDialogs(settings, nullptr, nullptr);
         form->startUp();
         return form.get();

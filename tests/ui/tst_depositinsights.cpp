@@ -7,6 +7,7 @@
 #include "support/numbertext.h"
 #include "ui/balancechart.h"
 #include "ui/depositinsights.h"
+#include "ui/programsettings.h"
 #include "ui/recordmodel.h"
 #include "ui/taxsettingsdialog.h"
 #include "ui/windowhelpers.h"
@@ -199,8 +200,8 @@ private slots:
             true, 15, {{2022, std::nullopt}, {2023, 15.0}, {2024, 21.0}, {2025, 21.0}, {2026, 18.5}}};
         expected.byLaw = false; // the flat 15 % chosen
         QCOMPARE(tabs->taxSettings().keyRates, expected.keyRates);
-        support::TIniProgram stored(fx.path(QStringLiteral("Программа.ini")));
-        const deposit::TaxSettings loaded = deposit::LoadTaxSettings(stored);
+        const deposit::TaxSettings loaded =
+            ui::ProgramSettings(fx.path(QStringLiteral("Программа.ini"))).taxSettings();
         QVERIFY(loaded.apply);
         QCOMPARE(loaded.ratePercent, 15.0);
         QCOMPARE(loaded.keyRates, expected.keyRates);

@@ -2,6 +2,7 @@
 // window's "OK" check, the number input, the plain message and the conversion error box.
 #include "common/test_main.h"
 #include "support/convert.h"
+#include "ui/convertmessages.h"
 #include "ui/glyphs.h"
 #include "ui/inputdialog.h"
 #include "ui/messagebox.h"
@@ -353,8 +354,8 @@ private slots:
             icon = box->icon();
             testing::ClickButton(w, QStringLiteral("OK"));
         });
-        QCOMPARE(support::TextToInt(QStringLiteral("123456789012345678901234567890")), qint64(0));
-        support::SetConvertErrorHandler({});
+        QCOMPARE(ui::TextToInt(QStringLiteral("123456789012345678901234567890")), qint64(0));
+        ui::SetConvertMessageHandler({});
         QCOMPARE(icon, QMessageBox::Critical);
         QVERIFY(text.contains(QStringLiteral("123456789012345678901234567890")));
         QVERIFY(text.contains(QStringLiteral("Возможные причины:")));

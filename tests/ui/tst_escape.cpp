@@ -13,6 +13,7 @@
 #include "ui/messagebox.h"
 #include "ui/modal.h"
 #include "ui/notepad.h"
+#include "ui/programsettings.h"
 #include "ui/reportexport.h"
 #include "ui/taxsettingsdialog.h"
 #include "ui/updaterwindow.h"
@@ -52,7 +53,6 @@ private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         support::SetProgramFileOverride(dir_.filePath(QStringLiteral("zinsora")));
-        support::ResetSettingsStore();
     }
     void init() { testing::ResetModalTesting(); }
     void cleanup() {
@@ -126,7 +126,8 @@ private slots:
 
         closed = false;
         EscapeNextWindow(closed);
-        ShowUpdaterWindow(QString());
+        ProgramSettings settings(support::SettingsFileName());
+        ShowUpdaterWindow(settings, QString());
         QVERIFY(closed);
     }
 

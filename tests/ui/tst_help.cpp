@@ -8,6 +8,7 @@
 #include "ui/interestformuladialog.h"
 #include "ui/modal.h"
 #include "ui/notepad.h"
+#include "ui/programsettings.h"
 #include "ui/regularoperationsdialog.h"
 #include "ui/statementcheckdialog.h"
 #include "ui/taxsettingsdialog.h"
@@ -164,7 +165,8 @@ private slots:
         ui::testing::PushModalScript(pressF1);
         ui::ShowProgramAbout(QString(), QString(), QString(), {});
         ui::testing::PushModalScript(pressF1);
-        ui::ShowUpdaterWindow(QString());
+        ui::ProgramSettings settings(support::SettingsFileName());
+        ui::ShowUpdaterWindow(settings, QString());
         ui::testing::PushModalScript(pressF1);
         ui::RegularOperationsDialog regular(f);
         ui::ExecModal(&regular);

@@ -2,6 +2,7 @@
 // the day count from the date fields, and its loading from the main window.
 #include "common/test_main.h"
 #include "support/convert.h"
+#include "ui/convertmessages.h"
 #include "ui/forms.h"
 #include "ui/interestformuladialog.h"
 #include "ui/mainaccess.h"
@@ -150,7 +151,7 @@ private slots:
         fill("30", "365", "1000000", "11,25");
         const QStringList before = shownTexts();
         QStringList reported;
-        support::ScopedConvertErrorHandler handler([&reported](const QString &m) { reported << m; });
+        ui::ScopedConvertMessageHandler handler([&reported](const QString &m) { reported << m; });
         edit("Edit3")->setText("1e400");
         edit("Edit4")->setText("12");
         QCOMPARE(reported, QStringList());

@@ -4,6 +4,7 @@
 #include "common/test_main.h"
 #include "support/convert.h"
 #include "support/csvwriter.h"
+#include "ui/convertmessages.h"
 #include "ui/forms.h"
 #include "ui/loanchart.h"
 #include "ui/loanextrasmodel.h"
@@ -317,7 +318,7 @@ private slots:
     void unreadableAmountIsReportedAsBefore() {
         open();
         QStringList reported;
-        support::SetConvertErrorHandler([&reported](const QString &message) { reported << message; });
+        ui::SetConvertMessageHandler([&reported](const QString &message) { reported << message; });
         edit("Edit5")->setText("1e400"); // beyond a double
         reported.clear();
         click("Button3");
@@ -329,8 +330,9 @@ private slots:
         in.income = main.income;
         in.expense = main.expense;
         const calculators::LoanPlan plan = calculators::ReadLoanPlan(in);
-        deposit::ReportDiagnostics(plan.diagnostics, calculators::ComputeSchedule(plan).diagnosticOrder);
-        support::SetConvertErrorHandler({});
+        ui::ShowConvertMessages(deposit::DiagnosticMessages(
+            plan.diagnostics, calculators::ComputeSchedule(plan).diagnosticOrder));
+        ui::SetConvertMessageHandler({});
         QVERIFY(!byWindow.isEmpty());
         QCOMPARE(byWindow, reported);
     }
@@ -544,7 +546,7 @@ private slots:
     void typingMarksFieldsWithoutMessageBoxes() {
         open();
         QStringList reported;
-        support::ScopedConvertErrorHandler handler([&reported](const QString &m) { reported << m; });
+        ui::ScopedConvertMessageHandler handler([&reported](const QString &m) { reported << m; });
         edit("Edit5")->setText("1e400");
         edit("Edit1")->setText("1");
         edit("Edit1")->setText("12");

@@ -433,15 +433,17 @@ private slots:
             f->close();
         }
 
-        support::SettingsStore().WriteString(QStringLiteral("Окно"),
-                                             QStringLiteral("%1,%2").arg(frame.x()).arg(frame.y() + 3), true);
+        support::SettingsFile(support::SettingsFileName())
+            .WriteString(QStringLiteral("Окно"), QStringLiteral("%1,%2").arg(frame.x()).arg(frame.y() + 3),
+                         true);
         support::InitSupport();
         f = fx.start();
         f->show();
         QCOMPARE(f->pos(), frame.topLeft() + QPoint(0, 3));
         f->close();
 
-        support::SettingsStore().WriteString(QStringLiteral("Окно"), QStringLiteral("-50000,7"), true);
+        support::SettingsFile(support::SettingsFileName())
+            .WriteString(QStringLiteral("Окно"), QStringLiteral("-50000,7"), true);
         support::InitSupport();
         f = fx.start();
         f->show();

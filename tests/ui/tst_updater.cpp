@@ -12,6 +12,7 @@
 #include "ui/codebuiltdialog.h"
 #include "ui/forms.h"
 #include "ui/modal.h"
+#include "ui/programsettings.h"
 #include "ui/updaterwindow.h"
 
 #include <QCheckBox>
@@ -28,6 +29,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 #include <sodium.h>
 
@@ -46,6 +49,7 @@ class TestUpdater : public QObject {
     QString folder_; // the program's folder
     int run_ = 0;
     QList<QStringList> started_;
+    std::unique_ptr<ProgramSettings> settings_; // read anew for each test
 
     QStringList FolderFiles() const { return QDir(folder_).entryList(QDir::Files | QDir::Hidden); }
 
@@ -79,7 +83,7 @@ private slots:
         support::SetProgramFileOverride(folder_ + QStringLiteral("/zinsora"));
         support::testing::SetProgramFolderWritableOverride(std::nullopt);
         support::UpdaterList().clear();
-        support::ResetSettingsStore();
+        settings_ = std::make_unique<ProgramSettings>(support::SettingsFileName());
         server_.net = FakeNetwork();
         started_.clear();
         platform::testing::SetUpdaterPublicKeyOverride(server_.key.Hex());
@@ -119,10 +123,9 @@ private slots:
             check->setChecked(true);
             testing::ClickButton(w, QStringLiteral("Сохранить и закрыть это окно"));
         });
-        ShowUpdaterWindow(QString());
+        ShowUpdaterWindow(*settings_, QString());
         QCOMPARE(ReadBytes(support::UpdaterListFile()), QByteArray("\r\n\r\nhttp://x/y\r\n"));
-        support::ResetSettingsStore();
-        QVERIFY(support::SettingsStore().ReadBool(QStringLiteral("Обновление"), false, false));
+        QVERIFY(ProgramSettings(support::SettingsFileName()).checkForUpdates());
     }
 
     // A save that fails says so and keeps the window open.
@@ -138,7 +141,7 @@ private slots:
             shown = testing::WindowText(w);
             testing::ClickButton(w, QStringLiteral("OK"));
         });
-        ShowUpdaterWindow(QString());
+        ShowUpdaterWindow(*settings_, QString());
         QVERIFY(shown.startsWith(QStringLiteral("Не удалось сохранить файл \"")));
         QVERIFY(shown.contains(QStringLiteral("vetronet.ini")));
     }
@@ -154,9 +157,9 @@ private slots:
             w->close(); // closing saves nothing
         };
         testing::PushModalScript(clickAuto2);
-        ShowUpdaterWindow(QStringLiteral("http://page"));
+        ShowUpdaterWindow(*settings_, QStringLiteral("http://page"));
         testing::PushModalScript(clickAuto2);
-        ShowUpdaterWindow(QString());
+        ShowUpdaterWindow(*settings_, QString());
         QCOMPARE(seen, (QStringList{QStringLiteral("http://page"), QStringLiteral("http://line2")}));
         QVERIFY(!QFile::exists(support::UpdaterListFile()));
     }
@@ -214,7 +217,7 @@ private slots:
                 shown = testing::WindowText(w);
                 testing::ClickButton(w, QStringLiteral("OK"));
             });
-        ShowUpdaterWindow(QString());
+        ShowUpdaterWindow(*settings_, QString());
 
         if (!answer.isEmpty())
             QVERIFY(question.contains(QStringLiteral("Вы действительно ее хотите скачать еще раз?")));
@@ -259,7 +262,7 @@ private slots:
             w->close();
         });
         testing::PushModalScript([](QDialog *w) { testing::ClickButton(w, QStringLiteral("Да")); });
-        ShowUpdaterWindow(QString());
+        ShowUpdaterWindow(*settings_, QString());
         QCOMPARE(ReadBytes(exe), QByteArray("old"));
         QCOMPARE(FolderFiles(), QStringList{QStringLiteral("vetrolink.exe")});
         if (!closeWindow)
@@ -277,7 +280,7 @@ private slots:
             shown = testing::WindowText(w);
             testing::ClickButton(w, QStringLiteral("OK"));
         });
-        ShowUpdaterWindow(QString());
+        ShowUpdaterWindow(*settings_, QString());
         QVERIFY(shown.startsWith(QStringLiteral("Программа обновлений \"vetrolink.exe\" не найдена")));
         QCOMPARE(started_, QList<QStringList>());
 
@@ -286,7 +289,7 @@ private slots:
             testing::ClickButton(w, QStringLiteral("Запустить \"vetrolink.exe\""));
             w->close();
         });
-        ShowUpdaterWindow(QString());
+        ShowUpdaterWindow(*settings_, QString());
         QCOMPARE(started_, QList<QStringList>{QStringList{support::UpdaterExePath()}});
     }
 
@@ -303,7 +306,7 @@ private slots:
             shown = testing::WindowText(w);
             testing::ClickButton(w, QStringLiteral("OK"));
         });
-        ShowUpdaterWindow(QString());
+        ShowUpdaterWindow(*settings_, QString());
         QVERIFY(notice.contains(QStringLiteral("не задан ключ проверки подписи")));
         QVERIFY(shown.contains(QStringLiteral("не задан ключ проверки подписи")));
         QCOMPARE(server_.net.requests, QStringList());
@@ -325,7 +328,7 @@ private slots:
             QVERIFY(!w->findChild<QCheckBox *>(QStringLiteral("CheckBox"))->isEnabled());
             w->close();
         });
-        ShowUpdaterWindow(QString());
+        ShowUpdaterWindow(*settings_, QString());
         QStandardPaths::setTestModeEnabled(false);
     }
 

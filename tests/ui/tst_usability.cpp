@@ -265,8 +265,8 @@ private slots:
         ui::MainWindow *f = fx.form.get();
         const QRect area = f->screen()->availableGeometry();
         QCOMPARE(area.size(), QSize(1920, 1080));
-        support::SettingsStore().WriteString(QStringLiteral("Окно"), QStringLiteral("1500,900,3000,2000"),
-                                             true);
+        support::SettingsFile(support::SettingsFileName())
+            .WriteString(QStringLiteral("Окно"), QStringLiteral("1500,900,3000,2000"), true);
         support::InitSupport();
         f = fx.start();
         f->show();

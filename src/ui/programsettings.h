@@ -1,0 +1,52 @@
+// The program's settings ("Программа.ini"), made once at start-up and handed to the windows that
+// keep something there: the main window (the last file, the recent files, its place), the updater
+// window (whether to update) and the tax settings of the deposit's insights. Every key the program
+// uses is read and written here, with its type; each setter that saves gives false when the file
+// could not be written (the memory copy keeps the new value until the program closes).
+#pragma once
+
+#include "deposit/yearly.h"
+#include "support/settingsstore.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ui {
+
+class ProgramSettings {
+public:
+    explicit ProgramSettings(const QString &fileName); // read now
+    const QString &fileName() const { return file_.FileName(); }
+
+    // Start-up: the file made anew with the program's header, "Обновление" (0 when missing),
+    // "Файл", then the recent files and the window's place that it holds, in that order; every
+    // other line goes (the tax settings are written again when they are next saved).
+    void rebuildWithDefaults(int recentFileCount);
+
+    // "Обновление": whether the program updates itself.
+    bool checkForUpdates();
+    bool setCheckForUpdates(bool on);
+
+    // "Файл": the calculation opened last.
+    QString lastFile();
+    bool setLastFile(const QString &fileName);
+
+    // "Недавний1".. : the recent files as stored (empty slots included), count of them.
+    QStringList recentFiles(int count);
+    // Writes the first count names (an empty value for a missing one) and saves once.
+    bool setRecentFiles(const QStringList &files, int count);
+
+    // "Окно": the main window's place on the screen.
+    QString windowPlace();
+    bool setWindowPlace(const QString &place);
+
+    // "НалогУчитывать", "НалогСтавка", "НалогПоЗакону", "СтраховаяСумма" and "КлючеваяСтавка2023",
+    // ...: an exempt year has the value "освобожден", a year taken out of the table an empty value.
+    deposit::TaxSettings taxSettings();
+    bool setTaxSettings(const deposit::TaxSettings &settings);
+
+private:
+    support::SettingsFile file_;
+};
+
+} // namespace ui

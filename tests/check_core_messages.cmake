@@ -1,0 +1,17 @@
+# Fails when a core folder shows a message itself: the core returns what it could not read, and
+# only the windows (ui/convertmessages.h) and the command line show it.
+set(_words "ui/convertmessages\\.h|ConvertMessageHandler|ShowConvertMessages?|ConvertErrorHandler|ReportConvertMessage|ShowConvertError|ReportDiagnostics")
+set(_bad "")
+foreach(dir support deposit calculators qr)
+  file(GLOB_RECURSE _files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
+  foreach(f IN LISTS _files)
+    file(STRINGS ${f} _lines REGEX "(${_words})")
+    if(_lines)
+      list(APPEND _bad "${f}: ${_lines}")
+    endif()
+  endforeach()
+endforeach()
+if(_bad)
+  message(FATAL_ERROR "Core folders show conversion messages:\n${_bad}")
+endif()
+message(STATUS "core folders show no conversion messages")

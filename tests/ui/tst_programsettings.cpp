@@ -1,0 +1,133 @@
+// The program's settings: the start-up's rebuild of the file, the typed keys and the tax settings.
+#include "common/test_main.h"
+#include "support/apptitle.h"
+#include "support/codepage.h"
+#include "support/linelist.h"
+#include "ui/programsettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+QByteArray ReadBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteLines(const QString &path, const QStringList &lines) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(support::EncodeCp1251(support::ListText(lines)));
+}
+
+} // namespace
+
+class TestProgramSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        dir_.emplace();
+        QVERIFY(dir_->isValid());
+        ini_ = dir_->filePath(QStringLiteral("Программа.ini"));
+    }
+
+    // The start-up keeps the header, "Обновление" and "Файл" (with their defaults), then the
+    // recent files and the window's place the file holds, in that order; everything else goes.
+    void rebuildKeepsTheKnownKeysInOrder() {
+        const QString header = QStringLiteral("[Программа: %1]").arg(support::AppTitle());
+        struct Case {
+            QStringList before;
+            QStringList after;
+        } cases[] = {
+            {{}, {header, QStringLiteral("Обновление=0"), QStringLiteral("Файл=")}},
+            {{QStringLiteral("мусор"), QStringLiteral("Окно=1,2"), QStringLiteral("Недавний3=/c.zsr"),
+              QStringLiteral("НалогСтавка=15"), QStringLiteral("файл=/a.zsr"),
+              QStringLiteral("Недавний1=/b.zsr"), QStringLiteral("обновление=1"),
+              QStringLiteral("Недавний9=/z.zsr")},
+             {header, QStringLiteral("Обновление=1"), QStringLiteral("Файл=/a.zsr"),
+              QStringLiteral("Недавний1=/b.zsr"), QStringLiteral("Недавний3=/c.zsr"),
+              QStringLiteral("Окно=1,2")}},
+        };
+        for (const Case &c : cases) {
+            if (!c.before.isEmpty())
+                WriteLines(ini_, c.before);
+            ui::ProgramSettings settings(ini_);
+            settings.rebuildWithDefaults(5);
+            QCOMPARE(ReadBytes(ini_), support::EncodeCp1251(support::ListText(c.after)));
+        }
+    }
+
+    void typedKeysRoundTrip() {
+        {
+            ui::ProgramSettings settings(ini_);
+            QVERIFY(!settings.checkForUpdates());
+            QCOMPARE(settings.lastFile(), QString());
+            QCOMPARE(settings.recentFiles(3), QStringList({QString(), QString(), QString()}));
+            QVERIFY(settings.setCheckForUpdates(true));
+            QVERIFY(settings.setLastFile(QStringLiteral("/home/u/вклад.zsr")));
+            QVERIFY(settings.setRecentFiles({QStringLiteral("/a.zsr"), QStringLiteral("/b.zsr")}, 3));
+            QVERIFY(settings.setWindowPlace(QStringLiteral("10,20")));
+        }
+        ui::ProgramSettings again(ini_);
+        QVERIFY(again.checkForUpdates());
+        QCOMPARE(again.lastFile(), QStringLiteral("/home/u/вклад.zsr"));
+        QCOMPARE(again.recentFiles(3),
+                 QStringList({QStringLiteral("/a.zsr"), QStringLiteral("/b.zsr"), QString()}));
+        QCOMPARE(again.windowPlace(), QStringLiteral("10,20"));
+        QCOMPARE(ReadBytes(ini_),
+                 support::EncodeCp1251(support::ListText(
+                     {QStringLiteral("Обновление=1"), QStringLiteral("Файл=/home/u/вклад.zsr"),
+                      QStringLiteral("Недавний1=/a.zsr"), QStringLiteral("Недавний2=/b.zsr"),
+                      QStringLiteral("Недавний3="), QStringLiteral("Окно=10,20")})));
+    }
+
+    void taxSettingsRoundTrip() {
+        {
+            ui::ProgramSettings settings(ini_);
+            const deposit::TaxSettings defaults = settings.taxSettings();
+            QVERIFY(!defaults.apply);
+            QCOMPARE(defaults.ratePercent, 13.0);
+            QCOMPARE(defaults.keyRates, deposit::TaxSettings().keyRates);
+
+            deposit::TaxSettings changed;
+            changed.apply = true;
+            changed.ratePercent = 15;
+            changed.keyRates = {{2022, std::nullopt}, {2026, 16.5}};
+            QVERIFY(settings.setTaxSettings(changed));
+        }
+        {
+            ui::ProgramSettings settings(ini_);
+            const deposit::TaxSettings loaded = settings.taxSettings();
+            QVERIFY(loaded.apply);
+            QCOMPARE(loaded.ratePercent, 15.0);
+            QCOMPARE(loaded.keyRates,
+                     (std::map<int, std::optional<double>>{{2022, std::nullopt}, {2026, 16.5}}));
+            // The years taken out stay out after a second save.
+            deposit::TaxSettings again = loaded;
+            again.keyRates.erase(2026);
+            QVERIFY(settings.setTaxSettings(again));
+        }
+        QCOMPARE(ui::ProgramSettings(ini_).taxSettings().keyRates,
+                 (std::map<int, std::optional<double>>{{2022, std::nullopt}}));
+    }
+
+    // A file that cannot be written: the setters say so, the memory copy keeps the value.
+    void failedSaveIsTold() {
+        QVERIFY(QDir().mkpath(ini_)); // a folder where the file should be
+        ui::ProgramSettings settings(ini_);
+        QVERIFY(!settings.setLastFile(QStringLiteral("/a.zsr")));
+        QCOMPARE(settings.lastFile(), QStringLiteral("/a.zsr"));
+    }
+
+private:
+    std::optional<QTemporaryDir> dir_;
+    QString ini_;
+};
+
+ZINSORA_TEST_MAIN(TestProgramSettings)
+#include "tst_programsettings.moc"
