@@ -5,7 +5,7 @@
 #include "deposit/plan.h"
 #include "support/convert.h"
 #include "support/seriesreduction.h"
-#include "ui/balancechart.h"
+#include "ui/main/balancechart.h"
 
 #include <benchmark/benchmark.h>
 

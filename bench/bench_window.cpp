@@ -12,10 +12,10 @@
 #include "support/convert.h"
 #include "support/settingsstore.h"
 #include "support/textlist.h"
-#include "ui/depositsettingsdialog.h"
-#include "ui/mainwindow.h"
-#include "ui/modal.h"
-#include "ui/programsettings.h"
+#include "ui/common/modal.h"
+#include "ui/common/programsettings.h"
+#include "ui/dialogs/depositsettingsdialog.h"
+#include "ui/main/mainwindow.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

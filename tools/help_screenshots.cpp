@@ -5,13 +5,13 @@
 #include "support/convert.h"
 #include "support/settingsstore.h"
 #include "support/textlist.h"
-#include "ui/depositinsights.h"
-#include "ui/depositsettingsdialog.h"
-#include "ui/forms.h"
-#include "ui/interestformuladialog.h"
-#include "ui/mainwindow.h"
-#include "ui/modal.h"
-#include "ui/programsettings.h"
+#include "ui/common/forms.h"
+#include "ui/common/modal.h"
+#include "ui/common/programsettings.h"
+#include "ui/dialogs/depositsettingsdialog.h"
+#include "ui/dialogs/interestformuladialog.h"
+#include "ui/main/depositinsights.h"
+#include "ui/main/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "app/cli_common.h"
 #include "support/convert.h"
-#include "ui/depositreport.h"
-#include "ui/loanreport.h"
-#include "ui/reportexport.h"
+#include "ui/common/reportexport.h"
+#include "ui/loan/loanreport.h"
+#include "ui/main/depositreport.h"
 
 #include <QApplication>
 

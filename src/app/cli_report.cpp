@@ -18,7 +18,7 @@
 #include "support/convert.h"
 #include "support/csvwriter.h"
 #include "support/textlist.h"
-#include "ui/balancechart.h"
+#include "ui/main/balancechart.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -9,12 +9,12 @@
 #include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
-#include "ui/depositsettingsdialog.h"
-#include "ui/forms.h"
-#include "ui/helpwindow.h"
-#include "ui/mainwindow.h"
-#include "ui/messagebox.h"
-#include "ui/programsettings.h"
+#include "ui/common/forms.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/programsettings.h"
+#include "ui/dialogs/depositsettingsdialog.h"
+#include "ui/extras/helpwindow.h"
+#include "ui/main/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>

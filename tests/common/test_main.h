@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/testmode.h"
-#include "ui/modal.h"
+#include "ui/common/modal.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -2,7 +2,7 @@
 #include "app/cli.h"
 #include "qr/qrcode.h"
 #include "qr/qrrender.h"
-#include "ui/qrwindow.h"
+#include "ui/extras/qrwindow.h"
 
 #include <gtest/gtest.h>
 

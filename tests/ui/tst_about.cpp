@@ -2,10 +2,10 @@
 #include "buildinfo.h"
 #include "common/test_main.h"
 #include "support/convert.h"
-#include "ui/aboutdialog.h"
-#include "ui/authorkeywatcher.h"
-#include "ui/forms.h"
-#include "ui/modal.h"
+#include "ui/common/forms.h"
+#include "ui/common/modal.h"
+#include "ui/extras/aboutdialog.h"
+#include "ui/extras/authorkeywatcher.h"
 
 #include <QApplication>
 #include <QKeyEvent>

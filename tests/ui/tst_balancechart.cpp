@@ -2,7 +2,7 @@
 // with the mouse, thinning to the plot's width, the greyed state and the picture files.
 #include "common/test_main.h"
 #include "support/convert.h"
-#include "ui/balancechart.h"
+#include "ui/main/balancechart.h"
 
 #include <QCategoryAxis>
 #include <QFile>

@@ -5,13 +5,13 @@
 
 #include "deposit/yearly.h"
 #include "support/numbertext.h"
-#include "ui/balancechart.h"
-#include "ui/depositinsights.h"
-#include "ui/programsettings.h"
-#include "ui/recordmodel.h"
-#include "ui/taxsettingsdialog.h"
-#include "ui/windowhelpers.h"
-#include "ui/yearlysummarymodel.h"
+#include "ui/common/programsettings.h"
+#include "ui/common/windowhelpers.h"
+#include "ui/dialogs/taxsettingsdialog.h"
+#include "ui/main/balancechart.h"
+#include "ui/main/depositinsights.h"
+#include "ui/main/recordmodel.h"
+#include "ui/main/yearlysummarymodel.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,11 +2,11 @@
 // window's "OK" check, the number input, the plain message and the conversion error box.
 #include "common/test_main.h"
 #include "support/convert.h"
-#include "ui/convertmessages.h"
-#include "ui/glyphs.h"
-#include "ui/inputdialog.h"
-#include "ui/messagebox.h"
-#include "ui/modal.h"
+#include "ui/common/convertmessages.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/inputdialog.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/modal.h"
 
 #include <QLabel>
 #include <QLineEdit>

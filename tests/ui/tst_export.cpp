@@ -2,11 +2,11 @@
 // the user chooses, then opened with the desktop's program; failures are reported.
 #include "common/test_main.h"
 #include "support/textlist.h"
-#include "ui/filesafety.h"
-#include "ui/forms.h"
-#include "ui/mainaccess.h"
-#include "ui/menucommands.h"
-#include "ui/modal.h"
+#include "ui/common/filesafety.h"
+#include "ui/common/forms.h"
+#include "ui/common/menucommands.h"
+#include "ui/common/modal.h"
+#include "ui/main/mainaccess.h"
 
 #include <QDialog>
 #include <QDir>

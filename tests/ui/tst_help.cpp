@@ -2,17 +2,17 @@
 // about that window.
 #include "common/test_main.h"
 #include "mainwindow_fixture.h"
-#include "ui/aboutdialog.h"
-#include "ui/forms.h"
-#include "ui/helpwindow.h"
-#include "ui/interestformuladialog.h"
-#include "ui/modal.h"
-#include "ui/notepad.h"
-#include "ui/programsettings.h"
-#include "ui/regularoperationsdialog.h"
-#include "ui/statementcheckdialog.h"
-#include "ui/taxsettingsdialog.h"
-#include "ui/updaterwindow.h"
+#include "ui/common/forms.h"
+#include "ui/common/modal.h"
+#include "ui/common/programsettings.h"
+#include "ui/dialogs/interestformuladialog.h"
+#include "ui/dialogs/regularoperationsdialog.h"
+#include "ui/dialogs/statementcheckdialog.h"
+#include "ui/dialogs/taxsettingsdialog.h"
+#include "ui/extras/aboutdialog.h"
+#include "ui/extras/helpwindow.h"
+#include "ui/extras/notepad.h"
+#include "ui/extras/updaterwindow.h"
 
 #include <QApplication>
 #include <QFile>

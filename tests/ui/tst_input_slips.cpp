@@ -4,9 +4,9 @@
 #include "mainwindow_fixture.h"
 
 #include "support/listfile.h"
-#include "ui/balancechart.h"
-#include "ui/depositinsights.h"
-#include "ui/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
+#include "ui/main/balancechart.h"
+#include "ui/main/depositinsights.h"
 
 #include <QCategoryAxis>
 #include <QFile>

@@ -2,12 +2,12 @@
 // the day count from the date fields, and its loading from the main window.
 #include "common/test_main.h"
 #include "support/convert.h"
-#include "ui/convertmessages.h"
-#include "ui/forms.h"
-#include "ui/interestformuladialog.h"
-#include "ui/mainaccess.h"
-#include "ui/modal.h"
-#include "ui/windowhelpers.h"
+#include "ui/common/convertmessages.h"
+#include "ui/common/forms.h"
+#include "ui/common/modal.h"
+#include "ui/common/windowhelpers.h"
+#include "ui/dialogs/interestformuladialog.h"
+#include "ui/main/mainaccess.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "tst_fullhd_main.h"
 
 #include "deposit/calcfile.h"
-#include "ui/depositinsights.h"
+#include "ui/main/depositinsights.h"
 
 #include <QDir>
 #include <QLabel>

@@ -5,9 +5,9 @@
 #include "mainwindow_fixture.h"
 
 #include "deposit/calcfile.h"
-#include "ui/forms.h"
-#include "ui/loanwindow.h"
-#include "ui/notepad.h"
+#include "ui/common/forms.h"
+#include "ui/extras/notepad.h"
+#include "ui/loan/loanwindow.h"
 
 #include <QAction>
 #include <QCheckBox>

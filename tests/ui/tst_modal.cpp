@@ -1,7 +1,7 @@
 // The modal-window hooks: scripts in order (nested windows included), the watchdog for windows
 // nobody scripted, file-name answers and the file filter conversion.
 #include "common/test_main.h"
-#include "ui/modal.h"
+#include "ui/common/modal.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -2,8 +2,8 @@
 #include "common/test_main.h"
 #include "platform/registry.h"
 #include "support/textlist.h"
-#include "ui/modal.h"
-#include "ui/notepad.h"
+#include "ui/common/modal.h"
+#include "ui/extras/notepad.h"
 
 #include <QAction>
 #include <QFile>

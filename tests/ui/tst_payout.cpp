@@ -4,10 +4,10 @@
 #include "mainwindow_fixture.h"
 
 #include "deposit/calcfile.h"
-#include "ui/depositinsights.h"
-#include "ui/recordmodel.h"
-#include "ui/regularoperationsdialog.h"
-#include "ui/yearlysummarymodel.h"
+#include "ui/dialogs/regularoperationsdialog.h"
+#include "ui/main/depositinsights.h"
+#include "ui/main/recordmodel.h"
+#include "ui/main/yearlysummarymodel.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "support/apptitle.h"
 #include "support/codepage.h"
 #include "support/linelist.h"
-#include "ui/programsettings.h"
+#include "ui/common/programsettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 #include "common/test_main.h"
 #include "qr/qrcode.h"
 #include "support/convert.h"
-#include "ui/forms.h"
-#include "ui/modal.h"
-#include "ui/qrwindow.h"
+#include "ui/common/forms.h"
+#include "ui/common/modal.h"
+#include "ui/extras/qrwindow.h"
 
 #include <QLabel>
 #include <QPointer>

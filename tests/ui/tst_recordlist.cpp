@@ -7,9 +7,9 @@
 #include "deposit/report.h"
 #include "support/dates.h"
 #include "support/numbers.h"
-#include "ui/forms.h"
-#include "ui/interestformuladialog.h"
-#include "ui/recordmodel.h"
+#include "ui/common/forms.h"
+#include "ui/dialogs/interestformuladialog.h"
+#include "ui/main/recordmodel.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // The shared print and export path: PDF and CSV files, their failures, and the print preview.
 #include "common/test_main.h"
-#include "ui/modal.h"
-#include "ui/reportexport.h"
+#include "ui/common/modal.h"
+#include "ui/common/reportexport.h"
 
 #include <QDialog>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The settings help text opened from the settings dialog.
 #include "common/test_main.h"
 #include "support/textlist.h"
-#include "ui/forms.h"
-#include "ui/menucommands.h"
-#include "ui/modal.h"
-#include "ui/notepad.h"
+#include "ui/common/forms.h"
+#include "ui/common/menucommands.h"
+#include "ui/common/modal.h"
+#include "ui/extras/notepad.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 
 #include "deposit/engine.h"
 #include "deposit/plan.h"
-#include "ui/statementcheckdialog.h"
+#include "ui/dialogs/statementcheckdialog.h"
 
 #include <QAction>
 #include <QCheckBox>

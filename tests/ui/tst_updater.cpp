@@ -9,11 +9,11 @@
 #include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
-#include "ui/codebuiltdialog.h"
-#include "ui/forms.h"
-#include "ui/modal.h"
-#include "ui/programsettings.h"
-#include "ui/updaterwindow.h"
+#include "ui/common/forms.h"
+#include "ui/common/modal.h"
+#include "ui/common/programsettings.h"
+#include "ui/dialogs/codebuiltdialog.h"
+#include "ui/extras/updaterwindow.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "../ui/mainwindow_fixture.h"
 #include "../ui/tst_fullhd_main.h"
 
-#include "ui/depositinsights.h"
-#include "ui/forms.h"
-#include "ui/notepad.h"
+#include "ui/common/forms.h"
+#include "ui/extras/notepad.h"
+#include "ui/main/depositinsights.h"
 
 #include <QAction>
 #include <QApplication>

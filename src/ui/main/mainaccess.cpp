@@ -1,0 +1,18 @@
+// The one main window that the other windows read from and write to.
+#include "ui/main/mainaccess.h"
+
+namespace ui {
+
+namespace {
+MainWindowAccess *g_mainWindow = nullptr;
+} // namespace
+
+MainWindowAccess *ActiveMainWindow() {
+    return g_mainWindow;
+}
+
+void SetActiveMainWindow(MainWindowAccess *main) {
+    g_mainWindow = main;
+}
+
+} // namespace ui
