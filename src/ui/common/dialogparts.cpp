@@ -1,5 +1,7 @@
 #include "ui/common/dialogparts.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
@@ -38,6 +40,18 @@ void WrappedLabel::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(rect(), flags_, text());
+}
+
+QDialogButtonBox *NewOkCancelButtons(QDialog *dialog) {
+    auto *buttons = new QDialogButtonBox(dialog);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("ButtonOK"));
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("ButtonCancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }
 
 } // namespace ui

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+class QDialog;
+class QDialogButtonBox;
 class QPushButton;
 
 namespace ui {
@@ -18,6 +20,10 @@ QString DisplayText(const QString &text);
 
 // A button's size: its own, at least the standard 75 x 25.
 QSize ButtonSize(const QPushButton *button);
+
+// The "OK" (the default button, object name ButtonOK) and "Отмена" (ButtonCancel) of a dialog built
+// with layouts: they accept and reject it.
+QDialogButtonBox *NewOkCancelButtons(QDialog *dialog);
 
 // A plain-text label that is word-wrapped at a given width and then takes the size of the
 // wrapped text. A word wider than the wrap width is broken inside the word, so the window

@@ -2,6 +2,7 @@
 
 #include "support/convert.h"
 #include "ui/common/convertmessages.h"
+#include "ui/common/dialogparts.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/modal.h"
 #include "ui/common/windowhelpers.h"
@@ -140,14 +141,7 @@ RegularOperationsDialog::RegularOperationsDialog(QWidget *parent) : QDialog(pare
     form->addRow(QStringLiteral("Повторять:"), until);
     form->addRow(QString(), count);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ButtonOK"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("ButtonCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = NewOkCancelButtons(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

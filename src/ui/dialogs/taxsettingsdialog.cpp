@@ -1,6 +1,7 @@
 #include "ui/dialogs/taxsettingsdialog.h"
 
 #include "support/convert.h"
+#include "ui/common/dialogparts.h"
 #include "ui/common/messagebox.h"
 
 #include <QCheckBox>
@@ -110,14 +111,7 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     connect(RatesTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { updateEnabled(); });
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ButtonOK"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("ButtonCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = NewOkCancelButtons(this);
 
     auto *rateRow = new QHBoxLayout;
     rateRow->addWidget(rateLabel);
