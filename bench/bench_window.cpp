@@ -16,6 +16,7 @@
 #include "ui/common/programsettings.h"
 #include "ui/dialogs/depositsettingsdialog.h"
 #include "ui/main/mainwindow.h"
+#include "ui/main/recordmodel.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -86,14 +87,14 @@ Start StartWindow(const QString &file) {
     form.setDialogs(settings, nullptr, nullptr);
     form.startUp();
     PaintWatch watch;
-    form.recordList->viewport()->installEventFilter(&watch);
+    form.findChild<ui::RecordListView *>()->viewport()->installEventFilter(&watch);
     form.show();
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     Start s;
     s.ms = double(timer.nsecsElapsed()) / 1e6;
     s.cpuMs = ThreadCpuMs() - cpu0;
-    s.records = form.recordList->count();
+    s.records = form.findChild<ui::RecordListView *>()->count();
     return s;
 }
 
@@ -113,7 +114,7 @@ int RunChild(int argc, char **argv) {
     app::InitUnits();
     const app::GuiWindows w = app::CreateWindows({QString::fromLocal8Bit(argv[3])});
     PaintWatch watch;
-    w.mainWindow->recordList->viewport()->installEventFilter(&watch);
+    w.mainWindow->findChild<ui::RecordListView *>()->viewport()->installEventFilter(&watch);
     w.mainWindow->show();
     while (!watch.painted || !w.mainWindow->windowHandle() || !w.mainWindow->windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

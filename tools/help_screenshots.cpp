@@ -102,11 +102,11 @@ int main(int argc, char **argv) {
     form.startUp();
     form.show();
     bool ok = Save(&form, folder, QStringLiteral("main.png"));
-    form.insights->setCurrentIndex(1);
+    form.findChild<ui::DepositInsights *>()->setCurrentIndex(1);
     ok = Save(&form, folder, QStringLiteral("years.png")) && ok;
-    form.insights->setCurrentIndex(2);
+    form.findChild<ui::DepositInsights *>()->setCurrentIndex(2);
     ok = Save(&form, folder, QStringLiteral("chart.png")) && ok;
-    form.insights->setCurrentIndex(0);
+    form.findChild<ui::DepositInsights *>()->setCurrentIndex(0);
     ok = SaveModal(settings, folder, QStringLiteral("settings.png")) && ok;
     ok = SaveModal(formula, folder, QStringLiteral("formula.png")) && ok;
     // The loan of 1 000 000 for 5 years at 12 %: the schedule and its chart.

@@ -73,50 +73,10 @@ QString OpenProblemText(const QString &fileName, support::ListFileError error) {
         .arg(QDir::toNativeSeparators(fileName), support::ListFileErrorText(error));
 }
 
-namespace {
-
-// A message given to a status bar before its window shows would leave the panels visible under
-// it: it is given again once the bar shows.
-class MessageOnShow : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Show) {
-            auto *bar = static_cast<QStatusBar *>(watched);
-            const QString message = bar->currentMessage();
-            if (!message.isEmpty()) {
-                bar->clearMessage();
-                bar->showMessage(message);
-            }
-            deleteLater();
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 void ShowOpenProblem(ui::MainWindow *mainWindow) {
     const QString text = OpenProblemText(mainWindow->calculationFileName, mainWindow->openError());
-    if (text.isEmpty())
-        return;
-    QStatusBar *bar = mainWindow->statusLine;
-    bar->showMessage(text);
-    if (!bar->isVisible())
-        bar->installEventFilter(new MessageOnShow(bar));
-    bar->setToolTip(text);
-    // The message covers the record panels: it goes as soon as the user works with the window.
-    const auto clear = [bar] {
-        bar->clearMessage();
-        bar->setToolTip(QString());
-    };
-    QObject::connect(mainWindow->computeButton, &QPushButton::clicked, bar, clear);
-    for (QPlainTextEdit *memo : {mainWindow->depositsEdit, mainWindow->withdrawalsEdit})
-        QObject::connect(memo, &QPlainTextEdit::textChanged, bar, clear);
-    for (QLineEdit *edit : {mainWindow->intervalEdit, mainWindow->yearsEdit, mainWindow->rateEdit})
-        QObject::connect(edit, &QLineEdit::textEdited, bar, clear);
-    for (QAction *action : {mainWindow->newAction, mainWindow->openAction})
-        QObject::connect(action, &QAction::triggered, bar, clear);
+    if (!text.isEmpty())
+        mainWindow->showOpenProblem(text);
 }
 
 GuiWindows StartGui(QApplication &app) {

@@ -66,13 +66,13 @@ private slots:
                 windows.settingsDialog->isHidden());
         QCOMPARE(f->settingsDialog(), windows.settingsDialog);
         QCOMPARE(f->windowTitle(), QStringLiteral("sample.zsr - ") + Title());
-        QCOMPARE(f->rateEdit->text(), QStringLiteral("11,25"));
+        QCOMPARE(fixture::Controls(f).rateEdit->text(), QStringLiteral("11,25"));
         QCOMPARE(f->depositSettings.RateList, QStringLiteral("11,25|01.07.2025 12|01.03.2026 10,5"));
         QCOMPARE(f->incomeLines().size(), 3);
         QCOMPARE(f->expenseLines().size(), 1);
-        QVERIFY(f->recordList->count() >= 36);
+        QVERIFY(fixture::Controls(f).recordList->count() >= 36);
         QVERIFY(f->statusText(1).startsWith(QStringLiteral("Общее количество записей: ")));
-        QCOMPARE(f->statusLine->currentMessage(), QString());
+        QCOMPARE(fixture::Controls(f).statusLine->currentMessage(), QString());
         QVERIFY(QFile::exists(fx.path(QStringLiteral("Программа.ini"))));
         QCOMPARE(fx.updaterLines().value(3), support::ProgramFileLine());
     }
@@ -92,7 +92,7 @@ private slots:
         QVERIFY(!mainVisible);
         QCOMPARE(fx.messages, QStringList{QStringLiteral("В текстовом поле \"Приход\" 2-я строка "
                                                          "содержит неверную дату: 32.01.2024 1")});
-        QCOMPARE(windows.mainWindow->recordList->count(), 0);
+        QCOMPARE(fixture::Controls(windows.mainWindow).recordList->count(), 0);
         QCOMPARE(windows.mainWindow->incomeLines().size(), 2); // the lines are kept as they were read
     }
 
@@ -123,16 +123,17 @@ private slots:
         });
         ui::testing::PushModalScript(record); // the QR window
         ui::testing::PushModalScript(record); // the updater window
-        f->formulaAction->trigger();
-        f->loanAction->trigger();
-        f->aboutAction->trigger();
-        f->updaterAction->trigger();
+        fixture::Controls(f).formulaAction->trigger();
+        fixture::Controls(f).loanAction->trigger();
+        fixture::Controls(f).aboutAction->trigger();
+        fixture::Controls(f).updaterAction->trigger();
         QCOMPARE(shown.size(), 5);
         QCOMPARE(shown.at(0), windows.formulaDialog);
         QCOMPARE(shown.at(1), windows.loanWindow);
         QCOMPARE(classes.at(3), QStringLiteral("ui::QrWindow"));
 
-        f->exportAction->trigger(); // the record list beside the program, opened in the text editor
+        fixture::Controls(f)
+            .exportAction->trigger(); // the record list beside the program, opened in the text editor
         const QStringList exported =
             QDir(fx.dir->path()).entryList({QStringLiteral("Вычисления по состоянию на *.txt")});
         QCOMPARE(exported.size(), 1);
@@ -142,7 +143,7 @@ private slots:
 
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        f->exitAction->trigger();
+        fixture::Controls(f).exitAction->trigger();
         QVERIFY(!f->isVisible());
     }
 
@@ -152,9 +153,9 @@ private slots:
         const QString file = fx.path(QStringLiteral("нет.zsr"));
         startProgram({file});
         QCOMPARE(windows.mainWindow->windowTitle(), QStringLiteral("нет.zsr - ") + Title());
-        QCOMPARE(windows.mainWindow->yearsEdit->text(), QStringLiteral("24"));
+        QCOMPARE(fixture::Controls(windows.mainWindow).yearsEdit->text(), QStringLiteral("24"));
         QCOMPARE(
-            windows.mainWindow->statusLine->currentMessage(),
+            fixture::Controls(windows.mainWindow).statusLine->currentMessage(),
             QStringLiteral("Файл \"") + file +
                 QStringLiteral("\" не найден: открыт пустой расчет. Команда \"Сохранить\" создаст его."));
         // Shown, the message covers the record panels; they come back once it goes.
@@ -162,8 +163,8 @@ private slots:
         windows.mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(windows.mainWindow));
         QVERIFY(!panel->isVisible());
-        windows.mainWindow->computeButton->click();
-        QCOMPARE(windows.mainWindow->statusLine->currentMessage(), QString());
+        fixture::Controls(windows.mainWindow).computeButton->click();
+        QCOMPARE(fixture::Controls(windows.mainWindow).statusLine->currentMessage(), QString());
         QVERIFY(panel->isVisible());
         QVERIFY(!QFile::exists(file));
         windows.mainWindow->saveCalculation(); // "Сохранить" creates it
@@ -176,18 +177,19 @@ private slots:
         const QString folder = fx.path(QStringLiteral("папка.zsr"));
         QVERIFY(QDir().mkpath(folder));
         startProgram({folder});
-        QCOMPARE(windows.mainWindow->statusLine->currentMessage(),
+        QCOMPARE(fixture::Controls(windows.mainWindow).statusLine->currentMessage(),
                  QStringLiteral("Файл \"") + folder +
                      QStringLiteral("\" не удалось открыть (это не файл): открыт пустой расчет."));
-        windows.mainWindow->intervalEdit->setText(QStringLiteral("2"));
-        QTest::keyClick(windows.mainWindow->intervalEdit, Qt::Key_3); // typing clears it too
-        QCOMPARE(windows.mainWindow->statusLine->currentMessage(), QString());
+        fixture::Controls(windows.mainWindow).intervalEdit->setText(QStringLiteral("2"));
+        QTest::keyClick(fixture::Controls(windows.mainWindow).intervalEdit,
+                        Qt::Key_3); // typing clears it too
+        QCOMPARE(fixture::Controls(windows.mainWindow).statusLine->currentMessage(), QString());
         QCOMPARE(app::OpenProblemText(QString(), support::ListFileError::Missing), QString());
         const QString good = fx.writeCalc(QStringLiteral("ok.zsr"), QStringLiteral("1"), QStringLiteral("1"),
                                           QStringLiteral("5"), QString(), {QStringLiteral("01.01.2024 100")});
         startProgram({good});
         QCOMPARE(windows.mainWindow->openError(), support::ListFileError::None);
-        QCOMPARE(windows.mainWindow->statusLine->currentMessage(), QString());
+        QCOMPARE(fixture::Controls(windows.mainWindow).statusLine->currentMessage(), QString());
     }
 
     // A portable copy removes the updater copy that a download left behind.

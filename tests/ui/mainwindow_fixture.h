@@ -2,6 +2,7 @@
 // window is scripted, processes are recorded instead of started.
 #pragma once
 
+#include "mainwindow_controls.h"
 #include "platform/process.h"
 #include "support/convert.h"
 #include "support/settingsstore.h"

@@ -59,7 +59,7 @@ class TestDepositInsights : public QObject {
     }
 
     static const deposit::DepositRun &RunOf(ui::MainWindow *f) {
-        return *f->recordList->recordModel()->result()->run;
+        return *fixture::Controls(f).recordList->recordModel()->result()->run;
     }
 
 private slots:
@@ -72,12 +72,12 @@ private slots:
     // The tab shows SummarizeYears of the list's records, and every year closes on its own texts.
     void summaryFollowsTheRecords() {
         ui::MainWindow *f = startWithCalculation();
-        ui::DepositInsights *tabs = f->insights;
+        ui::DepositInsights *tabs = fixture::Controls(f).insights;
         QCOMPARE(tabs->count(), 3);
         QCOMPARE(tabs->tabText(0), QStringLiteral("Записи"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("По годам"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("График"));
-        QCOMPARE(tabs->widget(0), static_cast<QWidget *>(f->recordList));
+        QCOMPARE(tabs->widget(0), static_cast<QWidget *>(fixture::Controls(f).recordList));
 
         const deposit::DepositSummary expected = deposit::SummarizeYears(RunOf(f));
         const ui::YearlySummaryModel *model = tabs->summaryPanel()->model();
@@ -106,9 +106,10 @@ private slots:
         QCOMPARE(model->index(0, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
                  int(Qt::AlignRight));
         // The last closing is the list's last balance.
-        const int last = f->recordList->count() - 1;
+        const int last = fixture::Controls(f).recordList->count() - 1;
         QCOMPARE(Kopecks(model->cellText(model->rowCount() - 1, 6)),
-                 Kopecks(f->recordList->recordModel()->cellText(last, ui::RecordModel::BalanceColumn)));
+                 Kopecks(fixture::Controls(f).recordList->recordModel()->cellText(
+                     last, ui::RecordModel::BalanceColumn)));
 
         QCOMPARE(tabs->summaryPanel()->rateLabel()->text(),
                  QStringLiteral("Эффективная ставка: %1 % годовых")
@@ -120,7 +121,7 @@ private slots:
         QVERIFY(tabs->PdfAction->isEnabled());
 
         // A calculation without deposits leaves nothing to export.
-        f->depositsEdit->clear();
+        fixture::Controls(f).depositsEdit->clear();
         f->computeDeposit();
         QCOMPARE(tabs->summaryPanel()->model()->rowCount(), 0); // made again when looked at
         QCOMPARE(model->rowCount(), 0);
@@ -132,19 +133,19 @@ private slots:
     // The chart shows the list's calculation; a point clicked in it selects its record in the list.
     void chartFollowsTheListAndSelectsRecords() {
         ui::MainWindow *f = startWithCalculation();
-        ui::DepositInsights *tabs = f->insights;
+        ui::DepositInsights *tabs = fixture::Controls(f).insights;
         ui::BalanceChartView *chart = tabs->chartView();
         QVERIFY(chart->balanceChart()->balanceSeries()->count() > 0);
-        const int record = f->recordList->count() / 2;
+        const int record = fixture::Controls(f).recordList->count() / 2;
         tabs->setCurrentWidget(chart);
         emit chart->recordClicked(record);
-        QCOMPARE(tabs->currentWidget(), static_cast<QWidget *>(f->recordList));
-        QCOMPARE(f->recordList->selectedRow(), record);
-        QCOMPARE(f->explanationView->toPlainText(),
+        QCOMPARE(tabs->currentWidget(), static_cast<QWidget *>(fixture::Controls(f).recordList));
+        QCOMPARE(fixture::Controls(f).recordList->selectedRow(), record);
+        QCOMPARE(fixture::Controls(f).explanationView->toPlainText(),
                  f->recordExplanation(record).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
         // The chart is made again when it is next looked at (a long calculation opens at once).
-        f->depositsEdit->clear();
+        fixture::Controls(f).depositsEdit->clear();
         f->computeDeposit();
         QVERIFY(chart->balanceChart()->balanceSeries()->count() > 0);
         QCOMPARE(tabs->chartView()->balanceChart()->balanceSeries()->count(), 0);
@@ -152,7 +153,7 @@ private slots:
 
     void copiesTheSelectedCells() {
         ui::MainWindow *f = startWithCalculation();
-        ui::YearlySummaryView *table = f->insights->summaryPanel()->table();
+        ui::YearlySummaryView *table = fixture::Controls(f).insights->summaryPanel()->table();
         const QAbstractItemModel *m = table->model();
         table->selectionModel()->select(QItemSelection(m->index(0, 0), m->index(1, 2)),
                                         QItemSelectionModel::Select);
@@ -163,7 +164,7 @@ private slots:
                                  QStringList{plain(1, 0), plain(1, 1), plain(1, 2)}.join(u'\t') + u'\n';
         QVERIFY(!expected.contains(QChar(0x00A0)));
         QCOMPARE(table->selectionText(), expected);
-        f->insights->setCurrentIndex(1);
+        fixture::Controls(f).insights->setCurrentIndex(1);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         table->setFocus();
@@ -175,7 +176,7 @@ private slots:
     // OK saves the settings to the store and the summary takes the tax off; Cancel changes nothing.
     void taxSettingsRoundTrip() {
         ui::MainWindow *f = startWithCalculation();
-        ui::DepositInsights *tabs = f->insights;
+        ui::DepositInsights *tabs = fixture::Controls(f).insights;
         QVERIFY(!tabs->taxSettings().apply);
 
         ui::testing::PushModalScript([](QDialog *w) {
@@ -297,7 +298,7 @@ private slots:
     // The exports write what the tables show, readable by a CSV reader.
     void csvExportsHaveTheirColumns() {
         ui::MainWindow *f = startWithCalculation();
-        ui::DepositInsights *tabs = f->insights;
+        ui::DepositInsights *tabs = fixture::Controls(f).insights;
         const deposit::DepositRun &run = RunOf(f);
 
         const QString records = fx.path(QStringLiteral("записи.csv"));
@@ -311,8 +312,9 @@ private slots:
                                                   QStringLiteral("Сумма"), QStringLiteral("Остаток")}));
         QCOMPARE(recordRows[1], (QStringList{QStringLiteral("15.03.2020"), QStringLiteral("Приход"),
                                              QStringLiteral("100000,00"), QStringLiteral("100000,00")}));
-        QCOMPARE(recordRows.back()[3], f->recordList->recordModel()->cellText(
-                                           f->recordList->count() - 1, ui::RecordModel::BalanceColumn));
+        QCOMPARE(recordRows.back()[3],
+                 fixture::Controls(f).recordList->recordModel()->cellText(
+                     fixture::Controls(f).recordList->count() - 1, ui::RecordModel::BalanceColumn));
 
         const QString years = fx.path(QStringLiteral("годы.csv"));
         ui::testing::PushFileName(years);
@@ -329,7 +331,7 @@ private slots:
     // The report page has the summary, the rate, the chart and the records; the PDF is written.
     void reportPageAndPdf() {
         ui::MainWindow *f = startWithCalculation();
-        ui::DepositInsights *tabs = f->insights;
+        ui::DepositInsights *tabs = fixture::Controls(f).insights;
         QSize asked;
         tabs->setChartRenderer([&asked](const deposit::DepositRun &run, QSize size) {
             asked = size;
@@ -365,9 +367,9 @@ private slots:
     // Out-of-date results grey the summary like the list, until the next computation.
     void staleResultsAreGreyed() {
         ui::MainWindow *f = startWithCalculation();
-        QWidget *table = f->insights->summaryPanel()->table();
+        QWidget *table = fixture::Controls(f).insights->summaryPanel()->table();
         const QColor normal = table->palette().color(QPalette::Active, QPalette::Text);
-        f->depositsEdit->appendPlainText(QStringLiteral("01.01.2022 10"));
+        fixture::Controls(f).depositsEdit->appendPlainText(QStringLiteral("01.01.2022 10"));
         QVERIFY(f->resultsStale());
         QCOMPARE(table->palette().color(QPalette::Active, QPalette::Text),
                  table->palette().color(QPalette::Disabled, QPalette::Text));

@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(s.AccrualDateList, QStringLiteral("31.12.2024|30.06.2025"));
         QCOMPARE(s.ExcludedDateList, QStringLiteral("09.05.2024"));
         QCOMPARE(s.OptionFlags, flags);
-        QCOMPARE(fx.form->rateEdit->text(), rate); // the rate box follows
+        QCOMPARE(fixture::Controls(fx.form).rateEdit->text(), rate); // the rate box follows
     }
 
     // The title-bar close stores nothing; the rate box shows field 1 of the unchanged list.
@@ -165,7 +165,7 @@ private slots:
         s.RateList = QStringLiteral("11,25|01.03.2024 13");
         s.OptionFlags = QStringLiteral("00001");
         const deposit::CalcSettings before = s;
-        fx.form->rateEdit->setText(QStringLiteral("3"));
+        fixture::Controls(fx.form).rateEdit->setText(QStringLiteral("3"));
         s = before;
         runDialog([](ui::DepositSettingsDialog *d) {
             d->initialRateEdit->setText(QStringLiteral("9,5"));
@@ -174,7 +174,7 @@ private slots:
             d->close();
         });
         QCOMPARE(fx.form->depositSettings, before);
-        QCOMPARE(fx.form->rateEdit->text(), QStringLiteral("11,25"));
+        QCOMPARE(fixture::Controls(fx.form).rateEdit->text(), QStringLiteral("11,25"));
     }
 
     // Every bad line of every list is reported, in order; the dialog stays open and stores nothing.

@@ -50,8 +50,8 @@ private slots:
         QVERIFY(
             text.contains(QStringLiteral("3-я строка списка \"Приход\": сумма \"5o00\" прочитана как 500")));
         QVERIFY(text.contains(QStringLiteral("Строки 2–3 списка \"Приход\" не входят в расчет")));
-        QCOMPARE(f->depositsEdit->textCursor().blockNumber(), 2);
-        QVERIFY(f->depositsEdit->textCursor().hasSelection());
+        QCOMPARE(fixture::Controls(f).depositsEdit->textCursor().blockNumber(), 2);
+        QVERIFY(fixture::Controls(f).depositsEdit->textCursor().hasSelection());
 
         // The next "Вычислить" tells the slips of the lists again, but not the file's header.
         fx.expectMessages(1);
@@ -60,7 +60,7 @@ private slots:
         QVERIFY(!fx.messages.last().contains(QStringLiteral("Неизвестный раздел")));
 
         // Corrected lines compute without a word.
-        ui::SetMemoLines(f->depositsEdit,
+        ui::SetMemoLines(fixture::Controls(f).depositsEdit,
                          {QStringLiteral("01.03.2024 1000"), QStringLiteral("01.05.2024 5000")});
         f->computeDeposit();
         QCOMPARE(fx.messages.size(), 2);
@@ -72,8 +72,8 @@ private slots:
         for (int i = 1; i <= 40; ++i)
             lines << QStringLiteral("%1.02.2024 1o").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
         ui::MainWindow *f = fx.start();
-        ui::SetMemoLines(f->depositsEdit, lines);
-        f->rateEdit->setText(QStringLiteral("10"));
+        ui::SetMemoLines(fixture::Controls(f).depositsEdit, lines);
+        fixture::Controls(f).rateEdit->setText(QStringLiteral("10"));
         fx.expectMessages(1);
         f->computeDeposit();
         QCOMPARE(fx.messages.size(), 1);
@@ -124,19 +124,20 @@ private slots:
         QVERIFY(fx.messages.first().contains(QStringLiteral("слишком большими")));
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        const deposit::DepositRun &run = *f->recordList->recordModel()->result()->run;
+        const deposit::DepositRun &run = *fixture::Controls(f).recordList->recordModel()->result()->run;
         QVERIFY(run.overflow);
         double largest = 0;
         for (const deposit::DepositRecord &r : run.records)
             largest = std::max(largest, r.balance);
         QVERIFY(largest > 1e300);
-        const double topOfOverflow = f->insights->chartView()->balanceChart()->valueAxis()->max();
-        const int overflowWidth = f->recordList->contentWidth();
+        const double topOfOverflow =
+            fixture::Controls(f).insights->chartView()->balanceChart()->valueAxis()->max();
+        const int overflowWidth = fixture::Controls(f).recordList->contentWidth();
         // The same window with a deposit of a hundred trillion: the widths of very large amounts.
-        ui::SetMemoLines(f->depositsEdit, {QStringLiteral("01.01.2024 100000000000000")});
-        f->rateEdit->setText(QStringLiteral("10"));
+        ui::SetMemoLines(fixture::Controls(f).depositsEdit, {QStringLiteral("01.01.2024 100000000000000")});
+        fixture::Controls(f).rateEdit->setText(QStringLiteral("10"));
         f->computeDeposit();
-        const int ordinaryWidth = f->recordList->contentWidth();
+        const int ordinaryWidth = fixture::Controls(f).recordList->contentWidth();
         QVERIFY2(overflowWidth <= ordinaryWidth * 5 / 4,
                  qPrintable(QStringLiteral("%1 > %2").arg(overflowWidth).arg(ordinaryWidth)));
         const double top = topOfOverflow;

@@ -38,13 +38,13 @@ private slots:
 
     void startsEmptyWithoutFile() {
         ui::MainWindow *f = fx.start();
-        QCOMPARE(f->intervalEdit->text(), QStringLiteral("1"));
-        QCOMPARE(f->yearsEdit->text(), QStringLiteral("24"));
-        QCOMPARE(f->rateEdit->text(), QString());
-        QVERIFY(f->depositsEdit->toPlainText().isEmpty());
-        QVERIFY(f->withdrawalsEdit->toPlainText().isEmpty());
-        QVERIFY(f->explanationView->toPlainText().isEmpty());
-        QCOMPARE(f->recordList->count(), 0);
+        QCOMPARE(fixture::Controls(f).intervalEdit->text(), QStringLiteral("1"));
+        QCOMPARE(fixture::Controls(f).yearsEdit->text(), QStringLiteral("24"));
+        QCOMPARE(fixture::Controls(f).rateEdit->text(), QString());
+        QVERIFY(fixture::Controls(f).depositsEdit->toPlainText().isEmpty());
+        QVERIFY(fixture::Controls(f).withdrawalsEdit->toPlainText().isEmpty());
+        QVERIFY(fixture::Controls(f).explanationView->toPlainText().isEmpty());
+        QCOMPARE(fixture::Controls(f).recordList->count(), 0);
         QCOMPARE(statusTexts(), QStringList(4, QString()));
         QCOMPARE(f->windowTitle(), Title());
         QCOMPARE(f->depositSettings, deposit::CalcSettings());
@@ -89,17 +89,17 @@ private slots:
         QCOMPARE(f->calculationFileName, fx.path(expectedFile));
         QCOMPARE(f->windowTitle(), expectedFile + QStringLiteral(" - ") + Title());
         if (exists) {
-            QCOMPARE(f->intervalEdit->text(), QStringLiteral("6"));
-            QCOMPARE(f->rateEdit->text(), QStringLiteral("11,25"));
+            QCOMPARE(fixture::Controls(f).intervalEdit->text(), QStringLiteral("6"));
+            QCOMPARE(fixture::Controls(f).rateEdit->text(), QStringLiteral("11,25"));
             QCOMPARE(f->depositSettings.RateList, QStringLiteral("11,25|01.06.2020 12"));
             QCOMPARE(f->depositSettings.OptionFlags, QStringLiteral("11011"));
             QCOMPARE(f->incomeLines(), QStringList{QStringLiteral("15.01.2020 100000")});
             QCOMPARE(f->expenseLines(), QStringList{QStringLiteral("20.11.2020 3000")});
-            QVERIFY(f->recordList->count() > 2);
+            QVERIFY(fixture::Controls(f).recordList->count() > 2);
         } else {
-            QCOMPARE(f->intervalEdit->text(), QStringLiteral("1"));
-            QCOMPARE(f->yearsEdit->text(), QStringLiteral("24"));
-            QCOMPARE(f->recordList->count(), 0);
+            QCOMPARE(fixture::Controls(f).intervalEdit->text(), QStringLiteral("1"));
+            QCOMPARE(fixture::Controls(f).yearsEdit->text(), QStringLiteral("24"));
+            QCOMPARE(fixture::Controls(f).recordList->count(), 0);
             QVERIFY(!QFileInfo::exists(f->calculationFileName)); // opening creates nothing
         }
         QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=") + remembered));
@@ -121,7 +121,7 @@ private slots:
         ui::MainWindow *f = fx.start();
         QCOMPARE(f->calculationFileName, file);
         QCOMPARE(f->windowTitle(), QStringLiteral("last.zsr - ") + Title());
-        QCOMPARE(f->recordList->count(), 2); // the deposit and the accrual a year later
+        QCOMPARE(fixture::Controls(f).recordList->count(), 2); // the deposit and the accrual a year later
     }
 
     // The settings file keeps exactly its two keys under the header, values carried over; the
@@ -226,9 +226,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         ui::MainWindow *f = fx.start();
-        f->rateEdit->setText(QStringLiteral("прежняя"));
+        fixture::Controls(f).rateEdit->setText(QStringLiteral("прежняя"));
         f->depositSettings.RateList = rateList;
-        f->rateEdit->setText(typed);
+        fixture::Controls(f).rateEdit->setText(typed);
         QCOMPARE(f->depositSettings.RateList, expected);
     }
 
@@ -256,17 +256,17 @@ private slots:
             fx.writeCalc(QStringLiteral("c.zsr"), QStringLiteral("1"), QStringLiteral("1"),
                          QStringLiteral("10"), QString(), {QStringLiteral("01.01.2020 1000")});
         ui::MainWindow *f = fx.start({file});
-        f->recordList->selectRow(0);
+        fixture::Controls(f).recordList->selectRow(0);
         const QStringList items = f->recordItems();
-        const QString memo3 = f->explanationView->toPlainText();
+        const QString memo3 = fixture::Controls(f).explanationView->toPlainText();
         const QStringList status = statusTexts();
-        ui::SetMemoLines(f->depositsEdit, income);
-        ui::SetMemoLines(f->withdrawalsEdit, expense);
+        ui::SetMemoLines(fixture::Controls(f).depositsEdit, income);
+        ui::SetMemoLines(fixture::Controls(f).withdrawalsEdit, expense);
         fx.expectMessages(1);
-        QTest::mouseClick(f->computeButton, Qt::LeftButton);
+        QTest::mouseClick(fixture::Controls(f).computeButton, Qt::LeftButton);
         QCOMPARE(fx.messages, QStringList{message});
         QCOMPARE(f->recordItems(), items);
-        QCOMPARE(f->explanationView->toPlainText(), memo3);
+        QCOMPARE(fixture::Controls(f).explanationView->toPlainText(), memo3);
         QCOMPARE(statusTexts(), status);
         QCOMPARE(f->selectedRecord(), 0);
     }
@@ -285,26 +285,26 @@ private slots:
         QFETCH(QString, years);
         QFETCH(bool, past);
         ui::MainWindow *f = fx.start();
-        f->intervalEdit->setText(QStringLiteral("1"));
-        f->yearsEdit->setText(years);
-        f->rateEdit->setText(QStringLiteral("10"));
-        ui::SetMemoLines(f->depositsEdit, {deposit});
-        f->explanationView->setPlainText(QStringLiteral("прежний текст"));
+        fixture::Controls(f).intervalEdit->setText(QStringLiteral("1"));
+        fixture::Controls(f).yearsEdit->setText(years);
+        fixture::Controls(f).rateEdit->setText(QStringLiteral("10"));
+        ui::SetMemoLines(fixture::Controls(f).depositsEdit, {deposit});
+        fixture::Controls(f).explanationView->setPlainText(QStringLiteral("прежний текст"));
         f->computeDeposit();
-        const int n = f->recordList->count();
+        const int n = fixture::Controls(f).recordList->count();
         QCOMPARE(n, 13);
         QCOMPARE(f->statusText(1), QStringLiteral("Общее количество записей: 13"));
         if (past) {
             QCOMPARE(f->selectedRecord(), n - 1);
-            QCOMPARE(f->explanationView->toPlainText(),
+            QCOMPARE(fixture::Controls(f).explanationView->toPlainText(),
                      f->recordExplanation(n - 1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-            QVERIFY(f->explanationView->toPlainText().contains(QStringLiteral("Итого")));
+            QVERIFY(fixture::Controls(f).explanationView->toPlainText().contains(QStringLiteral("Итого")));
             QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 13"));
             QCOMPARE(f->statusText(2), QStringLiteral("Из них на сегодня: 13"));
             QCOMPARE(f->statusText(3), QStringLiteral("На будущий период: 0"));
         } else {
             QCOMPARE(f->selectedRecord(), -1);
-            QCOMPARE(f->explanationView->toPlainText(), QStringLiteral("прежний текст"));
+            QCOMPARE(fixture::Controls(f).explanationView->toPlainText(), QStringLiteral("прежний текст"));
             QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 0"));
             QCOMPARE(f->statusText(2), QStringLiteral("Из них на сегодня: 0"));
             QCOMPARE(f->statusText(3), QStringLiteral("На будущий период: 13"));
@@ -316,37 +316,40 @@ private slots:
     // scrolled so that it stands in the middle, also once the window is on screen.
     void scrollsSelectedRecordToMiddle() {
         ui::MainWindow *f = fx.start();
-        f->intervalEdit->setText(QStringLiteral("1"));
-        f->yearsEdit->setText(QStringLiteral("80"));
-        f->rateEdit->setText(QStringLiteral("5"));
-        ui::SetMemoLines(f->depositsEdit, {QStringLiteral("01.01.1990 1000")});
+        fixture::Controls(f).intervalEdit->setText(QStringLiteral("1"));
+        fixture::Controls(f).yearsEdit->setText(QStringLiteral("80"));
+        fixture::Controls(f).rateEdit->setText(QStringLiteral("5"));
+        ui::SetMemoLines(fixture::Controls(f).depositsEdit, {QStringLiteral("01.01.1990 1000")});
         f->computeDeposit();
         const int t = f->selectedRecord() + 1;
-        QVERIFY(t > 100 && t < f->recordList->count() - 100);
+        QVERIFY(t > 100 && t < fixture::Controls(f).recordList->count() - 100);
         const int rows = f->visibleRecordRows();
         QVERIFY(rows > 10);
         QCOMPARE(f->topRecord(), t - rows / 2);
 
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        QTRY_COMPARE(f->recordList->verticalScrollBar()->value(), t - f->visibleRecordRows() / 2);
-        const QRect selected = f->recordList->rowRect(t - 1);
-        QVERIFY2(selected.top() >= 0 && selected.bottom() < f->recordList->viewport()->height(),
+        QTRY_COMPARE(fixture::Controls(f).recordList->verticalScrollBar()->value(),
+                     t - f->visibleRecordRows() / 2);
+        const QRect selected = fixture::Controls(f).recordList->rowRect(t - 1);
+        QVERIFY2(selected.top() >= 0 &&
+                     selected.bottom() < fixture::Controls(f).recordList->viewport()->height(),
                  qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6, top %7, t %8, rows %9")
                                 .arg(selected.x())
                                 .arg(selected.y())
                                 .arg(selected.width())
                                 .arg(selected.height())
-                                .arg(f->recordList->viewport()->width())
-                                .arg(f->recordList->viewport()->height())
-                                .arg(f->recordList->verticalScrollBar()->value())
+                                .arg(fixture::Controls(f).recordList->viewport()->width())
+                                .arg(fixture::Controls(f).recordList->viewport()->height())
+                                .arg(fixture::Controls(f).recordList->verticalScrollBar()->value())
                                 .arg(t)
                                 .arg(rows)));
         // Clicking another record explains it.
-        QTest::mouseClick(f->recordList->viewport(), Qt::LeftButton, {}, f->recordList->rowRect(t).center());
+        QTest::mouseClick(fixture::Controls(f).recordList->viewport(), Qt::LeftButton, {},
+                          fixture::Controls(f).recordList->rowRect(t).center());
         QCOMPARE(f->selectedRecord(), t);
         QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: %1").arg(t + 1));
-        QCOMPARE(f->explanationView->toPlainText(),
+        QCOMPARE(fixture::Controls(f).explanationView->toPlainText(),
                  f->recordExplanation(t).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 
@@ -360,11 +363,11 @@ private slots:
         f->newCalculation();
         QCOMPARE(f->calculationFileName, QString());
         QCOMPARE(f->windowTitle(), Title());
-        QCOMPARE(f->intervalEdit->text(), QStringLiteral("1"));
-        QCOMPARE(f->yearsEdit->text(), QStringLiteral("24"));
-        QCOMPARE(f->rateEdit->text(), QString());
+        QCOMPARE(fixture::Controls(f).intervalEdit->text(), QStringLiteral("1"));
+        QCOMPARE(fixture::Controls(f).yearsEdit->text(), QStringLiteral("24"));
+        QCOMPARE(fixture::Controls(f).rateEdit->text(), QString());
         QCOMPARE(f->depositSettings, deposit::CalcSettings());
-        QCOMPARE(f->recordList->count(), 0);
+        QCOMPARE(fixture::Controls(f).recordList->count(), 0);
         QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=")));
 
         ui::testing::PushFileName(QString());
@@ -375,9 +378,9 @@ private slots:
         f->openCalculation();
         QCOMPARE(f->calculationFileName, file);
         QCOMPARE(f->windowTitle(), QStringLiteral("a.zsr - ") + Title());
-        QCOMPARE(f->rateEdit->text(), QStringLiteral("8"));
+        QCOMPARE(fixture::Controls(f).rateEdit->text(), QStringLiteral("8"));
         QCOMPARE(f->depositSettings.OptionFlags, QStringLiteral("10012"));
-        QVERIFY(f->recordList->count() > 0);
+        QVERIFY(fixture::Controls(f).recordList->count() > 0);
         QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=") + file));
 
         // After "Создать", "Сохранить" asks for a name.
@@ -415,17 +418,17 @@ private slots:
     // Everything typed comes back after saving and opening again, with the same records.
     void saveAndOpenRoundTrip() {
         ui::MainWindow *f = fx.start();
-        f->intervalEdit->setText(QStringLiteral("3"));
-        f->yearsEdit->setText(QStringLiteral("2"));
-        f->rateEdit->setText(QStringLiteral("11,25"));
+        fixture::Controls(f).intervalEdit->setText(QStringLiteral("3"));
+        fixture::Controls(f).yearsEdit->setText(QStringLiteral("2"));
+        fixture::Controls(f).rateEdit->setText(QStringLiteral("11,25"));
         f->depositSettings.RateList = QStringLiteral("11,25|01.06.2024 12");
         f->depositSettings.ProlongList = QStringLiteral("15.01.2025 10");
         f->depositSettings.AccrualDateList = QStringLiteral("31.12.2024");
         f->depositSettings.ExcludedDateList = QStringLiteral("01.05.2024|09.05.2024");
         f->depositSettings.OptionFlags = QStringLiteral("11011");
-        ui::SetMemoLines(f->depositsEdit,
+        ui::SetMemoLines(fixture::Controls(f).depositsEdit,
                          {QStringLiteral("15.01.2024 100000"), QStringLiteral("01.03.2024 5000")});
-        ui::SetMemoLines(f->withdrawalsEdit, {QStringLiteral("10.10.2024 2000")});
+        ui::SetMemoLines(fixture::Controls(f).withdrawalsEdit, {QStringLiteral("10.10.2024 2000")});
         f->computeDeposit();
         const QStringList items = f->recordItems();
         QVERIFY(items.size() > 5);
@@ -440,9 +443,9 @@ private slots:
         f->newCalculation();
         ui::testing::PushFileName(file);
         f->openCalculation();
-        QCOMPARE(f->intervalEdit->text(), QStringLiteral("3"));
-        QCOMPARE(f->yearsEdit->text(), QStringLiteral("2"));
-        QCOMPARE(f->rateEdit->text(), QStringLiteral("11,25"));
+        QCOMPARE(fixture::Controls(f).intervalEdit->text(), QStringLiteral("3"));
+        QCOMPARE(fixture::Controls(f).yearsEdit->text(), QStringLiteral("2"));
+        QCOMPARE(fixture::Controls(f).rateEdit->text(), QStringLiteral("11,25"));
         QCOMPARE(f->depositSettings, settings);
         QCOMPARE(f->incomeLines(),
                  QStringList({QStringLiteral("15.01.2024 100000"), QStringLiteral("01.03.2024 5000")}));
@@ -450,7 +453,7 @@ private slots:
         QCOMPARE(f->recordItems(), items);
 
         // "Сохранить" writes under the same name without asking; caption and memory stay.
-        ui::SetMemoLines(f->withdrawalsEdit, {});
+        ui::SetMemoLines(fixture::Controls(f).withdrawalsEdit, {});
         f->saveCalculation();
         QCOMPARE(fx.readLines(file).last(), QStringLiteral("[Расход]"));
         QCOMPARE(f->windowTitle(), QStringLiteral("вклад.zsr - ") + Title());
@@ -474,13 +477,13 @@ private slots:
     // Enter in a box other than the lists presses "Вычислить"; in a list it starts a new line.
     void enterCalculates() {
         ui::MainWindow *f = fx.start();
-        ui::SetMemoLines(f->depositsEdit, {QStringLiteral("01.01.2020 1000")});
-        f->rateEdit->setText(QStringLiteral("10"));
-        QTest::keyClick(f->depositsEdit, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClick(f->depositsEdit, Qt::Key_Return);
-        QCOMPARE(f->recordList->count(), 0);
-        QTest::keyClick(f->rateEdit, Qt::Key_Return);
-        QVERIFY(f->recordList->count() > 0);
+        ui::SetMemoLines(fixture::Controls(f).depositsEdit, {QStringLiteral("01.01.2020 1000")});
+        fixture::Controls(f).rateEdit->setText(QStringLiteral("10"));
+        QTest::keyClick(fixture::Controls(f).depositsEdit, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(fixture::Controls(f).depositsEdit, Qt::Key_Return);
+        QCOMPARE(fixture::Controls(f).recordList->count(), 0);
+        QTest::keyClick(fixture::Controls(f).rateEdit, Qt::Key_Return);
+        QVERIFY(fixture::Controls(f).recordList->count() > 0);
     }
 
     // Menu items, captions and shortcuts.
@@ -540,11 +543,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QCOMPARE(f->centralWidget()->size(), QSize(977, 475));
         // The record list's place holds its tabs ("Записи", "По годам", "График").
-        QCOMPARE(f->insights->geometry(), QRect(304, 40, 337, 409));
-        QCOMPARE(f->statusLine->geometry().bottom(), 474);
-        const QList<QWidget *> row{f->optionsRow->part(0), f->intervalEdit,        f->optionsRow->part(1),
-                                   f->yearsEdit,           f->optionsRow->part(2), f->rateEdit,
-                                   f->optionsRow->part(3)};
+        QCOMPARE(fixture::Controls(f).insights->geometry(), QRect(304, 40, 337, 409));
+        QCOMPARE(fixture::Controls(f).statusLine->geometry().bottom(), 474);
+        const QList<QWidget *> row{
+            fixture::Controls(f).optionsRow->part(0), fixture::Controls(f).intervalEdit,
+            fixture::Controls(f).optionsRow->part(1), fixture::Controls(f).yearsEdit,
+            fixture::Controls(f).optionsRow->part(2), fixture::Controls(f).rateEdit,
+            fixture::Controls(f).optionsRow->part(3)};
         int right = 0;
         for (QWidget *w : row) {
             const QRect g(w->mapTo(f->centralWidget(), QPoint(0, 0)), w->size());
@@ -553,17 +558,18 @@ private slots:
             if (auto *l = qobject_cast<QLabel *>(w))
                 QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), qPrintable(l->text()));
         }
-        QVERIFY(right <= f->settingsButton->x());
-        f->yearsEdit->setText(QStringLiteral("80"));
-        f->rateEdit->setText(QStringLiteral("5"));
-        ui::SetMemoLines(f->depositsEdit, {QStringLiteral("01.01.1990 1000")});
+        QVERIFY(right <= fixture::Controls(f).settingsButton->x());
+        fixture::Controls(f).yearsEdit->setText(QStringLiteral("80"));
+        fixture::Controls(f).rateEdit->setText(QStringLiteral("5"));
+        ui::SetMemoLines(fixture::Controls(f).depositsEdit, {QStringLiteral("01.01.1990 1000")});
         f->computeDeposit();
-        QVERIFY(!f->recordList->horizontalScrollBar()->isVisible()); // the record lines fit
+        QVERIFY(!fixture::Controls(f).recordList->horizontalScrollBar()->isVisible()); // the record lines fit
         for (int i = 0; i < 4; ++i) {
-            auto *panel = f->statusLine->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
+            auto *panel =
+                fixture::Controls(f).statusLine->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
             QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) < panel->contentsRect().width());
         }
-        QCOMPARE(f->accrualRow->property("text").toString(),
+        QCOMPARE(fixture::Controls(f).accrualRow->property("text").toString(),
                  QStringLiteral("Приход:") + QString(35, u' ') + QStringLiteral("Расход:"));
     }
 };

@@ -79,14 +79,14 @@ private slots:
         QCOMPARE(f->windowTitle(), clean);
         QVERIFY(!f->isModified());
 
-        TypeLine(f->withdrawalsEdit, QStringLiteral("01.06.2020 10"));
+        TypeLine(fixture::Controls(f).withdrawalsEdit, QStringLiteral("01.06.2020 10"));
         QVERIFY(f->isModified());
         QCOMPARE(f->windowTitle(), u'*' + clean);
-        f->withdrawalsEdit->undo();
+        fixture::Controls(f).withdrawalsEdit->undo();
         QVERIFY(!f->isModified());
         QCOMPARE(f->windowTitle(), clean);
 
-        f->yearsEdit->setText(QStringLiteral("3"));
+        fixture::Controls(f).yearsEdit->setText(QStringLiteral("3"));
         QVERIFY(f->isModified());
         f->saveCalculation();
         QVERIFY(!f->isModified());
@@ -129,7 +129,7 @@ private slots:
         const QByteArray before = ReadBytes(file);
         ui::MainWindow *f = fx.start(named ? QStringList{file} : QStringList{});
         f->show();
-        TypeLine(f->depositsEdit, QStringLiteral("02.02.2020 200"));
+        TypeLine(fixture::Controls(f).depositsEdit, QStringLiteral("02.02.2020 200"));
 
         Answer(answer);
         const QString saveAsName = fx.path(QStringLiteral("новый"));
@@ -248,7 +248,7 @@ private slots:
         ui::MainWindow *f = fx.start({file});
         auto *form4 = qobject_cast<ui::LoanWindow *>(ui::CreateLoanWindow(f));
         QVERIFY(form4);
-        ui::SetMemoLines(f->withdrawalsEdit,
+        ui::SetMemoLines(fixture::Controls(f).withdrawalsEdit,
                          {QStringLiteral("01.02.2020 1"), QStringLiteral("01.03.2020 2")});
         f->computeDeposit();
         QVERIFY(!f->resultsStale());
@@ -262,10 +262,10 @@ private slots:
         QVERIFY(f->resultsStale());
         QVERIFY(f->isModified());
 
-        f->withdrawalsEdit->undo();
+        fixture::Controls(f).withdrawalsEdit->undo();
         QCOMPARE(f->expenseLines(),
                  (QStringList{QStringLiteral("01.02.2020 1"), QStringLiteral("01.03.2020 2")}));
-        f->withdrawalsEdit->redo();
+        fixture::Controls(f).withdrawalsEdit->redo();
         QCOMPARE(f->expenseLines().size(), 12);
         delete form4;
     }
@@ -275,28 +275,30 @@ private slots:
         const QString file = calc(QStringLiteral("вклад.zsr"));
         ui::MainWindow *f = fx.start({file});
         f->show();
-        QVERIFY(f->recordList->count() > 0);
+        QVERIFY(fixture::Controls(f).recordList->count() > 0);
         QVERIFY(!f->resultsStale());
-        QVERIFY(!f->staleHint->isVisible());
-        const QColor fresh = f->recordList->palette().color(QPalette::Active, QPalette::Text);
+        QVERIFY(!fixture::Controls(f).staleHint->isVisible());
+        const QColor fresh =
+            fixture::Controls(f).recordList->palette().color(QPalette::Active, QPalette::Text);
 
-        f->rateEdit->setText(QStringLiteral("12"));
+        fixture::Controls(f).rateEdit->setText(QStringLiteral("12"));
         QVERIFY(f->resultsStale());
-        QVERIFY(f->staleHint->isVisible());
-        QCOMPARE(f->staleHint->text(), QStringLiteral("Результаты устарели: нажмите «Вычислить»"));
-        QVERIFY(f->recordList->palette().color(QPalette::Active, QPalette::Text) != fresh);
+        QVERIFY(fixture::Controls(f).staleHint->isVisible());
+        QCOMPARE(fixture::Controls(f).staleHint->text(),
+                 QStringLiteral("Результаты устарели: нажмите «Вычислить»"));
+        QVERIFY(fixture::Controls(f).recordList->palette().color(QPalette::Active, QPalette::Text) != fresh);
 
         // A computation that stops at a bad line leaves the old results marked.
-        TypeLine(f->depositsEdit, QStringLiteral("31.02.2020 1"));
+        TypeLine(fixture::Controls(f).depositsEdit, QStringLiteral("31.02.2020 1"));
         fx.expectMessages(1);
         f->computeDeposit();
         QVERIFY(f->resultsStale());
 
-        f->depositsEdit->undo();
+        fixture::Controls(f).depositsEdit->undo();
         f->computeDeposit();
         QVERIFY(!f->resultsStale());
-        QVERIFY(!f->staleHint->isVisible());
-        QCOMPARE(f->recordList->palette().color(QPalette::Active, QPalette::Text), fresh);
+        QVERIFY(!fixture::Controls(f).staleHint->isVisible());
+        QCOMPARE(fixture::Controls(f).recordList->palette().color(QPalette::Active, QPalette::Text), fresh);
 
         ui::testing::PushModalScript([](QDialog *w) {
             auto *settings = qobject_cast<ui::DepositSettingsDialog *>(w);
@@ -313,12 +315,13 @@ private slots:
         f->show();
         const QString longLine =
             QStringLiteral("01.01.2020 1000") + QString(60, u' ') + QStringLiteral("02.02.2020 5");
-        ui::SetMemoLines(f->depositsEdit, {longLine});
-        for (QPlainTextEdit *memo : {f->depositsEdit, f->withdrawalsEdit}) {
+        ui::SetMemoLines(fixture::Controls(f).depositsEdit, {longLine});
+        for (QPlainTextEdit *memo :
+             {fixture::Controls(f).depositsEdit, fixture::Controls(f).withdrawalsEdit}) {
             QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
             QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         }
-        QTRY_VERIFY(f->depositsEdit->horizontalScrollBar()->maximum() > 0);
+        QTRY_VERIFY(fixture::Controls(f).depositsEdit->horizontalScrollBar()->maximum() > 0);
     }
 
     // The last five files opened or saved, newest first, kept between runs; a file that has gone
@@ -328,7 +331,7 @@ private slots:
         for (int i = 1; i <= 6; ++i)
             files << calc(QStringLiteral("расчет%1.zsr").arg(i));
         ui::MainWindow *f = fx.start();
-        QVERIFY(!f->recentMenu->isEnabled());
+        QVERIFY(!fixture::Controls(f).recentMenu->isEnabled());
         for (const QString &file : files) {
             ui::testing::PushFileName(file);
             f->openCalculation();
@@ -340,8 +343,8 @@ private slots:
         support::InitSupport();
         f = fx.start();
         QCOMPARE(f->recentFiles(), newest);
-        QVERIFY(f->recentMenu->isEnabled());
-        const QList<QAction *> items = f->recentMenu->actions();
+        QVERIFY(fixture::Controls(f).recentMenu->isEnabled());
+        const QList<QAction *> items = fixture::Controls(f).recentMenu->actions();
         QCOMPARE(items.size(), 5);
         QCOMPARE(items[1]->text(), QStringLiteral("&2 ") + files[4]);
         items[1]->trigger();
@@ -372,7 +375,7 @@ private slots:
         const QString file = calc(QStringLiteral("брошен.zsr"), {QStringLiteral("03.03.2023 300")});
         ui::MainWindow *f = fx.start();
         f->show();
-        TypeLine(f->depositsEdit, QStringLiteral("01.01.2020 1"));
+        TypeLine(fixture::Controls(f).depositsEdit, QStringLiteral("01.01.2020 1"));
 
         const auto drop = [](QWidget *target, const QString &path) {
             QMimeData data;
@@ -392,14 +395,14 @@ private slots:
         QVERIFY(!drop(f, text));
 
         Answer(QStringLiteral("Отмена"));
-        QVERIFY(drop(f->withdrawalsEdit->viewport(), file));
+        QVERIFY(drop(fixture::Controls(f).withdrawalsEdit->viewport(), file));
         QCOMPARE(question, QStringLiteral("Сохранить изменения в новом расчете?"));
         QCOMPARE(f->calculationFileName, QString());
         QCOMPARE(f->incomeLines(), QStringList{QStringLiteral("01.01.2020 1")});
 
         Answer(QStringLiteral("Отмена"));
-        QVERIFY(drop(f->intervalEdit, file));
-        QCOMPARE(f->intervalEdit->text(), QStringLiteral("1"));
+        QVERIFY(drop(fixture::Controls(f).intervalEdit, file));
+        QCOMPARE(fixture::Controls(f).intervalEdit->text(), QStringLiteral("1"));
 
         Answer(QStringLiteral("Не сохранять"));
         QVERIFY(drop(f, file));

@@ -33,19 +33,19 @@ private slots:
                          QStringLiteral("12"), QString(), {QStringLiteral("01.01.2025 1000000")});
         const QStringList before = fx.readLines(file);
         ui::MainWindow *f = fx.start({file});
-        QCOMPARE(f->interestModeBox->currentIndex(), 0);
+        QCOMPARE(fixture::Controls(f).interestModeBox->currentIndex(), 0);
         const QStringList capitalised = f->recordItems();
 
-        f->interestModeBox->setCurrentIndex(1);
+        fixture::Controls(f).interestModeBox->setCurrentIndex(1);
         QVERIFY(f->isModified());
         f->computeDeposit();
-        const ui::RecordModel *model = f->recordList->recordModel();
+        const ui::RecordModel *model = fixture::Controls(f).recordList->recordModel();
         QCOMPARE(model->rowCount(), 13);
         QCOMPARE(model->cellText(1, ui::RecordModel::IncomeColumn), QString());
         QVERIFY(model->cellText(1, ui::RecordModel::ExpenseColumn).contains(QStringLiteral("10191,78")));
         QCOMPARE(model->cellText(1, ui::RecordModel::BalanceColumn), QStringLiteral("1000000,00"));
         QVERIFY(f->recordExplanation(1).endsWith(QStringLiteral("Выплачено: 10191,78")));
-        const ui::YearlySummaryModel *years = f->insights->summaryPanel()->model();
+        const ui::YearlySummaryModel *years = fixture::Controls(f).insights->summaryPanel()->model();
         const int paidColumn = years->columnOf(ui::YearlySummaryModel::PaidOutColumn);
         QVERIFY(paidColumn > 0);
         QCOMPARE(years->heading(paidColumn), QStringLiteral("Выплачено процентов"));
@@ -55,11 +55,11 @@ private slots:
         QVERIFY(f->saveCalculation());
         QVERIFY(fx.readLines(file).contains(QStringLiteral("Payout=1")));
         QVERIFY(f->openCalculationFile(file));
-        QCOMPARE(f->interestModeBox->currentIndex(), 1);
-        QCOMPARE(f->recordList->recordModel()->rowCount(), 13);
+        QCOMPARE(fixture::Controls(f).interestModeBox->currentIndex(), 1);
+        QCOMPARE(fixture::Controls(f).recordList->recordModel()->rowCount(), 13);
 
         // Back to capitalising: the file is byte for byte the one written before.
-        f->interestModeBox->setCurrentIndex(0);
+        fixture::Controls(f).interestModeBox->setCurrentIndex(0);
         f->computeDeposit();
         QCOMPARE(f->recordItems(), capitalised);
         QVERIFY(f->saveCalculation());
@@ -69,7 +69,7 @@ private slots:
 
     void regularTopUpsMergeInDateOrderAsOneUndoStep() {
         ui::MainWindow *f = fx.start();
-        f->depositsEdit->setPlainText(QStringLiteral("31.01.2025 5000\n15.06.2025 700"));
+        fixture::Controls(f).depositsEdit->setPlainText(QStringLiteral("31.01.2025 5000\n15.06.2025 700"));
         ui::testing::PushModalScript([](QDialog *w) {
             auto *d = qobject_cast<ui::RegularOperationsDialog *>(w);
             QVERIFY(d);
@@ -84,7 +84,7 @@ private slots:
             QCOMPARE(preview[11], QStringLiteral("31.12.2025 10000"));
             ui::testing::ClickButton(w, QStringLiteral("OK"));
         });
-        f->regularOperationsAction->trigger();
+        fixture::Controls(f).regularOperationsAction->trigger();
         const QStringList lines = f->incomeLines();
         QCOMPARE(lines.size(), 14);
         QCOMPARE(lines[0], QStringLiteral("31.01.2025 5000")); // the existing line first on its day
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(lines[5], QStringLiteral("31.05.2025 10000"));
         QCOMPARE(lines[6], QStringLiteral("15.06.2025 700"));
         QCOMPARE(lines[13], QStringLiteral("31.12.2025 10000"));
-        f->depositsEdit->undo();
+        fixture::Controls(f).depositsEdit->undo();
         QCOMPARE(f->incomeLines(),
                  (QStringList{QStringLiteral("31.01.2025 5000"), QStringLiteral("15.06.2025 700")}));
         QCOMPARE(ui::testing::TakeUnexpected(), QStringList());
@@ -119,7 +119,7 @@ private slots:
             d->UntilDateEdit->setText(QStringLiteral("10.12.2025"));
             ui::testing::ClickButton(w, QStringLiteral("OK"));
         });
-        f->regularOperationsAction->trigger();
+        fixture::Controls(f).regularOperationsAction->trigger();
         QCOMPARE(fx.messages.size(), 1);
         QVERIFY(fx.messages[0].contains(QStringLiteral("последнюю дату")));
         QCOMPARE(f->expenseLines(),
@@ -137,12 +137,12 @@ private slots:
             "С 15.03.2027 остаток превышает страховую сумму 1 400 000 ₽ "
             "на "
             "12 345,67 ₽");
-        QCOMPARE(f->insuranceHint->text(), text);
-        QVERIFY(!f->insuranceHint->isHidden());
-        QCOMPARE(f->insights->summaryPanel()->insuranceLabel()->text(), text);
-        f->depositsEdit->setPlainText(QStringLiteral("01.01.2026 1300000"));
+        QCOMPARE(fixture::Controls(f).insuranceHint->text(), text);
+        QVERIFY(!fixture::Controls(f).insuranceHint->isHidden());
+        QCOMPARE(fixture::Controls(f).insights->summaryPanel()->insuranceLabel()->text(), text);
+        fixture::Controls(f).depositsEdit->setPlainText(QStringLiteral("01.01.2026 1300000"));
         f->computeDeposit();
-        QVERIFY(f->insuranceHint->isHidden());
+        QVERIFY(fixture::Controls(f).insuranceHint->isHidden());
     }
 };
 

@@ -55,9 +55,9 @@ private slots:
     // Headings, one row per record, the cells of the worked example and the accrual's marking.
     void tableShowsPiecesOfSummaryLines() {
         ui::MainWindow *f = startExample();
-        QCOMPARE(f->recordList->objectName(), QStringLiteral("ListBox1"));
-        const ui::RecordModel *m = f->recordList->recordModel();
-        QCOMPARE(f->recordList->model(), m);
+        QCOMPARE(fixture::Controls(f).recordList->objectName(), QStringLiteral("ListBox1"));
+        const ui::RecordModel *m = fixture::Controls(f).recordList->recordModel();
+        QCOMPARE(fixture::Controls(f).recordList->model(), m);
         QCOMPARE(m->columnCount(), 4);
         QStringList headings;
         for (int c = 0; c < 4; ++c)
@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(headings, QStringList({QStringLiteral("Дата"), QStringLiteral("Приход"),
                                         QStringLiteral("Расход"), QStringLiteral("Остаток")}));
         QCOMPARE(m->rowCount(), 13);
-        QCOMPARE(f->recordList->count(), 13);
+        QCOMPARE(fixture::Controls(f).recordList->count(), 13);
         QCOMPARE(f->statusText(1), QStringLiteral("Общее количество записей: 13"));
 
         auto row = [m](int r) {
@@ -105,10 +105,11 @@ private slots:
         QVERIFY(!m->data(m->index(13, 0)).isValid());
 
         // One height for every row, rows selected whole, one at a time.
-        QCOMPARE(f->recordList->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-        QCOMPARE(f->recordList->rowHeight(0), f->recordList->rowHeight(12));
-        QCOMPARE(f->recordList->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(f->recordList->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(fixture::Controls(f).recordList->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(fixture::Controls(f).recordList->rowHeight(0),
+                 fixture::Controls(f).recordList->rowHeight(12));
+        QCOMPARE(fixture::Controls(f).recordList->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(fixture::Controls(f).recordList->selectionMode(), QAbstractItemView::SingleSelection);
     }
 
     // Every column holds its longest text beside the scroll bar, also for very large amounts (the
@@ -123,15 +124,16 @@ private slots:
         ui::MainWindow *f = startExample(deposit);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        const ui::RecordModel *m = f->recordList->recordModel();
-        const QFontMetrics fm = f->recordList->fontMetrics();
+        const ui::RecordModel *m = fixture::Controls(f).recordList->recordModel();
+        const QFontMetrics fm = fixture::Controls(f).recordList->fontMetrics();
         for (int c = 0; c < 4; ++c) {
             int widest = 0;
             for (int r = 0; r < m->rowCount(); ++r)
                 widest = std::max(widest, fm.horizontalAdvance(m->cellText(r, c)));
-            QVERIFY2(widest < f->recordList->columnWidth(c), qPrintable(QString::number(c)));
+            QVERIFY2(widest < fixture::Controls(f).recordList->columnWidth(c),
+                     qPrintable(QString::number(c)));
         }
-        QVERIFY(!f->recordList->horizontalScrollBar()->isVisible());
+        QVERIFY(!fixture::Controls(f).recordList->horizontalScrollBar()->isVisible());
     }
 
     // The cells come from the typed records: the amount goes to the column of the record's kind;
@@ -185,7 +187,7 @@ private slots:
     // The cells of a computed list are the pieces of its summary lines.
     void cellsMatchSummaryLines() {
         ui::MainWindow *f = startExample(QStringLiteral("22.12.2002 10000,125\n01.03.2003 0,005"));
-        const ui::RecordModel *m = f->recordList->recordModel();
+        const ui::RecordModel *m = fixture::Controls(f).recordList->recordModel();
         QVERIFY(m->rowCount() > 2);
         for (int r = 0; r < m->rowCount(); ++r) {
             const QString line = m->summary(r);
@@ -202,28 +204,28 @@ private slots:
     // line as the export writes them; both are in the list's context menu.
     void copyCommandsKeepExactLines() {
         ui::MainWindow *f = startExample();
-        QVERIFY(f->recordList->count() > 1);
-        QAction *copy = f->recordList->copyAction();
-        QAction *copyAll = f->recordList->copyAllAction();
-        QCOMPARE(f->recordList->contextMenuPolicy(), Qt::ActionsContextMenu);
-        QCOMPARE(f->recordList->actions(), (QList<QAction *>{copy, copyAll}));
+        QVERIFY(fixture::Controls(f).recordList->count() > 1);
+        QAction *copy = fixture::Controls(f).recordList->copyAction();
+        QAction *copyAll = fixture::Controls(f).recordList->copyAllAction();
+        QCOMPARE(fixture::Controls(f).recordList->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(fixture::Controls(f).recordList->actions(), (QList<QAction *>{copy, copyAll}));
         QCOMPARE(copy->text(), QStringLiteral("Копировать"));
         QCOMPARE(copyAll->text(), QStringLiteral("Копировать всё"));
 
         const QStringList items = f->recordItems();
-        f->recordList->selectRow(1);
+        fixture::Controls(f).recordList->selectRow(1);
         QVERIFY(copy->isEnabled());
         QGuiApplication::clipboard()->clear();
         copy->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), items[1]);
         // Ctrl+C in the list does the same.
-        f->recordList->selectRow(0);
+        fixture::Controls(f).recordList->selectRow(0);
         QGuiApplication::clipboard()->clear();
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         f->activateWindow();
-        f->recordList->setFocus();
-        QTest::keyClick(f->recordList, Qt::Key_C, Qt::ControlModifier);
+        fixture::Controls(f).recordList->setFocus();
+        QTest::keyClick(fixture::Controls(f).recordList, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), items[0]);
 
         copyAll->trigger();
@@ -239,7 +241,7 @@ private slots:
         QCOMPARE(fx.readLines(fx.path(exported.first())), items);
 
         // Nothing highlighted: nothing to copy; an empty list: nothing at all.
-        f->recordList->clearSelection();
+        fixture::Controls(f).recordList->clearSelection();
         QVERIFY(!copy->isEnabled());
         f->newCalculation();
         QVERIFY(!copyAll->isEnabled());
@@ -249,27 +251,27 @@ private slots:
     // record and the explanation, the status text and the formula dialog follow the highlight.
     void explainedRecordIsHighlightedRecord() {
         ui::MainWindow *f = startExample(QStringLiteral("01.01.2099 10000")); // every record in the future
-        f->explanationView->setPlainText(QStringLiteral("прежний текст"));
+        fixture::Controls(f).explanationView->setPlainText(QStringLiteral("прежний текст"));
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         f->activateWindow();
         QCOMPARE(f->selectedRecord(), -1);
-        f->computeButton->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(f->computeButton, Qt::Key_Tab);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->recordList));
+        fixture::Controls(f).computeButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(fixture::Controls(f).computeButton, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(fixture::Controls(f).recordList));
         QCOMPARE(f->selectedRecord(), -1);
-        QVERIFY(!f->recordList->currentIndex().isValid()); // no row looks current either
-        QCOMPARE(f->explanationView->toPlainText(), QStringLiteral("прежний текст"));
+        QVERIFY(!fixture::Controls(f).recordList->currentIndex().isValid()); // no row looks current either
+        QCOMPARE(fixture::Controls(f).explanationView->toPlainText(), QStringLiteral("прежний текст"));
         QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 0"));
 
-        QTest::keyClick(f->recordList, Qt::Key_Down);
+        QTest::keyClick(fixture::Controls(f).recordList, Qt::Key_Down);
         QCOMPARE(f->selectedRecord(), 0);
-        QTest::keyClick(f->recordList, Qt::Key_Down);
+        QTest::keyClick(fixture::Controls(f).recordList, Qt::Key_Down);
         QCOMPARE(f->selectedRecord(), 1);
-        QVERIFY(f->recordList->selectionModel()->isRowSelected(1, {}));
-        QCOMPARE(f->recordList->currentIndex().row(), 1);
-        QCOMPARE(f->explanationView->toPlainText(), Plain(f->recordExplanation(1)));
-        QVERIFY(f->explanationView->toPlainText().contains(QStringLiteral("Итого")));
+        QVERIFY(fixture::Controls(f).recordList->selectionModel()->isRowSelected(1, {}));
+        QCOMPARE(fixture::Controls(f).recordList->currentIndex().row(), 1);
+        QCOMPARE(fixture::Controls(f).explanationView->toPlainText(), Plain(f->recordExplanation(1)));
+        QVERIFY(fixture::Controls(f).explanationView->toPlainText().contains(QStringLiteral("Итого")));
         QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 2"));
 
         // The formula dialog takes the highlighted record's last formula.
@@ -284,8 +286,8 @@ private slots:
         QCOMPARE(field("Edit2"), QString::number(formula->terms.yearLength));
 
         // Ctrl+click takes the highlight away: no record is selected any more, for every command.
-        QTest::mouseClick(f->recordList->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          f->recordList->rowRect(1).center());
+        QTest::mouseClick(fixture::Controls(f).recordList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          fixture::Controls(f).recordList->rowRect(1).center());
         QCOMPARE(f->selectedRecord(), -1);
         QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 0"));
         formulaDialog->loadFromMainWindow();
@@ -299,17 +301,17 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         f->activateWindow();
-        const QString text = f->explanationView->toPlainText();
+        const QString text = fixture::Controls(f).explanationView->toPlainText();
         QVERIFY(text.contains(QStringLiteral("Итого")));
-        QVERIFY(f->explanationView->isReadOnly());
-        QVERIFY(f->explanationView->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-        f->explanationView->setFocus();
-        QTest::keyClicks(f->explanationView, QStringLiteral("abc"));
-        QTest::keyClick(f->explanationView, Qt::Key_Backspace);
-        QTest::keyClick(f->explanationView, Qt::Key_Delete);
-        QCOMPARE(f->explanationView->toPlainText(), text);
-        QTest::keyClick(f->explanationView, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(f->explanationView, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(fixture::Controls(f).explanationView->isReadOnly());
+        QVERIFY(fixture::Controls(f).explanationView->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        fixture::Controls(f).explanationView->setFocus();
+        QTest::keyClicks(fixture::Controls(f).explanationView, QStringLiteral("abc"));
+        QTest::keyClick(fixture::Controls(f).explanationView, Qt::Key_Backspace);
+        QTest::keyClick(fixture::Controls(f).explanationView, Qt::Key_Delete);
+        QCOMPARE(fixture::Controls(f).explanationView->toPlainText(), text);
+        QTest::keyClick(fixture::Controls(f).explanationView, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(fixture::Controls(f).explanationView, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
     }
 };

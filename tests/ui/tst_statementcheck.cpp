@@ -182,14 +182,15 @@ private slots:
     }
 
     void operationsAreTakenAfterAsking() {
-        f.form->depositsEdit->setPlainText(QStringLiteral("22.12.2002 10000"));
-        f.form->withdrawalsEdit->clear();
+        fixture::Controls(f.form).depositsEdit->setPlainText(QStringLiteral("22.12.2002 10000"));
+        fixture::Controls(f.form).withdrawalsEdit->clear();
         runCheck(writeStatement(Statement(-1)), [this](ui::StatementCheckDialog *d) {
             QVERIFY(d->takeButton->isEnabled());
             f.expectMessages(1); // "Нет": nothing changes
             d->takeButton->click();
             QVERIFY(f.messages.last().contains(QStringLiteral("пополнений: 2, снятий: 1")));
-            QCOMPARE(f.form->depositsEdit->toPlainText(), QStringLiteral("22.12.2002 10000"));
+            QCOMPARE(fixture::Controls(f.form).depositsEdit->toPlainText(),
+                     QStringLiteral("22.12.2002 10000"));
             ui::testing::PushModalScript(
                 [](QDialog *w) { ui::testing::ClickButton(w, QStringLiteral("Да")); });
             d->takeButton->click();
@@ -199,10 +200,10 @@ private slots:
                  (QStringList{QStringLiteral("22.12.2002 10000,00"), QStringLiteral("15.06.2003 2500,00")}));
         QCOMPARE(f.form->expenseLines(), QStringList{QStringLiteral("10.03.2004 1000,00")});
         // One step back restores each list.
-        f.form->depositsEdit->undo();
-        QCOMPARE(f.form->depositsEdit->toPlainText(), QStringLiteral("22.12.2002 10000"));
-        f.form->withdrawalsEdit->undo();
-        QCOMPARE(f.form->withdrawalsEdit->toPlainText(), QString());
+        fixture::Controls(f.form).depositsEdit->undo();
+        QCOMPARE(fixture::Controls(f.form).depositsEdit->toPlainText(), QStringLiteral("22.12.2002 10000"));
+        fixture::Controls(f.form).withdrawalsEdit->undo();
+        QCOMPARE(fixture::Controls(f.form).withdrawalsEdit->toPlainText(), QString());
     }
 
     void columnsArePickedByHand() {

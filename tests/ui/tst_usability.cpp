@@ -118,8 +118,10 @@ private slots:
         QVERIFY(!d->helpButton->toolTip().isEmpty());
         QCOMPARE(d->helpButton->accessibleName(), QStringLiteral("Справка"));
         QVERIFY(d->initialRateEdit->toolTipDuration() >= 60 * 1000); // long hints stay to be read
-        QCOMPARE(fx.form->depositsEdit->placeholderText(), QStringLiteral("дд.мм.гггг сумма"));
-        QCOMPARE(fx.form->withdrawalsEdit->placeholderText(), QStringLiteral("дд.мм.гггг сумма"));
+        QCOMPARE(fixture::Controls(fx.form).depositsEdit->placeholderText(),
+                 QStringLiteral("дд.мм.гггг сумма"));
+        QCOMPARE(fixture::Controls(fx.form).withdrawalsEdit->placeholderText(),
+                 QStringLiteral("дд.мм.гггг сумма"));
     }
 
     // "Вычислить" with a bad line: while the message shows, that line is selected in its list
@@ -141,9 +143,10 @@ private slots:
         QFETCH(QString, bad);
         ui::MainWindow *f = fx.form.get();
         f->show();
-        f->depositsEdit->setPlainText(income ? text : QStringLiteral("01.01.2020 100"));
-        f->withdrawalsEdit->setPlainText(income ? QString() : text);
-        QPlainTextEdit *list = income ? f->depositsEdit : f->withdrawalsEdit;
+        fixture::Controls(f).depositsEdit->setPlainText(income ? text : QStringLiteral("01.01.2020 100"));
+        fixture::Controls(f).withdrawalsEdit->setPlainText(income ? QString() : text);
+        QPlainTextEdit *list =
+            income ? fixture::Controls(f).depositsEdit : fixture::Controls(f).withdrawalsEdit;
         const int badLine = int(ui::MemoLines(list).indexOf(bad));
         QVERIFY(badLine >= 0);
         QString selected = QStringLiteral("-");
@@ -199,15 +202,17 @@ private slots:
         }
         QCOMPARE(titles,
                  QStringList({QStringLiteral("Файл"), QStringLiteral("Расчеты"), QStringLiteral("Справка")}));
-        QCOMPARE(ui::StripMnemonics(f->newAction->text()), QStringLiteral("Создать"));
-        QCOMPARE(ui::StripMnemonics(f->saveAsAction->text()), QStringLiteral("Сохранить как..."));
-        QCOMPARE(ui::StripMnemonics(f->formulaAction->text()),
+        QCOMPARE(ui::StripMnemonics(fixture::Controls(f).newAction->text()), QStringLiteral("Создать"));
+        QCOMPARE(ui::StripMnemonics(fixture::Controls(f).saveAsAction->text()),
+                 QStringLiteral("Сохранить как..."));
+        QCOMPARE(ui::StripMnemonics(fixture::Controls(f).formulaAction->text()),
                  QStringLiteral("Формула для вычисления процентов..."));
-        QCOMPARE(ui::StripMnemonics(f->computeAction->text()), QStringLiteral("Вычислить"));
-        QCOMPARE(f->computeAction->shortcut(), QKeySequence(Qt::Key_F9));
-        QVERIFY(!f->formulaAction->shortcut().isEmpty());
-        QVERIFY(!f->loanAction->shortcut().isEmpty());
-        QCOMPARE(f->newAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N)); // the old keys stay
+        QCOMPARE(ui::StripMnemonics(fixture::Controls(f).computeAction->text()), QStringLiteral("Вычислить"));
+        QCOMPARE(fixture::Controls(f).computeAction->shortcut(), QKeySequence(Qt::Key_F9));
+        QVERIFY(!fixture::Controls(f).formulaAction->shortcut().isEmpty());
+        QVERIFY(!fixture::Controls(f).loanAction->shortcut().isEmpty());
+        QCOMPARE(fixture::Controls(f).newAction->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_N)); // the old keys stay
         QCOMPARE(f->findChild<QAction *>(QStringLiteral("NGuide"))->shortcut(), QKeySequence(Qt::Key_F1));
 
         // Each menu's mnemonics are distinct.
@@ -226,7 +231,7 @@ private slots:
         f->show();
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
-        QTest::keyClick(f->depositsEdit, Qt::Key_F10);
+        QTest::keyClick(fixture::Controls(f).depositsEdit, Qt::Key_F10);
         QCOMPARE(f->menuBar()->activeAction(), f->menuBar()->actions().first());
     }
 
@@ -236,15 +241,16 @@ private slots:
         ui::MainWindow *f = fx.form.get();
         f->show();
         const QSize designed = f->size();
-        const int listHeight = f->recordList->height();
-        const int explanationWidth = f->explanationView->width();
+        const int listHeight = fixture::Controls(f).recordList->height();
+        const int explanationWidth = fixture::Controls(f).explanationView->width();
         f->resize(designed + QSize(200, 150));
-        QTRY_COMPARE(f->recordList->height(), listHeight + 150);
-        QCOMPARE(f->depositsEdit->height(), f->insights->height() + 16);
-        QCOMPARE(f->explanationView->x() + f->explanationView->width(), f->centralWidget()->width() - 8);
-        QVERIFY(f->explanationView->width() > explanationWidth);
-        QCOMPARE(f->statusLine->geometry().bottom(), f->centralWidget()->height() - 1);
-        QCOMPARE(f->computeButton->x() + f->computeButton->width(), 971);
+        QTRY_COMPARE(fixture::Controls(f).recordList->height(), listHeight + 150);
+        QCOMPARE(fixture::Controls(f).depositsEdit->height(), fixture::Controls(f).insights->height() + 16);
+        QCOMPARE(fixture::Controls(f).explanationView->x() + fixture::Controls(f).explanationView->width(),
+                 f->centralWidget()->width() - 8);
+        QVERIFY(fixture::Controls(f).explanationView->width() > explanationWidth);
+        QCOMPARE(fixture::Controls(f).statusLine->geometry().bottom(), f->centralWidget()->height() - 1);
+        QCOMPARE(fixture::Controls(f).computeButton->x() + fixture::Controls(f).computeButton->width(), 971);
         f->move(30, 40);
         const QPoint placed = f->pos();
         const QSize size = f->size();

@@ -119,7 +119,31 @@ public:
     QWidget *window() override;
     QString calcFileName() const override { return calculationFileName; }
 
-    // Controls (their object names are those of the window's design: Memo1, Edit1, N2...).
+    // "Проценты: капитализировать / выплачивать" in the status bar: paid out or added to the deposit.
+    bool interestPaidOut() const;
+    void setInterestPaidOut(bool paidOut);
+    // "Расчеты → Регулярные пополнения и снятия...": the lines made by the dialog go into their list
+    // in date order, as one step of its undo history.
+    void addRegularOperations();
+    // Shows why the calculation file could not be opened at start in the status bar, until the user
+    // works with the window.
+    void showOpenProblem(const QString &text);
+
+signals:
+    // The main window has closed: the program ends (other windows open by then close with it).
+    void closed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Controls (their object names are those of the window's design: Memo1, Edit1, N2...); other
+    // windows ask the window, tests find them by those names.
     QPlainTextEdit *depositsEdit = nullptr;
     QPlainTextEdit *withdrawalsEdit = nullptr;
     QPlainTextEdit *explanationView = nullptr;
@@ -143,27 +167,9 @@ public:
     // "Проценты: капитализировать / выплачивать" (index 1: paid out), in the status bar.
     QComboBox *interestModeBox = nullptr;
     QAction *regularOperationsAction = nullptr; // "Регулярные пополнения и снятия..." in "Расчеты"
-    bool interestPaidOut() const;
-    void setInterestPaidOut(bool paidOut);
-    // "Расчеты → Регулярные пополнения и снятия...": the lines made by the dialog go into their list
-    // in date order, as one step of its undo history.
-    void addRegularOperations();
     // The tabs in the record list's place: the records, the yearly summary and the balance chart.
     DepositInsights *insights = nullptr;
 
-signals:
-    // The main window has closed: the program ends (other windows open by then close with it).
-    void closed();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void createControls();
     // The entry lists being put into their boxes are there now (see MemoLineCache).
     void settleEntryLists();

@@ -80,6 +80,49 @@ void MainWindow::startUp() {
 
 // ---- calculation file ----
 
+namespace {
+
+// A message given to a status bar before its window shows would leave the panels visible under
+// it: it is given again once the bar shows.
+class MessageOnShow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show) {
+            auto *bar = static_cast<QStatusBar *>(watched);
+            const QString message = bar->currentMessage();
+            if (!message.isEmpty()) {
+                bar->clearMessage();
+                bar->showMessage(message);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void MainWindow::showOpenProblem(const QString &text) {
+    QStatusBar *bar = statusLine;
+    bar->showMessage(text);
+    if (!bar->isVisible())
+        bar->installEventFilter(new MessageOnShow(bar));
+    bar->setToolTip(text);
+    // The message covers the record panels: it goes as soon as the user works with the window.
+    const auto clear = [bar] {
+        bar->clearMessage();
+        bar->setToolTip(QString());
+    };
+    connect(computeButton, &QPushButton::clicked, bar, clear);
+    for (QPlainTextEdit *memo : {depositsEdit, withdrawalsEdit})
+        connect(memo, &QPlainTextEdit::textChanged, bar, clear);
+    for (QLineEdit *edit : {intervalEdit, yearsEdit, rateEdit})
+        connect(edit, &QLineEdit::textEdited, bar, clear);
+    for (QAction *action : {newAction, openAction})
+        connect(action, &QAction::triggered, bar, clear);
+}
+
 void MainWindow::loadCalculation() {
     m_loading = true;
     depositsEdit->clear();

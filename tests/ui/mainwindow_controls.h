@@ -1,0 +1,88 @@
+// The main window's controls as tests reach them: by the object names of the window's design
+// (Memo1, Edit1, N2...), the way a user finds them on the screen, not through the window's members.
+#pragma once
+
+#include "ui/common/windowhelpers.h"
+#include "ui/main/depositinsights.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/recordmodel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QtTest>
+
+namespace fixture {
+
+struct MainControls {
+    QPlainTextEdit *depositsEdit = nullptr, *withdrawalsEdit = nullptr, *explanationView = nullptr;
+    QLineEdit *intervalEdit = nullptr, *yearsEdit = nullptr, *rateEdit = nullptr;
+    QPushButton *settingsButton = nullptr, *computeButton = nullptr;
+    ui::RecordListView *recordList = nullptr;
+    QStatusBar *statusLine = nullptr;
+    ui::SentenceRow *accrualRow = nullptr, *optionsRow = nullptr;
+    QAction *newAction = nullptr, *openAction = nullptr, *saveAction = nullptr, *saveAsAction = nullptr,
+            *exportAction = nullptr, *exitAction = nullptr, *formulaAction = nullptr, *loanAction = nullptr,
+            *aboutAction = nullptr, *updaterAction = nullptr, *computeAction = nullptr,
+            *settingsAction = nullptr, *regularOperationsAction = nullptr;
+    QMenu *recentMenu = nullptr;
+    QLabel *staleHint = nullptr, *insuranceHint = nullptr;
+    QComboBox *interestModeBox = nullptr;
+    ui::DepositInsights *insights = nullptr;
+};
+
+inline MainControls Controls(const ui::MainWindow *w) {
+    const auto find = [w](auto *&control, const char *name) {
+        using Control = std::remove_pointer_t<std::remove_reference_t<decltype(control)>>;
+        control = w->findChild<Control *>(QString::fromLatin1(name));
+        if (!control)
+            qFatal("the main window has no %s", name);
+    };
+    MainControls c;
+    find(c.depositsEdit, "Memo1");
+    find(c.withdrawalsEdit, "Memo2");
+    find(c.explanationView, "Memo3");
+    find(c.intervalEdit, "Edit1");
+    find(c.yearsEdit, "Edit2");
+    find(c.rateEdit, "Edit3");
+    find(c.settingsButton, "Button1");
+    find(c.computeButton, "Button2");
+    find(c.recordList, "ListBox1");
+    find(c.statusLine, "StatusBar1");
+    find(c.accrualRow, "Label1");
+    find(c.optionsRow, "Label2");
+    find(c.newAction, "N2");
+    find(c.openAction, "N3");
+    find(c.saveAction, "N4");
+    find(c.saveAsAction, "N5");
+    find(c.exportAction, "N6");
+    find(c.exitAction, "N8");
+    find(c.computeAction, "NCalc");
+    find(c.settingsAction, "NSettings");
+    find(c.regularOperationsAction, "NRegular");
+    find(c.formulaAction, "N12");
+    find(c.loanAction, "N13");
+    find(c.aboutAction, "N22");
+    find(c.updaterAction, "N23");
+    find(c.recentMenu, "RecentMenu");
+    find(c.staleHint, "StaleLabel");
+    find(c.insuranceHint, "InsuranceLabel");
+    find(c.interestModeBox, "InterestModeBox");
+    c.insights = w->findChild<ui::DepositInsights *>();
+    if (!c.insights)
+        qFatal("the main window has no tabs beside the records");
+    return c;
+}
+inline MainControls Controls(const ui::MainWindow &w) {
+    return Controls(&w);
+}
+template <typename Pointer> MainControls Controls(const Pointer &w) {
+    return Controls(static_cast<const ui::MainWindow *>(&*w));
+}
+
+} // namespace fixture
