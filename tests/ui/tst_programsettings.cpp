@@ -37,7 +37,8 @@ private slots:
     }
 
     // The start-up keeps the header, "Обновление" and "Файл" (with their defaults), then the
-    // recent files and the window's place the file holds, in that order; everything else goes.
+    // recent files, the window's place and the tax settings the file holds, in that order;
+    // everything else goes.
     void rebuildKeepsTheKnownKeysInOrder() {
         const QString header = QStringLiteral("[Программа: %1]").arg(support::AppTitle());
         struct Case {
@@ -51,7 +52,12 @@ private slots:
               QStringLiteral("Недавний9=/z.zsr")},
              {header, QStringLiteral("Обновление=1"), QStringLiteral("Файл=/a.zsr"),
               QStringLiteral("Недавний1=/b.zsr"), QStringLiteral("Недавний3=/c.zsr"),
-              QStringLiteral("Окно=1,2")}},
+              QStringLiteral("Окно=1,2"), QStringLiteral("НалогСтавка=15")}},
+            {{QStringLiteral("КлючеваяСтавка2025=21"), QStringLiteral("НалогУчитывать=1"),
+              QStringLiteral("КлючеваяСтавкаX=5"), QStringLiteral("СтраховаяСумма=1400000")},
+             {header, QStringLiteral("Обновление=0"), QStringLiteral("Файл="),
+              QStringLiteral("НалогУчитывать=1"), QStringLiteral("СтраховаяСумма=1400000"),
+              QStringLiteral("КлючеваяСтавка2025=21")}},
         };
         for (const Case &c : cases) {
             if (!c.before.isEmpty())
@@ -112,8 +118,13 @@ private slots:
             again.keyRates.erase(2026);
             QVERIFY(settings.setTaxSettings(again));
         }
-        QCOMPARE(ui::ProgramSettings(ini_).taxSettings().keyRates,
-                 (std::map<int, std::optional<double>>{{2022, std::nullopt}}));
+        // Two starts of the program (each rebuilds the file) keep them.
+        for (int start = 0; start < 2; ++start)
+            ui::ProgramSettings(ini_).rebuildWithDefaults(5);
+        const deposit::TaxSettings restarted = ui::ProgramSettings(ini_).taxSettings();
+        QVERIFY(restarted.apply);
+        QCOMPARE(restarted.ratePercent, 15.0);
+        QCOMPARE(restarted.keyRates, (std::map<int, std::optional<double>>{{2022, std::nullopt}}));
     }
 
     // A file that cannot be written: the setters say so, the memory copy keeps the value.

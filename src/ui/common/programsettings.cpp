@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -40,6 +41,13 @@ const QString &KeyRatePrefix() {
     return p;
 }
 
+// The tax settings' own keys (the key rates of the years come as КлючеваяСтавкаYYYY).
+const QStringList &TaxKeys() {
+    static const QStringList keys{QStringLiteral("НалогУчитывать"), QStringLiteral("НалогСтавка"),
+                                  QStringLiteral("НалогПоЗакону"), QStringLiteral("СтраховаяСумма")};
+    return keys;
+}
+
 const QString &ExemptValue() {
     static const QString v = QStringLiteral("освобожден");
     return v;
@@ -57,6 +65,21 @@ void ProgramSettings::rebuildWithDefaults(int recentFileCount) {
             keys.push_back({KeyRecent(i), QString()});
     if (file_.ValueExists(KeyWindow()))
         keys.push_back({KeyWindow(), QString()});
+    // The tax settings live in the same file: the rebuild keeps the ones the user set (dropping
+    // them would lose them at the start after next).
+    for (const QString &key : TaxKeys())
+        if (file_.ValueExists(key))
+            keys.push_back({key, QString()});
+    for (const QString &line : file_.Lines()) {
+        const QString key = line.left(line.indexOf(u'=')).trimmed();
+        bool year = false;
+        if (line.contains(u'=') && key.startsWith(KeyRatePrefix()))
+            key.mid(KeyRatePrefix().size()).toInt(&year);
+        if (year && std::none_of(keys.begin(), keys.end(), [&key](const support::SettingsFile::KeptKey &k) {
+                return k.ident.compare(key, Qt::CaseInsensitive) == 0;
+            }))
+            keys.push_back({key, QString()});
+    }
     file_.RebuildWithDefaults({QStringLiteral("[Программа: %1]").arg(support::AppTitle())}, keys, true);
 }
 

@@ -19,8 +19,8 @@ public:
     const QString &fileName() const { return file_.FileName(); }
 
     // Start-up: the file made anew with the program's header, "Обновление" (0 when missing),
-    // "Файл", then the recent files and the window's place that it holds, in that order; every
-    // other line goes (the tax settings are written again when they are next saved).
+    // "Файл", then the recent files, the window's place and the tax settings that it holds, in
+    // that order; every other line goes.
     void rebuildWithDefaults(int recentFileCount);
 
     // "Обновление": whether the program updates itself.
