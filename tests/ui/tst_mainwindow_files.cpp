@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QUrl>
 
@@ -69,6 +70,50 @@ private slots:
         QCOMPARE(ui::testing::PendingScripts(), 0);
         QCOMPARE(ui::testing::PendingFileNames(), 0);
         QCOMPARE(ui::testing::TakeUnexpected(), QStringList());
+    }
+
+    // A long list goes into its box while the calculation is computed: the box holds every line,
+    // a message about one of them finds it selected, the box starts unmodified with nothing to
+    // undo, and what is typed afterwards is what the next calculation reads.
+    void longListOpensWhole() {
+        QStringList income;
+        const deposit::DayNumber first = support::EncodeDayNumber(2001, 1, 1);
+        for (int i = 0; i < 3000; ++i)
+            income << support::DateToText(first + i) + QStringLiteral(" 100");
+        income[2499] = QStringLiteral("32.13.2007 100");
+        const QString file = fx.writeCalc(QStringLiteral("long.zsr"), QStringLiteral("1"),
+                                          QStringLiteral("10"), QStringLiteral("5"), QString(), income);
+        QString selectedAtMessage;
+        int lineAtMessage = -1;
+        ui::testing::PushModalScript([&](QDialog *w) {
+            fx.messages << ui::testing::WindowText(w);
+            const QTextCursor cursor = fixture::Controls(fx.form).depositsEdit->textCursor();
+            selectedAtMessage = cursor.selectedText();
+            lineAtMessage = cursor.blockNumber();
+            w->reject();
+        });
+        ui::MainWindow *f = fx.start({file});
+        QCOMPARE(fx.messages, QStringList{QStringLiteral("В текстовом поле \"Приход\" 2500-я строка содержит "
+                                                         "неверную дату: 32.13.2007 100")});
+        QCOMPARE(lineAtMessage, 2499);
+        QCOMPARE(selectedAtMessage, QStringLiteral("32.13.2007 100"));
+
+        QPlainTextEdit *box = fixture::Controls(f).depositsEdit;
+        QCOMPARE(box->blockCount(), 3000);
+        QCOMPARE(ui::MemoLines(box), income);
+        QCOMPARE(f->incomeLines(), income);
+        QVERIFY(!box->document()->isUndoAvailable());
+        QVERIFY(!f->isModified());
+
+        // The bad line mended by typing: the calculation reads the box.
+        QTextCursor cursor(box->document()->findBlockByNumber(2499));
+        cursor.select(QTextCursor::LineUnderCursor);
+        income[2499] = support::DateToText(first + 2499) + QStringLiteral(" 100");
+        cursor.insertText(income[2499]);
+        QCOMPARE(f->incomeLines(), income);
+        QVERIFY(f->isModified());
+        f->computeDeposit();
+        QVERIFY(f->recordItems().size() > 3000);
     }
 
     // Any edit of the lists, fields or settings marks the caption; undoing it clears the mark.
