@@ -15,14 +15,12 @@ namespace ui {
 
 namespace {
 
-const QString &KeyUpdate() {
-    static const QString k = QStringLiteral("Обновление");
-    return k;
+QString KeyUpdate() {
+    return QStringLiteral("Обновление");
 }
 
-const QString &KeyFile() {
-    static const QString k = QStringLiteral("Файл");
-    return k;
+QString KeyFile() {
+    return QStringLiteral("Файл");
 }
 
 // Keys that the file holds only once they have been written: the recent files and the main
@@ -31,14 +29,12 @@ QString KeyRecent(int i) {
     return QStringLiteral("Недавний%1").arg(i + 1);
 }
 
-const QString &KeyWindow() {
-    static const QString k = QStringLiteral("Окно");
-    return k;
+QString KeyWindow() {
+    return QStringLiteral("Окно");
 }
 
-const QString &KeyRatePrefix() {
-    static const QString p = QStringLiteral("КлючеваяСтавка");
-    return p;
+QString KeyRatePrefix() {
+    return QStringLiteral("КлючеваяСтавка");
 }
 
 // The tax settings' own keys (the key rates of the years come as КлючеваяСтавкаYYYY).
@@ -48,9 +44,8 @@ const QStringList &TaxKeys() {
     return keys;
 }
 
-const QString &ExemptValue() {
-    static const QString v = QStringLiteral("освобожден");
-    return v;
+QString ExemptValue() {
+    return QStringLiteral("освобожден");
 }
 
 } // namespace
