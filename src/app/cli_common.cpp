@@ -150,9 +150,17 @@ QList<QCommandLineOption> ReportOptions() {
             Option(QStringLiteral("csv"), QStringLiteral("вывести записи в формате CSV")),
             Option(QStringLiteral("tax"), QStringLiteral("начислить налог на проценты по вкладам")),
             Option(QStringLiteral("tax-rate"),
-                   QStringLiteral("одна ставка налога, % (по умолчанию 13 % и 15 % с дохода\n"
-                                  "сверх 2 400 000 ₽ с 2025 года)"),
+                   QStringLiteral("одна ставка налога, % (по умолчанию по закону: 13 %, сверх\n"
+                                  "5 000 000 ₽ (с 2025 года 2 400 000 ₽) - 15 %)"),
                    QStringLiteral("R")),
+            Option(QStringLiteral("key-rate"),
+                   QStringLiteral("ключевая ставка R % с даты, для этого запуска (можно\n"
+                                  "несколько раз); дополняет историю ставок программы"),
+                   QStringLiteral("дд.мм.гггг:R")),
+            Option(QStringLiteral("other-income"),
+                   QStringLiteral("другие доходы за год, которые делят с процентами порог\n"
+                                  "ставки 15 %, ₽ (по умолчанию 0)"),
+                   QStringLiteral("СУММА")),
             Option(QStringLiteral("chart"),
                    QStringLiteral("нарисовать график остатка в файл PNG или SVG (по расширению);\n"
                                   "окно и дисплей не нужны, остальной вывод не меняется"),
@@ -233,7 +241,8 @@ QString SynopsisText(const CliMode &mode, int indent) {
 CliMode ReportMode() {
     return {QStringLiteral("report"),
             {QStringLiteral("--report ФАЙЛ.zsr [--now дд.мм.гггг] [--json | --years | --csv]"),
-             QStringLiteral("[--tax [--tax-rate R]] [--payout]"),
+             QStringLiteral(
+                 "[--tax [--tax-rate R] [--key-rate дд.мм.гггг:R]... [--other-income СУММА]] [--payout]"),
              QStringLiteral("[--chart ФАЙЛ.png|ФАЙЛ.svg [--chart-size ШxВ]] [--pdf ФАЙЛ.pdf]")},
             QStringLiteral("Вычисление расчета (--report ФАЙЛ.zsr):"),
             QStringLiteral("Вычисляет расчет из файла и выводит список записей и строку состояния."),

@@ -135,8 +135,18 @@ void WriteJsonReport(const deposit::CalculationResult &result, const deposit::Re
             .member(QStringLiteral("deposits"), JsonKopecks(y.deposits))
             .member(QStringLiteral("withdrawals"), JsonKopecks(y.withdrawals))
             .member(QStringLiteral("interest"), JsonKopecks(y.interest))
-            .member(QStringLiteral("tax"), JsonKopecks(y.tax))
-            .member(QStringLiteral("closing"), JsonKopecks(y.closing));
+            .member(QStringLiteral("tax"), JsonKopecks(y.tax));
+        if (summary.taxed) {
+            // How the tax was reached: the tax-free amount, the key rate it comes from (null for a
+            // year without the rule) and the taxed interest.
+            const deposit::YearTax &t = y.taxDetail;
+            const bool rated = t.basis == deposit::TaxBasis::Table || t.basis == deposit::TaxBasis::LastKnown;
+            json.member(QStringLiteral("tax_free"), JsonKopecks(t.allowance))
+                .member(QStringLiteral("key_rate"),
+                        rated ? QJsonValue(t.keyRate) : QJsonValue(QJsonValue::Null))
+                .member(QStringLiteral("taxed"), JsonKopecks(t.taxed));
+        }
+        json.member(QStringLiteral("closing"), JsonKopecks(y.closing));
         extra(json, y.paidOut, y.afterTax);
         json.endObject();
         output.spill();
@@ -201,6 +211,27 @@ int RunReportCli(const QStringList &args) {
             return UsageError(mode);
         taxSettings.ratePercent = rate;
         taxSettings.byLaw = false; // one flat rate
+    }
+    // Key-rate changes for this run, set over the shipped history.
+    for (const QString &value : parser.values(QStringLiteral("key-rate"))) {
+        const std::optional<deposit::KeyRateChange> change = deposit::ReadKeyRateChange(value);
+        if (!change)
+            return OptionError(QStringLiteral("неверная ключевая ставка \"%1\" в --key-rate: нужно "
+                                              "дд.мм.гггг:R, ставка от 0 до 100")
+                                   .arg(value));
+        taxSettings.keyRates.set(*change);
+    }
+    // The person's other income of the year that shares the threshold of the 15 % rate.
+    for (const QString &value : parser.values(QStringLiteral("other-income"))) {
+        QString number = value;
+        number.remove(u' ').remove(QChar(0x00A0)).replace(u',', u'.');
+        bool ok = false;
+        const double roubles = number.toDouble(&ok);
+        if (!ok || !(roubles >= 0) || roubles >= 1e13)
+            return OptionError(
+                QStringLiteral("неверная сумма \"%1\" в --other-income: нужно число рублей не меньше нуля")
+                    .arg(value));
+        taxSettings.otherIncome = std::llround(roubles * 100);
     }
     const bool tax = parser.isSet(QStringLiteral("tax")) || !taxRates.isEmpty();
     const QStringList nowValues = parser.values(QStringLiteral("now"));
@@ -276,6 +307,12 @@ int RunReportCli(const QStringList &args) {
     std::fflush(stderr);
     const deposit::CalculationResult result = deposit::CalculateDeposit(request);
     WriteConvertMessages(result.messages);
+    // What the run did that no bank does: told, the report stands as computed.
+    if (result.run) {
+        for (const QString &warning : deposit::WarningMessages(deposit::RunWarnings(*result.run)))
+            Write(stderr, warning + u'\n');
+        std::fflush(stderr);
+    }
     if (result.overflow())
         return Failure(deposit::OverflowMessage(result.run->overflowDay));
     const deposit::ReportView view = deposit::BuildReport(result, 0);

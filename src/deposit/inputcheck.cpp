@@ -236,4 +236,37 @@ QStringList WarningMessages(const std::vector<InputWarning> &warnings) {
     return messages;
 }
 
+std::vector<InputWarning> RunWarnings(const DepositRun &run) {
+    std::vector<InputWarning> warnings;
+    double before = 0;
+    for (const DepositRecord &r : run.records) {
+        qint64 amount = 0, balance = 0;
+        const bool exact =
+            support::MoneyKopecks(r.amount, amount) && support::MoneyKopecks(r.balance, balance);
+        if (!exact) {
+            // A run stopped by its overflow says so in its own message.
+            if (run.overflow)
+                break;
+            warnings.push_back({InputSource::Years, 0,
+                                QStringLiteral("С %1 суммы слишком велики, чтобы "
+                                               "считать их с точностью до копейки")
+                                    .arg(support::DateToText(r.day))});
+            break;
+        }
+        qint64 available = 0;
+        if (r.kind == RecordKind::Withdrawal && support::MoneyKopecks(before, available) &&
+            amount > available)
+            warnings.push_back(
+                {InputSource::Withdrawals, r.line + 1,
+                 QStringLiteral(
+                     "%1 списка \"%2\" (%3): снятие %4 ₽ больше остатка %5 ₽, "
+                     "остаток становится отрицательным")
+                     .arg(LineName(r.line + 1), ListName(InputSource::Withdrawals),
+                          support::DateToText(r.day), support::GroupedKopecksText(amount),
+                          support::GroupedKopecksText(available))});
+        before = r.balance;
+    }
+    return warnings;
+}
+
 } // namespace deposit

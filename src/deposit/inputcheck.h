@@ -14,6 +14,7 @@
 namespace deposit {
 
 struct CalculationRequest;
+struct DepositRun;
 
 struct InputWarning {
     InputSource source = InputSource::Interval;
@@ -33,5 +34,12 @@ std::vector<InputWarning> CheckCalculationInputs(const CalculationRequest &reque
 bool AmountReadsAsWritten(const QString &amountText, bool percentAllowed);
 
 QStringList WarningMessages(const std::vector<InputWarning> &warnings);
+
+// What a computed run did that no bank does, in date order: each withdrawal larger than the balance
+// of its day (its line, date, the balance before it and the amount), then, once, the day from which
+// the amounts are too large to be counted to the kopeck (about 9e13 roubles; not for a run stopped
+// by its overflow, which has its own message). The run stands as
+// computed; these are warnings shown beside it.
+std::vector<InputWarning> RunWarnings(const DepositRun &run);
 
 } // namespace deposit

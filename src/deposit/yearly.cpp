@@ -62,50 +62,143 @@ qint64 RoundTaxToRoubles(qint64 kopecks) {
     return -((-kopecks + 50) / 100 * 100);
 }
 
+std::optional<TaxLawOfYear> TaxLawFor(int year) {
+    // Federal law 67-FZ of 26.03.2022: the interest of 2021 and 2022 is not taxed. The 15 % above
+    // 5,000,000 roubles from 2021 (372-FZ), above 2,400,000 roubles from 2025 (176-FZ).
+    if (year < TaxSettings::FirstTaxedYear)
+        return std::nullopt;
+    TaxLawOfYear law;
+    law.exempt = year <= 2022;
+    law.threshold = year >= 2025 ? 240000000 : 500000000;
+    return law;
+}
+
+namespace {
+
+// 1e-4 kopecks (a rate in hundredths of a percent times kopecks) to kopecks, halves up.
+qint64 ScaledToKopecks(Wide scaled) {
+    const Wide kopecks = (scaled + 5000) / 10000;
+    return kopecks > KopeckLimit ? KopeckLimit : qint64(kopecks);
+}
+
+} // namespace
+
 YearTax TaxForYear(int year, qint64 interestKopecks, const TaxSettings &settings) {
     YearTax tax;
-    if (year < TaxSettings::FirstTaxedYear) {
+    tax.interest = interestKopecks;
+    tax.byLaw = settings.byLaw;
+    const std::optional<TaxLawOfYear> law = TaxLawFor(year);
+    if (!law) {
         tax.basis = TaxBasis::BeforeRule;
         return tax;
     }
-    auto it = settings.keyRates.upper_bound(year);
-    if (it == settings.keyRates.begin()) {
-        tax.basis = TaxBasis::NoRate;
-        return tax;
-    }
-    --it;
-    tax.sourceYear = it->first;
-    if (!it->second) {
+    if (law->exempt) {
         tax.basis = TaxBasis::Exempt;
         return tax;
     }
-    tax.basis = it->first == year ? TaxBasis::Table : TaxBasis::LastKnown;
-    tax.keyRate = *it->second;
-    // 1,000,000 roubles times the key rate in percent: 10,000 * rate roubles, 1,000,000 * rate kopecks.
+    // The highest key rate in force on the 1st of a month of the year.
+    const KeyRateChange *highest = nullptr;
+    for (int month = 1; month <= 12; ++month) {
+        const DayNumber first = support::EncodeDayNumber(year, month, 1);
+        const KeyRateChange *change = settings.keyRates.inForce(first);
+        if (change && (!highest || change->rate > highest->rate)) {
+            highest = change;
+            tax.keyRateDay = first;
+        }
+    }
+    if (!highest) {
+        tax.basis = TaxBasis::NoRate;
+        return tax;
+    }
+    // A year after the last known change takes its rate, and the notes say so.
+    const int lastYear = YearOf(settings.keyRates.changes().back().day);
+    tax.basis = lastYear < year ? TaxBasis::LastKnown : TaxBasis::Table;
+    tax.keyRate = highest->rate;
+    tax.keyRateSince = highest->day;
+    // 1,000,000 roubles times the key rate in percent: 1,000,000 * rate kopecks.
     const long double allowance = std::round(static_cast<long double>(tax.keyRate) * 1000000.0L);
     tax.allowance = allowance >= static_cast<long double>(KopeckLimit) ? KopeckLimit
                     : allowance <= 0                                   ? 0
                                                                        : qint64(allowance);
     const qint64 base = interestKopecks - tax.allowance;
-    if (base <= 0 || (!settings.byLaw && !(settings.ratePercent > 0)))
+    if (base <= 0)
         return tax;
-    // The rate in hundredths of a percent, so that 13 % of a sum in kopecks is exact:
-    // tax in roubles = base * hundredths / 1,000,000, rounded halves up.
-    Wide scaled = 0;
+    tax.taxed = base;
+    // The rates in hundredths of a percent, so that 13 % of a sum in kopecks is exact: the tax in
+    // 1e-4 kopecks is base * hundredths.
+    Wide lower = 0, higher = 0;
     if (settings.byLaw) {
-        const qint64 higher = year >= TaxSettings::FirstHigherRateYear
-                                  ? std::max<qint64>(0, base - TaxSettings::HigherRateThreshold)
-                                  : 0;
-        scaled = Wide(base - higher) * 1300 + Wide(higher) * 1500;
+        tax.threshold = law->threshold;
+        tax.otherIncome = std::max<qint64>(0, settings.otherIncome);
+        const qint64 room = std::max<qint64>(0, tax.threshold - tax.otherIncome);
+        tax.lowerBase = std::min(base, room);
+        tax.higherBase = base - tax.lowerBase;
+        tax.lowerPercent = law->lowerPercent;
+        tax.higherPercent = law->higherPercent;
+        lower = Wide(tax.lowerBase) * (law->lowerPercent * 100);
+        higher = Wide(tax.higherBase) * (law->higherPercent * 100);
     } else {
         const long double hundredths = std::round(static_cast<long double>(settings.ratePercent) * 100.0L);
-        if (hundredths > 1000000.0L)
-            return tax; // more than 100 % is no tax rate
-        scaled = Wide(base) * Wide(qint64(hundredths));
+        if (!(settings.ratePercent > 0) || hundredths > 10000.0L)
+            return tax; // no tax rate, or more than 100 %
+        tax.lowerBase = base;
+        tax.lowerPercent = settings.ratePercent;
+        lower = Wide(base) * Wide(qint64(hundredths));
     }
-    const Wide roubles = (scaled + 500000) / 1000000;
+    tax.lowerTax = ScaledToKopecks(lower);
+    tax.higherTax = ScaledToKopecks(higher);
+    tax.unrounded = ScaledToKopecks(lower + higher);
+    // Whole roubles, halves up: 1e-4 kopecks to roubles is a division by 1,000,000.
+    const Wide roubles = (lower + higher + 500000) / 1000000;
+    tax.rounded = (lower + higher) % 1000000 != 0;
     tax.taxKopecks = roubles * 100 > KopeckLimit ? KopeckLimit : qint64(roubles * 100);
     return tax;
+}
+
+QString TaxExplanation(int year, const YearTax &tax) {
+    // Only a year with interest under the rule has something to tell.
+    if ((tax.basis != TaxBasis::Table && tax.basis != TaxBasis::LastKnown) || tax.interest <= 0)
+        return QString();
+    using support::GroupedKopecksText;
+    const QString rate = support::PercentText(tax.keyRate, 4);
+    const QString allowance =
+        QStringLiteral("необлагаемая сумма %1 ₽ = 1 000 000 ₽ × %2 %")
+            .arg(GroupedKopecksText(tax.allowance), rate) +
+        QStringLiteral(" (ключевая ставка на %1, действует с %2)")
+            .arg(support::DateToText(tax.keyRateDay), support::DateToText(tax.keyRateSince));
+    const QString head = QString::number(year) + QStringLiteral(": ");
+    if (tax.taxed <= 0)
+        return head +
+               QStringLiteral("проценты %1 ₽ не больше суммы, свободной от "
+                              "налога; ")
+                   .arg(GroupedKopecksText(tax.interest)) +
+               allowance + QStringLiteral("; налога нет");
+    QString text = head + allowance +
+                   QStringLiteral("; облагается %1 ₽ − %2 ₽ = %3 ₽")
+                       .arg(GroupedKopecksText(tax.interest), GroupedKopecksText(tax.allowance),
+                            GroupedKopecksText(tax.taxed));
+    const auto part = [](double percent, qint64 base, qint64 amount) {
+        return QStringLiteral("%1 % с %2 ₽ = %3 ₽")
+            .arg(support::PercentText(percent, 4), GroupedKopecksText(base), GroupedKopecksText(amount));
+    };
+    if (!tax.byLaw) {
+        text += QStringLiteral("; по ставке ") + part(tax.lowerPercent, tax.lowerBase, tax.lowerTax);
+    } else {
+        text += QStringLiteral("; ") + part(tax.lowerPercent, tax.lowerBase, tax.lowerTax);
+        if (tax.higherBase > 0)
+            text += QStringLiteral(", ") + part(tax.higherPercent, tax.higherBase, tax.higherTax);
+        text += QStringLiteral(" (порог 15 % — %1 ₽").arg(GroupedKopecksText(tax.threshold, true));
+        if (tax.otherIncome > 0)
+            text += QStringLiteral(", из него другими доходами занято %1 ₽")
+                        .arg(GroupedKopecksText(tax.otherIncome));
+        text += u')';
+    }
+    if (tax.rounded)
+        text += QStringLiteral("; налог %1 ₽, округлен до рубля: %2 ₽")
+                    .arg(GroupedKopecksText(tax.unrounded), GroupedKopecksText(tax.taxKopecks, true));
+    else
+        text += QStringLiteral("; налог %1 ₽").arg(GroupedKopecksText(tax.taxKopecks, true));
+    return text;
 }
 
 namespace {
@@ -250,11 +343,12 @@ DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax) {
 QStringList TaxNotes(const DepositSummary &summary) {
     QStringList notes;
     const std::vector<YearSummary> &years = summary.years;
+    // Years of one kind together ("2015–2020: ..."), then how each taxed year's tax was reached.
     for (size_t i = 0; i < years.size();) {
         const YearTax &t = years[i].taxDetail;
         size_t j = i + 1;
         while (j < years.size() && years[j].taxDetail.basis == t.basis &&
-               years[j].taxDetail.sourceYear == t.sourceYear)
+               years[j].taxDetail.keyRateSince == t.keyRateSince)
             ++j;
         const int from = years[i].year, to = years[j - 1].year;
         const QString span = from == to ? QString::number(from) : QStringLiteral("%1–%2").arg(from).arg(to);
@@ -265,17 +359,16 @@ QStringList TaxNotes(const DepositSummary &summary) {
                          .arg(TaxSettings::FirstTaxedYear);
             break;
         case TaxBasis::LastKnown:
-            notes << QStringLiteral("%1: ключевая ставка не задана, взята ставка %2 года (%3 %)")
-                         .arg(span)
-                         .arg(t.sourceYear)
-                         .arg(support::PercentText(t.keyRate));
+            notes << span +
+                         QStringLiteral(": решений о ключевой ставке после %1 нет, ")
+                             .arg(support::DateToText(t.keyRateSince)) +
+                         QStringLiteral("взята последняя: %1 %").arg(support::PercentText(t.keyRate, 4));
             break;
         case TaxBasis::NoRate:
             notes << QStringLiteral("%1: ключевая ставка не задана, налог не начислен").arg(span);
             break;
         case TaxBasis::Exempt:
-            if (t.sourceYear != from || from != to)
-                notes << QStringLiteral("%1: проценты освобождены от налога").arg(span);
+            notes << QStringLiteral("%1: проценты освобождены от налога").arg(span);
             break;
         case TaxBasis::None:
         case TaxBasis::Table:
@@ -283,6 +376,9 @@ QStringList TaxNotes(const DepositSummary &summary) {
         }
         i = j;
     }
+    for (const YearSummary &y : years)
+        if (const QString text = TaxExplanation(y.year, y.taxDetail); !text.isEmpty())
+            notes << text;
     return notes;
 }
 

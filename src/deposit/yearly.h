@@ -5,6 +5,7 @@
 #pragma once
 
 #include "deposit/engine.h"
+#include "deposit/keyrates.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,50 +15,78 @@
 
 namespace deposit {
 
-// The tax on deposit interest: each year, the interest above 1,000,000 roubles times the highest
-// key rate of the year is taxed. The table holds that highest key rate (percent) per year; a year
-// without its own value takes the last one before it. A year with no value (nullopt) is exempt.
-// The interest counts whether it was capitalised or paid out.
+// The tax on deposit interest (the Tax Code, articles 214.2 and 224). Each year from 2023, the
+// person's interest above the tax-free amount is taxed: 1,000,000 roubles times the highest key rate
+// in force on the 1st of any month of the year. The taxed interest is taxed at 13 % up to the
+// threshold (5,000,000 roubles for 2021-2024, 2,400,000 roubles from 2025), shared with the person's
+// other income of the same group, and at 15 % above it; the tax is whole roubles, halves up.
+// Interest of 2021 and 2022 is not taxed. The interest counts whether capitalised or paid out.
 struct TaxSettings {
     // Whether the window's summary takes the tax off (off unless the user turns it on); the
     // command line decides by its own option.
     bool apply = false;
     double ratePercent = 13; // the flat rate (when not byLaw)
-    std::map<int, std::optional<double>> keyRates = {
-        {2021, std::nullopt}, {2022, std::nullopt}, {2023, 15.0}, {2024, 21.0}, {2025, 21.0}};
-    // By law: 13 % of the taxed interest of a year up to 2,400,000 roubles and 15 % of the part
-    // above it (from 2025; 13 % before). Otherwise one flat rate on the whole of it.
+    // The key rate by date: the shipped history with the user's lines set over it.
+    KeyRateHistory keyRates = ShippedKeyRates();
+    // By law: 13 % and 15 % above the threshold. Otherwise one flat rate on the whole of it.
     bool byLaw = true;
     // The deposit insurance limit, kopecks ("СтраховаяСумма" in roubles).
     qint64 insuranceLimit = 140000000;
+    // The person's other income of the year that shares the threshold, kopecks (up to 2024 the
+    // income taxed at 13 %, from 2025 the income of the group that shares 2,400,000 roubles).
+    qint64 otherIncome = 0;
 
-    static constexpr int FirstTaxedYear = 2021;              // the rule does not reach years before it
-    static constexpr int FirstHigherRateYear = 2025;         // the 15 % above the threshold
-    static constexpr qint64 HigherRateThreshold = 240000000; // kopecks: 2,400,000 roubles
+    static constexpr int FirstTaxedYear = 2021; // the rule does not reach years before it
 };
+
+// The law of one year: whether its interest is taxed, and the threshold of the 15 % rate.
+struct TaxLawOfYear {
+    bool exempt = false;   // the year's interest is not taxed
+    qint64 threshold = 0;  // kopecks
+    int lowerPercent = 13; // up to the threshold
+    int higherPercent = 15;
+};
+// nullopt for a year before the rule.
+std::optional<TaxLawOfYear> TaxLawFor(int year);
 
 // How the tax of one year was found.
 enum class TaxBasis : quint8 {
     None,       // the tax was not asked for
     BeforeRule, // a year before the rule: not taxed
-    Exempt,     // the table exempts the year
-    Table,      // the year's own key rate
-    LastKnown,  // no value for the year: the last known one
-    NoRate      // no value for the year nor before it: not taxed
+    Exempt,     // the law exempts the year
+    Table,      // the key rates of the year
+    LastKnown,  // a year after the last known change: its rate
+    NoRate      // no key rate in force in the year: not taxed
 };
 
 struct YearTax {
     TaxBasis basis = TaxBasis::None;
-    double keyRate = 0;    // percent, for Table and LastKnown
-    int sourceYear = 0;    // the year of the table the key rate (or the exemption) comes from
-    qint64 allowance = 0;  // the untaxed interest, kopecks
-    qint64 taxKopecks = 0; // always whole roubles
+    double keyRate = 0;         // percent, for Table and LastKnown: the highest of the year
+    DayNumber keyRateDay = 0;   // the 1st of the month on which it was in force (the first such)
+    DayNumber keyRateSince = 0; // the day from which that rate applied
+    qint64 interest = 0;        // the year's interest, kopecks
+    qint64 allowance = 0;       // the tax-free amount, kopecks
+    qint64 taxed = 0;           // the taxed interest, kopecks
+    bool byLaw = true;          // two rates; otherwise one flat rate
+    qint64 threshold = 0;       // kopecks, by law
+    qint64 otherIncome = 0;     // kopecks, by law
+    qint64 lowerBase = 0;       // the taxed interest at the lower (or the flat) rate
+    qint64 higherBase = 0;      // the taxed interest at 15 %
+    double lowerPercent = 13;   // or the flat rate
+    double higherPercent = 15;
+    qint64 lowerTax = 0, higherTax = 0; // the two parts before rounding, to the kopeck
+    qint64 unrounded = 0;               // the tax before rounding, to the kopeck
+    bool rounded = false;               // the tax was not whole roubles before rounding
+    qint64 taxKopecks = 0;              // always whole roubles
 };
 
 // The tax on one year's interest (in kopecks).
 YearTax TaxForYear(int year, qint64 interestKopecks, const TaxSettings &settings);
 // Rounds kopecks to whole roubles as the tax is rounded: under 50 kopecks down, 50 and more up.
 qint64 RoundTaxToRoubles(qint64 kopecks);
+// How the year's tax was reached, one line: the tax-free amount with its key rate and date, the
+// taxed interest, the parts at 13 % and 15 % and the rounding. Empty for a year without the rule.
+QString TaxExplanation(int year, const YearTax &tax);
 
 struct YearSummary {
     int year = 0;

@@ -305,6 +305,80 @@ TEST_F(CliReportTest, TaxYearsTableAndRate) {
     EXPECT_FALSE(years[1].toObject().contains(QStringLiteral("paid_out")));
 }
 
+// The tax by the year's law from the command line: the key-rate changes of one run, the other
+// income that shares the threshold, and how the tax was reached in the JSON.
+TEST_F(CliReportTest, TaxKeyRateAndOtherIncomeOptions) {
+    // 10,000,000 at 20 % from 01.01.2024, credited once a year: 2,000,000 of interest in 2025.
+    const QString file = writeFile(
+        QStringLiteral("налог2.zsr"),
+        QStringLiteral(
+            "Interval=12\r\nPeriod=1\r\nProcent=20\r\nRound=11111\r\n[Приход]\r\n01.01.2024 10000000\r\n"));
+    auto year2025 = [&](const QStringList &extra) {
+        const Output o = run(
+            QStringList{QStringLiteral("--report"), file, QStringLiteral("--json"), QStringLiteral("--tax")} +
+            extra);
+        EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+        return QJsonDocument::fromJson(o.rawOut)
+            .object()
+            .value(QStringLiteral("years"))
+            .toArray()[1]
+            .toObject();
+    };
+    const QJsonObject plain = year2025({});
+    const qint64 interest = std::llround(plain.value(QStringLiteral("interest")).toDouble() * 100); // kopecks
+    ASSERT_GT(interest, 190000000);
+    // Whole roubles, halves up, of a tax in hundredths of a kopeck.
+    const auto roubles = [](qint64 hundredths) { return double((hundredths + 5000) / 10000); };
+    EXPECT_EQ(plain.value(QStringLiteral("tax_free")).toDouble(), 210000);
+    EXPECT_EQ(plain.value(QStringLiteral("key_rate")).toDouble(), 21);
+    EXPECT_EQ(plain.value(QStringLiteral("taxed")).toDouble(), double(interest - 21000000) / 100);
+    EXPECT_EQ(plain.value(QStringLiteral("tax")).toDouble(), roubles((interest - 21000000) * 13));
+    // 25 % from 01.01.2025 for this run: 250,000 free.
+    const QJsonObject raised = year2025({QStringLiteral("--key-rate"), QStringLiteral("01.01.2025:25")});
+    EXPECT_EQ(raised.value(QStringLiteral("tax_free")).toDouble(), 250000);
+    EXPECT_EQ(raised.value(QStringLiteral("key_rate")).toDouble(), 25);
+    EXPECT_EQ(raised.value(QStringLiteral("tax")).toDouble(), roubles((interest - 25000000) * 13));
+    // 2,000,000 of other income leaves 400,000 under the 2,400,000 threshold at 13 %, the rest 15 %.
+    const QJsonObject other = year2025({QStringLiteral("--other-income"), QStringLiteral("2 000 000")});
+    EXPECT_EQ(other.value(QStringLiteral("tax")).toDouble(),
+              roubles(40000000 * 13 + (interest - 21000000 - 40000000) * 15));
+    // 2024 is taxed too, but has no interest; the untaxed JSON has none of these keys.
+    const Output untaxed = run({QStringLiteral("--report"), file, QStringLiteral("--json")});
+    EXPECT_FALSE(untaxed.out.contains(QStringLiteral("tax_free")));
+
+    for (const QStringList &bad :
+         {QStringList{QStringLiteral("--key-rate"), QStringLiteral("2025:25")},
+          QStringList{QStringLiteral("--key-rate"), QStringLiteral("01.01.2025:120")},
+          QStringList{QStringLiteral("--other-income"), QStringLiteral("-1")}}) {
+        const Output o = run(QStringList{QStringLiteral("--report"), file, QStringLiteral("--tax")} + bad);
+        EXPECT_EQ(o.exitCode, 2) << bad.join(u' ').toStdString();
+        EXPECT_FALSE(o.err.isEmpty());
+    }
+
+    // The notes of --years say how the tax was reached.
+    const Output table =
+        run({QStringLiteral("--report"), file, QStringLiteral("--years"), QStringLiteral("--tax")});
+    EXPECT_TRUE(table.out.contains(
+        QStringLiteral("2025: необлагаемая сумма 210 000,00 ₽ = 1 000 000 ₽ × 21 % "
+                       "(ключевая ставка на 01.01.2025, действует с 28.10.2024)")))
+        << table.out.toStdString();
+}
+
+// A withdrawal larger than the balance is named on standard error; the report stands.
+TEST_F(CliReportTest, WithdrawalBeyondTheBalanceIsNamed) {
+    const QString file =
+        writeFile(QStringLiteral("минус.zsr"),
+                  QStringLiteral("Interval=1\r\nPeriod=1\r\nProcent=0\r\nRound=11111\r\n"
+                                 "[Приход]\r\n01.01.2025 1000\r\n[Расход]\r\n01.02.2025 1500\r\n"));
+    const Output o = run({QStringLiteral("--report"), file, QStringLiteral("--json")});
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_TRUE(o.err.contains(QStringLiteral("1-я строка списка \"Расход\" "
+                                              "(01.02.2025): снятие 1 500,00 ₽ "
+                                              "больше остатка 1 000,00 ₽")))
+        << o.err.toStdString();
+    EXPECT_TRUE(o.out.contains(QStringLiteral("\"balance\":-500")));
+}
+
 // --payout pays the interest out for one run; a file that pays out says so itself.
 TEST_F(CliReportTest, PayoutFromTheOptionAndFromTheFile) {
     const QString capitalised = writeFile(

@@ -225,3 +225,42 @@ TEST(FileEncoding, AFileIsWrittenBackInTheEncodingItWasReadIn) {
         EXPECT_EQ(ReadCalculationFile(path).deposits, file.deposits);
     }
 }
+
+// What the computed deposit does that no bank does is named, and the figures stay as computed.
+TEST(RunWarnings, WithdrawalBeyondTheBalanceAndAmountsBeyondKopecks) {
+    support::testing::ScopedDecimalSeparator comma{u','};
+    // 100,000 in, 30,000 out, then 80,000 out of the 70,000 and a little interest left.
+    const CalculationResult result = CalculateDeposit(Request(
+        {QStringLiteral("01.01.2025 100000")},
+        {QStringLiteral("01.02.2025 30000"), QStringLiteral("01.03.2025 80000")}, QStringLiteral("0")));
+    ASSERT_TRUE(result.run);
+    const std::vector<InputWarning> warnings = RunWarnings(*result.run);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].source, InputSource::Withdrawals);
+    EXPECT_EQ(warnings[0].line, 2);
+    EXPECT_EQ(warnings[0].message, QStringLiteral("2-я строка списка \"Расход\" (01.03.2025): "
+                                                  "снятие 80 000,00 ₽ больше остатка "
+                                                  "70 000,00 ₽, остаток становится "
+                                                  "отрицательным"));
+    EXPECT_EQ(result.run->records.back().balance, -10000); // computed on what was written
+
+    // Exactly the balance is no slip.
+    const CalculationResult all = CalculateDeposit(Request(
+        {QStringLiteral("01.01.2025 100000")}, {QStringLiteral("01.02.2025 100000")}, QStringLiteral("0")));
+    EXPECT_TRUE(RunWarnings(*all.run).empty());
+
+    // A balance that grows past whole kopecks is named once, with its day.
+    CalculationRequest huge =
+        Request({QStringLiteral("01.01.2025 80000000000000")}, {}, QStringLiteral("50"));
+    huge.yearsText = QStringLiteral("3");
+    const CalculationResult big = CalculateDeposit(huge);
+    const std::vector<InputWarning> large = RunWarnings(*big.run);
+    ASSERT_EQ(large.size(), 1u);
+    EXPECT_TRUE(large[0].message.endsWith(
+        QStringLiteral(" суммы слишком велики, чтобы считать их с точностью до копейки")));
+    // The first record at or beyond 9e13 roubles names the day.
+    const auto first = std::find_if(big.run->records.begin(), big.run->records.end(),
+                                    [](const DepositRecord &r) { return r.balance >= 9e13; });
+    ASSERT_NE(first, big.run->records.end());
+    EXPECT_EQ(large[0].message.left(13), QStringLiteral("С ") + support::DateToText(first->day) + u' ');
+}

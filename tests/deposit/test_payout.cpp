@@ -161,7 +161,8 @@ qint64 LawTax(int year, qint64 interest, qint64 allowance) {
     const qint64 base = interest - allowance;
     if (base <= 0)
         return 0;
-    const qint64 high = year >= 2025 ? std::max<qint64>(0, base - 240000000) : 0;
+    // 15 % above 5,000,000 roubles up to 2024, above 2,400,000 roubles from 2025.
+    const qint64 high = std::max<qint64>(0, base - (year >= 2025 ? 240000000 : 500000000));
     const long double tax = ((base - high) * 13.0L + high * 15.0L) / 100; // kopecks
     return qint64(std::floor(tax / 100 + 0.5L)) * 100;
 }
@@ -266,7 +267,9 @@ TEST_F(PayoutTest, GeneratedDepositsAgreeWithThePlainWalk) {
 
             // The yearly sums and the tax from the records.
             TaxSettings tax;
-            tax.keyRates = {{1990, 10.0}, {2023, 15.0}, {2024, 21.0}};
+            tax.keyRates = KeyRateHistory({{support::EncodeDayNumber(1990, 1, 1), 10.0, {}},
+                                           {support::EncodeDayNumber(2023, 1, 1), 15.0, {}},
+                                           {support::EncodeDayNumber(2024, 1, 1), 21.0, {}}});
             const DepositSummary s = SummarizeYears(*result.run, &tax);
             std::map<int, qint64> paid, interest;
             qint64 balance = 0;
@@ -283,11 +286,10 @@ TEST_F(PayoutTest, GeneratedDepositsAgreeWithThePlainWalk) {
                 EXPECT_EQ(y.paidOut, paid[y.year]) << y.year;
                 EXPECT_EQ(y.interest, interest[y.year]) << y.year;
                 EXPECT_EQ(y.closing, y.opening + y.deposits - y.withdrawals + y.interest);
-                const qint64 allowance = y.year < 2021   ? -1
-                                         : y.year < 2023 ? 100000000 * 10 / 100
-                                                         : (y.year == 2023 ? 15000000 : 21000000);
+                // Interest before 2023 is not taxed (2021 and 2022 by law, earlier before the rule).
+                const qint64 allowance = y.year == 2023 ? 15000000 : 21000000;
                 const qint64 expectedTax =
-                    y.year < 2021 ? 0 : LawTax(y.year, y.interest + y.paidOut, allowance);
+                    y.year < 2023 ? 0 : LawTax(y.year, y.interest + y.paidOut, allowance);
                 EXPECT_EQ(y.tax, expectedTax) << y.year;
                 EXPECT_EQ(y.afterTax, y.interest + y.paidOut - y.tax);
                 totalPaid += y.paidOut;
@@ -326,7 +328,7 @@ TEST_F(PayoutTest, TaxByLawTakesFifteenPercentAboveTheThresholdFrom2025) {
     // 2025: key rate 21 %, allowance 210,000; 3,000,000 of interest: 2,790,000 taxed,
     // 2,400,000 * 13 % + 390,000 * 15 % = 312,000 + 58,500.
     EXPECT_EQ(TaxForYear(2025, 300000000, t).taxKopecks, 37050000);
-    // 2024: the whole 2,790,000 at 13 %.
+    // 2024: the whole 2,790,000 at 13 %, under that year's 5,000,000.
     EXPECT_EQ(TaxForYear(2024, 300000000, t).taxKopecks, 36270000);
     // Exactly at the threshold: no 15 %.
     EXPECT_EQ(TaxForYear(2025, 261000000, t).taxKopecks, 31200000);

@@ -186,7 +186,7 @@ TEST_F(YearlyTest, NoRateGivesDash) {
 }
 
 TEST_F(YearlyTest, TaxWorkedCases) {
-    const TaxSettings t;
+    const TaxSettings t; // the shipped key-rate history
     struct Case {
         int year;
         qint64 interest; // kopecks
@@ -199,8 +199,9 @@ TEST_F(YearlyTest, TaxWorkedCases) {
         {2023, 15000384, 0, TaxBasis::Table},           // 3.84 over: tax 0.4992 rounds to 0
         {2023, 15000385, 100, TaxBasis::Table},         // 3.85 over: tax 0.5005 rounds to 1
         {2022, 90000000, 0, TaxBasis::Exempt},          // exempt
+        {2021, 90000000, 0, TaxBasis::Exempt},          // exempt
         {2020, 90000000, 0, TaxBasis::BeforeRule},      // before the rule
-        {2030, 31000000, 1300000, TaxBasis::LastKnown}, // 2025's 21 %: 100,000 * 13 %
+        {2030, 31000000, 2015000, TaxBasis::LastKnown}, // the last rate, 15.5 %: 155,000 * 13 %
     };
     for (const Case &c : cases) {
         const YearTax y = TaxForYear(c.year, c.interest, t);
@@ -235,14 +236,25 @@ TEST_F(YearlyTest, TaxNotesNameBorrowedRatesAndUntaxedYears) {
     ASSERT_EQ(s.years.size(), 9u);
     EXPECT_EQ(s.years[5].year, 2024);
     EXPECT_EQ(s.years[5].tax, 3770000);
-    EXPECT_EQ(s.years[8].tax, 3770000); // 2027 on 2025's rate
-    EXPECT_EQ(s.tax, 7540000);
+    EXPECT_EQ(s.years[8].tax, 4485000); // 2027 on the last rate, 15.5 %: 345,000 * 13 %
+    EXPECT_EQ(s.tax, 8255000);
     const QStringList notes = TaxNotes(s);
-    ASSERT_EQ(notes.size(), 2);
+    ASSERT_EQ(notes.size(), 5);
     EXPECT_EQ(notes[0],
               QStringLiteral("2019–2020: проценты за годы до 2021 налогом по этому правилу не облагаются"));
-    EXPECT_EQ(notes[1],
-              QStringLiteral("2026–2027: ключевая ставка не задана, взята ставка 2025 года (21 %)"));
+    EXPECT_EQ(notes[1], QStringLiteral("2021–2022: проценты освобождены от налога"));
+    EXPECT_EQ(notes[2], QStringLiteral(
+                            "2027: решений о ключевой ставке после 16.02.2026 нет, взята последняя: 15,5 %"));
+    EXPECT_EQ(
+        notes[3],
+        QStringLiteral("2024: необлагаемая сумма 210 000,00 ₽ = 1 000 000 ₽ × 21 % "
+                       "(ключевая ставка на 01.11.2024, действует с 28.10.2024); облагается "
+                       "500 000,00 ₽ − 210 000,00 ₽ = 290 000,00 ₽; 13 % с 290 000,00 ₽ = "
+                       "37 700,00 ₽ (порог 15 % — 5 000 000 ₽); налог 37 700 ₽"));
+    EXPECT_TRUE(notes[4].startsWith(
+        QStringLiteral("2027: необлагаемая сумма 155 000,00 ₽ = 1 000 000 ₽ × 15,5 % "
+                       "(ключевая ставка на 01.01.2027, действует с 16.02.2026)")))
+        << notes[4].toStdString();
 }
 
 TEST_F(YearlyTest, CsvLayoutsHaveTheirColumns) {

@@ -4,6 +4,7 @@
 #include "tst_fullhd_main.h"
 
 #include "deposit/yearly.h"
+#include "support/dates.h"
 #include "support/numbertext.h"
 #include "ui/common/programsettings.h"
 #include "ui/common/windowhelpers.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -179,33 +181,56 @@ private slots:
         ui::DepositInsights *tabs = fixture::Controls(f).insights;
         QVERIFY(!tabs->taxSettings().apply);
 
-        ui::testing::PushModalScript([](QDialog *w) {
+        const int shipped = int(deposit::ShippedKeyRates().changes().size());
+        ui::testing::PushModalScript([shipped](QDialog *w) {
             auto *d = qobject_cast<ui::TaxSettingsDialog *>(w);
             QVERIFY(d);
             QVERIFY(!d->ApplyBox->isChecked());
-            QCOMPARE(d->RatesTable->rowCount(), 5);
+            QCOMPARE(d->RatesTable->rowCount(), shipped);
             d->ApplyBox->setChecked(true);
             d->RateBox->setCurrentIndex(d->RateBox->findData(15.0));
-            d->AddButton->click(); // 2026, the rate of 2025 copied
-            QCOMPARE(d->RatesTable->item(5, 0)->text(), QStringLiteral("2026"));
-            QCOMPARE(d->RatesTable->item(5, 1)->text(), QStringLiteral("21"));
-            d->RatesTable->item(5, 1)->setText(QStringLiteral("18,5"));
+            d->OtherIncomeEdit->setText(QStringLiteral("1 000 000"));
+            // A shipped decision cannot be removed, only its rate changed.
             d->RatesTable->selectionModel()->select(d->RatesTable->model()->index(0, 0),
                                                     QItemSelectionModel::ClearAndSelect |
-                                                        QItemSelectionModel::Rows); // 2021 out
+                                                        QItemSelectionModel::Rows);
+            QVERIFY(!d->RemoveButton->isEnabled());
+            d->RatesTable->item(shipped - 1, 1)->setText(QStringLiteral("15"));
+            d->AddButton->click(); // a line of the user's own, the last rate copied
+            QCOMPARE(d->RatesTable->item(shipped, 1)->text(), QStringLiteral("15"));
+            d->RatesTable->item(shipped, 0)->setText(QStringLiteral("15.06.2027"));
+            d->RatesTable->item(shipped, 1)->setText(QStringLiteral("18,5"));
+            d->AddButton->click();
+            d->RatesTable->selectionModel()->select(d->RatesTable->model()->index(shipped + 1, 0),
+                                                    QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+            QVERIFY(d->RemoveButton->isEnabled());
             d->RemoveButton->click();
+            QCOMPARE(d->RatesTable->rowCount(), shipped + 1);
             ui::testing::ClickButton(w, QStringLiteral("OK"));
         });
         tabs->TaxAction->trigger();
-        deposit::TaxSettings expected{
-            true, 15, {{2022, std::nullopt}, {2023, 15.0}, {2024, 21.0}, {2025, 21.0}, {2026, 18.5}}};
+        deposit::TaxSettings expected;
+        expected.apply = true;
+        expected.ratePercent = 15;
         expected.byLaw = false; // the flat 15 % chosen
-        QCOMPARE(tabs->taxSettings().keyRates, expected.keyRates);
+        expected.otherIncome = 100000000;
+        const deposit::KeyRateChange last = deposit::ShippedKeyRates().changes().back();
+        expected.keyRates.set({last.day, 15, last.source});
+        expected.keyRates.set({support::EncodeDayNumber(2027, 6, 15), 18.5, {}});
+        QVERIFY(tabs->taxSettings().keyRates == expected.keyRates);
+        QCOMPARE(tabs->taxSettings().otherIncome, expected.otherIncome);
         const deposit::TaxSettings loaded =
             ui::ProgramSettings(fx.path(QStringLiteral("Программа.ini"))).taxSettings();
         QVERIFY(loaded.apply);
         QCOMPARE(loaded.ratePercent, 15.0);
-        QCOMPARE(loaded.keyRates, expected.keyRates);
+        QCOMPARE(loaded.otherIncome, expected.otherIncome);
+        // Read back, the changed decision has no source of its own; the rates are the same.
+        QCOMPARE(loaded.keyRates.changes().size(), expected.keyRates.changes().size());
+        for (size_t i = 0; i < loaded.keyRates.changes().size(); ++i) {
+            QCOMPARE(loaded.keyRates.changes()[i].day, expected.keyRates.changes()[i].day);
+            QCOMPARE(loaded.keyRates.changes()[i].rate, expected.keyRates.changes()[i].rate);
+        }
 
         // The summary is made again with the tax; the records stay.
         const deposit::DepositSummary taxed = deposit::SummarizeYears(RunOf(f), &expected);
@@ -226,60 +251,57 @@ private slots:
     }
 
     void taxTableValidation_data() {
-        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("rate");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message"); // %1: the line's number
         QTest::addColumn<int>("column");
-        QTest::newRow("before the rule") << "2020"
-                                         << "10"
-                                         << "Строка 6: год должен быть целым числом от 2021 до 9999." << 0;
-        QTest::newRow("not a year") << "20x6"
+        QTest::newRow("not a date") << "2026"
                                     << "10"
-                                    << "Строка 6: год должен быть целым числом от 2021 до 9999." << 0;
-        QTest::newRow("twice") << "2024"
+                                    << "Строка %1: нужна дата дд.мм.гггг." << 0;
+        QTest::newRow("no such day") << "31.02.2027"
+                                     << "10"
+                                     << "Строка %1: нужна дата дд.мм.гггг." << 0;
+        QTest::newRow("twice") << "22.12.2025"
                                << "10"
-                               << "Год 2024 указан в таблице дважды." << 0;
-        QTest::newRow("no rate") << "2026"
+                               << "Дата 22.12.2025 указана в таблице дважды." << 0;
+        QTest::newRow("no rate") << "01.07.2027"
                                  << " "
-                                 << "Укажите ключевую ставку 2026 года или «освобожден»." << 1;
-        QTest::newRow("not a number")
-            << "2026"
-            << "abc"
-            << "Ключевая ставка 2026 года должна быть числом от 0 до 100 или словом «освобожден»." << 1;
-        QTest::newRow("too high")
-            << "2026"
-            << "100,5"
-            << "Ключевая ставка 2026 года должна быть числом от 0 до 100 или словом «освобожден»." << 1;
-        QTest::newRow("negative")
-            << "2026"
-            << "-1"
-            << "Ключевая ставка 2026 года должна быть числом от 0 до 100 или словом «освобожден»." << 1;
-        QTest::newRow("exempt") << "2026"
-                                << "Освобожден"
-                                << "" << -1;
-        QTest::newRow("percent sign") << "2026"
+                                 << "Строка %1: ключевая ставка должна быть числом от 0 до 100." << 1;
+        QTest::newRow("not a number") << "01.07.2027"
+                                      << "abc"
+                                      << "Строка %1: ключевая ставка должна быть числом от 0 до 100." << 1;
+        QTest::newRow("too high") << "01.07.2027"
+                                  << "100,5"
+                                  << "Строка %1: ключевая ставка должна быть числом от 0 до 100." << 1;
+        QTest::newRow("negative") << "01.07.2027"
+                                  << "-1"
+                                  << "Строка %1: ключевая ставка должна быть числом от 0 до 100." << 1;
+        QTest::newRow("percent sign") << "01.07.2027"
                                       << "16,5 %"
                                       << "" << -1;
     }
 
     void taxTableValidation() {
-        QFETCH(QString, year);
+        QFETCH(QString, date);
         QFETCH(QString, rate);
         QFETCH(QString, message);
         QFETCH(int, column);
         ui::TaxSettingsDialog d{deposit::TaxSettings()};
-        d.addYear();
-        d.RatesTable->item(5, 0)->setText(year);
-        d.RatesTable->item(5, 1)->setText(rate);
+        const int added = d.RatesTable->rowCount();
+        if (message.contains(QStringLiteral("%1")))
+            message = message.arg(added + 1);
+        d.addLine();
+        d.RatesTable->item(added, 0)->setText(date);
+        d.RatesTable->item(added, 1)->setText(rate);
         QString error;
         int row = -1, col = -1;
         const std::optional<deposit::TaxSettings> read = d.readSettings(&error, &row, &col);
         QCOMPARE(error, message);
         QCOMPARE(read.has_value(), message.isEmpty());
         if (read)
-            QCOMPARE(read->keyRates.size(), size_t(6));
+            QCOMPARE(read->keyRates.changes().size(), size_t(added + 1));
         else
-            QCOMPARE(std::make_pair(row, col), std::make_pair(5, column));
+            QCOMPARE(std::make_pair(row, col), std::make_pair(added, column));
 
         // OK with a wrong cell says so and keeps the window open.
         if (!read) {
@@ -291,8 +313,22 @@ private slots:
             d.accept();
             QCOMPARE(shown, QStringList{message});
             QCOMPARE(d.result(), int(QDialog::Rejected));
-            QCOMPARE(d.RatesTable->currentRow(), 5);
+            QCOMPARE(d.RatesTable->currentRow(), added);
         }
+    }
+
+    // The amounts of the dialog: the same range as the settings file takes.
+    void taxAmountsValidation() {
+        ui::TaxSettingsDialog d{deposit::TaxSettings()};
+        QString error;
+        d.OtherIncomeEdit->setText(QStringLiteral("-5"));
+        QVERIFY(!d.readSettings(&error));
+        QCOMPARE(error, QStringLiteral("Другие доходы должны быть числом рублей не меньше нуля."));
+        d.OtherIncomeEdit->setText(QString());
+        QCOMPARE(d.readSettings()->otherIncome, qint64(0));
+        d.InsuranceEdit->setText(QStringLiteral("10000000000000"));
+        QVERIFY(!d.readSettings(&error));
+        QCOMPARE(error, QStringLiteral("Страховая сумма должна быть числом рублей не меньше нуля."));
     }
 
     // The exports write what the tables show, readable by a CSV reader.

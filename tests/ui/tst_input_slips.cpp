@@ -136,7 +136,16 @@ private slots:
         // The same window with a deposit of a hundred trillion: the widths of very large amounts.
         ui::SetMemoLines(fixture::Controls(f).depositsEdit, {QStringLiteral("01.01.2024 100000000000000")});
         fixture::Controls(f).rateEdit->setText(QStringLiteral("10"));
+        // Amounts past whole kopecks are named before the results, from their first day.
+        QString warning;
+        ui::testing::PushModalScript([&warning](QDialog *w) {
+            warning = ui::testing::WindowText(w);
+            w->accept();
+        });
         f->computeDeposit();
+        QVERIFY2(warning.contains(QStringLiteral("С 01.01.2024 суммы слишком велики, "
+                                                 "чтобы считать их с точностью до копейки")),
+                 qPrintable(warning));
         const int ordinaryWidth = fixture::Controls(f).recordList->contentWidth();
         QVERIFY2(overflowWidth <= ordinaryWidth * 5 / 4,
                  qPrintable(QStringLiteral("%1 > %2").arg(overflowWidth).arg(ordinaryWidth)));

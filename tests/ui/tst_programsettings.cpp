@@ -2,6 +2,7 @@
 #include "common/test_main.h"
 #include "support/apptitle.h"
 #include "support/codepage.h"
+#include "support/dates.h"
 #include "support/linelist.h"
 #include "ui/common/programsettings.h"
 
@@ -38,7 +39,7 @@ private slots:
 
     // The start-up keeps the header, "Обновление" and "Файл" (with their defaults), then the
     // recent files, the window's place and the tax settings the file holds, in that order;
-    // everything else goes.
+    // everything else goes (the key rates of earlier versions' years within the shipped history too).
     void rebuildKeepsTheKnownKeysInOrder() {
         const QString header = QStringLiteral("[Программа: %1]").arg(support::AppTitle());
         struct Case {
@@ -56,8 +57,7 @@ private slots:
             {{QStringLiteral("КлючеваяСтавка2025=21"), QStringLiteral("НалогУчитывать=1"),
               QStringLiteral("КлючеваяСтавкаX=5"), QStringLiteral("СтраховаяСумма=1400000")},
              {header, QStringLiteral("Обновление=0"), QStringLiteral("Файл="),
-              QStringLiteral("НалогУчитывать=1"), QStringLiteral("СтраховаяСумма=1400000"),
-              QStringLiteral("КлючеваяСтавка2025=21")}},
+              QStringLiteral("НалогУчитывать=1"), QStringLiteral("СтраховаяСумма=1400000")}},
         };
         for (const Case &c : cases) {
             if (!c.before.isEmpty())
@@ -93,29 +93,42 @@ private slots:
     }
 
     void taxSettingsRoundTrip() {
+        const deposit::KeyRateChange june{support::EncodeDayNumber(2026, 6, 15), 18.5, {}};
+        // A shipped decision whose rate the user changed.
+        const deposit::KeyRateChange changedDecision{support::EncodeDayNumber(2025, 12, 22), 17, {}};
         {
             ui::ProgramSettings settings(ini_);
             const deposit::TaxSettings defaults = settings.taxSettings();
             QVERIFY(!defaults.apply);
             QCOMPARE(defaults.ratePercent, 13.0);
-            QCOMPARE(defaults.keyRates, deposit::TaxSettings().keyRates);
+            QCOMPARE(defaults.otherIncome, qint64(0));
+            QVERIFY(defaults.keyRates == deposit::ShippedKeyRates());
 
             deposit::TaxSettings changed;
             changed.apply = true;
             changed.ratePercent = 15;
-            changed.keyRates = {{2022, std::nullopt}, {2026, 16.5}};
+            changed.otherIncome = 123456789;
+            changed.keyRates.set(june);
+            changed.keyRates.set(changedDecision);
             QVERIFY(settings.setTaxSettings(changed));
         }
+        // Only the user's own lines are written, not the shipped history.
+        QVERIFY(support::DecodeCp1251(ReadBytes(ini_))
+                    .contains(QStringLiteral("КлючевыеСтавки=22.12.2025:17;15.06.2026:18.5")));
         {
             ui::ProgramSettings settings(ini_);
             const deposit::TaxSettings loaded = settings.taxSettings();
             QVERIFY(loaded.apply);
             QCOMPARE(loaded.ratePercent, 15.0);
-            QCOMPARE(loaded.keyRates,
-                     (std::map<int, std::optional<double>>{{2022, std::nullopt}, {2026, 16.5}}));
-            // The years taken out stay out after a second save.
+            QCOMPARE(loaded.otherIncome, qint64(123456789));
+            deposit::KeyRateHistory expected = deposit::ShippedKeyRates();
+            expected.set(june);
+            expected.set(changedDecision);
+            QVERIFY(loaded.keyRates == expected);
+            // The changed decision given back its rate is no longer the user's.
             deposit::TaxSettings again = loaded;
-            again.keyRates.erase(2026);
+            again.keyRates = deposit::ShippedKeyRates();
+            again.keyRates.set(june);
             QVERIFY(settings.setTaxSettings(again));
         }
         // Two starts of the program (each rebuilds the file) keep them.
@@ -124,7 +137,27 @@ private slots:
         const deposit::TaxSettings restarted = ui::ProgramSettings(ini_).taxSettings();
         QVERIFY(restarted.apply);
         QCOMPARE(restarted.ratePercent, 15.0);
-        QCOMPARE(restarted.keyRates, (std::map<int, std::optional<double>>{{2022, std::nullopt}}));
+        deposit::KeyRateHistory expected = deposit::ShippedKeyRates();
+        expected.set(june);
+        QVERIFY(restarted.keyRates == expected);
+        QVERIFY(support::DecodeCp1251(ReadBytes(ini_))
+                    .contains(QStringLiteral("КлючевыеСтавки=15.06.2026:18.5")));
+    }
+
+    // The key rates of the years that earlier versions kept: a year past the shipped history becomes
+    // a line from its 1st of January, the others give way to the history; the old keys go.
+    void oldYearKeyRatesAreCarriedOver() {
+        WriteLines(ini_, {QStringLiteral("[Программа: x]"), QStringLiteral("КлючеваяСтавка2021=освобожден"),
+                          QStringLiteral("КлючеваяСтавка2024=21"), QStringLiteral("КлючеваяСтавка2025=99"),
+                          QStringLiteral("КлючеваяСтавка2028=14,5"), QStringLiteral("НалогУчитывать=1")});
+        ui::ProgramSettings(ini_).rebuildWithDefaults(5);
+        const QString text = support::DecodeCp1251(ReadBytes(ini_));
+        QVERIFY(!text.contains(QStringLiteral("КлючеваяСтавка")));
+        const deposit::TaxSettings loaded = ui::ProgramSettings(ini_).taxSettings();
+        QVERIFY(loaded.apply);
+        deposit::KeyRateHistory expected = deposit::ShippedKeyRates();
+        expected.set({support::EncodeDayNumber(2028, 1, 1), 14.5, {}});
+        QVERIFY(loaded.keyRates == expected);
     }
 
     // A file that cannot be written: the setters say so, the memory copy keeps the value.

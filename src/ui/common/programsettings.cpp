@@ -2,6 +2,7 @@
 #include "ui/common/programsettings.h"
 
 #include "support/apptitle.h"
+#include "support/dates.h"
 
 #include <QtGlobal>
 
@@ -33,19 +34,61 @@ QString KeyWindow() {
     return QStringLiteral("Окно");
 }
 
-QString KeyRatePrefix() {
+// The key rate of a year as earlier versions kept it ("КлючеваяСтавка2023=15"): read once at the
+// start-up rebuild, where the years past the shipped history become dated lines.
+QString OldKeyRatePrefix() {
     return QStringLiteral("КлючеваяСтавка");
 }
 
-// The tax settings' own keys (the key rates of the years come as КлючеваяСтавкаYYYY).
+// The user's own key-rate lines, "dd.mm.yyyy:R" joined by ";".
+QString KeyUserRates() {
+    return QStringLiteral("КлючевыеСтавки");
+}
+
+QString KeyOtherIncome() {
+    return QStringLiteral("НалогДругиеДоходы");
+}
+
+// The tax settings' keys.
 const QStringList &TaxKeys() {
-    static const QStringList keys{QStringLiteral("НалогУчитывать"), QStringLiteral("НалогСтавка"),
-                                  QStringLiteral("НалогПоЗакону"), QStringLiteral("СтраховаяСумма")};
+    static const QStringList keys{QStringLiteral("НалогУчитывать"),
+                                  QStringLiteral("НалогСтавка"),
+                                  QStringLiteral("НалогПоЗакону"),
+                                  QStringLiteral("СтраховаяСумма"),
+                                  KeyOtherIncome(),
+                                  KeyUserRates()};
     return keys;
 }
 
-QString ExemptValue() {
-    return QStringLiteral("освобожден");
+deposit::KeyRateHistory ReadUserRates(const QString &text) {
+    deposit::KeyRateHistory history;
+    for (const QString &item : text.split(u';', Qt::SkipEmptyParts))
+        if (const std::optional<deposit::KeyRateChange> change = deposit::ReadKeyRateChange(item))
+            history.set(*change);
+    return history;
+}
+
+QString UserRatesText(const deposit::KeyRateHistory &history) {
+    QStringList items;
+    for (const deposit::KeyRateChange &change : history.changes())
+        items << deposit::KeyRateChangeText(change);
+    return items.join(u';');
+}
+
+// An amount of roubles as the settings keep it: whole roubles without decimals.
+QString RoublesValue(qint64 kopecks) {
+    return kopecks % 100 == 0 ? QString::number(kopecks / 100)
+                              : QString::number(double(kopecks) / 100, 'f', 2);
+}
+
+// Roubles with a point or a comma, from 0 up to the largest amount the tax dialog takes.
+std::optional<qint64> ReadRoubles(support::SettingsFile &store, const QString &key) {
+    const QString text = store.ReadString(key, QString(), false).trimmed();
+    bool ok = false;
+    const double value = QString(text).replace(u',', u'.').toDouble(&ok);
+    if (ok && value >= 0 && value < TaxSettingsAmountLimit)
+        return std::llround(value * 100);
+    return std::nullopt;
 }
 
 } // namespace
@@ -60,21 +103,38 @@ void ProgramSettings::rebuildWithDefaults(int recentFileCount) {
             keys.push_back({KeyRecent(i), QString()});
     if (file_.ValueExists(KeyWindow()))
         keys.push_back({KeyWindow(), QString()});
+    // The key rates of the years that earlier versions kept: a year past the shipped history
+    // becomes a line from its 1st of January; the others are the shipped history's own.
+    deposit::KeyRateHistory user = ReadUserRates(file_.ReadString(KeyUserRates(), QString(), false));
+    bool migrated = false;
+    const deposit::KeyRateHistory &shipped = deposit::ShippedKeyRates();
+    int shippedLastYear = 0, month = 0, day = 0;
+    if (!shipped.empty())
+        support::DecodeDayNumber(shipped.changes().back().day, shippedLastYear, month, day);
+    for (const QString &line : file_.Lines()) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QString key = line.left(eq).trimmed();
+        if (eq <= 0 || !key.startsWith(OldKeyRatePrefix()) || key == KeyUserRates())
+            continue;
+        bool ok = false;
+        const int year = key.mid(OldKeyRatePrefix().size()).toInt(&ok);
+        const std::optional<deposit::KeyRateChange> change =
+            ok && year > shippedLastYear && year <= 9999
+                ? deposit::ReadKeyRateChange(
+                      QStringLiteral("01.01.%1:%2").arg(year).arg(line.mid(eq + 1).trimmed()))
+                : std::nullopt;
+        if (change) {
+            user.set(*change);
+            migrated = true;
+        }
+    }
+    if (migrated)
+        file_.WriteString(KeyUserRates(), UserRatesText(user), false);
     // The tax settings live in the same file: the rebuild keeps the ones the user set (dropping
     // them would lose them at the start after next).
     for (const QString &key : TaxKeys())
         if (file_.ValueExists(key))
             keys.push_back({key, QString()});
-    for (const QString &line : file_.Lines()) {
-        const QString key = line.left(line.indexOf(u'=')).trimmed();
-        bool year = false;
-        if (line.contains(u'=') && key.startsWith(KeyRatePrefix()))
-            key.mid(KeyRatePrefix().size()).toInt(&year);
-        if (year && std::none_of(keys.begin(), keys.end(), [&key](const support::SettingsFile::KeptKey &k) {
-                return k.ident.compare(key, Qt::CaseInsensitive) == 0;
-            }))
-            keys.push_back({key, QString()});
-    }
     file_.RebuildWithDefaults({QStringLiteral("[Программа: %1]").arg(support::AppTitle())}, keys, true);
 }
 
@@ -126,69 +186,35 @@ deposit::TaxSettings ProgramSettings::taxSettings() {
     if (ok && rate > 0 && rate <= 100)
         settings.ratePercent = rate;
     settings.byLaw = store.ReadBool(QStringLiteral("НалогПоЗакону"), true, false);
-    const QString limitText = store.ReadString(QStringLiteral("СтраховаяСумма"), QString(), false).trimmed();
-    const double limit = QString(limitText).replace(u',', u'.').toDouble(&ok);
-    if (ok && limit >= 0 && limit < 1e15)
-        settings.insuranceLimit = std::llround(limit * 100);
-
-    std::map<int, std::optional<double>> table;
-    bool stored = false;
-    for (const QString &line : store.Lines()) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        if (!key.startsWith(KeyRatePrefix()))
-            continue;
-        const int year = key.mid(KeyRatePrefix().size()).toInt(&ok);
-        if (!ok || year < 1 || year > 9999)
-            continue;
-        stored = true;
-        const QString value = line.mid(eq + 1).trimmed();
-        if (value.isEmpty())
-            continue; // taken out of the table
-        if (value.compare(ExemptValue(), Qt::CaseInsensitive) == 0) {
-            table[year] = std::nullopt;
-            continue;
-        }
-        const double keyRate = QString(value).replace(u',', u'.').toDouble(&ok);
-        if (ok && keyRate >= 0 && keyRate <= 1000)
-            table[year] = keyRate;
-    }
-    if (stored)
-        settings.keyRates = std::move(table);
+    if (const std::optional<qint64> limit = ReadRoubles(store, QStringLiteral("СтраховаяСумма")))
+        settings.insuranceLimit = *limit;
+    if (const std::optional<qint64> other = ReadRoubles(store, KeyOtherIncome()))
+        settings.otherIncome = *other;
+    settings.keyRates = deposit::ShippedKeyRates().mergedWith(
+        ReadUserRates(store.ReadString(KeyUserRates(), QString(), false)));
     return settings;
+}
+
+deposit::KeyRateHistory UserKeyRates(const deposit::KeyRateHistory &history) {
+    const deposit::KeyRateHistory &shipped = deposit::ShippedKeyRates();
+    std::vector<deposit::KeyRateChange> own;
+    for (const deposit::KeyRateChange &change : history.changes()) {
+        const deposit::KeyRateChange *same = shipped.inForce(change.day);
+        if (!same || same->day != change.day || same->rate != change.rate)
+            own.push_back({change.day, change.rate, {}});
+    }
+    return deposit::KeyRateHistory(std::move(own));
 }
 
 bool ProgramSettings::setTaxSettings(const deposit::TaxSettings &settings) {
     support::SettingsFile &store = file_;
-    // Years that were in the store and are no longer in the table are emptied.
-    const QStringList lines = store.Lines();
-    for (const QString &line : lines) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        if (!key.startsWith(KeyRatePrefix()))
-            continue;
-        bool ok = false;
-        const int year = key.mid(KeyRatePrefix().size()).toInt(&ok);
-        if (ok && !settings.keyRates.count(year))
-            store.WriteString(key, QString(), false);
-    }
     store.WriteBool(QStringLiteral("НалогУчитывать"), settings.apply, false);
     store.WriteString(QStringLiteral("НалогСтавка"), QString::number(settings.ratePercent), false);
     store.WriteBool(QStringLiteral("НалогПоЗакону"), settings.byLaw, false);
-    store.WriteString(QStringLiteral("СтраховаяСумма"),
-                      settings.insuranceLimit % 100 == 0
-                          ? QString::number(settings.insuranceLimit / 100)
-                          : QString::number(double(settings.insuranceLimit) / 100, 'f', 2),
-                      false);
-    for (const auto &[year, rate] : settings.keyRates)
-        store.WriteString(KeyRatePrefix() + QString::number(year),
-                          rate ? QString::number(*rate) : ExemptValue(), false);
+    store.WriteString(QStringLiteral("СтраховаяСумма"), RoublesValue(settings.insuranceLimit), false);
+    store.WriteString(KeyOtherIncome(), RoublesValue(settings.otherIncome), false);
     // One write of the whole file at the end.
-    return store.WriteString(QStringLiteral("НалогСтавка"), QString::number(settings.ratePercent), true);
+    return store.WriteString(KeyUserRates(), UserRatesText(UserKeyRates(settings.keyRates)), true);
 }
 
 } // namespace ui

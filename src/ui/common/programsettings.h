@@ -40,13 +40,21 @@ public:
     QString windowPlace();
     bool setWindowPlace(const QString &place);
 
-    // "НалогУчитывать", "НалогСтавка", "НалогПоЗакону", "СтраховаяСумма" and "КлючеваяСтавка2023",
-    // ...: an exempt year has the value "освобожден", a year taken out of the table an empty value.
+    // "НалогУчитывать", "НалогСтавка", "НалогПоЗакону", "СтраховаяСумма", "НалогДругиеДоходы"
+    // (roubles) and "КлючевыеСтавки": the user's own key-rate lines ("dd.mm.yyyy:R" joined by ";"),
+    // set over the shipped history; the lines that only repeat the shipped history are not kept.
     deposit::TaxSettings taxSettings();
     bool setTaxSettings(const deposit::TaxSettings &settings);
 
 private:
     support::SettingsFile file_;
 };
+
+// The largest amount (roubles, exclusive) of the tax settings' amounts, for the reader and the
+// dialog alike.
+inline constexpr double TaxSettingsAmountLimit = 1e13;
+
+// The lines of a history that are not the shipped history's own (a changed rate, an added day).
+deposit::KeyRateHistory UserKeyRates(const deposit::KeyRateHistory &history);
 
 } // namespace ui

@@ -3,10 +3,12 @@
 #include "support/convert.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/messagebox.h"
+#include "ui/common/programsettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,17 +23,32 @@
 
 namespace ui {
 
+using deposit::DayNumber;
+
 namespace {
 
-const QString &ExemptText() {
-    static const QString text = QStringLiteral("освобожден");
-    return text;
-}
+enum RateColumn { DateColumn, RateValueColumn, SourceColumn };
 
-QTableWidgetItem *NewItem(const QString &text, bool right) {
+QTableWidgetItem *NewItem(const QString &text, bool right, bool editable) {
     auto *item = new QTableWidgetItem(text);
     item->setTextAlignment(Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft));
+    if (!editable)
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
+}
+
+QString OwnLineText() {
+    return QStringLiteral("ваша строка");
+}
+
+// Roubles typed with spaces between the thousands and a comma or a point.
+std::optional<qint64> TypedRoubles(QString text) {
+    text.remove(u' ').remove(QChar(0x00A0)).replace(u',', u'.');
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !(value >= 0) || value >= TaxSettingsAmountLimit)
+        return std::nullopt;
+    return std::llround(value * 100);
 }
 
 } // namespace
@@ -48,10 +65,7 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     auto *rateLabel = new QLabel(QStringLiteral("&Ставка налога:"), this);
     RateBox = new QComboBox(this);
     RateBox->setObjectName(QStringLiteral("RateBox"));
-    RateBox->addItem(
-        QStringLiteral(
-            "по закону: 13 %, с 2025 года 15 % с дохода сверх 2 400 000 ₽"),
-        0.0);
+    RateBox->addItem(QStringLiteral("по закону: 13 %, сверх порога 15 %"), 0.0);
     RateBox->addItem(QStringLiteral("13 %"), 13.0);
     RateBox->addItem(QStringLiteral("15 %"), 15.0);
     // A rate written into the settings file by hand stays as it is.
@@ -59,6 +73,15 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
         RateBox->addItem(support::PercentText(settings.ratePercent, 4) + QStringLiteral(" %"),
                          settings.ratePercent);
     RateBox->setCurrentIndex(settings.byLaw ? 0 : RateBox->findData(settings.ratePercent));
+
+    auto *otherLabel = new QLabel(QStringLiteral("&Другие доходы за год, ₽:"), this);
+    OtherIncomeEdit = new QLineEdit(support::GroupedKopecksText(settings.otherIncome, true), this);
+    OtherIncomeEdit->setObjectName(QStringLiteral("OtherIncomeEdit"));
+    OtherIncomeEdit->setToolTip(
+        QStringLiteral("Доходы, которые делят с процентами порог ставки 15 %: до 2024 года — все "
+                       "доходы по ставке 13 %, с 2025 года — доходы той же группы, что и проценты "
+                       "по вкладам (порог 2 400 000 ₽)"));
+    otherLabel->setBuddy(OtherIncomeEdit);
 
     auto *insuranceLabel =
         new QLabel(QStringLiteral("&Страховая сумма по вкладам, ₽:"), this);
@@ -70,55 +93,67 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     insuranceLabel->setBuddy(InsuranceEdit);
     rateLabel->setBuddy(RateBox);
 
-    auto *rule = new QLabel(
-        QStringLiteral(
-            "Налогом облагаются проценты за год сверх 1 000 000 ₽ × "
-            "наибольшая "
-            "ключевая "
-            "ставка "
-            "года. Год, которого нет в таблице, берет ставку последнего года перед ним; "
-            "«%1» — проценты года налогом не облагаются. Проценты за годы до %2 "
-            "налогом по этому правилу не облагаются.")
-            .arg(ExemptText())
-            .arg(deposit::TaxSettings::FirstTaxedYear),
-        this);
+    auto *rule =
+        new QLabel(QStringLiteral("Налогом облагаются проценты за год сверх "
+                                  "1 000 000 ₽ × наибольшая ключевая ставка "
+                                  "на 1-е число месяцев года: 13 %, а сверх "
+                                  "порога — 15 % (порог 5 000 000 ₽ до 2024 "
+                                  "года и 2 400 000 ₽ с 2025 года, его делят "
+                                  "с процентами другие доходы). Проценты за "
+                                  "2021 и 2022 годы и за годы до %1 налогом "
+                                  "не облагаются. Год после последнего "
+                                  "решения берет последнюю ставку.")
+                       .arg(deposit::TaxSettings::FirstTaxedYear),
+                   this);
     rule->setWordWrap(true);
 
-    RatesTable = new QTableWidget(0, 2, this);
+    RatesTable = new QTableWidget(0, 3, this);
     RatesTable->setObjectName(QStringLiteral("RatesTable"));
-    RatesTable->setHorizontalHeaderLabels({QStringLiteral("Год"), QStringLiteral("Ключевая ставка, %")});
+    RatesTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Действует с"), QStringLiteral("Ставка, %"), QStringLiteral("Источник")});
     RatesTable->verticalHeader()->hide();
     RatesTable->horizontalHeader()->setStretchLastSection(true);
     RatesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    RatesTable->setToolTip(
-        QStringLiteral("Наибольшая ключевая ставка года в процентах или «%1»").arg(ExemptText()));
-    for (const auto &[year, rate] : settings.keyRates) {
+    RatesTable->setToolTip(QStringLiteral("Решения Банка России о ключевой ставке. Ставку строки можно "
+                                          "изменить, свою строку — добавить и удалить"));
+    const deposit::KeyRateHistory &shipped = deposit::ShippedKeyRates();
+    for (const deposit::KeyRateChange &change : settings.keyRates.changes()) {
         const int row = RatesTable->rowCount();
+        const deposit::KeyRateChange *decision = shipped.inForce(change.day);
+        const bool isShipped = decision && decision->day == change.day;
         RatesTable->insertRow(row);
-        RatesTable->setItem(row, 0, NewItem(QString::number(year), false));
-        RatesTable->setItem(row, 1, NewItem(rate ? support::PercentText(*rate, 4) : ExemptText(), true));
+        RatesTable->setItem(row, DateColumn, NewItem(support::DateToText(change.day), false, !isShipped));
+        RatesTable->setItem(row, RateValueColumn, NewItem(support::PercentText(change.rate, 4), true, true));
+        QString source = isShipped ? decision->source : OwnLineText();
+        if (isShipped && decision->rate != change.rate)
+            source = QStringLiteral("изменено вами (было %1 %)").arg(support::PercentText(decision->rate, 4));
+        RatesTable->setItem(row, SourceColumn, NewItem(source, false, false));
     }
-    RatesTable->resizeColumnToContents(0);
-    RatesTable->setColumnWidth(0, std::max(RatesTable->columnWidth(0),
-                                           fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16));
+    RatesTable->resizeColumnsToContents();
+    RatesTable->setColumnWidth(SourceColumn, std::min(RatesTable->columnWidth(SourceColumn),
+                                                      fontMetrics().horizontalAdvance(QString(48, u'м'))));
+    if (RatesTable->rowCount() > 0)
+        RatesTable->scrollToBottom();
 
-    AddButton = new QPushButton(QStringLiteral("&Добавить год"), this);
+    AddButton = new QPushButton(QStringLiteral("&Добавить строку"), this);
     AddButton->setObjectName(QStringLiteral("AddButton"));
-    RemoveButton = new QPushButton(QStringLiteral("У&далить год"), this);
+    RemoveButton = new QPushButton(QStringLiteral("У&далить строку"), this);
     RemoveButton->setObjectName(QStringLiteral("RemoveButton"));
-    connect(AddButton, &QPushButton::clicked, this, [this] { addYear(); });
-    connect(RemoveButton, &QPushButton::clicked, this, [this] { removeSelectedYears(); });
+    connect(AddButton, &QPushButton::clicked, this, [this] { addLine(); });
+    connect(RemoveButton, &QPushButton::clicked, this, [this] { removeSelectedLines(); });
     connect(RatesTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { updateEnabled(); });
 
     QDialogButtonBox *buttons = NewOkCancelButtons(this);
 
-    auto *rateRow = new QHBoxLayout;
-    rateRow->addWidget(rateLabel);
-    rateRow->addWidget(RateBox, 1);
-    auto *insuranceRow = new QHBoxLayout;
-    insuranceRow->addWidget(insuranceLabel);
-    insuranceRow->addWidget(InsuranceEdit, 1);
+    auto *form = new QGridLayout;
+    form->addWidget(rateLabel, 0, 0);
+    form->addWidget(RateBox, 0, 1);
+    form->addWidget(otherLabel, 1, 0);
+    form->addWidget(OtherIncomeEdit, 1, 1);
+    form->addWidget(insuranceLabel, 2, 0);
+    form->addWidget(InsuranceEdit, 2, 1);
+    form->setColumnStretch(1, 1);
 
     auto *tableButtons = new QVBoxLayout;
     tableButtons->addWidget(AddButton);
@@ -128,53 +163,63 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     tableRow->addWidget(RatesTable, 1);
     tableRow->addLayout(tableButtons);
 
-    auto *group = new QGroupBox(QStringLiteral("Ключевая ставка по годам"), this);
+    auto *group = new QGroupBox(QStringLiteral("Ключевая ставка Банка России"), this);
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(rule);
     groupLayout->addLayout(tableRow);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ApplyBox);
-    layout->addLayout(rateRow);
-    layout->addLayout(insuranceRow);
+    layout->addLayout(form);
     layout->addWidget(group, 1);
     layout->addWidget(buttons);
 
     connect(ApplyBox, &QCheckBox::toggled, this, [this] { updateEnabled(); });
     updateEnabled();
-    resize(std::max(sizeHint().width(), 460), std::max(sizeHint().height(), 420));
+    resize(std::max(sizeHint().width(), 560), std::max(sizeHint().height(), 480));
+}
+
+bool TaxSettingsDialog::isShippedRow(int row) const {
+    const QTableWidgetItem *item = RatesTable->item(row, DateColumn);
+    return item && !(item->flags() & Qt::ItemIsEditable);
 }
 
 void TaxSettingsDialog::updateEnabled() {
-    RemoveButton->setEnabled(RatesTable->selectionModel()->hasSelection());
+    const QModelIndexList selected = RatesTable->selectionModel()->selectedRows();
+    RemoveButton->setEnabled(!selected.isEmpty() &&
+                             std::none_of(selected.begin(), selected.end(), [this](const QModelIndex &index) {
+                                 return isShippedRow(index.row());
+                             }));
 }
 
-void TaxSettingsDialog::addYear() {
+void TaxSettingsDialog::addLine() {
     const int rows = RatesTable->rowCount();
-    int year = deposit::TaxSettings::FirstTaxedYear;
+    // The day after the latest line (today, when that is later), its rate copied.
+    DayNumber day = DayNumber(support::NowDateTime());
     QString rate;
     for (int r = 0; r < rows; ++r) {
-        bool ok = false;
-        const QTableWidgetItem *item = RatesTable->item(r, 0);
-        const int y = item ? item->text().trimmed().toInt(&ok) : 0;
-        if (ok && y >= year) {
-            year = y + 1;
-            const QTableWidgetItem *value = RatesTable->item(r, 1);
-            rate = value ? value->text() : QString();
+        double date = 0;
+        const QTableWidgetItem *item = RatesTable->item(r, DateColumn);
+        if (item && support::TextToDate(item->text().trimmed(), date) && DayNumber(date) >= day) {
+            day = DayNumber(date) + 1;
         }
+        if (const QTableWidgetItem *value = RatesTable->item(r, RateValueColumn); value && r == rows - 1)
+            rate = value->text();
     }
     RatesTable->insertRow(rows);
-    RatesTable->setItem(rows, 0, NewItem(QString::number(year), false));
-    RatesTable->setItem(rows, 1, NewItem(rate, true));
-    RatesTable->setCurrentCell(rows, 1);
-    RatesTable->scrollToItem(RatesTable->item(rows, 1));
+    RatesTable->setItem(rows, DateColumn, NewItem(support::DateToText(day), false, true));
+    RatesTable->setItem(rows, RateValueColumn, NewItem(rate, true, true));
+    RatesTable->setItem(rows, SourceColumn, NewItem(OwnLineText(), false, false));
+    RatesTable->setCurrentCell(rows, RateValueColumn);
+    RatesTable->scrollToItem(RatesTable->item(rows, RateValueColumn));
     RatesTable->setFocus();
 }
 
-void TaxSettingsDialog::removeSelectedYears() {
+void TaxSettingsDialog::removeSelectedLines() {
     std::set<int> rows;
-    for (const QModelIndex &index : RatesTable->selectionModel()->selectedIndexes())
-        rows.insert(index.row());
+    for (const QModelIndex &index : RatesTable->selectionModel()->selectedRows())
+        if (!isShippedRow(index.row()))
+            rows.insert(index.row());
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
         RatesTable->removeRow(*it);
     updateEnabled();
@@ -196,51 +241,41 @@ std::optional<deposit::TaxSettings> TaxSettingsDialog::readSettings(QString *err
     settings.byLaw = RateBox->currentIndex() == 0;
     if (!settings.byLaw)
         settings.ratePercent = RateBox->currentData().toDouble();
-    {
-        QString limitText = InsuranceEdit->text();
-        limitText.remove(u' ').remove(QChar(0x00A0)).replace(u',', u'.');
-        bool ok = false;
-        const double limit = limitText.toDouble(&ok);
-        if (!ok || !(limit >= 0) || limit >= 1e13)
-            return fail(QStringLiteral("Страховая сумма должна быть числом рублей не меньше нуля."), -1, -1);
-        settings.insuranceLimit = std::llround(limit * 100);
-    }
-    settings.keyRates.clear();
+    const std::optional<qint64> limit = TypedRoubles(InsuranceEdit->text());
+    if (!limit)
+        return fail(QStringLiteral("Страховая сумма должна быть числом рублей не меньше нуля."), -1, -1);
+    settings.insuranceLimit = *limit;
+    const std::optional<qint64> other =
+        TypedRoubles(OtherIncomeEdit->text().isEmpty() ? QStringLiteral("0") : OtherIncomeEdit->text());
+    if (!other)
+        return fail(QStringLiteral("Другие доходы должны быть числом рублей не меньше нуля."), -1, -1);
+    settings.otherIncome = *other;
+
+    const deposit::KeyRateHistory &shipped = deposit::ShippedKeyRates();
+    std::vector<deposit::KeyRateChange> changes;
+    std::set<DayNumber> days;
     for (int r = 0; r < RatesTable->rowCount(); ++r) {
-        const QTableWidgetItem *yearItem = RatesTable->item(r, 0);
-        const QTableWidgetItem *rateItem = RatesTable->item(r, 1);
-        const QString yearText = yearItem ? yearItem->text().trimmed() : QString();
+        const QTableWidgetItem *dateItem = RatesTable->item(r, DateColumn);
+        const QTableWidgetItem *rateItem = RatesTable->item(r, RateValueColumn);
+        const QString dateText = dateItem ? dateItem->text().trimmed() : QString();
         const QString rateText = rateItem ? rateItem->text().trimmed() : QString();
-        bool ok = false;
-        const int year = yearText.toInt(&ok);
-        if (!ok || year < deposit::TaxSettings::FirstTaxedYear || year > 9999)
-            return fail(QStringLiteral("Строка %1: год должен быть целым числом от %2 до 9999.")
-                            .arg(r + 1)
-                            .arg(deposit::TaxSettings::FirstTaxedYear),
-                        r, 0);
-        if (settings.keyRates.count(year))
-            return fail(QStringLiteral("Год %1 указан в таблице дважды.").arg(year), r, 0);
-        if (rateText.isEmpty())
+        const std::optional<deposit::KeyRateChange> change = deposit::ReadKeyRateChange(
+            dateText + u':' + (rateText.isEmpty() ? QStringLiteral("x") : rateText));
+        if (!deposit::ReadKeyRateChange(dateText + QStringLiteral(":0")))
+            return fail(QStringLiteral("Строка %1: нужна дата дд.мм.гггг.").arg(r + 1), r, DateColumn);
+        if (!change)
             return fail(
-                QStringLiteral("Укажите ключевую ставку %1 года или «%2».").arg(year).arg(ExemptText()), r,
-                1);
-        if (rateText.compare(ExemptText(), Qt::CaseInsensitive) == 0) {
-            settings.keyRates[year] = std::nullopt;
-            continue;
-        }
-        QString number = rateText;
-        if (number.endsWith(u'%'))
-            number.chop(1);
-        number = number.trimmed().replace(u',', u'.');
-        const double rate = number.toDouble(&ok);
-        if (!ok || !(rate >= 0) || rate > 100)
-            return fail(
-                QStringLiteral("Ключевая ставка %1 года должна быть числом от 0 до 100 или словом «%2».")
-                    .arg(year)
-                    .arg(ExemptText()),
-                r, 1);
-        settings.keyRates[year] = rate;
+                QStringLiteral("Строка %1: ключевая ставка должна быть числом от 0 до 100.").arg(r + 1), r,
+                RateValueColumn);
+        if (!days.insert(change->day).second)
+            return fail(QStringLiteral("Дата %1 указана в таблице дважды.").arg(dateText), r, DateColumn);
+        deposit::KeyRateChange line = *change;
+        if (const deposit::KeyRateChange *decision = shipped.inForce(line.day);
+            decision && decision->day == line.day)
+            line.source = decision->source;
+        changes.push_back(line);
     }
+    settings.keyRates = deposit::KeyRateHistory(std::move(changes));
     return settings;
 }
 

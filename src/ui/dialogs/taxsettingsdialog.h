@@ -1,7 +1,8 @@
 // "Налог на проценты": whether the yearly summary takes the tax on deposit interest off, its rate
-// (by law, or a flat 13 % or 15 %), the deposit insurance limit and the table of the highest key rate of each
-// year ("освобожден" for a year without the tax). OK checks the table and keeps the window open at the first
-// wrong cell.
+// (by law, or a flat 13 % or 15 %), the person's other income that shares the threshold of the 15 %
+// rate, the deposit insurance limit and the key-rate history (the shipped decisions, whose rates the
+// user may change, and lines of the user's own). OK checks the table and keeps the window open at the
+// first wrong cell.
 #pragma once
 
 #include "deposit/yearly.h"
@@ -28,22 +29,24 @@ public:
     // The settings of the last OK.
     const deposit::TaxSettings &settings() const { return m_settings; }
 
-    // A new row for the year after the last one (its key rate copied), selected for editing.
-    void addYear();
-    // Takes out the selected rows.
-    void removeSelectedYears();
+    // A new line of the user's own after the last one (its rate copied), selected for editing.
+    void addLine();
+    // Takes out the selected lines of the user's own (the shipped decisions stay).
+    void removeSelectedLines();
 
     void accept() override;
 
     QCheckBox *ApplyBox = nullptr;
-    QComboBox *RateBox = nullptr;       // item 0: by law (13 % and 15 % above the threshold)
-    QLineEdit *InsuranceEdit = nullptr; // the deposit insurance limit, roubles
+    QComboBox *RateBox = nullptr;         // item 0: by law (13 % and 15 % above the threshold)
+    QLineEdit *InsuranceEdit = nullptr;   // the deposit insurance limit, roubles
+    QLineEdit *OtherIncomeEdit = nullptr; // the other income of the year, roubles
     QTableWidget *RatesTable = nullptr;
     QPushButton *AddButton = nullptr;
     QPushButton *RemoveButton = nullptr;
 
 private:
     void updateEnabled();
+    bool isShippedRow(int row) const;
     deposit::TaxSettings m_settings;
 };
 

@@ -188,7 +188,7 @@ private:
     bool closeNotepads();
     void setResultsStale(bool stale);
     // Recent files and the window's place.
-    void showInputWarnings(const deposit::CalculationRequest &request);
+    void showInputWarnings(const deposit::CalculationRequest &request, const deposit::DepositRun &run);
     void rememberRecentFile(const QString &fileName);
     void forgetRecentFile(const QString &fileName);
     void writeRecentFiles(const QStringList &files);

@@ -126,17 +126,19 @@ void MainWindow::computeDeposit() {
     request.yearsText = yearsEdit->text();
     request.rateText = rateEdit->text();
     request.settings = depositSettings;
-    showInputWarnings(request);
-
-    {
-        const QSignalBlocker block(recordList);
-        recordList->clear();
-    }
     request.now = support::NowDateTime();
     request.payout = interestPaidOut();
     // Texts that cannot be read count as 0, each shown in the order the calculation comes to it.
     const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
     deposit::DepositRun run = deposit::ComputeDeposit(plan);
+    // The warnings come before the results: what was read otherwise than typed, and what the run
+    // did that no bank does.
+    showInputWarnings(request, run);
+
+    {
+        const QSignalBlocker block(recordList);
+        recordList->clear();
+    }
     const QStringList diagnostics = deposit::DiagnosticMessages(plan, run);
     if (!diagnostics.isEmpty() || run.overflow)
         settleEntryLists();
@@ -150,9 +152,13 @@ void MainWindow::computeDeposit() {
 
 // Everything that is read otherwise than it was typed, in one message; the first such line of
 // the lists is selected. The calculation then runs on what was read.
-void MainWindow::showInputWarnings(const deposit::CalculationRequest &request) {
-    const std::vector<deposit::InputWarning> warnings = deposit::CheckCalculationInputs(request);
+void MainWindow::showInputWarnings(const deposit::CalculationRequest &request,
+                                   const deposit::DepositRun &run) {
+    std::vector<deposit::InputWarning> warnings = deposit::CheckCalculationInputs(request);
     QStringList messages = std::exchange(m_fileWarnings, {});
+    const bool misread = !messages.isEmpty() || !warnings.empty();
+    for (deposit::InputWarning &w : deposit::RunWarnings(run))
+        warnings.push_back(std::move(w));
     messages += deposit::WarningMessages(warnings);
     if (messages.isEmpty())
         return;
@@ -173,8 +179,10 @@ void MainWindow::showInputWarnings(const deposit::CalculationRequest &request) {
         messages << QStringLiteral("... и еще %1").arg(total - kShown);
     }
     ShowDialog(QString(),
-               QStringLiteral("Некоторые данные прочитаны не так, как записаны; расчет выполнен по "
-                              "прочитанному:\n\n") +
+               (misread
+                    ? QStringLiteral("Некоторые данные прочитаны не так, как записаны; расчет выполнен по "
+                                     "прочитанному:\n\n")
+                    : QStringLiteral("Расчет выполнен по записанному, но обратите внимание:\n\n")) +
                    messages.join(u'\n'),
                QString(), QString(), QString(), DialogKind::Warning);
 }
