@@ -1,6 +1,9 @@
 // A bank statement checked against the calculation: each interest credit of the bank beside the
 // calculation's credit of that day, over the statement's period, and the search for the rounding
-// and year-end rules under which the calculation gives every credit of the statement.
+// and year-end rules under which the calculation gives every credit of the statement. For a
+// deposit that pays its interest out, the credits compared are the payouts: the bank's transfers
+// of interest (each with the credit it transfers, when the statement shows both) beside the
+// calculation's payouts.
 #pragma once
 
 #include "deposit/engine.h"
@@ -14,8 +17,8 @@
 
 namespace deposit {
 
-// Whether a record of the calculation is an interest credit the bank's statement shows: the one
-// place that decides which kinds of record are compared.
+// Whether a record of the calculation is an interest credit the bank's statement shows (an accrual
+// or a payout): the one place that decides which kinds of record are compared.
 bool IsInterestCredit(const DepositRecord &record);
 
 // One day with an interest credit on either side.
