@@ -459,9 +459,11 @@ void StatementCheckDialog::undoAppliedRules() {
 }
 
 void StatementCheckDialog::takeOperations() {
+    // The interest, credited or paid out, is the calculation's own work: never a line of a list.
     std::vector<const deposit::StatementRow *> rows;
     for (const deposit::StatementRow &row : m_statement.rows)
-        if (row.kind != deposit::StatementRowKind::Interest)
+        if (row.kind == deposit::StatementRowKind::Deposit ||
+            row.kind == deposit::StatementRowKind::Withdrawal)
             rows.push_back(&row);
     std::stable_sort(
         rows.begin(), rows.end(),
