@@ -108,6 +108,12 @@ StatementCheck CompareStatement(const DepositRun &run, const Statement &statemen
                    statement.lastDay);
 }
 
+QString PayoutModeNote(const DepositPlan &plan, const Statement &statement) {
+    if (plan.payout || statement.count(StatementRowKind::Payout) == 0)
+        return {};
+    return QStringLiteral("В выписке проценты выплачиваются, а в расчете капитализируются");
+}
+
 QString AccrualNoun(qint64 n) {
     const qint64 tens = n % 100, ones = n % 10;
     if (tens >= 11 && tens <= 14)

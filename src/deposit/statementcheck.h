@@ -55,6 +55,11 @@ std::vector<CreditDay> CalculationCredits(const DepositRun &run);
 
 StatementCheck CompareStatement(const DepositRun &run, const Statement &statement);
 
+// "В выписке проценты выплачиваются, а в расчете капитализируются" when the statement pays
+// interest out and the calculation capitalises it (its balance then differs from the bank's);
+// empty otherwise.
+QString PayoutModeNote(const DepositPlan &plan, const Statement &statement);
+
 // "Все 24 начисления совпадают" or "Расхождения в 3 из 24 начислений, всего −0,04
 // ₽".
 QString CheckVerdict(const StatementCheck &check);

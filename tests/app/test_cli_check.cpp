@@ -130,7 +130,20 @@ TEST_F(CliCheckTest, PaidOutInterestIsCheckedAgainstThePayouts) {
         EXPECT_EQ(text.exitCode, 0);
         EXPECT_TRUE(text.out.contains(QStringLiteral("Все 12 начислений совпадают")))
             << text.out.toStdString();
+        EXPECT_FALSE(text.out.contains(QStringLiteral("капитализируются")));
     }
+    // The same deposit capitalising its interest: the payouts differ, and the output says why.
+    QFile file(payoutCalculation());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString name = writeFile(QStringLiteral("капитализация.zsr"),
+                                   file.readAll().replace(QByteArray("Payout=1\r\n"), QByteArray()));
+    const Output o =
+        run({QStringLiteral("--check"), name, QStringLiteral("--statement"), payoutStatement(false)});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(
+        o.out.contains(QStringLiteral("Расхождения в 11 из 12 начислений")) &&
+        o.out.contains(QStringLiteral("В выписке проценты выплачиваются, а в расчете капитализируются\n")))
+        << o.out.toStdString();
 }
 
 TEST_F(CliCheckTest, MatchingStatementGivesStatusZero) {

@@ -316,6 +316,14 @@ TEST_F(StatementTest, PaidOutDepositMatchesItsPayoutsInEveryStatementStyle) {
         ComputeDeposit(capitalising), ReadStatementText(PayoutStatement(paid, {true, false, false})));
     EXPECT_TRUE(check.rows[0].matches());
     EXPECT_EQ(check.differ, 11);
+    // And the check says why.
+    const Statement paying = ReadStatementText(PayoutStatement(paid, {false, false, false}));
+    EXPECT_EQ(PayoutModeNote(capitalising, paying),
+              QStringLiteral("В выписке проценты выплачиваются, а в расчете капитализируются"));
+    EXPECT_EQ(PayoutModeNote(plan, paying), QString());
+    EXPECT_EQ(PayoutModeNote(capitalising, ReadStatementBytes(WriteStatement(ComputeDeposit(capitalising),
+                                                                             {u';', false, true, false}))),
+              QString());
 }
 
 TEST_F(StatementTest, TransferIsPairedWithACreditOfItsAmountUpToTenDaysOld) {

@@ -244,6 +244,11 @@ private slots:
     }
 
     void paidOutDepositMatchesAndTakesOnlyItsOperations() {
+        // Checked while the calculation still capitalises: the summary says what is wrong.
+        runCheck(writeStatement(PayoutStatement(true)), [](ui::StatementCheckDialog *d) {
+            QVERIFY(d->summaryLabel->text().contains(
+                QStringLiteral("В выписке проценты выплачиваются, а в расчете капитализируются.")));
+        });
         f.form->setInterestPaidOut(true);
         f.form->applyOptionFlags(QStringLiteral("11001")); // the nearest kopeck, nothing carried on
         for (const bool withCredits : {true, false}) {
@@ -257,6 +262,7 @@ private slots:
                 QCOMPARE(d->check().firstMismatch(), support::EncodeDayNumber(2021, 7, 10));
                 QCOMPARE(d->statement().count(deposit::StatementRowKind::Payout), 24);
                 QCOMPARE(d->statement().count(deposit::StatementRowKind::Interest), withCredits ? 24 : 0);
+                QVERIFY(!d->summaryLabel->text().contains(QStringLiteral("капитализируются")));
                 QVERIFY(d->takeButton->isEnabled());
                 ui::testing::PushModalScript([](QDialog *w) {
                     QVERIFY(ui::testing::WindowText(w).contains(QStringLiteral("пополнений: 2, снятий: 1")));
