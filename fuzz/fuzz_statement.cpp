@@ -5,7 +5,9 @@
 // execution
 //   1. reads the statement with the columns it finds and checks what the reader promises: every
 //      row has a valid date and a positive amount below 10^15 roubles, rows and unread rows carry
-//      line numbers inside the text, in order, and the period spans every row;
+//      line numbers inside the text, in order, and the period spans every row; a credit and the
+//      payout that transfers it name each other and have one amount, the transfer no earlier than
+//      the credit and at most kPayoutTransferDays after it;
 //   2. reads it again with columns taken from the input's first byte (the column picker);
 //   3. compares it with a calculation and runs the rules search: every credit day of either side
 //      is one row, and the counts add up.
@@ -30,6 +32,15 @@ void CheckStatement(const Statement &s, const QString &text) {
         FUZZ_CHECK(r.line >= 1 && r.line <= lines && r.line > previous);
         FUZZ_CHECK(r.day >= s.firstDay && r.day <= s.lastDay);
         previous = r.line;
+        if (r.pair < 0)
+            continue;
+        FUZZ_CHECK(size_t(r.pair) < s.rows.size());
+        const StatementRow &other = s.rows[size_t(r.pair)];
+        FUZZ_CHECK(other.pair == int(&r - s.rows.data()) && other.kopecks == r.kopecks);
+        const StatementRow &credit = r.kind == StatementRowKind::Interest ? r : other;
+        const StatementRow &transfer = r.kind == StatementRowKind::Interest ? other : r;
+        FUZZ_CHECK(credit.kind == StatementRowKind::Interest && transfer.kind == StatementRowKind::Payout);
+        FUZZ_CHECK(transfer.day >= credit.day && transfer.day - credit.day <= kPayoutTransferDays);
     }
     for (const StatementProblem &p : s.problems) {
         FUZZ_CHECK(p.line >= 1 && p.line <= lines);

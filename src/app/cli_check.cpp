@@ -148,6 +148,8 @@ int RunCheckCli(const QStringList &args) {
             out += u'\n';
         }
         out += u'\n' + deposit::CheckVerdict(check) + u'\n';
+        if (const QString note = deposit::PayoutModeNote(plan, statement); !note.isEmpty())
+            out += note + u'\n';
         for (const deposit::StatementProblem &p : statement.problems)
             out += QStringLiteral("Строка %1 выписки не прочитана: %2\n").arg(p.line).arg(p.reason);
         out += QStringLiteral("\nПравила, при которых совпадают все начисления выписки:\n");

@@ -6,6 +6,11 @@
 // splits the first lines into the same number of fields most often (a decimal comma in the amounts
 // splits them unevenly). Text whose first line is a date, spaces and an amount is read as plain
 // pasted lines "dd.mm.yyyy amount", each an interest credit.
+//
+// Money out that speaks of interest is the interest paid out. A bank that credits the interest to
+// the deposit and transfers it out at once prints both rows: the transfer of a credit's amount on
+// its day or within kPayoutTransferDays after it is paired with that credit, the oldest credit
+// first, so that the two rows make one payout.
 #include "deposit/statement.h"
 
 #include "support/codepage.h"
@@ -17,7 +22,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <map>
+#include <numeric>
 
 namespace deposit {
 
@@ -157,6 +165,49 @@ QString Quoted(const QString &text) {
     return u'"' + text + u'"';
 }
 
+bool ContainsAny(const QString &text, std::initializer_list<const char16_t *> words) {
+    for (const char16_t *w : words)
+        if (text.contains(QString::fromUtf16(w)))
+            return true;
+    return false;
+}
+
+// Pairs each payout with the oldest unpaired credit of its amount that it may transfer.
+void PairPayouts(std::vector<StatementRow> &rows) {
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    // By day; on one day the credits before the transfers, whichever the bank printed first.
+    std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) {
+        const StatementRow &x = rows[a], &y = rows[b];
+        if (x.day != y.day)
+            return x.day < y.day;
+        return x.kind == StatementRowKind::Interest && y.kind != StatementRowKind::Interest;
+    });
+    std::map<qint64, std::deque<size_t>> waiting; // unpaired credits by amount, oldest first
+    for (const size_t i : order) {
+        StatementRow &r = rows[i];
+        if (r.kind == StatementRowKind::Interest) {
+            waiting[r.kopecks].push_back(i);
+            continue;
+        }
+        if (r.kind != StatementRowKind::Payout)
+            continue;
+        const auto it = waiting.find(r.kopecks);
+        if (it == waiting.end())
+            continue;
+        std::deque<size_t> &credits = it->second;
+        // A credit too old for this transfer is too old for every later one.
+        while (!credits.empty() && rows[credits.front()].day < r.day - kPayoutTransferDays)
+            credits.pop_front();
+        if (credits.empty())
+            continue;
+        const size_t credit = credits.front();
+        credits.pop_front();
+        r.pair = int(credit);
+        rows[credit].pair = int(i);
+    }
+}
+
 } // namespace
 
 int Statement::count(StatementRowKind kind) const {
@@ -232,6 +283,13 @@ bool IsInterestDescription(const QString &description) {
     const QString d = Folded(description);
     return d.contains(QStringLiteral("процент")) || d.contains(QStringLiteral("капитализац")) ||
            d.contains(u'%');
+}
+
+bool IsInterestPayoutDescription(const QString &description) {
+    const QString d = Folded(description);
+    if (!d.contains(QStringLiteral("процент")) && !d.contains(u'%'))
+        return false;
+    return !ContainsAny(d, {u"налог", u"ндфл", u"удержан", u"комисс", u"штраф", u"возврат", u"сторн"});
 }
 
 StatementColumns FindStatementColumns(const QStringList &headings) {
@@ -399,12 +457,15 @@ Statement ReadStatementText(const QString &text, const StatementColumns *columns
             }
         } else if (amount >= 0 && IsInterestDescription(r.description)) {
             r.kind = StatementRowKind::Interest;
+        } else if (amount < 0 && IsInterestPayoutDescription(r.description)) {
+            r.kind = StatementRowKind::Payout;
         } else {
             r.kind = amount >= 0 ? StatementRowKind::Deposit : StatementRowKind::Withdrawal;
         }
         r.kopecks = std::abs(amount);
         s.rows.push_back(std::move(r));
     }
+    PairPayouts(s.rows);
     if (!s.rows.empty()) {
         const auto [lo, hi] =
             std::minmax_element(s.rows.begin(), s.rows.end(),

@@ -1,6 +1,7 @@
 // A bank statement read from a file or from pasted text: CSV, TSV or plain lines, UTF-8 or
-// Windows-1251. Its rows are the bank's interest credits, the deposits (money in) and the
-// withdrawals (money out); every row that cannot be read is kept with its line number and reason.
+// Windows-1251. Its rows are the bank's interest credits, the interest it pays out, the deposits
+// (money in) and the withdrawals (money out); every row that cannot be read is kept with its line
+// number and reason.
 #pragma once
 
 #include "deposit/entrylines.h"
@@ -16,6 +17,8 @@ namespace deposit {
 
 enum class StatementRowKind : quint8 {
     Interest,   // the bank's interest credit (its description speaks of interest)
+    Payout,     // interest paid out: money out whose description speaks of interest
+                // ("Перечисление процентов на карту")
     Deposit,    // money in
     Withdrawal, // money out
 };
@@ -26,6 +29,10 @@ struct StatementRow {
     qint64 kopecks = 0; // the amount, always positive: the kind tells the direction
     StatementRowKind kind = StatementRowKind::Deposit;
     QString description;
+    // An interest credit and the payout that transfers it out of the deposit (the same amount, that
+    // day or a few days later) name each other's index in Statement::rows; -1 for any other row.
+    // Such a pair is one payout of the bank, on the credit's day.
+    int pair = -1;
 };
 
 // A row that could not be read.
@@ -84,6 +91,13 @@ bool ReadStatementDate(QStringView text, DayNumber &day);
 bool ReadStatementAmount(QStringView text, qint64 &kopecks);
 // Whether a row's description speaks of interest: "процент", "капитализац" or "%".
 bool IsInterestDescription(const QString &description);
+// Whether money out with this description is interest paid out: it speaks of interest ("процент"
+// or "%") and not of the tax, a commission, a fine or interest taken back ("Удержание НДФЛ с
+// процентов", "Возврат излишне начисленных процентов").
+bool IsInterestPayoutDescription(const QString &description);
+// The days after an interest credit within which the bank's transfer of the same amount is taken
+// for its payout: the longest holidays of the year (the New Year's) delay it at most this long.
+constexpr int kPayoutTransferDays = 10;
 // The columns named by these headings ("Дата операции", "Сумма", "Приход", "Назначение"...).
 StatementColumns FindStatementColumns(const QStringList &headings);
 

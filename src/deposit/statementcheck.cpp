@@ -20,11 +20,13 @@ qint64 ToKopecks(double roubles) {
     return roubles < 0 ? qint64(-9e15) : qint64(9e15);
 }
 
-// The statement's interest credits by day (of several on one day, their sum and the first line).
+// The statement's interest credits and payouts by day (of several on one day, their sum and the
+// first line). A credit transferred out is one payout, counted on the credit's day.
 std::map<DayNumber, std::pair<qint64, int>> StatementCredits(const Statement &statement) {
     std::map<DayNumber, std::pair<qint64, int>> credits;
     for (const StatementRow &r : statement.rows) {
-        if (r.kind != StatementRowKind::Interest)
+        const bool lonePayout = r.kind == StatementRowKind::Payout && r.pair < 0;
+        if (r.kind != StatementRowKind::Interest && !lonePayout)
             continue;
         auto [it, fresh] = credits.try_emplace(r.day, 0, r.line);
         it->second.first += r.kopecks;
@@ -104,6 +106,12 @@ std::vector<CreditDay> CalculationCredits(const DepositRun &run) {
 StatementCheck CompareStatement(const DepositRun &run, const Statement &statement) {
     return Compare(CalculationCredits(run), StatementCredits(statement), statement.firstDay,
                    statement.lastDay);
+}
+
+QString PayoutModeNote(const DepositPlan &plan, const Statement &statement) {
+    if (plan.payout || statement.count(StatementRowKind::Payout) == 0)
+        return {};
+    return QStringLiteral("В выписке проценты выплачиваются, а в расчете капитализируются");
 }
 
 QString AccrualNoun(qint64 n) {

@@ -1,6 +1,9 @@
 // A bank statement checked against the calculation: each interest credit of the bank beside the
 // calculation's credit of that day, over the statement's period, and the search for the rounding
-// and year-end rules under which the calculation gives every credit of the statement.
+// and year-end rules under which the calculation gives every credit of the statement. For a
+// deposit that pays its interest out, the credits compared are the payouts: the bank's transfers
+// of interest (each with the credit it transfers, when the statement shows both) beside the
+// calculation's payouts.
 #pragma once
 
 #include "deposit/engine.h"
@@ -14,8 +17,8 @@
 
 namespace deposit {
 
-// Whether a record of the calculation is an interest credit the bank's statement shows: the one
-// place that decides which kinds of record are compared.
+// Whether a record of the calculation is an interest credit the bank's statement shows (an accrual
+// or a payout): the one place that decides which kinds of record are compared.
 bool IsInterestCredit(const DepositRecord &record);
 
 // One day with an interest credit on either side.
@@ -51,6 +54,11 @@ struct CreditDay {
 std::vector<CreditDay> CalculationCredits(const DepositRun &run);
 
 StatementCheck CompareStatement(const DepositRun &run, const Statement &statement);
+
+// "В выписке проценты выплачиваются, а в расчете капитализируются" when the statement pays
+// interest out and the calculation capitalises it (its balance then differs from the bank's);
+// empty otherwise.
+QString PayoutModeNote(const DepositPlan &plan, const Statement &statement);
 
 // "Все 24 начисления совпадают" or "Расхождения в 3 из 24 начислений, всего −0,04
 // ₽".

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,7 +59,92 @@ protected:
     }
 
     Output run(const QStringList &args) { return runWith(args, {}); }
+
+    // 200 000 at 9 % from 10.02.2021 for a year, the interest paid out monthly, rounded to the
+    // nearest kopeck with nothing carried on.
+    QString payoutCalculation() {
+        return writeFile(QStringLiteral("выплата.zsr"),
+                         support::EncodeCp1251(QStringLiteral(
+                             "Interval=1\r\nPeriod=1\r\nProcent=9\r\nProlong=\r\nDop=\r\nNo=\r\n"
+                             "Round=11001\r\nPayout=1\r\n[Приход]\r\n10.02.2021 200000\r\n[Расход]\r\n")));
+    }
+
+    // Its payouts by the plain formula: 200 000 × 9 % × days / 365 (2021 and 2022 both have 365
+    // days), to the nearest kopeck.
+    static std::vector<std::pair<QDate, qint64>> formulaPayouts() {
+        std::vector<std::pair<QDate, qint64>> out;
+        const QDate start(2021, 2, 10);
+        for (int m = 1; m <= 12; ++m) {
+            const qint64 scaled = 20'000'000LL * 9 * start.addMonths(m - 1).daysTo(start.addMonths(m));
+            out.emplace_back(start.addMonths(m), (scaled + 18'250) / 36'500);
+        }
+        return out;
+    }
+
+    // The statement of a bank paying the interest out to a card: each payout as the credit and its
+    // transfer on the next day, or as the transfer alone.
+    QString payoutStatement(bool withCredits) {
+        auto amount = [](qint64 k) {
+            return QStringLiteral("%1,%2").arg(k / 100).arg(k % 100, 2, 10, QChar(u'0'));
+        };
+        QString text = QStringLiteral("Дата;Сумма;Описание\r\n10.02.2021;200 000,00;Открытие вклада\r\n");
+        for (const auto &[day, k] : formulaPayouts()) {
+            if (withCredits)
+                text +=
+                    QStringLiteral("%1;%2;Начисление процентов\r\n%3;-%2;Перечисление процентов на карту\r\n")
+                        .arg(day.toString(QStringLiteral("dd.MM.yyyy")), amount(k),
+                             day.addDays(1).toString(QStringLiteral("dd.MM.yyyy")));
+            else
+                text += QStringLiteral("%1;-%2;Выплата процентов на карту\r\n")
+                            .arg(day.toString(QStringLiteral("dd.MM.yyyy")), amount(k));
+        }
+        return writeFile(withCredits ? QStringLiteral("с начислениями.csv") : QStringLiteral("выплаты.csv"),
+                         text.toUtf8());
+    }
 };
+
+TEST_F(CliCheckTest, PaidOutInterestIsCheckedAgainstThePayouts) {
+    const auto paid = formulaPayouts();
+    for (const bool withCredits : {true, false}) {
+        SCOPED_TRACE(withCredits ? "credits and transfers" : "transfers only");
+        const QString statementFile = payoutStatement(withCredits);
+        const Output o = run({QStringLiteral("--check"), payoutCalculation(), QStringLiteral("--statement"),
+                              statementFile, QStringLiteral("--json")});
+        EXPECT_EQ(o.exitCode, 0) << o.out.toStdString() << o.err.toStdString();
+        const QJsonObject j = QJsonDocument::fromJson(o.rawOut).object();
+        const QJsonArray rows = j[QStringLiteral("rows")].toArray();
+        ASSERT_EQ(rows.size(), 12) << o.out.toStdString();
+        for (int i = 0; i < 12; ++i) {
+            const QJsonObject row = rows[i].toObject();
+            EXPECT_EQ(row[QStringLiteral("date")].toString(),
+                      paid[size_t(i)].first.toString(QStringLiteral("dd.MM.yyyy")));
+            EXPECT_EQ(std::llround(row[QStringLiteral("bank")].toDouble() * 100), paid[size_t(i)].second);
+            EXPECT_EQ(std::llround(row[QStringLiteral("program")].toDouble() * 100), paid[size_t(i)].second);
+        }
+        EXPECT_EQ(j[QStringLiteral("matched")].toInt(), 12);
+        EXPECT_TRUE(j[QStringLiteral("only_in_statement")].toArray().isEmpty());
+        EXPECT_TRUE(j[QStringLiteral("matching_settings")].toArray().contains(
+            QJsonObject{{QStringLiteral("round"), QStringLiteral("11001")}}));
+        const Output text = run(
+            {QStringLiteral("--check"), payoutCalculation(), QStringLiteral("--statement"), statementFile});
+        EXPECT_EQ(text.exitCode, 0);
+        EXPECT_TRUE(text.out.contains(QStringLiteral("Все 12 начислений совпадают")))
+            << text.out.toStdString();
+        EXPECT_FALSE(text.out.contains(QStringLiteral("капитализируются")));
+    }
+    // The same deposit capitalising its interest: the payouts differ, and the output says why.
+    QFile file(payoutCalculation());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString name = writeFile(QStringLiteral("капитализация.zsr"),
+                                   file.readAll().replace(QByteArray("Payout=1\r\n"), QByteArray()));
+    const Output o =
+        run({QStringLiteral("--check"), name, QStringLiteral("--statement"), payoutStatement(false)});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(
+        o.out.contains(QStringLiteral("Расхождения в 11 из 12 начислений")) &&
+        o.out.contains(QStringLiteral("В выписке проценты выплачиваются, а в расчете капитализируются\n")))
+        << o.out.toStdString();
+}
 
 TEST_F(CliCheckTest, MatchingStatementGivesStatusZero) {
     const auto rows = credits();

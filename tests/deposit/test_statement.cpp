@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+
+#include <algorithm>
 #include <set>
 
 using namespace deposit;
@@ -89,6 +92,82 @@ QByteArray WriteStatement(const DepositRun &run, const Style &s, std::map<DayNum
     return s.cp1251 ? support::EncodeCp1251(text) : text.toUtf8();
 }
 
+DayNumber DayOf(const QDate &d) {
+    return support::EncodeDayNumber(d.year(), d.month(), d.day());
+}
+
+// 100 000 ₽ at 8 % from 15.03.2021 for a year, 20 000 ₽ taken out on 15.09.2021 after that day's
+// payout; the interest paid out monthly, rounded to the nearest kopeck with nothing carried on.
+DepositPlan PayoutPlan() {
+    CalculationRequest r;
+    r.deposits = {QStringLiteral("15.03.2021 100000")};
+    r.withdrawals = {QStringLiteral("15.09.2021 20000")};
+    r.intervalText = QStringLiteral("1");
+    r.yearsText = QStringLiteral("1");
+    r.rateText = QStringLiteral("8");
+    r.settings.RateList = QStringLiteral("8");
+    r.settings.OptionFlags = QStringLiteral("11");
+    r.payout = true;
+    return ReadDepositPlan(r);
+}
+
+struct Paid {
+    DayNumber day;
+    qint64 kopecks;
+};
+
+// The payouts of PayoutPlan() by the plain formula: balance × 8 % × days / 365 (2021 and 2022 both
+// have 365 days), to the nearest kopeck.
+std::vector<Paid> FormulaPayouts() {
+    std::vector<Paid> paid;
+    const QDate start(2021, 3, 15);
+    for (int m = 1; m <= 12; ++m) {
+        const QDate from = start.addMonths(m - 1), to = start.addMonths(m);
+        const qint64 balance = m <= 6 ? 10'000'000 : 8'000'000; // kopecks
+        const qint64 scaled = balance * 8 * from.daysTo(to);    // ÷ (100 × 365) gives kopecks
+        paid.push_back({DayOf(to), (scaled + 18'250) / 36'500});
+    }
+    return paid;
+}
+
+struct PayoutStyle {
+    bool withCredits; // each payout printed as the credit and its transfer out, else the transfer only
+    bool twoColumns;  // "Приход" and "Расход" columns, else a signed "Сумма"
+    bool newestFirst; // the rows printed from the last day back
+};
+
+// The statement of a bank that pays the interest out to a card; a credit's transfer follows it
+// 0 to 3 days later.
+QString PayoutStatement(const std::vector<Paid> &paid, const PayoutStyle &s) {
+    std::vector<std::pair<DayNumber, QString>> rows;
+    auto add = [&](DayNumber day, qint64 kopecks, const QString &what) {
+        const QString amount = Amount(std::abs(kopecks), true);
+        const QString fields = s.twoColumns ? (kopecks > 0 ? amount + u';' : u';' + amount)
+                                            : (kopecks > 0 ? amount : u'-' + amount);
+        rows.emplace_back(day, support::DateToText(day) + u';' + fields + u';' + what);
+    };
+    add(support::EncodeDayNumber(2021, 3, 15), 10'000'000, QStringLiteral("Открытие вклада"));
+    add(support::EncodeDayNumber(2021, 9, 15), -2'000'000, QStringLiteral("Частичное снятие"));
+    for (size_t i = 0; i < paid.size(); ++i) {
+        if (s.withCredits) {
+            add(paid[i].day, paid[i].kopecks, QStringLiteral("Начисление процентов по вкладу"));
+            add(paid[i].day + DayNumber(i % 4), -paid[i].kopecks,
+                QStringLiteral("Перечисление процентов на карту *1234"));
+        } else {
+            add(paid[i].day, -paid[i].kopecks, QStringLiteral("Выплата процентов на карту"));
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    if (s.newestFirst)
+        std::reverse(rows.begin(), rows.end());
+    QString text = s.twoColumns ? QStringLiteral("Дата;Приход;Расход;Описание\n")
+                                : QStringLiteral("Дата;Сумма;Описание\n");
+    for (const auto &row : rows)
+        text += row.second + u'\n';
+    return text;
+}
+
 } // namespace
 
 TEST_F(StatementTest, ReadsDatesAndAmountsInEveryForm) {
@@ -138,6 +217,153 @@ TEST_F(StatementTest, ReadsDatesAndAmountsInEveryForm) {
     EXPECT_TRUE(IsInterestDescription(QStringLiteral("Капитализация")));
     EXPECT_TRUE(IsInterestDescription(QStringLiteral("Начисление % по вкладу")));
     EXPECT_FALSE(IsInterestDescription(QStringLiteral("Пополнение")));
+}
+
+TEST_F(StatementTest, MoneyOutSpeakingOfInterestIsItsPayout) {
+    struct Case {
+        const char16_t *description;
+        StatementRowKind kind;
+    } cases[] = {
+        {u"Перечисление процентов на карту", StatementRowKind::Payout},
+        {u"Выплата процентов", StatementRowKind::Payout},
+        {u"Перечисление процентов", StatementRowKind::Payout},
+        {u"Выплата процентов на карту", StatementRowKind::Payout},
+        {u"ВЫПЛАТА %% ПО ДОГОВОРУ 123", StatementRowKind::Payout},
+        {u"Перевод причисленных процентов на счёт 40817810", StatementRowKind::Payout},
+        {u"Удержание НДФЛ с процентов по вкладу", StatementRowKind::Withdrawal},
+        {u"Налог на доход в виде процентов", StatementRowKind::Withdrawal},
+        {u"Возврат излишне начисленных процентов", StatementRowKind::Withdrawal},
+        {u"Комиссия 1% за перевод", StatementRowKind::Withdrawal},
+        {u"Перевод на карту *1234", StatementRowKind::Withdrawal},
+        {u"Частичное снятие", StatementRowKind::Withdrawal},
+    };
+    QString text = QStringLiteral("Дата;Сумма;Описание\n");
+    for (const Case &c : cases)
+        text += QStringLiteral("15.04.2021;-100,00;%1\n").arg(QString::fromUtf16(c.description));
+    const Statement st = ReadStatementText(text);
+    ASSERT_EQ(st.rows.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(QString::fromUtf16(cases[i].description).toStdString());
+        EXPECT_EQ(st.rows[i].kind, cases[i].kind);
+        EXPECT_EQ(st.rows[i].kopecks, 10'000);
+        EXPECT_EQ(st.rows[i].pair, -1); // no credit to transfer
+    }
+    // The same words on money in are an interest credit, as before.
+    EXPECT_EQ(ReadStatementText(QStringLiteral("Дата;Сумма;Описание\n15.04.2021;100;Выплата процентов\n"))
+                  .rows.at(0)
+                  .kind,
+              StatementRowKind::Interest);
+}
+
+TEST_F(StatementTest, PaidOutDepositMatchesItsPayoutsInEveryStatementStyle) {
+    const DepositPlan plan = PayoutPlan();
+    const DepositRun run = ComputeDeposit(plan);
+    const std::vector<Paid> paid = FormulaPayouts();
+    // The calculation pays out what the formula gives.
+    std::vector<Paid> program;
+    for (const DepositRecord &r : run.records)
+        if (r.kind == RecordKind::Payout)
+            program.push_back({r.day, qint64(std::llround(r.amount * 100))});
+    ASSERT_EQ(program.size(), paid.size());
+    for (size_t i = 0; i < paid.size(); ++i) {
+        EXPECT_EQ(program[i].day, paid[i].day) << i;
+        EXPECT_EQ(program[i].kopecks, paid[i].kopecks) << i;
+    }
+    for (const bool withCredits : {true, false})
+        for (const bool two : {false, true})
+            for (const bool newestFirst : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "credits " << withCredits << " two " << two << " newest " << newestFirst);
+                const Statement st =
+                    ReadStatementText(PayoutStatement(paid, {withCredits, two, newestFirst}));
+                ASSERT_TRUE(st.problems.empty()) << st.problems[0].reason.toStdString();
+                EXPECT_EQ(st.count(StatementRowKind::Payout), 12);
+                EXPECT_EQ(st.count(StatementRowKind::Interest), withCredits ? 12 : 0);
+                EXPECT_EQ(st.count(StatementRowKind::Deposit), 1);
+                EXPECT_EQ(st.count(StatementRowKind::Withdrawal), 1);
+                for (const StatementRow &r : st.rows) {
+                    if (r.kind != StatementRowKind::Interest && r.kind != StatementRowKind::Payout) {
+                        EXPECT_EQ(r.pair, -1);
+                        continue;
+                    }
+                    ASSERT_EQ(r.pair >= 0, withCredits);
+                    if (withCredits) {
+                        const StatementRow &other = st.rows[size_t(r.pair)];
+                        EXPECT_EQ(other.pair, &r - st.rows.data());
+                        EXPECT_NE(other.kind, r.kind);
+                        EXPECT_EQ(other.kopecks, r.kopecks);
+                    }
+                }
+                const StatementCheck check = CompareStatement(run, st);
+                ASSERT_EQ(check.rows.size(), 12u);
+                for (size_t i = 0; i < 12; ++i) {
+                    EXPECT_EQ(check.rows[i].day, paid[i].day);
+                    EXPECT_EQ(check.rows[i].bank.value_or(-1), paid[i].kopecks);
+                    EXPECT_TRUE(check.rows[i].matches());
+                    EXPECT_GE(check.rows[i].record, 0);
+                }
+                EXPECT_EQ(CheckVerdict(check), QStringLiteral("Все 12 начислений совпадают"));
+                const std::vector<RulesCandidate> rules = SearchRules(plan, st);
+                ASSERT_FALSE(rules.empty());
+                EXPECT_TRUE(rules[0].current);
+                EXPECT_EQ(rules[0].mismatches, 0);
+            }
+    // The same statement against the deposit capitalising its interest differs from the second
+    // month on: the payouts are compared, not taken for withdrawals.
+    DepositPlan capitalising = plan;
+    capitalising.payout = false;
+    const StatementCheck check = CompareStatement(
+        ComputeDeposit(capitalising), ReadStatementText(PayoutStatement(paid, {true, false, false})));
+    EXPECT_TRUE(check.rows[0].matches());
+    EXPECT_EQ(check.differ, 11);
+    // And the check says why.
+    const Statement paying = ReadStatementText(PayoutStatement(paid, {false, false, false}));
+    EXPECT_EQ(PayoutModeNote(capitalising, paying),
+              QStringLiteral("В выписке проценты выплачиваются, а в расчете капитализируются"));
+    EXPECT_EQ(PayoutModeNote(plan, paying), QString());
+    EXPECT_EQ(PayoutModeNote(capitalising, ReadStatementBytes(WriteStatement(ComputeDeposit(capitalising),
+                                                                             {u';', false, true, false}))),
+              QString());
+}
+
+TEST_F(StatementTest, TransferIsPairedWithACreditOfItsAmountUpToTenDaysOld) {
+    // The credit of 15.04.2021 and one transfer of the same amount some days later; a credit of
+    // another amount between them is never paired.
+    struct Case {
+        int delay;
+        qint64 transfer;
+        bool paired;
+    } cases[] = {{0, 50'000, true},
+                 {3, 50'000, true},
+                 {kPayoutTransferDays, 50'000, true},
+                 {kPayoutTransferDays + 1, 50'000, false},
+                 {1, 49'999, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "delay " << c.delay << " transfer " << c.transfer);
+        const DayNumber credit = support::EncodeDayNumber(2021, 4, 15);
+        QString text = QStringLiteral("Дата;Сумма;Описание\n");
+        text += QStringLiteral("%1;-%2;Перечисление процентов на карту\n")
+                    .arg(support::DateToText(credit + c.delay), Amount(c.transfer, false));
+        text += QStringLiteral("%1;%2;Капитализация процентов\n")
+                    .arg(support::DateToText(credit + 1), Amount(77, false));
+        text += QStringLiteral("%1;%2;Начисление процентов\n")
+                    .arg(support::DateToText(credit), Amount(50'000, false));
+        const Statement st = ReadStatementText(text);
+        ASSERT_EQ(st.rows.size(), 3u);
+        EXPECT_EQ(st.rows[0].pair, c.paired ? 2 : -1);
+        EXPECT_EQ(st.rows[2].pair, c.paired ? 0 : -1);
+        EXPECT_EQ(st.rows[1].pair, -1);
+        // A paired transfer is the credit's payout, counted once on the credit's day.
+        const StatementCheck check = CompareStatement(DepositRun(), st);
+        std::map<DayNumber, qint64> bank;
+        for (const CheckRow &r : check.rows)
+            bank[r.day] = r.bank.value_or(0);
+        std::map<DayNumber, qint64> expected{{credit + 1, 77}};
+        expected[credit] += 50'000;
+        if (!c.paired)
+            expected[credit + c.delay] += c.transfer;
+        EXPECT_EQ(bank, expected);
+    }
 }
 
 TEST_F(StatementTest, OwnAccrualsMatchInEveryEncodingSeparatorAndAmountStyle) {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -52,6 +53,42 @@ QByteArray Statement(int shortCredit,
         }
         text += QStringLiteral("%1;%2;%3\r\n")
                     .arg(support::DateToText(rec.day), QString::number(double(k) / 100, 'f', 2), what);
+    }
+    return text.toUtf8();
+}
+
+// 200 000 at 6 % from 10.02.2021 for two years (the window's own interval, term and rate), the
+// interest paid out monthly, 50 000 paid in on 10.06.2021 and 30 000 taken out on 10.12.2021, both
+// after that day's payout. Its payouts by the plain formula: balance × 6 % × days / 365 (2021 to
+// 2023 have 365 days each), to the nearest kopeck.
+std::vector<std::pair<QDate, qint64>> FormulaPayouts() {
+    std::vector<std::pair<QDate, qint64>> out;
+    const QDate start(2021, 2, 10);
+    for (int m = 1; m <= 24; ++m) {
+        const qint64 balance = m <= 4 ? 20'000'000 : m <= 10 ? 25'000'000 : 22'000'000; // kopecks
+        const qint64 scaled = balance * 6 * start.addMonths(m - 1).daysTo(start.addMonths(m));
+        out.emplace_back(start.addMonths(m), (scaled + 18'250) / 36'500);
+    }
+    return out;
+}
+
+// That deposit's statement: each payout as the credit and its transfer out on the next day, or as
+// the transfer alone.
+QByteArray PayoutStatement(bool withCredits) {
+    auto date = [](const QDate &d) { return d.toString(QStringLiteral("dd.MM.yyyy")); };
+    auto amount = [](qint64 k) { return QString::number(double(k) / 100, 'f', 2); };
+    QString text =
+        QStringLiteral("Дата операции;Сумма;Назначение\r\n10.02.2021;200000.00;Открытие вклада\r\n");
+    for (const auto &[day, k] : FormulaPayouts()) {
+        if (withCredits)
+            text += QStringLiteral("%1;%2;Начисление процентов\r\n%3;-%2;Перечисление процентов на карту\r\n")
+                        .arg(date(day), amount(k), date(day.addDays(1)));
+        else
+            text += QStringLiteral("%1;-%2;Выплата процентов на карту\r\n").arg(date(day), amount(k));
+        if (day == QDate(2021, 6, 10))
+            text += QStringLiteral("10.06.2021;50000.00;Пополнение вклада\r\n");
+        if (day == QDate(2021, 12, 10))
+            text += QStringLiteral("10.12.2021;-30000.00;Частичное снятие\r\n");
     }
     return text.toUtf8();
 }
@@ -204,6 +241,48 @@ private slots:
         QCOMPARE(fixture::Controls(f.form).depositsEdit->toPlainText(), QStringLiteral("22.12.2002 10000"));
         fixture::Controls(f.form).withdrawalsEdit->undo();
         QCOMPARE(fixture::Controls(f.form).withdrawalsEdit->toPlainText(), QString());
+    }
+
+    void paidOutDepositMatchesAndTakesOnlyItsOperations() {
+        // Checked while the calculation still capitalises: the summary says what is wrong.
+        runCheck(writeStatement(PayoutStatement(true)), [](ui::StatementCheckDialog *d) {
+            QVERIFY(d->summaryLabel->text().contains(
+                QStringLiteral("В выписке проценты выплачиваются, а в расчете капитализируются.")));
+        });
+        f.form->setInterestPaidOut(true);
+        f.form->applyOptionFlags(QStringLiteral("11001")); // the nearest kopeck, nothing carried on
+        for (const bool withCredits : {true, false}) {
+            // The calculation without the top-up and the withdrawal: the payouts differ from the fifth.
+            fixture::Controls(f.form).depositsEdit->setPlainText(QStringLiteral("10.02.2021 200000"));
+            fixture::Controls(f.form).withdrawalsEdit->clear();
+            runCheck(writeStatement(PayoutStatement(withCredits)), [withCredits](
+                                                                       ui::StatementCheckDialog *d) {
+                QCOMPARE(d->checkTable->rowCount(), 24);
+                QCOMPARE(d->check().differ, 20);
+                QCOMPARE(d->check().firstMismatch(), support::EncodeDayNumber(2021, 7, 10));
+                QCOMPARE(d->statement().count(deposit::StatementRowKind::Payout), 24);
+                QCOMPARE(d->statement().count(deposit::StatementRowKind::Interest), withCredits ? 24 : 0);
+                QVERIFY(!d->summaryLabel->text().contains(QStringLiteral("капитализируются")));
+                QVERIFY(d->takeButton->isEnabled());
+                ui::testing::PushModalScript([](QDialog *w) {
+                    QVERIFY(ui::testing::WindowText(w).contains(QStringLiteral("пополнений: 2, снятий: 1")));
+                    ui::testing::ClickButton(w, QStringLiteral("Да"));
+                });
+                d->takeButton->click();
+                QCOMPARE(d->verdictLabel->text(), QStringLiteral("Все 24 начисления совпадают"));
+                const auto paid = FormulaPayouts();
+                for (int r = 0; r < 24; ++r) {
+                    const qint64 k = paid[size_t(r)].second;
+                    QCOMPARE(d->checkTable->item(r, 0)->text(),
+                             paid[size_t(r)].first.toString(QStringLiteral("dd.MM.yyyy")));
+                    QCOMPARE(d->checkTable->item(r, 1)->text(), support::SignedKopecksText(k, false));
+                    QCOMPARE(d->checkTable->item(r, 2)->text(), support::SignedKopecksText(k, false));
+                }
+            });
+            QCOMPARE(f.form->incomeLines(), (QStringList{QStringLiteral("10.02.2021 200000,00"),
+                                                         QStringLiteral("10.06.2021 50000,00")}));
+            QCOMPARE(f.form->expenseLines(), QStringList{QStringLiteral("10.12.2021 30000,00")});
+        }
     }
 
     void columnsArePickedByHand() {

@@ -360,6 +360,8 @@ void StatementCheckDialog::fillCheck() {
                    .arg(support::DateToText(m_statement.firstDay), support::DateToText(m_statement.lastDay));
     summary << QStringLiteral("Сумма разниц: %1 ₽.")
                    .arg(support::SignedKopecksText(m_check.totalDifference, true));
+    if (const QString note = deposit::PayoutModeNote(m_plan, m_statement); !note.isEmpty())
+        summary << note + u'.';
     if (m_check.onlyInStatement > 0)
         summary << QStringLiteral("Только в выписке: %1.").arg(m_check.onlyInStatement);
     if (m_check.onlyInCalculation > 0)
@@ -459,9 +461,11 @@ void StatementCheckDialog::undoAppliedRules() {
 }
 
 void StatementCheckDialog::takeOperations() {
+    // The interest, credited or paid out, is the calculation's own work: never a line of a list.
     std::vector<const deposit::StatementRow *> rows;
     for (const deposit::StatementRow &row : m_statement.rows)
-        if (row.kind != deposit::StatementRowKind::Interest)
+        if (row.kind == deposit::StatementRowKind::Deposit ||
+            row.kind == deposit::StatementRowKind::Withdrawal)
             rows.push_back(&row);
     std::stable_sort(
         rows.begin(), rows.end(),
