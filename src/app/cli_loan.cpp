@@ -238,7 +238,7 @@ int RunLoanCli(const QStringList &fullArgs) {
         values.value(QStringLiteral("--rate")),     values.value(QStringLiteral("--per-year")),
         values.value(QStringLiteral("--payments")), values.value(QStringLiteral("--start")),
         values.value(QStringLiteral("--months")),   values.value(QStringLiteral("--amount")),
-        values.value(QStringLiteral("--payment"))};
+        values.value(QStringLiteral("--payment")),  values.value(QStringLiteral("--first-payment"))};
     // As the window: typing the fields shows K; without a payment, "=" beside П computes it.
     calculators::LoanModel model;
     QString kLabel;

@@ -101,7 +101,7 @@ class TestLoanWindow : public QObject {
                                    const QList<calculators::ExtraPayment> &extras) {
         calculators::ScheduleInput in;
         in.texts = {text("Edit1"), text("Edit2"), text("Edit3"), text("MaskEdit1"),
-                    text("Edit4"), text("Edit5"), text("Edit6")};
+                    text("Edit4"), text("Edit5"), text("Edit6"), text("FirstPaymentEdit")};
         in.income = main.income;
         in.expense = main.expense;
         calculators::LoanRequest request;
@@ -326,7 +326,7 @@ private slots:
         reported.clear();
         calculators::ScheduleInput in;
         in.texts = {text("Edit1"), text("Edit2"), text("Edit3"), text("MaskEdit1"),
-                    text("Edit4"), text("Edit5"), text("Edit6")};
+                    text("Edit4"), text("Edit5"), text("Edit6"), text("FirstPaymentEdit")};
         in.income = main.income;
         in.expense = main.expense;
         const calculators::LoanPlan plan = calculators::ReadLoanPlan(in);
@@ -478,7 +478,7 @@ private slots:
         QVERIFY(!form->findChild<QPushButton *>("AddExtra")->isEnabled());
         calculators::ScheduleInput replay;
         replay.texts = {text("Edit1"), text("Edit2"), text("Edit3"), text("MaskEdit1"),
-                        text("Edit4"), text("Edit5"), text("Edit6")};
+                        text("Edit4"), text("Edit5"), text("Edit6"), text("FirstPaymentEdit")};
         replay.replay = true;
         replay.income = main.income;
         replay.expense = main.expense;
