@@ -194,6 +194,10 @@ QList<QStringList> ScheduleGrid(const QList<PaymentRow> &rows) {
     return grid;
 }
 
+QString ClosingPaymentNote() {
+    return QStringLiteral("Последний платеж: погашает остаток долга с процентами");
+}
+
 QString NoPaymentsMessage() {
     return QStringLiteral("Количество платежей равно нулю: график платежей не составлен. "
                           "Укажите количество платежей n больше нуля.");

@@ -127,6 +127,8 @@ inline constexpr int ScheduleColumns = 5;
 // The grid as shown: the heading row, one row per payment (date, then money texts) and the
 // totals row ("Итого:", the column sums, an empty last cell).
 QList<QStringList> ScheduleGrid(const QList<PaymentRow> &rows);
+// What marks the row of the payment that closes the loan (PaymentRow::closing).
+QString ClosingPaymentNote();
 // The message for a schedule asked for with 0 payments.
 QString NoPaymentsMessage();
 
