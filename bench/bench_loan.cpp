@@ -29,8 +29,8 @@ void RunCountingRows(benchmark::State &state, const char *counter, Compute compu
 
 calculators::ScheduleInput CenturyLoan() {
     calculators::ScheduleInput in;
-    in.texts = {QStringLiteral("9,5"),  QStringLiteral("12"), QStringLiteral("1200"),   QStringLiteral(""),
-                QStringLiteral("1200"), QStringLiteral("0"),  QStringLiteral("7500,00")};
+    in.texts = {QStringLiteral("9,5"),  QStringLiteral("12"), QStringLiteral("1200"),    QStringLiteral(""),
+                QStringLiteral("1200"), QStringLiteral("0"),  QStringLiteral("7500,00"), QString()};
     in.replay = true;
     const qint32 start = support::EncodeDayNumber(2024, 1, 15);
     // The loan itself, then 999 further draws spread over the century.
@@ -73,9 +73,10 @@ void BM_LoanWithMonthlyExtras(benchmark::State &state) {
     req.kind = state.range(0) ? calculators::LoanKind::Differentiated : calculators::LoanKind::Annuity;
     req.effectiveRate = state.range(1) != 0;
     calculators::ScheduleInput in;
-    in.texts = {QStringLiteral("9,5"),        QStringLiteral("12"),  QStringLiteral("360"),
-                QStringLiteral("15.01.2024"), QStringLiteral("360"), QStringLiteral("5000000"),
-                QStringLiteral("42042,38")};
+    in.texts = {QStringLiteral("9,5"),      QStringLiteral("12"),
+                QStringLiteral("360"),      QStringLiteral("15.01.2024"),
+                QStringLiteral("360"),      QStringLiteral("5000000"),
+                QStringLiteral("42042,38"), QString()};
     in.settings.OptionFlags = QStringLiteral("10011");
     req.plan = calculators::ReadLoanPlan(in);
     // From the first month to the last: 360 monthly extras, lowering the payment.

@@ -188,7 +188,7 @@ private:
         }
         const double principal = payment - p;
         debt_ = debt_ - principal;
-        rows.append(PaymentRow{day_, payment, principal, p, debt_});
+        rows.append(PaymentRow{day_, payment, principal, p, debt_, false});
         interest_ = deposit::SettingFlag(flags_, 2) ? 0 : interest_ - p;
         paidToday_ = true;
     }

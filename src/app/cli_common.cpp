@@ -186,6 +186,11 @@ QList<QCommandLineOption> LoanOptions() {
         Option(QStringLiteral("amount"), QStringLiteral("сумма взятого займа С"), QStringLiteral("C")),
         Option(QStringLiteral("payment"),
                QStringLiteral("сумма платежа П (без неё вычисляется по сумме займа)"), QStringLiteral("P")),
+        Option(QStringLiteral("first-payment"),
+               QStringLiteral("день первого платежа, если не через период после начала:\n"
+                              "позже начала займа, не позже чем через два месяца;\n"
+                              "дальнейшие платежи - в тот же день месяца"),
+               QStringLiteral("дд.мм.гггг")),
         Option(QStringLiteral("replay"),
                QStringLiteral("вычислить с учетом данных \"Приход\" и \"Расход\" файла")),
         Option(QStringLiteral("type"),
@@ -253,7 +258,8 @@ CliMode ReportMode() {
 CliMode LoanMode() {
     return {QStringLiteral("loan"),
             {QStringLiteral("--loan [ФАЙЛ.zsr] --rate R --per-year M --payments N --start дд.мм.гггг"),
-             QStringLiteral("--months T --amount C [--payment P] [--replay] [--type ВИД]"),
+             QStringLiteral("--months T --amount C [--payment P] [--first-payment дд.мм.гггг]"),
+             QStringLiteral("[--replay] [--type ВИД]"),
              QStringLiteral("[--extra дд.мм.гггг:СУММА:term|payment]..."),
              QStringLiteral("[--extra-monthly СУММА:term|payment:дд.мм.гггг] [--fee СУММА]"),
              QStringLiteral("[--insurance СУММА|P%] [--json] [--pdf ФАЙЛ.pdf]")},

@@ -1,12 +1,13 @@
 // zinsora --loan [FILE.zsr] --rate R --per-year M --payments N --start dd.mm.yyyy --months T
-//                --amount C [--payment P] [--replay] [--type annuity|differentiated]
+//                --amount C [--payment P] [--first-payment dd.mm.yyyy] [--replay]
+//                [--type annuity|differentiated]
 //                [--extra dd.mm.yyyy:AMOUNT:term|payment]... [--extra-monthly AMOUNT:term|payment:dd.mm.yyyy]
 //                [--fee AMOUNT] [--insurance AMOUNT|P%] [--json]
 //
 // The loan window without the window: the option values are the texts typed into its fields
-// (Edit1, Edit2, Edit3, MaskEdit1, Edit4, Edit5, Edit6), the calculation file gives the main
-// window's lists and the calculation's settings (without a file, those of a new calculation).
-// Prints the schedule grid; JSON adds the rows as numbers and the totals.
+// (Edit1, Edit2, Edit3, MaskEdit1, Edit4, Edit5, Edit6, FirstPaymentEdit), the calculation file gives the
+// main window's lists and the calculation's settings (without a file, those of a new calculation). Prints the
+// schedule grid; JSON adds the rows as numbers and the totals.
 #include "app/cli.h"
 #include "app/cli_common.h"
 #include "app/cli_pdf.h"
@@ -161,7 +162,7 @@ int RunLoanCli(const QStringList &fullArgs) {
     const QStringList valued = {QStringLiteral("rate"),     QStringLiteral("per-year"),
                                 QStringLiteral("payments"), QStringLiteral("start"),
                                 QStringLiteral("months"),   QStringLiteral("amount"),
-                                QStringLiteral("payment")};
+                                QStringLiteral("payment"),  QStringLiteral("first-payment")};
     QHash<QString, QString> values; // the last value of an option given twice counts
     for (const QString &name : valued) {
         if (parser.isSet(name))
@@ -224,6 +225,15 @@ int RunLoanCli(const QStringList &fullArgs) {
             QStringLiteral("--replay вычисляет только аннуитетный график без досрочных "
                            "погашений (без --type differentiated, --extra и --extra-monthly)"));
     }
+    const QString firstPayment = values.value(QStringLiteral("--first-payment"));
+    if (values.contains(QStringLiteral("--first-payment"))) {
+        if (replay)
+            return OptionError(QStringLiteral("--first-payment не применяется с --replay: при расчете "
+                                              "по спискам платежи идут по их строкам"));
+        if (!ReadDate(firstPayment))
+            return BadValue(QStringLiteral("--first-payment"), firstPayment,
+                            QStringLiteral("нужна дата дд.мм.гггг"));
+    }
 
     deposit::CalculationFile file; // without a file: a new calculation's empty lists and settings
     if (hasFile) {
@@ -238,7 +248,7 @@ int RunLoanCli(const QStringList &fullArgs) {
         values.value(QStringLiteral("--rate")),     values.value(QStringLiteral("--per-year")),
         values.value(QStringLiteral("--payments")), values.value(QStringLiteral("--start")),
         values.value(QStringLiteral("--months")),   values.value(QStringLiteral("--amount")),
-        values.value(QStringLiteral("--payment"))};
+        values.value(QStringLiteral("--payment")),  values.value(QStringLiteral("--first-payment"))};
     // As the window: typing the fields shows K; without a payment, "=" beside П computes it.
     calculators::LoanModel model;
     QString kLabel;
@@ -252,14 +262,18 @@ int RunLoanCli(const QStringList &fullArgs) {
             texts.payment = model.PaymentFromLoan(fields, &kLabel);
     }
 
-    // The schedule reads the payment as written: the computed one with its two decimals.
+    // The schedule reads the payment as written: the computed one with its two decimals, whose
+    // last payment then pays what is left of the debt.
     calculators::ScheduleInput in;
     in.texts = texts;
     in.replay = replay;
+    in.computedPayment = !values.contains(QStringLiteral("--payment"));
     in.income = file.deposits;
     in.expense = file.withdrawals;
     in.settings = file.settings;
     request.plan = calculators::ReadLoanPlan(in);
+    if (const QString problem = calculators::FirstPaymentProblem(request.plan); !problem.isEmpty())
+        return BadValue(QStringLiteral("--first-payment"), firstPayment, problem);
     const calculators::LoanResult result = calculators::ComputeLoan(request);
     WriteConvertMessages(deposit::DiagnosticMessages(request.plan.diagnostics, result.diagnosticOrder));
     if (result.status == calculators::ScheduleResult::Status::ExtraOutsideLoan && result.badExtra >= 0 &&

@@ -1,7 +1,9 @@
 #include "calculators/loan.h"
 
+#include "deposit/calendarwalk.h"
 #include "support/convert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -113,6 +115,56 @@ DiagnosticOrder TermEndDiagnostics(const LoanPlan &plan) {
     return order;
 }
 
+QString FirstPaymentProblem(const LoanPlan &plan) {
+    if (!plan.firstPaymentTyped || plan.replay)
+        return QString();
+    if (!plan.firstPayment)
+        return QStringLiteral("дата первого платежа пишется как дд.мм.гггг");
+    const QString first = support::DateToText(double(*plan.firstPayment));
+    const QString start = support::DateToText(double(plan.start));
+    if (*plan.firstPayment <= plan.start)
+        return QStringLiteral("первый платеж (%1) должен быть позже выдачи займа (%2)").arg(first, start);
+    const DayNumber latest = deposit::AddMonths(plan.start, 2, 0);
+    if (*plan.firstPayment > latest)
+        return QStringLiteral("первый платеж (%1) должен быть не позже чем через два месяца после выдачи "
+                              "займа (%2), то есть не позже %3")
+            .arg(first, start, support::DateToText(double(latest)));
+    return QString();
+}
+
+PaymentDays SchedulePaymentDays(const LoanPlan &plan, DayNumber start, int interval) {
+    PaymentDays days;
+    if (!plan.firstPayment || !plan.firstPaymentTyped || plan.replay) {
+        days.dayOfMonth = deposit::DayOfMonth(start);
+        days.first = deposit::MonthsLater(start, interval, days.dayOfMonth);
+        days.end = TermEnd(start, plan.months);
+        return days;
+    }
+    days.first = *plan.firstPayment;
+    days.dayOfMonth = deposit::DayOfMonth(days.first);
+    days.end = days.first;
+    if (interval >= 1 && plan.payments > 1) {
+        // n payments in all: the last one n − 1 periods after the first (held at the calendar's end).
+        const qint64 periods = std::min<qint64>(plan.payments - 1, 1000000);
+        days.end = deposit::MonthsLater(days.first, ClampMonths(periods * interval), days.dayOfMonth,
+                                        deposit::OutsideCalendar::HeldAtEnd);
+    }
+    return days;
+}
+
+DayNumber LastPaymentDay(const PaymentDays &days, int interval, const deposit::PlanList &excluded) {
+    if (interval < 1)
+        return 0;
+    deposit::DatedList skipped(excluded.entries);
+    DayNumber last = 0;
+    for (DayNumber d = days.first; d != deposit::NoDay && d <= days.end;
+         d = deposit::MonthsLater(d, interval, days.dayOfMonth)) {
+        if (!skipped.has(d))
+            last = d;
+    }
+    return last;
+}
+
 QStringList ScheduleHeadings() {
     return {QStringLiteral("Дата"), QStringLiteral("К оплате"), QStringLiteral("Основной долг"),
             QStringLiteral("Проценты"), QStringLiteral("Остаток долга")};
@@ -140,6 +192,10 @@ QList<QStringList> ScheduleGrid(const QList<PaymentRow> &rows) {
     grid.append({QStringLiteral("Итого:"), support::MoneyText(sumPayment), support::MoneyText(sumPrincipal),
                  support::MoneyText(sumInterest), QString()});
     return grid;
+}
+
+QString ClosingPaymentNote() {
+    return QStringLiteral("Последний платеж: погашает остаток долга с процентами");
 }
 
 QString NoPaymentsMessage() {

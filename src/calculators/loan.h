@@ -77,6 +77,9 @@ struct PaymentRow {
     double principal = 0; // Основной долг
     double interest = 0;  // Проценты
     double debt = 0;      // Остаток долга
+    // The last payment of a loan with the computed payment: it pays what is left of the debt with
+    // its interest, whether more or less than П.
+    bool closing = false;
 };
 
 struct ScheduleResult {
@@ -85,6 +88,7 @@ struct ScheduleResult {
         InvalidDates,     // a replayed list failed the date check; message says which line
         NoPayments,       // the number of payments is 0: no schedule
         ExtraOutsideLoan, // an early repayment is dated outside the loan or cannot be made
+        BadFirstPayment,  // the first payment day is no date or out of its bounds; message says why
     };
     Status status = Status::Ok;
     QString message;
@@ -93,6 +97,25 @@ struct ScheduleResult {
     DiagnosticOrder diagnosticOrder;
     bool ok() const { return status == Status::Ok; }
 };
+
+// What is wrong with the plan's first payment day, as a phrase after a colon ("первый платеж
+// ... должен быть позже выдачи займа ..."); empty when there is none or it is right: a date after
+// the start and at most two months after it. A replay has no first payment day of its own.
+QString FirstPaymentProblem(const LoanPlan &plan);
+
+// The days of the scheduled payments without replay, for a loan from `start` paid every
+// `interval` months: the first payment day, the day of the month the payments keep to, and the
+// schedule's last day (the term's end; with a first payment day of its own the day of the n-th
+// payment counted from it).
+struct PaymentDays {
+    DayNumber first = 0;
+    int dayOfMonth = 1;
+    DayNumber end = 0;
+};
+PaymentDays SchedulePaymentDays(const LoanPlan &plan, DayNumber start, int interval);
+// The last day a payment falls on among the days of `days` (every `interval` months from the first
+// up to the end), the days of `excluded` left out; 0 when there is none.
+DayNumber LastPaymentDay(const PaymentDays &days, int interval, const deposit::PlanList &excluded);
 
 // The computation of "Вычислить": the payment rows of the schedule (rate, payments, start, months,
 // amount and payment of the plan, and with replay its lists).
@@ -104,6 +127,8 @@ inline constexpr int ScheduleColumns = 5;
 // The grid as shown: the heading row, one row per payment (date, then money texts) and the
 // totals row ("Итого:", the column sums, an empty last cell).
 QList<QStringList> ScheduleGrid(const QList<PaymentRow> &rows);
+// What marks the row of the payment that closes the loan (PaymentRow::closing).
+QString ClosingPaymentNote();
 // The message for a schedule asked for with 0 payments.
 QString NoPaymentsMessage();
 

@@ -108,7 +108,7 @@ void KindRun::appendRow(double principal, double interest, bool extra) {
     const double newDebt = deposit::RoundToKopecks(debt_ - principal);
     principal = debt_ - newDebt;
     debt_ = newDebt;
-    rows_.append(LoanRow{day_, principal + interest, principal, interest, debt_, extra, std::nullopt});
+    rows_.append(LoanRow{day_, principal + interest, principal, interest, debt_, extra, std::nullopt, false});
 }
 
 void KindRun::scheduledRow() {
@@ -122,17 +122,21 @@ void KindRun::scheduledRow() {
     } else {
         // The annuity schedule's own rule: the payment, or what pays the debt off when that is
         // less. A payment found anew after an early repayment pays off the rest on the last day.
+        // With the computed payment the last scheduled payment pays the rest with its interest too.
         double payment = payment_;
-        if (payment > debt_ + p || (last && lowered_))
+        const bool closes = lowered_ || plan_.closesLoan;
+        if (payment > debt_ + p || (last && closes))
             payment = debt_ + p;
         double principal = payment - p;
-        if (lowered_ && payment == debt_ + p) {
+        const bool paidOff = closes && payment == debt_ + p;
+        if (paidOff) {
             principal = debt_; // paid off to the kopeck
             debt_ = 0;
         } else {
             debt_ = debt_ - principal;
         }
-        rows_.append(LoanRow{day_, payment, principal, p, debt_, false, std::nullopt});
+        rows_.append(
+            LoanRow{day_, payment, principal, p, debt_, false, std::nullopt, paidOff && plan_.closesLoan});
     }
     for (const qsizetype i : waitingForPayment_)
         rows_[i].paymentAfter = rows_.constLast().payment;
@@ -321,20 +325,31 @@ LoanResult KindRun::run() {
                                       plan_.paymentText, plan_.perYearText})
         AppendDiagnostics(order, span);
     const DayNumber start = plan_.start;
-    const int paymentDay = DayOfMonth(start);
     const qint64 termMonths = plan_.months;
-    const DayNumber end = TermEnd(start, termMonths);
     debt_ = plan_.amount;
     rate_ = plan_.rate;
     payment_ = plan_.payment;
     interval_ = PaymentInterval(termMonths, payments);
+    if (const QString problem = FirstPaymentProblem(plan_); !problem.isEmpty()) {
+        result.status = ScheduleResult::Status::BadFirstPayment;
+        result.message = problem;
+        return result;
+    }
+    const PaymentDays days = SchedulePaymentDays(plan_, start, interval_);
+    const DayNumber end = days.end;
 
     AppendDiagnostics(order, plan_.excludedDates.diagnosticsBegin, plan_.excludedDates.diagnosticsEnd);
     deposit::DatedList excluded(plan_.excludedDates.entries);
-    deposit::ForEachPeriodDay(start, interval_, paymentDay, end, [&](DayNumber d) {
-        if (!excluded.has(d))
-            scheduled_.push_back(d);
-    });
+    // The first payment day, then one every interval from it (as ForEachPeriodDay from the start
+    // gives them without a first payment day of its own).
+    if (interval_ > 0 && days.first != NoDay && days.first <= end) {
+        if (!excluded.has(days.first))
+            scheduled_.push_back(days.first);
+        deposit::ForEachPeriodDay(days.first, interval_, days.dayOfMonth, end, [&](DayNumber d) {
+            if (!excluded.has(d))
+                scheduled_.push_back(d);
+        });
+    }
     const qint64 parts = payments > 0 ? payments : qint64(std::max<size_t>(scheduled_.size(), 1));
     principal_ = deposit::RoundToKopecks(debt_ / double(parts));
 
@@ -500,7 +515,7 @@ QList<PaymentRow> PaymentRows(const QList<LoanRow> &rows) {
     QList<PaymentRow> out;
     out.reserve(rows.size());
     for (const LoanRow &r : rows)
-        out.append(PaymentRow{r.day, r.payment, r.principal, r.interest, r.debt});
+        out.append(PaymentRow{r.day, r.payment, r.principal, r.interest, r.debt, r.closing});
     return out;
 }
 
@@ -517,7 +532,7 @@ LoanResult ComputeLoan(const LoanRequest &request) {
         result.rows.reserve(s.rows.size());
         for (const PaymentRow &r : s.rows)
             result.rows.append(
-                LoanRow{r.day, r.payment, r.principal, r.interest, r.debt, false, std::nullopt});
+                LoanRow{r.day, r.payment, r.principal, r.interest, r.debt, false, std::nullopt, r.closing});
         // The totals use the start and the amount (with replay: the first income line) that the
         // schedule has already read; their messages are not repeated.
         DayNumber start = plan.start;

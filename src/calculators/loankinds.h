@@ -36,6 +36,8 @@ struct LoanRow {
     // On an early repayment's row: the next scheduled payment after it (none when the loan ends
     // before one).
     std::optional<double> paymentAfter;
+    // The computed payment's last payment: the rest of the debt with its interest (PaymentRow).
+    bool closing = false;
 };
 
 // Insurance paid once a year, on the loan's first day and on each anniversary before the last

@@ -110,6 +110,12 @@ void ReadFields(const LoanTexts &t, LoanPlan &plan, PlanReader &reader) {
     plan.months = reader.readInt(t.months, InputSource::LoanMonths, plan.monthsText);
     plan.amount = reader.readFloat(t.amount, InputSource::LoanAmount, plan.amountText);
     plan.payment = reader.readFloat(t.payment, InputSource::LoanPayment, plan.paymentText);
+    // The first payment day is read strictly: a date as written or none (its bounds are checked
+    // by FirstPaymentProblem).
+    plan.firstPaymentTyped = !t.firstPayment.trimmed().isEmpty();
+    double first = 0;
+    if (plan.firstPaymentTyped && support::TextToDate(t.firstPayment.trimmed(), first))
+        plan.firstPayment = DayNumber(first);
 }
 
 } // namespace
@@ -126,6 +132,7 @@ LoanPlan ReadLoanPlan(const ScheduleInput &input) {
     PlanReader reader(plan.diagnostics);
     ReadFields(input.texts, plan, reader);
     plan.replay = input.replay;
+    plan.closesLoan = input.computedPayment && !input.replay;
     if (input.replay) {
         // Only the first ten characters of a line are checked, and no part of a date that short can
         // leave the range of a whole number: the check never has a text to report.

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace calculators {
@@ -27,6 +28,8 @@ struct LoanTexts {
     QString months;   // term in months
     QString amount;   // loan amount С
     QString payment;  // payment П
+    // The first payment day dd.mm.yyyy when it is not the start's day a period later; blank: none.
+    QString firstPayment;
 };
 
 // What a loan calculation is read from: the texts, the replay switch and the main window's lists
@@ -34,6 +37,9 @@ struct LoanTexts {
 struct ScheduleInput {
     LoanTexts texts;
     bool replay = false; // the switch "Вычислить с учетом данных "Приход" и "Расход""
+    // The payment is the annuity П computed from the fields ("=" beside П), not one typed: the
+    // last scheduled payment then pays what is left of the debt with its interest.
+    bool computedPayment = false;
     deposit::EntryList income;  // main window's list ("Приход")
     deposit::EntryList expense; // main window's list ("Расход")
     deposit::CalcSettings settings;
@@ -58,6 +64,12 @@ struct LoanPlan {
     qint64 months = 0;
     double amount = 0;
     double payment = 0;
+    // The first payment day: whether one is typed (the text is not blank), and that text as a date
+    // dd.mm.yyyy (none when it is not one). Without one the payments fall on the start's day.
+    bool firstPaymentTyped = false;
+    std::optional<DayNumber> firstPayment;
+    // The last scheduled payment pays the rest of the debt (the payment is the computed П).
+    bool closesLoan = false;
 
     bool replay = false;
     // With replay: the message about the first replayed line whose date is not a date; empty when

@@ -104,6 +104,9 @@ private:
     qint32 interval_ = 0;
     int paymentDay_ = 1;
     DayNumber nextPayment_ = 0;
+    // With the computed payment: the day of the last scheduled payment, which closes the loan (0
+    // otherwise).
+    DayNumber closingDay_ = 0;
     deposit::RunningInterest interest_;
     ListCursor nextIncome_;
     ListCursor nextExpense_;
@@ -135,6 +138,13 @@ void ScheduleRun::AddPaymentRow() {
     double payment = plan_.payment;
     if (payment > debt_ + p)
         payment = debt_ + p;
+    if (closingDay_ != 0 && (day_ == closingDay_ || payment == debt_ + p)) {
+        // The computed payment's last payment, or the one that pays the debt off before it: the
+        // rest of the debt with its interest, to the kopeck.
+        table_.append(PaymentRow{day_, debt_ + p, debt_, p, 0, true});
+        debt_ = 0;
+        return;
+    }
     if (replay_ && incomeDue()) {
         payment = -nextIncome_.amount;
         nextIncome_ = NextLine(plan_.income, nextIncome_.index, order());
@@ -144,7 +154,7 @@ void ScheduleRun::AddPaymentRow() {
     }
     const double principal = payment - p;
     debt_ = debt_ - principal;
-    table_.append(PaymentRow{day_, payment, principal, p, debt_});
+    table_.append(PaymentRow{day_, payment, principal, p, debt_, false});
 }
 
 DayNumber ScheduleRun::nextListedDay(DayNumber from) {
@@ -199,6 +209,18 @@ ScheduleResult ScheduleRun::run() {
     AppendDiagnostics(order(), plan_.monthsText);
     const qint64 termMonths = plan_.months;
     end_ = TermEnd(start, termMonths);
+    interval_ = PaymentInterval(termMonths, payments);
+    PaymentDays days;
+    if (!replay_) {
+        if (const QString problem = FirstPaymentProblem(plan_); !problem.isEmpty()) {
+            result.status = ScheduleResult::Status::BadFirstPayment;
+            result.message = problem;
+            return std::move(result_);
+        }
+        days = SchedulePaymentDays(plan_, start, interval_);
+        paymentDay_ = days.dayOfMonth;
+        end_ = days.end;
+    }
     AppendDiagnostics(order(), plan_.amountText);
     debt_ = plan_.amount;
     if (replay_ && !plan_.income.empty()) {
@@ -208,7 +230,6 @@ ScheduleResult ScheduleRun::run() {
     interest_ = deposit::RunningInterest(day_);
     AppendDiagnostics(order(), plan_.rateText);
     rate_ = plan_.rate;
-    interval_ = PaymentInterval(termMonths, payments);
 
     excluded_ = UseList(plan_.excludedDates);
     if (replay_) {
@@ -218,7 +239,13 @@ ScheduleResult ScheduleRun::run() {
         rates_ = UseList(plan_.rateChanges);
     }
 
-    ScheduleNextPayment();
+    if (replay_) {
+        ScheduleNextPayment();
+    } else {
+        nextPayment_ = days.first;
+        if (plan_.closesLoan)
+            closingDay_ = LastPaymentDay(days, interval_, plan_.excludedDates);
+    }
     deposit::WalkCalendar(*this, options_, day_, end_);
     result.rows = std::move(table_);
     return std::move(result_);

@@ -383,10 +383,10 @@ QString PercentText(double value, int decimals) {
     return text.replace(u'.', LocaleDecimalSeparator());
 }
 
-QString RateText(const std::optional<double> &rate) {
+QString RateText(const std::optional<double> &rate, int decimals) {
     if (!rate)
         return QStringLiteral("—");
-    return QString::number(*rate, 'f', 2).replace(u'.', LocaleDecimalSeparator());
+    return QString::number(*rate, 'f', decimals).replace(u'.', LocaleDecimalSeparator());
 }
 
 QJsonValue JsonMoney(double roubles) {

@@ -27,8 +27,8 @@ QString SignedKopecksText(qint64 kopecks, bool plus);
 QString GroupedKopecksText(qint64 kopecks, bool wholeRoubles = false);
 // A percent with at most `decimals` decimals and no trailing zeros ("13", "7,5").
 QString PercentText(double value, int decimals = 2);
-// A rate with exactly two decimals ("11,54"), or "—" when there is none.
-QString RateText(const std::optional<double> &rate);
+// A rate with exactly `decimals` decimals ("11,54" with two), or "—" when there is none.
+QString RateText(const std::optional<double> &rate, int decimals = 2);
 
 // The amount that MoneyText writes, in whole kopecks: rounded at the second decimal with halves
 // away from zero on the decimal expansion. False for an amount that is not finite or not below

@@ -275,3 +275,64 @@ TEST_F(LoanCliTest, BadKindAndExtraValues) {
                   .status,
               2);
 }
+
+// Without --payment the computed payment's last payment closes the loan; the same payment given
+// with --payment leaves what it leaves, as it always did.
+TEST_F(LoanCliTest, ComputedPaymentClosesTheLoan) {
+    const QStringList mortgage{"--rate",  "9,6",        "--per-year", "12",  "--payments", "360",
+                               "--start", "18.10.2019", "--months",   "360", "--amount",   "4407000"};
+    CliRun r = RunWithoutFile(QStringList(mortgage) << "--json");
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonArray rows = o["rows"].toArray();
+    ASSERT_EQ(rows.size(), 360);
+    const QJsonObject last = rows.last().toObject();
+    EXPECT_EQ(last["date"].toString(), "18.10.2049");
+    EXPECT_EQ(last["debt"].toDouble(), 0.0);
+    const double before = rows.at(358).toObject()["debt"].toDouble();
+    EXPECT_NEAR(last["payment"].toDouble(), before + last["interest"].toDouble(), 0.005);
+    EXPECT_EQ(o["totals"].toObject()["debt_left"].toDouble(), 0.0);
+    EXPECT_EQ(o["totals"].toObject()["principal"].toDouble(), 4407000.0);
+    const QString payment = o["payment"].toString();
+
+    r = RunWithoutFile(QStringList(mortgage) << "--payment" << payment << "--json");
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o["totals"].toObject()["debt_left"].toDouble(), 1002.39);
+    EXPECT_EQ(support::MoneyText(o["rows"].toArray().last().toObject()["payment"].toDouble()), payment);
+}
+
+// --first-payment: the payments fall on its day from it on; it must be after the start and at most
+// two months after it, a date, and not with --replay.
+TEST_F(LoanCliTest, FirstPaymentDay) {
+    CliRun r = run(QStringList(example) << "--first-payment"
+                                        << "28.02.2024");
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n');
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_EQ(lines[1], "28.02.2024\t8884,88\t7442,26\t1442,62\t92557,74"); // 44 days of 2024
+    EXPECT_TRUE(lines[2].startsWith("28.03.2024\t8884,88\t"));
+    EXPECT_TRUE(lines[12].startsWith("28.01.2025\t")) << lines[12].toStdString();
+    EXPECT_TRUE(lines[12].endsWith("\t0,00"));
+
+    struct Bad {
+        QStringList options;
+        const char *says;
+    } bad[] = {
+        {{"--first-payment", "15.01.2024"}, "должен быть позже выдачи займа (15.01.2024)"},
+        {{"--first-payment", "14.01.2024"}, "должен быть позже выдачи займа"},
+        {{"--first-payment", "16.03.2024"}, "не позже 15.03.2024"},
+        {{"--first-payment", "31.02.2024"}, "нужна дата дд.мм.гггг"},
+        {{"--first-payment", "28.02.2024", "--replay"}, "--first-payment не применяется с --replay"},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.options.join(' ').toStdString());
+        r = run(QStringList(example) << b.options);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(b.says))) << r.err.toStdString();
+    }
+    // The usage of --loan names the option.
+    r = run(example.mid(0, 10));
+    EXPECT_TRUE(r.err.contains("--first-payment дд.мм.гггг")) << r.err.toStdString();
+}

@@ -32,7 +32,7 @@ protected:
 
 LoanTexts Texts(const QString &rate, const QString &perYear, const QString &payments, const QString &start,
                 const QString &months, const QString &amount, const QString &payment) {
-    return LoanTexts{rate, perYear, payments, start, months, amount, payment};
+    return LoanTexts{rate, perYear, payments, start, months, amount, payment, {}};
 }
 
 // The example loan: 12 %, monthly, 12 payments from 15.01.2024, 100000, П = 8884,88.
@@ -49,7 +49,7 @@ LoanPlan Fields(const LoanTexts &texts) {
 }
 
 QString TermEnd(const QString &start, const QString &months) {
-    const LoanPlan plan = ReadLoanPlan(LoanTexts{{}, {}, {}, start, months, {}, {}});
+    const LoanPlan plan = ReadLoanPlan(LoanTexts{{}, {}, {}, start, months, {}, {}, {}});
     lenient::ReportDiagnostics(plan.diagnostics, TermEndDiagnostics(plan));
     return TermEndLabel(plan);
 }

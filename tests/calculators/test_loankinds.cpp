@@ -65,7 +65,7 @@ TypedLoan Request(LoanKind kind, const QString &rate, const QString &payments, c
                   const QString &months, const QString &amount, const QString &payment = {}) {
     TypedLoan r;
     r.kind = kind;
-    r.schedule.texts = LoanTexts{rate, QStringLiteral("12"), payments, start, months, amount, payment};
+    r.schedule.texts = LoanTexts{rate, QStringLiteral("12"), payments, start, months, amount, payment, {}};
     return r;
 }
 
@@ -273,6 +273,7 @@ Generated Generate(QRandomGenerator &rng, LoanKind kind) {
                                      support::DateToText(double(g.start)),
                                      QString::number(g.n),
                                      support::NumberText(g.amount),
+                                     QString(),
                                      QString()};
     LoanModel model;
     g.req.schedule.texts.payment = model.PaymentFromLoan(ReadLoanPlan(g.req.schedule.texts));

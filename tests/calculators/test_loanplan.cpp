@@ -29,13 +29,14 @@ LoanTexts UnreadableFields() {
             "4.9999999999999999941.9999999999999999942 3e993",
             "9999999999999999994",
             "5e995",
-            "6e996"};
+            "6e996",
+            {}};
 }
 
 // Without replay only the first line of each list is come to.
 ScheduleInput Plain() {
     ScheduleInput in;
-    in.texts = {"1e991", "12", "12", "15.01.2024", "12", "100000", "6e996"};
+    in.texts = {"1e991", "12", "12", "15.01.2024", "12", "100000", "6e996", {}};
     in.income = {"9999999999999999911.01.2024 7e997", "9999999999999999988.01.2024 9e999"};
     in.expense = {"10.9999999999999999902.2024 1e911", "1.1.2024 2e921"};
     in.settings.ExcludedDateList = "9999999999999999912.01.2024|13.01.2024 1e913";
@@ -48,7 +49,7 @@ ScheduleInput Plain() {
 // A replayed line is come to when the line before it is paid; the lines after the end never are.
 ScheduleInput Replay() {
     ScheduleInput in;
-    in.texts = {"1e991", "12", "12", "15.01.2024 2e923", "12", "5e995", "6e996"};
+    in.texts = {"1e991", "12", "12", "15.01.2024 2e923", "12", "5e995", "6e996", {}};
     in.replay = true;
     in.income = {"15.01.2024 100000", "01.03.2024 7e997", "01.04.2024 8e998", "01.05.2024 1000"};
     in.expense = {"15.02.2024 9e999", "15.06.2030 2e922", "15.07.2030 3e933"};

@@ -343,6 +343,8 @@ inline QString DumpLoans(QChar separator) {
             label = model.Read(fields);
         out += QStringLiteral("k: ") + label + QStringLiteral(" payment: ") + t.payment + u'\n';
         c.input.texts = t;
+        // As the window: the payment "=" computed is the annuity whose last payment closes the loan.
+        c.input.computedPayment = c.computePayment;
         const calculators::LoanPlan plan = calculators::ReadLoanPlan(c.input);
         const calculators::ScheduleResult result = calculators::ComputeSchedule(plan);
         lenient::ReportDiagnostics(plan.diagnostics, result.diagnosticOrder);

@@ -251,8 +251,8 @@ TEST_F(CalendarWalkClients, DepositEngine) {
 
 TEST_F(CalendarWalkClients, LoanScheduleReplay) {
     calculators::ScheduleInput in;
-    in.texts = {QStringLiteral("12"), QStringLiteral("12"),     QStringLiteral("12"),  QString(),
-                QStringLiteral("12"), QStringLiteral("100000"), QStringLiteral("9000")};
+    in.texts = {QStringLiteral("12"), QStringLiteral("12"),     QStringLiteral("12"),   QString(),
+                QStringLiteral("12"), QStringLiteral("100000"), QStringLiteral("9000"), QString()};
     in.replay = true;
     in.income = {QStringLiteral("31.10.2023 100000"), Day + QStringLiteral(" 500")};
     in.expense = {Day + QStringLiteral(" 200")};
@@ -283,6 +283,7 @@ TEST_F(CalendarWalkClients, LoanKinds) {
                 QStringLiteral("31.10.2023"),
                 QStringLiteral("12"),
                 QStringLiteral("100000"),
+                QString(),
                 QString()};
     in.settings.RateList = QStringLiteral("12");
     in.settings.OptionFlags = Flags;

@@ -130,6 +130,9 @@ TEST(KopecksTextTest, Forms) {
     EXPECT_EQ(PercentText(0.12345, 4), QStringLiteral("0,1235"));
     EXPECT_EQ(RateText(11.5431643903), QStringLiteral("11,54"));
     EXPECT_EQ(RateText(std::nullopt), QStringLiteral("—"));
+    EXPECT_EQ(RateText(11.5436, 3), QStringLiteral("11,544"));
+    EXPECT_EQ(RateText(9.6, 3), QStringLiteral("9,600"));
+    EXPECT_EQ(RateText(std::nullopt, 3), QStringLiteral("—"));
     support::testing::ScopedDecimalSeparator point(u'.');
     EXPECT_EQ(KopecksText(-123456), QStringLiteral("-1234.56"));
     EXPECT_EQ(RateText(8.0), QStringLiteral("8.00"));

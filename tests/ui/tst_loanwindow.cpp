@@ -11,6 +11,7 @@
 #include "ui/common/windowhelpers.h"
 #include "ui/loan/loanchart.h"
 #include "ui/loan/loanextrasmodel.h"
+#include "ui/loan/loanreport.h"
 #include "ui/loan/loansummary.h"
 #include "ui/loan/loanwindow.h"
 #include "ui/main/mainaccess.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedBarSeries>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -67,6 +69,10 @@ class TestLoanWindow : public QObject {
     QStringList messages;
 
     QLineEdit *edit(const char *name) { return form->findChild<QLineEdit *>(name); }
+    static double Amount(const QString &text) {
+        double value = 0;
+        return support::ReadFloat(text, value, nullptr) ? value : std::nan("");
+    }
     QString text(const char *name) {
         if (auto *e = form->findChild<QLineEdit *>(name))
             return e->text();
@@ -101,7 +107,7 @@ class TestLoanWindow : public QObject {
                                    const QList<calculators::ExtraPayment> &extras) {
         calculators::ScheduleInput in;
         in.texts = {text("Edit1"), text("Edit2"), text("Edit3"), text("MaskEdit1"),
-                    text("Edit4"), text("Edit5"), text("Edit6")};
+                    text("Edit4"), text("Edit5"), text("Edit6"), text("FirstPaymentEdit")};
         in.income = main.income;
         in.expense = main.expense;
         calculators::LoanRequest request;
@@ -326,7 +332,7 @@ private slots:
         reported.clear();
         calculators::ScheduleInput in;
         in.texts = {text("Edit1"), text("Edit2"), text("Edit3"), text("MaskEdit1"),
-                    text("Edit4"), text("Edit5"), text("Edit6")};
+                    text("Edit4"), text("Edit5"), text("Edit6"), text("FirstPaymentEdit")};
         in.income = main.income;
         in.expense = main.expense;
         const calculators::LoanPlan plan = calculators::ReadLoanPlan(in);
@@ -478,7 +484,7 @@ private slots:
         QVERIFY(!form->findChild<QPushButton *>("AddExtra")->isEnabled());
         calculators::ScheduleInput replay;
         replay.texts = {text("Edit1"), text("Edit2"), text("Edit3"), text("MaskEdit1"),
-                        text("Edit4"), text("Edit5"), text("Edit6")};
+                        text("Edit4"), text("Edit5"), text("Edit6"), text("FirstPaymentEdit")};
         replay.replay = true;
         replay.income = main.income;
         replay.expense = main.expense;
@@ -603,11 +609,13 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QList<QStringList> shown = grid();
         QVERIFY(std::count(shown.begin(), shown.end(), shown.at(5)) == 1 && shown.at(5).at(1) == "20000,00");
-        // A last column tells the early repayment from the scheduled payments.
+        // A last column tells the early repayment and the payment that closes the loan (the
+        // computed payment's last one) from the scheduled payments.
         for (int r = 0; r < shown.size(); ++r)
             shown[r] << (r == 0                  ? "Вид платежа"
                          : r == shown.size() - 1 ? ""
                          : r == 5                ? "досрочное погашение"
+                         : r == shown.size() - 2 ? "последний платеж: погашает остаток долга с процентами"
                                                  : "по графику");
         QCOMPARE(file.readAll(), support::CsvBytes(std::vector<QStringList>(shown.begin(), shown.end())));
     }
@@ -655,6 +663,87 @@ private slots:
     }
 
     // The printed page: the inputs, the totals, the chart at twice its size and the rows; as PDF too.
+    // The payment "=" computes closes the loan: its last row pays the rest with its interest and
+    // says so, the totals count it, the full cost has three decimals in the window and on the
+    // page. A payment typed instead leaves its debt and is named as before.
+    void computedPaymentClosesTheLoan() {
+        main.income = {"18.10.2019 4407000"};
+        main.rate = "9,6";
+        main.years = "30";
+        open();
+        QCOMPARE(form->gridRowCount(), 362);
+        const QStringList last = row(360);
+        QCOMPARE(last.at(0), QString("18.10.2049"));
+        QCOMPARE(last.at(4), QString("0,00"));
+        QVERIFY(Amount(last.at(1)) > Amount(text("Edit6")) + 1000);
+        QCOMPARE(row(361).at(2), QString("4407000,00"));
+        const QAbstractItemModel *grid = form->findChild<QTableView *>("StringGrid1")->model();
+        QCOMPARE(grid->index(359, 1).data(Qt::ToolTipRole).toString(),
+                 QString("Последний платеж: погашает остаток долга с процентами"));
+        QVERIFY(grid->index(358, 1).data(Qt::ToolTipRole).isNull());
+        QCOMPARE(form->summary()->note(), QString());
+        const QRegularExpression threeDecimals("^\\d+,\\d{3}$");
+        const auto fullCost = [](const std::vector<QStringList> &rows) {
+            const auto it = std::find_if(rows.begin(), rows.end(), [](const QStringList &r) {
+                return r.first() == "Полная стоимость кредита, % годовых";
+            });
+            return it == rows.end() ? QString() : it->at(1);
+        };
+        const QString psk = fullCost(form->summary()->rows());
+        QVERIFY2(threeDecimals.match(psk).hasMatch(), qPrintable(psk));
+        const QString page = form->report().bodyHtml;
+        QVERIFY(page.contains(">" + psk + "<"));
+        QVERIFY(page.contains("Примечание"));
+        QVERIFY(page.contains("Последний платеж: погашает остаток долга с процентами"));
+        // The command line's page is made by LoanReport from the same result.
+        ui::LoanReportInput input;
+        input.texts.payment = text("Edit6");
+        input.result = &form->result();
+        const QString cliPage = ui::LoanReport(input).bodyHtml;
+        QVERIFY(cliPage.contains(">" + psk + "<"));
+        QVERIFY(cliPage.contains("Последний платеж: погашает остаток долга с процентами"));
+
+        // One kopeck less, typed: the debt it leaves is named, no row closes the loan.
+        edit("Edit6")->setText(support::MoneyText(Amount(text("Edit6")) - 0.01));
+        click("Button3");
+        QVERIFY(form->summary()->note().startsWith(
+            "Платеж П не погашает заем: после последнего платежа остается долг "));
+        QVERIFY(row(360).at(4) != "0,00");
+        QVERIFY(grid->index(359, 1).data(Qt::ToolTipRole).isNull());
+        QVERIFY(!form->report().bodyHtml.contains("Примечание"));
+    }
+
+    // A first payment day of its own moves the payments to its day of the month; one out of its
+    // bounds is named and the schedule shown stays.
+    void firstPaymentDayMovesThePayments() {
+        open();
+        QCOMPARE(row(1).at(0), QString("15.02.2024"));
+        edit("FirstPaymentEdit")->setText("28.02.2024");
+        QVERIFY(form->resultsStale());
+        click("Button3");
+        QCOMPARE(form->gridRowCount(), 14);
+        QCOMPARE(row(1).at(0), QString("28.02.2024"));
+        QCOMPARE(row(1).at(3), QString("1442,62")); // 44 days of a leap year at 12 % on 100 000
+        QCOMPARE(row(2).at(0), QString("28.03.2024"));
+        QCOMPARE(row(12).at(0), QString("28.01.2025"));
+        QCOMPARE(row(12).at(4), QString("0,00"));
+        QVERIFY(form->report().bodyHtml.contains("Первый платеж"));
+        const QList<QStringList> shown = grid();
+        for (const char *bad : {"15.01.2024", "01.01.2024", "16.03.2024", "30.02.2024"}) {
+            edit("FirstPaymentEdit")->setText(bad);
+            expectMessage();
+            click("Button3");
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages.takeFirst().contains(bad[0] == '3' ? "дд.мм.гггг" : "Первый платеж"), bad);
+            QVERIFY(ui::IsFieldMarkedInvalid(edit("FirstPaymentEdit")));
+            QCOMPARE(grid(), shown);
+        }
+        edit("FirstPaymentEdit")->clear();
+        QVERIFY(!ui::IsFieldMarkedInvalid(edit("FirstPaymentEdit")));
+        click("Button3");
+        QCOMPARE(row(1).at(0), QString("15.02.2024"));
+    }
+
     void reportHoldsTheSchedule() {
         open();
         chooseKind(1);

@@ -6,6 +6,8 @@
 #include "ui/loan/loanchart.h"
 #include "ui/loan/loansummary.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -19,6 +21,21 @@ std::vector<QStringList> Grouped(std::vector<QStringList> rows) {
 
 } // namespace
 
+QString ScheduleTableHtml(const QList<QStringList> &grid, const QList<calculators::LoanRow> &rows) {
+    if (grid.isEmpty())
+        return QString();
+    QStringList headings = grid.first();
+    std::vector<QStringList> cells(grid.begin() + 1, grid.end());
+    const bool closes = std::any_of(rows.begin(), rows.end(), [](const auto &r) { return r.closing; });
+    if (closes && cells.size() == size_t(rows.size()) + 1) {
+        headings << QStringLiteral("Примечание");
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            cells[size_t(i)] << (rows.at(i).closing ? calculators::ClosingPaymentNote() : QString());
+        cells.back() << QString();
+    }
+    return QStringLiteral("<h3>График платежей</h3>") + HtmlTable(headings, cells, {1, 2, 3, 4});
+}
+
 PrintableReport LoanReport(const LoanReportInput &in) {
     PrintableReport page;
     page.title = QStringLiteral("График платежей по кредиту");
@@ -30,8 +47,10 @@ PrintableReport LoanReport(const LoanReportInput &in) {
         {QStringLiteral("Срок займа"), QStringLiteral("с %1 на %2 мес.").arg(t.start, t.months)},
         {QStringLiteral("Сумма взятого займа, С, руб."), GroupedDigits(t.amount)},
         {QStringLiteral("Сумма платежа, П, руб."), GroupedDigits(t.payment)},
-        {in.replay ? QStringLiteral("Расчет") : QStringLiteral("Платежи"), in.kindText},
     };
+    if (!in.replay && !t.firstPayment.trimmed().isEmpty())
+        inputs.push_back({QStringLiteral("Первый платеж"), t.firstPayment.trimmed()});
+    inputs.push_back({in.replay ? QStringLiteral("Расчет") : QStringLiteral("Платежи"), in.kindText});
     QString html = HtmlTable({QStringLiteral("Исходные данные"), QString()}, inputs);
     if (!in.replay && !in.extras.isEmpty()) {
         std::vector<QStringList> extras;
@@ -59,11 +78,11 @@ PrintableReport LoanReport(const LoanReportInput &in) {
         page.images.append(LoanChartImage(ChartData(in.result->rows)));
         html += QStringLiteral("<h3>Платежи и остаток долга</h3><p><img src=\"%1\"></p>")
                     .arg(ReportImageSource(0));
-        const QList<QStringList> grid = calculators::ScheduleGrid(calculators::PaymentRows(in.result->rows));
-        if (!grid.isEmpty())
-            html += QStringLiteral("<h3>График платежей</h3>") +
-                    HtmlTable(grid.first(), Grouped(std::vector<QStringList>(grid.begin() + 1, grid.end())),
-                              {1, 2, 3, 4});
+        QList<QStringList> grid = calculators::ScheduleGrid(calculators::PaymentRows(in.result->rows));
+        for (qsizetype r = 1; r < grid.size(); ++r)
+            for (qsizetype c = 1; c < grid[r].size(); ++c)
+                grid[r][c] = GroupedDigits(grid[r][c]);
+        html += ScheduleTableHtml(grid, in.result->rows);
     }
     page.bodyHtml = html;
     return page;

@@ -18,4 +18,8 @@ struct LoanReportInput {
 
 PrintableReport LoanReport(const LoanReportInput &input);
 
+// The schedule table of the report page: the grid's heading, payment and totals rows, with a last
+// column "Примечание" that names the payment closing the loan when the rows have one.
+QString ScheduleTableHtml(const QList<QStringList> &grid, const QList<calculators::LoanRow> &rows);
+
 } // namespace ui

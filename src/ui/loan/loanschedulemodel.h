@@ -21,11 +21,14 @@ class ScheduleGridModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // extraRows[i] marks grid row i + 1 as an early repayment (shown tinted).
-    void setGrid(const QList<QStringList> &grid, const QList<bool> &extraRows = {}) {
+    // extraRows[i] marks grid row i + 1 as an early repayment (shown tinted), closingRows[i] as the
+    // payment that closes the loan (told by its tooltip).
+    void setGrid(const QList<QStringList> &grid, const QList<bool> &extraRows = {},
+                 const QList<bool> &closingRows = {}) {
         beginResetModel();
         grid_ = grid;
         extraRows_ = extraRows;
+        closingRows_ = closingRows;
         after_.clear();
         endResetModel();
     }
@@ -65,6 +68,8 @@ public:
                         .arg(support::MoneyText(*after_.at(index.row())));
                 return QStringLiteral("Досрочное погашение");
             }
+            if (index.row() < closingRows_.size() && closingRows_.at(index.row()))
+                return calculators::ClosingPaymentNote();
             return {};
         default:
             return {};
@@ -80,6 +85,7 @@ public:
 private:
     QList<QStringList> grid_;
     QList<bool> extraRows_;
+    QList<bool> closingRows_;
     QList<std::optional<double>> after_;
 };
 

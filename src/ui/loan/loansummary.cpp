@@ -53,8 +53,9 @@ std::vector<QStringList> SummaryRows(const calculators::LoanResult &result) {
             money(QStringLiteral("Остаток долга после последнего платежа, руб."), t.debtLeft, w.debtLeft));
     rows.push_back(row(QStringLiteral("Эффективная ставка, % годовых"), support::RateText(t.effectiveRate),
                        support::RateText(w.effectiveRate)));
-    rows.push_back(row(QStringLiteral("Полная стоимость кредита, % годовых"), support::RateText(t.fullCost),
-                       support::RateText(w.fullCost)));
+    // The full cost with three decimals, as banks state it.
+    rows.push_back(row(QStringLiteral("Полная стоимость кредита, % годовых"),
+                       support::RateText(t.fullCost, 3), support::RateText(w.fullCost, 3)));
     if (both) {
         // The payment after the last early repayment (the one that changes it, if any).
         for (auto r = result.rows.crbegin(); r != result.rows.crend(); ++r) {

@@ -149,6 +149,19 @@ LoanWindow::LoanWindow(QWidget *parent) : QDialog(parent) {
     termRow->addSpacing(8);
     termRow->addWidget(termEndLabel_);
     termRow->addStretch(1);
+    // A first payment day of its own: a loan issued on one day and paid on another.
+    auto *firstPaymentLabel = new QLabel(QStringLiteral("Первый платеж:"), this);
+    termRow->addWidget(firstPaymentLabel);
+    firstPaymentEdit_ = new QLineEdit(this);
+    firstPaymentEdit_->setObjectName(QStringLiteral("FirstPaymentEdit"));
+    firstPaymentEdit_->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+    firstPaymentEdit_->setFixedWidth(firstPaymentEdit_->fontMetrics().horizontalAdvance(u'0') * 12 + 12);
+    firstPaymentEdit_->setToolTip(
+        QStringLiteral("Дата первого платежа, если платежи идут не в день выдачи займа: позже выдачи и не "
+                       "позже чем через два месяца. Дальнейшие платежи — в тот же день месяца. Пусто — "
+                       "первый платеж через период после выдачи"));
+    firstPaymentLabel->setBuddy(firstPaymentEdit_);
+    termRow->addWidget(firstPaymentEdit_);
 
     // Rows 4 and 5: С and П with their "=" buttons; the debt formula at their right.
     auto *money = new QGridLayout;
@@ -371,6 +384,10 @@ LoanWindow::LoanWindow(QWidget *parent) : QDialog(parent) {
                 checkExtras();
                 setStale(true);
             });
+    connect(firstPaymentEdit_, &QLineEdit::textChanged, this, [this] {
+        MarkFieldInvalid(firstPaymentEdit_, QString());
+        setStale(true);
+    });
     for (QLineEdit *e : {loanEdit_, paymentEdit_, feeEdit_, insuranceEdit_})
         connect(e, &QLineEdit::textChanged, this, [this, e] {
             if (e == loanEdit_ || e == paymentEdit_)
@@ -413,8 +430,13 @@ void LoanWindow::showEvent(QShowEvent *event) {
 }
 
 calculators::LoanTexts LoanWindow::texts() const {
-    return {rateEdit_->text(),   perYearEdit_->text(), countEdit_->text(),  startEdit_->text(),
-            monthsEdit_->text(), loanEdit_->text(),    paymentEdit_->text()};
+    return {rateEdit_->text(),   perYearEdit_->text(), countEdit_->text(),   startEdit_->text(),
+            monthsEdit_->text(), loanEdit_->text(),    paymentEdit_->text(), firstPaymentEdit_->text()};
+}
+
+bool LoanWindow::paymentIsComputed() const {
+    calculators::LoanModel probe = model_; // K as the window keeps it
+    return paymentEdit_->text() == probe.PaymentFromLoan(calculators::ReadLoanPlan(texts()));
 }
 
 void LoanWindow::setGrid(const QList<QStringList> &grid) {
@@ -529,6 +551,7 @@ void LoanWindow::computeSchedule() {
     calculators::ScheduleInput in;
     in.texts = texts();
     in.replay = replayBox_->isChecked();
+    in.computedPayment = paymentIsComputed();
     if (main) {
         in.income = main->incomeLines();
         in.expense = main->expenseLines();
@@ -564,6 +587,16 @@ void LoanWindow::computeSchedule() {
                            .arg(result.badExtra + 1)
                            .arg(result.message));
         break;
+    case calculators::ScheduleResult::Status::BadFirstPayment: {
+        // The schedule keeps what it showed; the field is marked.
+        QString why = result.message;
+        if (!why.isEmpty())
+            why[0] = why[0].toUpper();
+        why += u'.';
+        MarkFieldInvalid(firstPaymentEdit_, why);
+        ShowError(QString(), why);
+        break;
+    }
     case calculators::ScheduleResult::Status::NoPayments:
         // No schedule for these values.
         result_ = {};
@@ -646,11 +679,15 @@ void LoanWindow::updateKindFields() {
 
 void LoanWindow::showResult(const calculators::LoanResult &result) {
     result_ = result;
-    QList<bool> extraRows;
+    QList<bool> extraRows, closingRows;
     extraRows.reserve(result.rows.size());
-    for (const calculators::LoanRow &r : result.rows)
+    closingRows.reserve(result.rows.size());
+    for (const calculators::LoanRow &r : result.rows) {
         extraRows.append(r.extra);
-    gridModel_->setGrid(calculators::ScheduleGrid(calculators::PaymentRows(result.rows)), extraRows);
+        closingRows.append(r.closing);
+    }
+    gridModel_->setGrid(calculators::ScheduleGrid(calculators::PaymentRows(result.rows)), extraRows,
+                        closingRows);
     QList<std::optional<double>> after;
     after.reserve(result.rows.size());
     for (const calculators::LoanRow &r : result.rows)

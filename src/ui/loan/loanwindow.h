@@ -65,6 +65,8 @@ protected:
 
 private:
     calculators::LoanTexts texts() const;
+    // Whether the payment shown is the one "=" computes from the fields shown (not one typed).
+    bool paymentIsComputed() const;
     void setGrid(const QList<QStringList> &grid);
     void showResult(const calculators::LoanResult &result);
     void updateLoanOptions(); // the kind and early repayments apply without the replay only
@@ -82,7 +84,8 @@ private:
     calculators::LoanModel model_;
     calculators::LoanResult result_;
     QLabel *coefficientLabel_, *termEndLabel_;
-    QLineEdit *rateEdit_, *perYearEdit_, *countEdit_, *monthsEdit_, *loanEdit_, *paymentEdit_, *startEdit_;
+    QLineEdit *rateEdit_, *perYearEdit_, *countEdit_, *monthsEdit_, *loanEdit_, *paymentEdit_, *startEdit_,
+        *firstPaymentEdit_;
     QPushButton *loanButton_, *paymentButton_, *computeButton_, *copyButton_;
     QCheckBox *replayBox_;
     QComboBox *kindBox_;

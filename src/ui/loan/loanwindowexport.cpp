@@ -4,6 +4,7 @@
 #include "ui/common/reportexport.h"
 #include "ui/loan/loanchart.h"
 #include "ui/loan/loanextrasmodel.h"
+#include "ui/loan/loanreport.h"
 #include "ui/loan/loanschedulemodel.h"
 #include "ui/loan/loansummary.h"
 #include "ui/loan/loanwindow.h"
@@ -25,15 +26,19 @@ QString LoanWindow::suggestedPath(const QString &extension) const {
 void LoanWindow::exportScheduleCsv() {
     const QList<QStringList> &grid = gridModel_->grid();
     std::vector<QStringList> rows(grid.begin(), grid.end());
-    // With early repayments a last column tells them from the scheduled payments.
-    bool anyExtra = false;
+    // With early repayments or a payment that closes the loan a last column tells them from the
+    // scheduled payments.
+    bool marked = false;
     for (const calculators::LoanRow &r : result_.rows)
-        anyExtra = anyExtra || r.extra;
-    if (anyExtra && rows.size() == size_t(result_.rows.size()) + 2) {
+        marked = marked || r.extra || r.closing;
+    if (marked && rows.size() == size_t(result_.rows.size()) + 2) {
         rows.front() << QStringLiteral("Вид платежа");
-        for (qsizetype i = 0; i < result_.rows.size(); ++i)
-            rows[size_t(i) + 1] << (result_.rows.at(i).extra ? QStringLiteral("досрочное погашение")
-                                                             : QStringLiteral("по графику"));
+        for (qsizetype i = 0; i < result_.rows.size(); ++i) {
+            const calculators::LoanRow &r = result_.rows.at(i);
+            rows[size_t(i) + 1] << (r.extra     ? QStringLiteral("досрочное погашение")
+                                    : r.closing ? calculators::ClosingPaymentNote().toLower()
+                                                : QStringLiteral("по графику"));
+        }
         rows.back() << QString();
     }
     ExportCsv(this, rows, suggestedPath(QStringLiteral("csv")));
@@ -61,6 +66,8 @@ PrintableReport LoanWindow::report() const {
              .trimmed()},
         {QStringLiteral("Сумма взятого займа, С, руб."), loanEdit_->text()},
     };
+    if (!replay && !firstPaymentEdit_->text().trimmed().isEmpty())
+        inputs.push_back({QStringLiteral("Первый платеж"), firstPaymentEdit_->text().trimmed()});
     if (!replay && kindBox_->currentIndex() == 1) {
         // A differentiated loan's payments fall from the first to the last.
         const calculators::LoanTotals &t = result_.totals;
@@ -104,10 +111,7 @@ PrintableReport LoanWindow::report() const {
     }
     page.images.append(chart_->image());
     html += QStringLiteral("<p><img src=\"%1\"></p>").arg(ReportImageSource(0));
-    const QList<QStringList> &grid = gridModel_->grid();
-    if (!grid.isEmpty())
-        html += QStringLiteral("<h3>График платежей</h3>") +
-                HtmlTable(grid.first(), std::vector<QStringList>(grid.begin() + 1, grid.end()), {1, 2, 3, 4});
+    html += ScheduleTableHtml(gridModel_->grid(), result_.rows);
     page.bodyHtml = html;
     return page;
 }

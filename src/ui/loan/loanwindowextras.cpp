@@ -24,6 +24,7 @@ void LoanWindow::updateLoanOptions() {
                             : QStringLiteral("При расчете с учетом данных \"Приход\" и \"Расход\" "
                                              "вид платежей и досрочные погашения не учитываются");
     kindBox_->setEnabled(own);
+    firstPaymentEdit_->setEnabled(own);
     kindBox_->setToolTip(
         own ? QStringLiteral("Аннуитетные: платежи равными суммами. Дифференцированные: основной "
                              "долг равными частями, проценты на остаток долга")
