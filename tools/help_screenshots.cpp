@@ -10,6 +10,7 @@
 #include "ui/common/programsettings.h"
 #include "ui/dialogs/depositsettingsdialog.h"
 #include "ui/dialogs/interestformuladialog.h"
+#include "ui/dialogs/taxsettingsdialog.h"
 #include "ui/main/depositinsights.h"
 #include "ui/main/mainwindow.h"
 
@@ -109,6 +110,8 @@ int main(int argc, char **argv) {
     form.findChild<ui::DepositInsights *>()->setCurrentIndex(0);
     ok = SaveModal(settings, folder, QStringLiteral("settings.png")) && ok;
     ok = SaveModal(formula, folder, QStringLiteral("formula.png")) && ok;
+    ui::TaxSettingsDialog tax(deposit::TaxSettings(), &form);
+    ok = SaveModal(&tax, folder, QStringLiteral("tax.png")) && ok;
     // The loan of 1 000 000 for 5 years at 12 %: the schedule and its chart.
     const std::pair<const char *, const char *> fields[] = {{"Edit1", "12"}, {"Edit2", "12"},
                                                             {"Edit3", "60"}, {"MaskEdit1", "15.01.2025"},

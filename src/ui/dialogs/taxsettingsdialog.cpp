@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -93,18 +94,20 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     insuranceLabel->setBuddy(InsuranceEdit);
     rateLabel->setBuddy(RateBox);
 
-    auto *rule =
-        new QLabel(QStringLiteral("Налогом облагаются проценты за год сверх "
-                                  "1 000 000 ₽ × наибольшая ключевая ставка "
-                                  "на 1-е число месяцев года: 13 %, а сверх "
-                                  "порога — 15 % (порог 5 000 000 ₽ до 2024 "
-                                  "года и 2 400 000 ₽ с 2025 года, его делят "
-                                  "с процентами другие доходы). Проценты за "
-                                  "2021 и 2022 годы и за годы до %1 налогом "
-                                  "не облагаются. Год после последнего "
-                                  "решения берет последнюю ставку.")
-                       .arg(deposit::TaxSettings::FirstTaxedYear),
-                   this);
+    auto *rule = new QLabel(
+        QStringLiteral("Налогом облагаются проценты за год сверх "
+                       "1 000 000 ₽ × наибольшая ключевая ставка "
+                       "на 1-е число месяцев года: 13 %, а сверх "
+                       "порога — 15 % (порог 5 000 000 ₽ до 2024 "
+                       "года и 2 400 000 ₽ с 2025 года, его делят "
+                       "с процентами другие доходы). Проценты за "
+                       "2021 и 2022 годы и за годы до %1 налогом "
+                       "не облагаются. Год после последнего "
+                       "решения берет последнюю ставку.")
+            .arg(deposit::TaxSettings::FirstTaxedYear)
+            // Amounts are not broken between lines.
+            .replace(QRegularExpression(QStringLiteral("(\\d) (?=\\d|₽)")), QStringLiteral("\\1\u00A0")),
+        this);
     rule->setWordWrap(true);
 
     RatesTable = new QTableWidget(0, 3, this);
@@ -127,11 +130,19 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
         QString source = isShipped ? decision->source : OwnLineText();
         if (isShipped && decision->rate != change.rate)
             source = QStringLiteral("изменено вами (было %1 %)").arg(support::PercentText(decision->rate, 4));
-        RatesTable->setItem(row, SourceColumn, NewItem(source, false, false));
+        QTableWidgetItem *sourceItem = NewItem(source, false, false);
+        sourceItem->setToolTip(source);
+        RatesTable->setItem(row, SourceColumn, sourceItem);
     }
-    RatesTable->resizeColumnsToContents();
-    RatesTable->setColumnWidth(SourceColumn, std::min(RatesTable->columnWidth(SourceColumn),
-                                                      fontMetrics().horizontalAdvance(QString(48, u'м'))));
+    // Dates and rates as wide as they need, the source takes the rest (whole in its tooltip).
+    RatesTable->resizeColumnToContents(DateColumn);
+    RatesTable->resizeColumnToContents(RateValueColumn);
+    RatesTable->horizontalHeader()->setSectionResizeMode(SourceColumn, QHeaderView::Stretch);
+    RatesTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RatesTable->setWordWrap(false);
+    RatesTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    RatesTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    RatesTable->setMinimumHeight(RatesTable->verticalHeader()->defaultSectionSize() * 9);
     if (RatesTable->rowCount() > 0)
         RatesTable->scrollToBottom();
 
@@ -176,7 +187,8 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
 
     connect(ApplyBox, &QCheckBox::toggled, this, [this] { updateEnabled(); });
     updateEnabled();
-    resize(std::max(sizeHint().width(), 560), std::max(sizeHint().height(), 480));
+    const int wide = fontMetrics().horizontalAdvance(QString(84, u'м'));
+    resize(std::max(sizeHint().width(), wide), std::max(sizeHint().height(), wide * 3 / 4));
 }
 
 bool TaxSettingsDialog::isShippedRow(int row) const {
