@@ -3,9 +3,8 @@
 // Input: the file's bytes, a NUL byte, then a script (Windows-1251), one operation per line:
 //   <op><ident>\t<value>
 // Lower-case ops work in memory, upper-case ones also load (reads) or save (writes):
-//   w/W WriteString   i/I WriteInteger   b/B WriteBool   f/F WriteFloat
-//   r/R ReadString    n/N ReadInteger    o/O ReadBool    d/D ReadFloat   x ValueExists
-//   k/K IndexOf (value = the default index)   t rebuild header   a rebuild key   v/V RebuildWithDefaults
+//   w/W WriteString   b/B WriteBool   r/R ReadString   o/O ReadBool   x ValueExists
+//   t rebuild header   a rebuild key   v/V RebuildWithDefaults
 //   l   a new store on the same file (the program's next start)
 // A model of the store (the lines in memory and in the file) is kept beside the real one and
 // compared after every operation: no line may be lost, changed or duplicated, and what is saved
@@ -21,8 +20,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <cfloat>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -168,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
         const qsizetype tab = line.indexOf(u'\t');
         const QString ident = tab < 0 ? line.mid(1) : line.mid(1, tab - 1);
         const QString value = tab < 0 ? QString() : line.mid(tab + 1);
-        if (upper && QStringLiteral("WIBFV").contains(op) && ++saves > 8)
+        if (upper && QStringLiteral("WBV").contains(op) && ++saves > 8)
             continue; // each save writes and renames a file: a few per input are enough
         switch (op.toLower().unicode()) {
         case u'w':
@@ -176,13 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             model.write(ident, value, upper);
             FUZZ_CHECK_EQ_TEXT(store->ReadString(ident, QStringLiteral("?"), false), value);
             break;
-        case u'i': {
-            const qint32 v = qint32(lenient::TextToInt(value));
-            store->WriteInteger(ident, v, upper);
-            model.write(ident, QString::number(v), upper);
-            FUZZ_CHECK(store->ReadInteger(ident, v ^ 1, false) == v);
-            break;
-        }
         case u'b': {
             const bool v = !value.isEmpty() && value != QStringLiteral("0");
             store->WriteBool(ident, v, upper);
@@ -190,30 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             FUZZ_CHECK(store->ReadBool(ident, !v, false) == v);
             break;
         }
-        case u'f': {
-            const double v = lenient::TextToFloat(value);
-            store->WriteFloat(ident, v, upper);
-            model.write(ident, NumberText(v), upper);
-            const double back = store->ReadFloat(ident, 0, false);
-            if (std::fabs(v) <= 1e308)
-                FUZZ_CHECK(std::fabs(back - v) <= std::fabs(v) * 6e-15 || std::fabs(v) < DBL_MIN);
+        case u'r':
+            FUZZ_CHECK_EQ_TEXT(store->ReadString(ident, value, upper), model.read(ident, value, upper));
             break;
-        }
-        case u'r': {
-            int index = -2;
-            const QString got = store->ReadString(index, ident, value, upper);
-            const QString want = model.read(ident, value, upper);
-            FUZZ_CHECK_EQ_TEXT(got, want);
-            FUZZ_CHECK(index == model.indexOf(ident, -1, false));
-            break;
-        }
-        case u'n': {
-            const qint32 def = qint32(value.size());
-            const qint32 got = store->ReadInteger(ident, def, upper);
-            const int i = model.indexOf(ident, -1, upper);
-            FUZZ_CHECK(got == (i < 0 ? def : ExpectedInteger(model.mem.at(i).mid(ident.size() + 1), def)));
-            break;
-        }
         case u'o': {
             const bool def = value.isEmpty();
             const bool got = store->ReadBool(ident, def, upper);
@@ -223,20 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
             FUZZ_CHECK(got == (n != 0));
             break;
         }
-        case u'd': {
-            const double got = store->ReadFloat(ident, 1.5, upper);
-            FUZZ_CHECK(std::isfinite(got));
-            FUZZ_CHECK(got == lenient::TextToFloat(model.read(ident, NumberText(1.5), upper)));
-            break;
-        }
         case u'x':
             FUZZ_CHECK(store->ValueExists(ident) == (model.indexOf(ident, -1, false) >= 0));
             break;
-        case u'k': {
-            const int def = int(lenient::TextToInt(value) % 100000);
-            FUZZ_CHECK(store->IndexOf(ident, def, upper) == model.indexOf(ident, def, upper));
-            break;
-        }
         case u't':
             header = {QStringLiteral("[Программа: %1]").arg(AppTitle())};
             kept.clear();

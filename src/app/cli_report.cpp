@@ -8,6 +8,7 @@
 #include "app/cli.h"
 #include "app/cli_common.h"
 #include "app/cli_pdf.h"
+#include "ui/common/settingkeys.h"
 
 #include "deposit/calcfile.h"
 #include "deposit/engine.h"
@@ -201,15 +202,14 @@ int RunReportCli(const QStringList &args) {
     const bool csv = parser.isSet(QStringLiteral("csv"));
     if (int(json) + int(years) + int(csv) > 1)
         return UsageError(mode);
-    // The tax rate: a number of percent above 0 and up to 100, with a point or a comma.
+    // The tax rate: a number of percent above 0 and up to 100, as the settings take it.
     deposit::TaxSettings taxSettings;
     const QStringList taxRates = parser.values(QStringLiteral("tax-rate"));
     for (const QString &value : taxRates) {
-        bool ok = false;
-        const double rate = QString(value).replace(u',', u'.').toDouble(&ok);
-        if (!ok || !(rate > 0) || rate > 100)
+        const std::optional<double> rate = ui::keys::TaxRate.read(value);
+        if (!rate)
             return UsageError(mode);
-        taxSettings.ratePercent = rate;
+        taxSettings.ratePercent = *rate;
         taxSettings.byLaw = false; // one flat rate
     }
     // Key-rate changes for this run, set over the shipped history.
@@ -223,15 +223,12 @@ int RunReportCli(const QStringList &args) {
     }
     // The person's other income of the year that shares the threshold of the 15 % rate.
     for (const QString &value : parser.values(QStringLiteral("other-income"))) {
-        QString number = value;
-        number.remove(u' ').remove(QChar(0x00A0)).replace(u',', u'.');
-        bool ok = false;
-        const double roubles = number.toDouble(&ok);
-        if (!ok || !(roubles >= 0) || roubles >= 1e13)
+        const std::optional<double> roubles = ui::keys::OtherIncome.read(value);
+        if (!roubles)
             return OptionError(
                 QStringLiteral("неверная сумма \"%1\" в --other-income: нужно число рублей не меньше нуля")
                     .arg(value));
-        taxSettings.otherIncome = std::llround(roubles * 100);
+        taxSettings.otherIncome = std::llround(*roubles * 100);
     }
     const bool tax = parser.isSet(QStringLiteral("tax")) || !taxRates.isEmpty();
     const QStringList nowValues = parser.values(QStringLiteral("now"));

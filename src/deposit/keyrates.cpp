@@ -1,6 +1,7 @@
 #include "deposit/keyrates.h"
 
 #include "support/dates.h"
+#include "support/numbers.h"
 
 #include <QRegularExpression>
 
@@ -27,14 +28,9 @@ std::optional<DayNumber> StrictDate(const QString &text) {
 }
 
 // A rate in percent from 0 to 100, with a comma or a point and an optional "%".
-std::optional<double> RateValue(QString text) {
-    text = text.trimmed();
-    if (text.endsWith(u'%'))
-        text.chop(1);
-    text = text.trimmed().replace(u',', u'.');
-    bool ok = false;
-    const double rate = text.toDouble(&ok);
-    if (!ok || !std::isfinite(rate) || rate < 0 || rate > 100)
+std::optional<double> RateValue(const QString &text) {
+    const std::optional<double> rate = support::ReadPlainNumber(text);
+    if (!rate || *rate < 0 || *rate > 100)
         return std::nullopt;
     return rate;
 }

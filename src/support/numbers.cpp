@@ -7,6 +7,7 @@
 #include "support/converterror.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -370,6 +371,23 @@ bool ReadInt(QStringView text, qint64 &value, QString *failure) {
                            "отобразить правильно: удалите посторонние символы, оставьте "
                            "только цифры от 0 до 9 и знак '-'."));
     return false;
+}
+
+std::optional<double> ReadPlainNumber(QStringView text) {
+    QString t = text.trimmed().toString();
+    if (t.endsWith(u'%'))
+        t = t.chopped(1).trimmed();
+    // Thousands may be split by spaces: only between digits, in groups of three before the point.
+    static const QRegularExpression pattern(QStringLiteral(
+        "^[+-]?(?:\\d{1,3}(?:[ \\x{00A0}\\x{202F}]\\d{3})+|\\d+)(?:[.,]\\d*)?$|^[+-]?[.,]\\d+$"));
+    if (!pattern.match(t).hasMatch())
+        return std::nullopt;
+    t.remove(u' ').remove(QChar(0x00A0)).remove(QChar(0x202F)).replace(u',', u'.');
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace support

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 #include <limits>
+#include <optional>
 
 static_assert(std::numeric_limits<long double>::digits >= 64,
               "interest formulas need an extended-precision long double (64-bit mantissa)");
@@ -38,5 +39,11 @@ QString CleanNumberText(const QString &text, const QString &allowed);
 // nearest denormal), without a message.
 bool ReadFloat(QStringView text, double &value, QString *failure);
 bool ReadInt(QStringView text, qint64 &value, QString *failure);
+
+// A number written for a setting, an option or a data file, read strictly: an optional sign,
+// digits (groups of three may be split by spaces or no-break spaces), one decimal comma or point,
+// and an optional "%" at the end; blanks around it are allowed. nullopt for anything else, for an
+// empty text and for a value that is not finite. The same text reads the same in every locale.
+std::optional<double> ReadPlainNumber(QStringView text);
 
 } // namespace support

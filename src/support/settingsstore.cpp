@@ -75,69 +75,35 @@ int SettingsFile::IndexOf(const QString &Ident, int Default, bool Load) {
     return Default;
 }
 
-QString SettingsFile::ReadString(int &Index, const QString &Ident, const QString &Default, bool Load) {
-    Index = IndexOf(Ident, -1, Load);
-    if (Index >= 0 && Index < sl.size())
-        return sl.at(Index).mid(Ident.size() + 1);
-    return Default;
-}
-
 QString SettingsFile::ReadString(const QString &Ident, const QString &Default, bool Load) {
-    int index = -1;
-    return ReadString(index, Ident, Default, Load);
-}
-
-qint32 SettingsFile::ReadInteger(const QString &Ident, qint32 Default, bool Load) {
-    const QString s = ReadString(Ident, QString::number(Default), Load);
-    qint32 value = 0;
-    return ParseInt32(s, value) ? value : Default;
+    const int index = IndexOf(Ident, -1, Load);
+    return index >= 0 ? sl.at(index).mid(Ident.size() + 1) : Default;
 }
 
 bool SettingsFile::ReadBool(const QString &Ident, bool Default, bool Load) {
-    return ReadInteger(Ident, Default ? 1 : 0, Load) != 0;
-}
-
-double SettingsFile::ReadFloat(const QString &Ident, double Default, bool Load, QStringList *failures) {
-    double value = 0;
-    QString message;
-    if (!support::ReadFloat(ReadString(Ident, NumberText(Default), Load), value,
-                            failures ? &message : nullptr) &&
-        failures)
-        failures->append(message);
-    return value;
+    qint32 value = 0;
+    return ParseInt32(ReadString(Ident, QString(), Load), value) ? value != 0 : Default;
 }
 
 bool SettingsFile::ValueExists(const QString &Ident) {
     return IndexOf(Ident, -1, false) >= 0;
 }
 
-QString SettingsFile::Strings(const QString &Ident, const QString &Value) {
-    return Ident + u'=' + Value;
-}
-
 bool SettingsFile::WriteString(const QString &Ident, const QString &Value, bool Save) {
     const int a = IndexOf(Ident, static_cast<int>(sl.size()), false);
-    SetListLine(sl, a, Strings(Ident, Value));
+    SetListLine(sl, a, Ident + u'=' + Value);
     return !Save || SaveListFile(sl, f);
-}
-
-bool SettingsFile::WriteInteger(const QString &Ident, qint32 Value, bool Save) {
-    return WriteString(Ident, QString::number(Value), Save);
 }
 
 bool SettingsFile::WriteBool(const QString &Ident, bool Value, bool Save) {
     return WriteString(Ident, Value ? QStringLiteral("1") : QStringLiteral("0"), Save);
 }
 
-bool SettingsFile::WriteFloat(const QString &Ident, double Value, bool Save) {
-    return WriteString(Ident, NumberText(Value), Save);
-}
-
 bool SettingsFile::RebuildWithDefaults(const QStringList &header, const std::vector<KeptKey> &keys,
                                        bool Save) {
     QStringList lines = header;
     for (const KeptKey &key : keys)
-        lines.append(Strings(key.ident, ReadString(key.ident, key.defaultValue, false)));
+        lines.append(key.ident + u'=' + ReadString(key.ident, key.defaultValue, false));
     sl = std::move(lines);
     return !Save || SaveListFile(sl, f);
 }

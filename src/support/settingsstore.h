@@ -17,23 +17,17 @@ public:
     const QString &FileName() const { return f; }
     const QStringList &Lines() const { return sl; }
 
-    int IndexOf(const QString &Ident, int Default, bool Load);
-    QString ReadString(int &Index, const QString &Ident, const QString &Default, bool Load);
+    // The value of the first line of the key (keys match without letter case), or Default. With
+    // Load the file is read again first.
     QString ReadString(const QString &Ident, const QString &Default, bool Load);
-    // Decimal with an optional sign in the 32-bit range, or "0x"/"0X" with up to eight hexadecimal
-    // digits (the bit pattern: 0xFFFFFFFF is -1); anything else, blanks included, gives Default.
-    qint32 ReadInteger(const QString &Ident, qint32 Default, bool Load);
+    // "0" is false, any other integer true: decimal with an optional sign in the 32-bit range, or
+    // "0x"/"0X" with up to eight hexadecimal digits; anything else, blanks included, gives Default.
     bool ReadBool(const QString &Ident, bool Default, bool Load);
-    // Read leniently (a value that cannot be read gives 0, its message appended to *failures).
-    double ReadFloat(const QString &Ident, double Default, bool Load, QStringList *failures = nullptr);
     bool ValueExists(const QString &Ident);
-    static QString Strings(const QString &Ident, const QString &Value);
     // The writes change the memory copy; with Save they write the file and return false when that
     // failed (the file then keeps its old content).
     bool WriteString(const QString &Ident, const QString &Value, bool Save);
-    bool WriteInteger(const QString &Ident, qint32 Value, bool Save);
     bool WriteBool(const QString &Ident, bool Value, bool Save);
-    bool WriteFloat(const QString &Ident, double Value, bool Save);
 
     // A key kept by a rebuild, with the value it takes when the file does not hold it.
     struct KeptKey {
@@ -46,6 +40,9 @@ public:
     bool RebuildWithDefaults(const QStringList &header, const std::vector<KeptKey> &keys, bool Save);
 
 private:
+    // The line of the key, or Default (at most the line count) when there is none.
+    int IndexOf(const QString &Ident, int Default, bool Load);
+
     QString f;
     QStringList sl;
 };

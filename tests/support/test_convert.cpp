@@ -7,6 +7,8 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cmath>
 #include <limits>
 
@@ -409,4 +411,33 @@ TEST(ConvertLocale, SeparatorFollowsTheLocaleUnlessPinned) {
         EXPECT_EQ(LocaleDecimalSeparator(), QChar(u';')); // each guard puts back what it found
     }
     EXPECT_EQ(LocaleDecimalSeparator(), system);
+}
+
+// Settings, options and data files: one strict reader, the same in every locale.
+TEST(PlainNumbers, StrictAndTheSameInEveryLocale) {
+    const struct {
+        const char *text;
+        std::optional<double> value;
+    } cases[] = {{"13", 13},
+                 {" 16,5 ", 16.5},
+                 {"16.5%", 16.5},
+                 {"1 400 000", 1400000},
+                 {"1\u00A0400\u00A0000,50", 1400000.5},
+                 {"-2", -2},
+                 {"+0,5", 0.5},
+                 {",5", 0.5},
+                 {"5.", 5},
+                 {"", std::nullopt},
+                 {"%", std::nullopt},
+                 {"12abc", std::nullopt},
+                 {"1 40 000", std::nullopt},
+                 {"1,2,3", std::nullopt},
+                 {"1e5", std::nullopt},
+                 {"- 5", std::nullopt}};
+    for (const QChar separator : {QChar(u','), QChar(u'.')}) {
+        support::testing::ScopedDecimalSeparator pinned{separator};
+        for (const auto &c : cases)
+            EXPECT_EQ(support::ReadPlainNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+    }
+    EXPECT_FALSE(support::ReadPlainNumber(QString(400, u'9')));
 }

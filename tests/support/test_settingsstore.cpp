@@ -64,17 +64,11 @@ TEST_F(SettingsTest, KeysMatchWithoutCaseAndOnlyBeforeTheirEqualsSign) {
     SettingsFile store(SettingsFileName());
     EXPECT_EQ(store.FileName(), ini);
     EXPECT_EQ(store.ReadString(U("Файл"), U("def"), false), U("C:\\a.zsr"));
-    int index = 99;
-    EXPECT_EQ(store.ReadString(index, U("Файл"), U("def"), false), U("C:\\a.zsr"));
-    EXPECT_EQ(index, 1);
-    EXPECT_EQ(store.ReadString(index, U("Нет"), U("def"), false), U("def"));
-    EXPECT_EQ(index, -1);
+    EXPECT_EQ(store.ReadString(U("Нет"), U("def"), false), U("def"));
     EXPECT_EQ(store.ReadString(U("другое"), QString(), false), U("a=b"));
     EXPECT_EQ(store.ReadString(U("Файлы"), QString(), false), U("x"));
     EXPECT_TRUE(store.ValueExists(U("ФаЙл")));
     EXPECT_FALSE(store.ValueExists(U("Фай")));
-    EXPECT_EQ(store.IndexOf(U("Нет"), 100, false), 5); // the default is at most the line count
-    EXPECT_EQ(store.IndexOf(U("Нет"), 2, false), 2);
 
     // Writes replace the first line of the key, in the caller's letter case; the duplicate stays.
     store.WriteString(U("Файл"), U("D:\\b.zsr"), true);
@@ -88,51 +82,30 @@ TEST_F(SettingsTest, TypedReadsAndWrites) {
               U("g=-2147483648"), U("h=0xFFFFFFFF"), U("i=0x100000000"), U("j="), U("k= 5"), U("l=0X10"),
               U("m=yes"), U("n=0"), U("o=12,5"), U("p=1.5e3"), U("q=abc")});
     SettingsFile store(ini);
-    struct IntCase {
+    // The flags are integers: 0 is false, any other true; what is no integer gives the default.
+    struct FlagCase {
         const char *key;
-        qint32 value;
+        std::optional<bool> value; // none: the default
     };
-    const IntCase ints[] = {{"a", 31},
-                            {"b", -9},
-                            {"c", -9},
-                            {"d", -5},
-                            {"e", 7},
-                            {"f", -9},
-                            {"g", std::numeric_limits<qint32>::min()},
-                            {"h", -1},
-                            {"i", -9},
-                            {"j", -9},
-                            {"k", -9},
-                            {"l", 16},
-                            {"m", -9},
-                            {"n", 0},
-                            {"missing", -9}};
-    for (const IntCase &c : ints)
-        EXPECT_EQ(store.ReadInteger(U(c.key), -9, false), c.value) << c.key;
-
-    EXPECT_TRUE(store.ReadBool(U("a"), false, false));
-    EXPECT_TRUE(store.ReadBool(U("d"), false, false));
-    EXPECT_FALSE(store.ReadBool(U("n"), true, false));
-    EXPECT_FALSE(store.ReadBool(U("j"), false, false)); // an empty value gives the default
-    EXPECT_TRUE(store.ReadBool(U("j"), true, false));
-    EXPECT_TRUE(store.ReadBool(U("m"), true, false));
-
-    EXPECT_EQ(store.ReadFloat(U("o"), 1, false), 12.5);
-    EXPECT_EQ(store.ReadFloat(U("p"), 1, false), 1500.0);
-    EXPECT_EQ(store.ReadFloat(U("q"), 1, false), 0.0); // lenient: nothing numeric reads as 0
-    EXPECT_EQ(store.ReadFloat(U("missing"), 2.25, false), 2.25);
+    const FlagCase flags[] = {
+        {"a", true},         {"b", std::nullopt}, {"c", std::nullopt}, {"d", true},
+        {"e", true},         {"f", std::nullopt}, {"g", true},         {"h", true},
+        {"i", std::nullopt}, {"j", std::nullopt}, {"k", std::nullopt}, {"l", true},
+        {"m", std::nullopt}, {"n", false},        {"o", std::nullopt}, {"missing", std::nullopt}};
+    for (const FlagCase &c : flags)
+        for (const bool def : {false, true})
+            EXPECT_EQ(store.ReadBool(U(c.key), def, false), c.value.value_or(def)) << c.key << def;
     EXPECT_TRUE(messages.isEmpty());
 
     // A new key is appended as the last line; without saving the file keeps its old content.
     const QByteArray before = IniBytes();
-    store.WriteInteger(U("Новый"), -42, false);
+    store.WriteString(U("Новый"), U("-42"), false);
     store.WriteBool(U("Флаг"), true, false);
-    store.WriteFloat(U("Ставка"), 0.1, false);
     EXPECT_EQ(IniBytes(), before);
-    EXPECT_EQ(store.Lines().mid(17), QStringList({U("Новый=-42"), U("Флаг=1"), U("Ставка=0,1")}));
+    EXPECT_EQ(store.Lines().mid(17), QStringList({U("Новый=-42"), U("Флаг=1")}));
     store.WriteBool(U("Флаг"), false, true);
-    EXPECT_EQ(ReadIni().mid(17), QStringList({U("Новый=-42"), U("Флаг=0"), U("Ставка=0,1")}));
-    EXPECT_EQ(store.ReadFloat(U("Ставка"), 5, true), 0.1);
+    EXPECT_EQ(ReadIni().mid(17), QStringList({U("Новый=-42"), U("Флаг=0")}));
+    EXPECT_FALSE(store.ReadBool(U("Флаг"), true, true));
 }
 
 TEST_F(SettingsTest, MissingFileIsAnEmptyStoreUntilTheFirstSave) {

@@ -4,6 +4,7 @@
 #include "tst_fullhd_main.h"
 
 #include "deposit/yearly.h"
+#include "support/codepage.h"
 #include "support/dates.h"
 #include "support/numbertext.h"
 #include "ui/common/programsettings.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -315,6 +317,43 @@ private slots:
             QCOMPARE(d.result(), int(QDialog::Rejected));
             QCOMPARE(d.RatesTable->currentRow(), added);
         }
+    }
+
+    // Whatever the settings file gives the tax dialog, "OK" takes back unchanged; a value out of
+    // the key's range is not read at all.
+    void storedTaxValuesPassTheDialogUnchanged() {
+        const QString ini = fx.path(QStringLiteral("налог.ini"));
+        for (const auto &[insurance, other] :
+             {std::pair{QStringLiteral("9999999999999,99"), QStringLiteral("0")},
+              std::pair{QStringLiteral("0"), QStringLiteral("9 999 999 999 999")},
+              std::pair{QStringLiteral("1400000.5"), QStringLiteral("2400000")},
+              std::pair{QStringLiteral("10000000000000"), QStringLiteral("-1")}}) {
+            QFile::remove(ini);
+            {
+                ui::ProgramSettings settings(ini);
+                deposit::TaxSettings tax;
+                QVERIFY(settings.setTaxSettings(tax));
+            }
+            QString text = support::DecodeCp1251(ReadFile(ini));
+            text.replace(QStringLiteral("СтраховаяСумма=1400000"),
+                         QStringLiteral("СтраховаяСумма=") + insurance);
+            text.replace(QStringLiteral("НалогДругиеДоходы=0"), QStringLiteral("НалогДругиеДоходы=") + other);
+            QFile out(ini);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(support::EncodeCp1251(text));
+            out.close();
+            const deposit::TaxSettings stored = ui::ProgramSettings(ini).taxSettings();
+            ui::TaxSettingsDialog d{stored};
+            QString error;
+            const std::optional<deposit::TaxSettings> read = d.readSettings(&error);
+            QVERIFY2(read, qPrintable(insurance + u' ' + other + u' ' + error));
+            QCOMPARE(read->insuranceLimit, stored.insuranceLimit);
+            QCOMPARE(read->otherIncome, stored.otherIncome);
+        }
+        // Out of range: the defaults.
+        const deposit::TaxSettings last = ui::ProgramSettings(ini).taxSettings();
+        QCOMPARE(last.insuranceLimit, qint64(140000000));
+        QCOMPARE(last.otherIncome, qint64(0));
     }
 
     // The amounts of the dialog: the same range as the settings file takes.

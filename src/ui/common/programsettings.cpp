@@ -1,14 +1,14 @@
-// The program's settings and their keys.
+// The program's settings, read and written by the key table of settingkeys.h.
 #include "ui/common/programsettings.h"
 
 #include "support/apptitle.h"
 #include "support/dates.h"
+#include "ui/common/settingkeys.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
 #include <utility>
 
@@ -16,22 +16,8 @@ namespace ui {
 
 namespace {
 
-QString KeyUpdate() {
-    return QStringLiteral("Обновление");
-}
-
-QString KeyFile() {
-    return QStringLiteral("Файл");
-}
-
-// Keys that the file holds only once they have been written: the recent files and the main
-// window's place on the screen.
 QString KeyRecent(int i) {
-    return QStringLiteral("Недавний%1").arg(i + 1);
-}
-
-QString KeyWindow() {
-    return QStringLiteral("Окно");
+    return keys::RecentFile.nameText() + QString::number(i + 1);
 }
 
 // The key rate of a year as earlier versions kept it ("КлючеваяСтавка2023=15"): read once at the
@@ -40,25 +26,9 @@ QString OldKeyRatePrefix() {
     return QStringLiteral("КлючеваяСтавка");
 }
 
-// The user's own key-rate lines, "dd.mm.yyyy:R" joined by ";".
-QString KeyUserRates() {
-    return QStringLiteral("КлючевыеСтавки");
-}
-
-QString KeyOtherIncome() {
-    return QStringLiteral("НалогДругиеДоходы");
-}
-
-// The tax settings' keys.
-const QStringList &TaxKeys() {
-    static const QStringList keys{QStringLiteral("НалогУчитывать"),
-                                  QStringLiteral("НалогСтавка"),
-                                  QStringLiteral("НалогПоЗакону"),
-                                  QStringLiteral("СтраховаяСумма"),
-                                  KeyOtherIncome(),
-                                  KeyUserRates()};
-    return keys;
-}
+// The tax settings' keys, in the order the rebuild keeps them.
+const SettingKey *const TaxKeys[] = {&keys::TaxApply,       &keys::TaxRate,     &keys::TaxByLaw,
+                                     &keys::InsuranceLimit, &keys::OtherIncome, &keys::UserKeyRates};
 
 deposit::KeyRateHistory ReadUserRates(const QString &text) {
     deposit::KeyRateHistory history;
@@ -81,31 +51,21 @@ QString RoublesValue(qint64 kopecks) {
                               : QString::number(double(kopecks) / 100, 'f', 2);
 }
 
-// Roubles with a point or a comma, from 0 up to the largest amount the tax dialog takes.
-std::optional<qint64> ReadRoubles(support::SettingsFile &store, const QString &key) {
-    const QString text = store.ReadString(key, QString(), false).trimmed();
-    bool ok = false;
-    const double value = QString(text).replace(u',', u'.').toDouble(&ok);
-    if (ok && value >= 0 && value < TaxSettingsAmountLimit)
-        return std::llround(value * 100);
-    return std::nullopt;
-}
-
 } // namespace
 
 ProgramSettings::ProgramSettings(const QString &fileName) : file_(fileName) {}
 
-void ProgramSettings::rebuildWithDefaults(int recentFileCount) {
-    std::vector<support::SettingsFile::KeptKey> keys{{KeyUpdate(), QStringLiteral("0")},
-                                                     {KeyFile(), QString()}};
-    for (int i = 0; i < recentFileCount; ++i)
-        if (file_.ValueExists(KeyRecent(i)))
-            keys.push_back({KeyRecent(i), QString()});
-    if (file_.ValueExists(KeyWindow()))
-        keys.push_back({KeyWindow(), QString()});
-    // The key rates of the years that earlier versions kept: a year past the shipped history
-    // becomes a line from its 1st of January; the others are the shipped history's own.
-    deposit::KeyRateHistory user = ReadUserRates(file_.ReadString(KeyUserRates(), QString(), false));
+bool ProgramSettings::flag(const SettingKey &key) {
+    return file_.ReadBool(key.nameText(), key.defaultValue != 0, false);
+}
+
+std::optional<double> ProgramSettings::number(const SettingKey &key) {
+    return key.read(file_.ReadString(key.nameText(), QString(), false));
+}
+
+void ProgramSettings::carryOverYearKeyRates() {
+    deposit::KeyRateHistory user =
+        ReadUserRates(file_.ReadString(keys::UserKeyRates.nameText(), QString(), false));
     bool migrated = false;
     const deposit::KeyRateHistory &shipped = deposit::ShippedKeyRates();
     int shippedLastYear = 0, month = 0, day = 0;
@@ -114,7 +74,7 @@ void ProgramSettings::rebuildWithDefaults(int recentFileCount) {
     for (const QString &line : file_.Lines()) {
         const qsizetype eq = line.indexOf(u'=');
         const QString key = line.left(eq).trimmed();
-        if (eq <= 0 || !key.startsWith(OldKeyRatePrefix()) || key == KeyUserRates())
+        if (eq <= 0 || !key.startsWith(OldKeyRatePrefix()))
             continue;
         bool ok = false;
         const int year = key.mid(OldKeyRatePrefix().size()).toInt(&ok);
@@ -129,29 +89,44 @@ void ProgramSettings::rebuildWithDefaults(int recentFileCount) {
         }
     }
     if (migrated)
-        file_.WriteString(KeyUserRates(), UserRatesText(user), false);
+        file_.WriteString(keys::UserKeyRates.nameText(), UserRatesText(user), false);
+}
+
+void ProgramSettings::rebuildWithDefaults(int recentFileCount) {
+    std::vector<support::SettingsFile::KeptKey> kept{{keys::Update.nameText(), QStringLiteral("0")},
+                                                     {keys::LastFile.nameText(), QString()}};
+    // Keys that the file holds only once they have been written: the recent files and the main
+    // window's place on the screen.
+    for (int i = 0; i < recentFileCount; ++i)
+        if (file_.ValueExists(KeyRecent(i)))
+            kept.push_back({KeyRecent(i), QString()});
+    if (file_.ValueExists(keys::WindowPlace.nameText()))
+        kept.push_back({keys::WindowPlace.nameText(), QString()});
+    // The key rates of the years that earlier versions kept: a year past the shipped history
+    // becomes a line from its 1st of January; the others are the shipped history's own.
+    carryOverYearKeyRates();
     // The tax settings live in the same file: the rebuild keeps the ones the user set (dropping
     // them would lose them at the start after next).
-    for (const QString &key : TaxKeys())
-        if (file_.ValueExists(key))
-            keys.push_back({key, QString()});
-    file_.RebuildWithDefaults({QStringLiteral("[Программа: %1]").arg(support::AppTitle())}, keys, true);
+    for (const SettingKey *key : TaxKeys)
+        if (file_.ValueExists(key->nameText()))
+            kept.push_back({key->nameText(), QString()});
+    file_.RebuildWithDefaults({QStringLiteral("[Программа: %1]").arg(support::AppTitle())}, kept, true);
 }
 
 bool ProgramSettings::checkForUpdates() {
-    return file_.ReadBool(KeyUpdate(), false, false);
+    return flag(keys::Update);
 }
 
 bool ProgramSettings::setCheckForUpdates(bool on) {
-    return file_.WriteBool(KeyUpdate(), on, true);
+    return file_.WriteBool(keys::Update.nameText(), on, true);
 }
 
 QString ProgramSettings::lastFile() {
-    return file_.ReadString(KeyFile(), QString(), false);
+    return file_.ReadString(keys::LastFile.nameText(), QString(), false);
 }
 
 bool ProgramSettings::setLastFile(const QString &fileName) {
-    return file_.WriteString(KeyFile(), fileName, true);
+    return file_.WriteString(keys::LastFile.nameText(), fileName, true);
 }
 
 QStringList ProgramSettings::recentFiles(int count) {
@@ -169,29 +144,24 @@ bool ProgramSettings::setRecentFiles(const QStringList &files, int count) {
 }
 
 QString ProgramSettings::windowPlace() {
-    return file_.ReadString(KeyWindow(), QString(), false);
+    return file_.ReadString(keys::WindowPlace.nameText(), QString(), false);
 }
 
 bool ProgramSettings::setWindowPlace(const QString &place) {
-    return file_.WriteString(KeyWindow(), place, true);
+    return file_.WriteString(keys::WindowPlace.nameText(), place, true);
 }
 
 deposit::TaxSettings ProgramSettings::taxSettings() {
-    support::SettingsFile &store = file_;
     deposit::TaxSettings settings;
-    settings.apply = store.ReadBool(QStringLiteral("НалогУчитывать"), false, false);
-    const QString rateText = store.ReadString(QStringLiteral("НалогСтавка"), QString(), false).trimmed();
-    bool ok = false;
-    const double rate = QString(rateText).replace(u',', u'.').toDouble(&ok);
-    if (ok && rate > 0 && rate <= 100)
-        settings.ratePercent = rate;
-    settings.byLaw = store.ReadBool(QStringLiteral("НалогПоЗакону"), true, false);
-    if (const std::optional<qint64> limit = ReadRoubles(store, QStringLiteral("СтраховаяСумма")))
-        settings.insuranceLimit = *limit;
-    if (const std::optional<qint64> other = ReadRoubles(store, KeyOtherIncome()))
-        settings.otherIncome = *other;
+    settings.apply = flag(keys::TaxApply);
+    settings.ratePercent = number(keys::TaxRate).value_or(keys::TaxRate.defaultValue);
+    settings.byLaw = flag(keys::TaxByLaw);
+    settings.insuranceLimit =
+        std::llround(number(keys::InsuranceLimit).value_or(keys::InsuranceLimit.defaultValue) * 100);
+    settings.otherIncome =
+        std::llround(number(keys::OtherIncome).value_or(keys::OtherIncome.defaultValue) * 100);
     settings.keyRates = deposit::ShippedKeyRates().mergedWith(
-        ReadUserRates(store.ReadString(KeyUserRates(), QString(), false)));
+        ReadUserRates(file_.ReadString(keys::UserKeyRates.nameText(), QString(), false)));
     return settings;
 }
 
@@ -207,14 +177,14 @@ deposit::KeyRateHistory UserKeyRates(const deposit::KeyRateHistory &history) {
 }
 
 bool ProgramSettings::setTaxSettings(const deposit::TaxSettings &settings) {
-    support::SettingsFile &store = file_;
-    store.WriteBool(QStringLiteral("НалогУчитывать"), settings.apply, false);
-    store.WriteString(QStringLiteral("НалогСтавка"), QString::number(settings.ratePercent), false);
-    store.WriteBool(QStringLiteral("НалогПоЗакону"), settings.byLaw, false);
-    store.WriteString(QStringLiteral("СтраховаяСумма"), RoublesValue(settings.insuranceLimit), false);
-    store.WriteString(KeyOtherIncome(), RoublesValue(settings.otherIncome), false);
+    file_.WriteBool(keys::TaxApply.nameText(), settings.apply, false);
+    file_.WriteString(keys::TaxRate.nameText(), QString::number(settings.ratePercent), false);
+    file_.WriteBool(keys::TaxByLaw.nameText(), settings.byLaw, false);
+    file_.WriteString(keys::InsuranceLimit.nameText(), RoublesValue(settings.insuranceLimit), false);
+    file_.WriteString(keys::OtherIncome.nameText(), RoublesValue(settings.otherIncome), false);
     // One write of the whole file at the end.
-    return store.WriteString(KeyUserRates(), UserRatesText(UserKeyRates(settings.keyRates)), true);
+    return file_.WriteString(keys::UserKeyRates.nameText(), UserRatesText(UserKeyRates(settings.keyRates)),
+                             true);
 }
 
 } // namespace ui

@@ -1,17 +1,21 @@
-// The program's settings ("Программа.ini"), made once at start-up and handed to the windows that
-// keep something there: the main window (the last file, the recent files, its place), the updater
-// window (whether to update) and the tax settings of the deposit's insights. Every key the program
-// uses is read and written here, with its type; each setter that saves gives false when the file
+// The program's settings ("Программа.ini", keys and ranges in settingkeys.h), made once at start-up and
+// handed to the windows that keep something there: the main window (the last file, the recent files, its
+// place), the updater window (whether to update) and the tax settings of the deposit's insights. Every key
+// the program uses is read and written here, with its type; each setter that saves gives false when the file
 // could not be written (the memory copy keeps the new value until the program closes).
 #pragma once
 
 #include "deposit/yearly.h"
 #include "support/settingsstore.h"
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 
 namespace ui {
+
+struct SettingKey;
 
 class ProgramSettings {
 public:
@@ -47,12 +51,15 @@ public:
     bool setTaxSettings(const deposit::TaxSettings &settings);
 
 private:
+    bool flag(const SettingKey &key);
+    // The number the file holds for the key, when it is one the key takes.
+    std::optional<double> number(const SettingKey &key);
+    // The key rates of the years that earlier versions kept, past the shipped history, become
+    // dated lines of the user's own.
+    void carryOverYearKeyRates();
+
     support::SettingsFile file_;
 };
-
-// The largest amount (roubles, exclusive) of the tax settings' amounts, for the reader and the
-// dialog alike.
-inline constexpr double TaxSettingsAmountLimit = 1e13;
 
 // The lines of a history that are not the shipped history's own (a changed rate, an added day).
 deposit::KeyRateHistory UserKeyRates(const deposit::KeyRateHistory &history);

@@ -4,6 +4,7 @@
 #include "ui/common/dialogparts.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/programsettings.h"
+#include "ui/common/settingkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,14 +43,12 @@ QString OwnLineText() {
     return QStringLiteral("ваша строка");
 }
 
-// Roubles typed with spaces between the thousands and a comma or a point.
-std::optional<qint64> TypedRoubles(QString text) {
-    text.remove(u' ').remove(QChar(0x00A0)).replace(u',', u'.');
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !(value >= 0) || value >= TaxSettingsAmountLimit)
+// Roubles as typed, in the range the settings file takes.
+std::optional<qint64> TypedRoubles(const SettingKey &key, const QString &text) {
+    const std::optional<double> value = key.read(text);
+    if (!value)
         return std::nullopt;
-    return std::llround(value * 100);
+    return std::llround(*value * 100);
 }
 
 } // namespace
@@ -253,12 +252,13 @@ std::optional<deposit::TaxSettings> TaxSettingsDialog::readSettings(QString *err
     settings.byLaw = RateBox->currentIndex() == 0;
     if (!settings.byLaw)
         settings.ratePercent = RateBox->currentData().toDouble();
-    const std::optional<qint64> limit = TypedRoubles(InsuranceEdit->text());
+    const std::optional<qint64> limit = TypedRoubles(keys::InsuranceLimit, InsuranceEdit->text());
     if (!limit)
         return fail(QStringLiteral("Страховая сумма должна быть числом рублей не меньше нуля."), -1, -1);
     settings.insuranceLimit = *limit;
+    const QString otherText = OtherIncomeEdit->text().trimmed();
     const std::optional<qint64> other =
-        TypedRoubles(OtherIncomeEdit->text().isEmpty() ? QStringLiteral("0") : OtherIncomeEdit->text());
+        TypedRoubles(keys::OtherIncome, otherText.isEmpty() ? QStringLiteral("0") : otherText);
     if (!other)
         return fail(QStringLiteral("Другие доходы должны быть числом рублей не меньше нуля."), -1, -1);
     settings.otherIncome = *other;

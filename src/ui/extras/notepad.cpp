@@ -27,16 +27,18 @@ namespace ui {
 
 namespace {
 
-const QString kWidth = QStringLiteral("Width");
-const QString kHeight = QStringLiteral("Height");
-const QString kSize = QStringLiteral("Size");
-const QString kScrollBars = QStringLiteral("ScrollBars");
 const QString kVertical = QStringLiteral("Vertical");
 const QString kBoth = QStringLiteral("Both");
 const QString kOtherSize = QStringLiteral("Другой...");
 
 bool ValidFontSize(qint64 size) {
-    return size > 0 && size <= NotepadWindow::MaxFontSize;
+    return keys::NotepadFontSize.accepts(double(size));
+}
+
+// A number of the notepad's values: the stored one when the key takes it, else the default.
+int ReadNumber(const QString &key, const SettingKey &setting) {
+    const qint32 value = platform::RegReadInteger(key, setting.nameText(), qint32(setting.defaultValue));
+    return setting.accepts(value) ? value : int(setting.defaultValue);
 }
 
 } // namespace
@@ -61,9 +63,7 @@ NotepadWindow::NotepadWindow(QWidget *parent) : CodeBuiltDialog(parent) {
     setWindowTitle(DialogCaption(QStringLiteral("Блокнот")));
     setMinimumSize(160, 120);
     const QString key = NotepadKey();
-    const int width = platform::RegReadInteger(key, kWidth, DefaultWidth);
-    const int height = platform::RegReadInteger(key, kHeight, DefaultHeight);
-    resize(width > 0 ? width : DefaultWidth, height > 0 ? height : DefaultHeight);
+    resize(ReadNumber(key, keys::NotepadWidth), ReadNumber(key, keys::NotepadHeight));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -113,13 +113,13 @@ NotepadWindow::NotepadWindow(QWidget *parent) : CodeBuiltDialog(parent) {
     statusBar_->addWidget(statusPanel_, 1);
     layout->addWidget(statusBar_);
 
-    const bool wrap = platform::RegReadString(key, kScrollBars, kVertical) == kVertical;
+    const bool wrap =
+        platform::RegReadString(key, keys::NotepadScrollBars.nameText(), kVertical) == kVertical;
     wrapAction_->setChecked(wrap);
     ApplyWordWrap(wrap);
 
-    const int size = platform::RegReadInteger(key, kSize, DefaultFontSize);
     QFont font = memo_->font();
-    font.setPointSize(ValidFontSize(size) ? size : DefaultFontSize);
+    font.setPointSize(ReadNumber(key, keys::NotepadFontSize));
     memo_->setFont(font);
 
     connect(memo_->document(), &QTextDocument::modificationChanged, this, [this] { UpdateCaption(); });
@@ -286,14 +286,14 @@ void NotepadWindow::SetFontSize(int size) {
     QFont font = memo_->font();
     font.setPointSize(size);
     memo_->setFont(font);
-    platform::RegWriteInteger(NotepadKey(), kSize, size);
+    platform::RegWriteInteger(NotepadKey(), keys::NotepadFontSize.nameText(), size);
 }
 
 void NotepadWindow::toggleWordWrap() {
     // The action has already flipped its tick.
     const bool wrap = wrapAction_->isChecked();
     ApplyWordWrap(wrap);
-    platform::RegWriteString(NotepadKey(), kScrollBars, wrap ? kVertical : kBoth);
+    platform::RegWriteString(NotepadKey(), keys::NotepadScrollBars.nameText(), wrap ? kVertical : kBoth);
 }
 
 void NotepadWindow::ApplyWordWrap(bool wrap) {
@@ -314,8 +314,8 @@ void NotepadWindow::StoreWindowSize() {
     // The size of the window as the user left it (restored, not maximized).
     const QSize size = isMaximized() ? normalGeometry().size() : this->size();
     if (size.width() > 0 && size.height() > 0) {
-        platform::RegWriteInteger(key, kWidth, size.width());
-        platform::RegWriteInteger(key, kHeight, size.height());
+        platform::RegWriteInteger(key, keys::NotepadWidth.nameText(), size.width());
+        platform::RegWriteInteger(key, keys::NotepadHeight.nameText(), size.height());
     }
 }
 

@@ -2,6 +2,8 @@
 // Its window size, font size and word wrap are kept per user under "<program>\NotePad".
 #pragma once
 
+#include "ui/common/settingkeys.h"
+
 #include "ui/dialogs/codebuiltdialog.h"
 
 #include <QStringList>
@@ -22,10 +24,10 @@ QString NotepadKey();
 class NotepadWindow : public CodeBuiltDialog {
     Q_OBJECT
 public:
-    static constexpr int DefaultWidth = 600;
-    static constexpr int DefaultHeight = 400;
-    static constexpr int DefaultFontSize = 8;
-    static constexpr int MaxFontSize = 1638;
+    static constexpr int DefaultWidth = int(keys::NotepadWidth.defaultValue);
+    static constexpr int DefaultHeight = int(keys::NotepadHeight.defaultValue);
+    static constexpr int DefaultFontSize = int(keys::NotepadFontSize.defaultValue);
+    static constexpr int MaxFontSize = int(keys::NotepadFontSize.maximum);
 
     explicit NotepadWindow(QWidget *parent = nullptr);
 
