@@ -7,16 +7,20 @@
 // The loan window without the window: the option values are the texts typed into its fields
 // (Edit1, Edit2, Edit3, MaskEdit1, Edit4, Edit5, Edit6, FirstPaymentEdit), the calculation file gives the
 // main window's lists and the calculation's settings (without a file, those of a new calculation). Prints the
-// schedule grid; JSON adds the rows as numbers and the totals.
+// schedule grid; JSON adds the rows as numbers and the totals; --pdf writes the report page. Each
+// of them is drawn from the one loan report (calculators/loanreport.h).
 #include "app/cli.h"
 #include "app/cli_common.h"
-#include "app/cli_pdf.h"
 
 #include "calculators/loan.h"
 #include "calculators/loankinds.h"
+#include "calculators/loanreport.h"
 #include "deposit/calcfile.h"
 #include "support/convert.h"
+#include "ui/common/reportexport.h"
+#include "ui/loan/loanreport.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -141,67 +145,47 @@ void WriteRows(JsonWriter &json, const QList<calculators::LoanRow> &rows) {
     json.endArray();
 }
 
-} // namespace
-
-int RunLoanCli(const QStringList &fullArgs) {
-    // fullArgs[0] is "--loan", then the calculation file unless an option follows at once.
-    const CliMode mode = LoanMode();
-    if (fullArgs.isEmpty())
-        return UsageError(mode);
-    const QStringList args = LoanArguments(fullArgs);
-    const bool hasFile = args.size() == fullArgs.size();
-    QCommandLineParser parser;
-    SetUpParser(parser, mode.options);
-    if (!parser.parse(ParserArguments(args)))
-        return UsageError(mode);
-    if (const int status = HandleGeneralOptions(parser); status >= 0)
-        return status;
-    if (!parser.positionalArguments().isEmpty() || parser.values(QStringLiteral("loan")).size() != 1)
-        return UsageError(mode);
-    const QString fileArg = parser.value(QStringLiteral("loan"));
-    const QStringList valued = {QStringLiteral("rate"),     QStringLiteral("per-year"),
-                                QStringLiteral("payments"), QStringLiteral("start"),
-                                QStringLiteral("months"),   QStringLiteral("amount"),
-                                QStringLiteral("payment"),  QStringLiteral("first-payment")};
-    QHash<QString, QString> values; // the last value of an option given twice counts
-    for (const QString &name : valued) {
-        if (parser.isSet(name))
-            values.insert(QStringLiteral("--") + name, parser.values(name).constLast());
-    }
-    const bool replay = parser.isSet(QStringLiteral("replay"));
-    const bool json = parser.isSet(QStringLiteral("json"));
-    for (const QString &required : valued.mid(0, 6)) {
-        if (!values.contains(QStringLiteral("--") + required))
-            return UsageError(mode);
-    }
-    if (replay && !hasFile)
-        return UsageError(mode); // the replayed lists come from the file
-
+// What the command line asks of the loan, read from its options: the option texts typed into the
+// window's fields, the switches, the kind, the early repayments and the costs of the request.
+struct LoanOptions {
+    bool hasFile = false;
+    QString fileArg;
+    QHash<QString, QString> values; // "--rate" and the others of the window's fields
+    bool replay = false;
+    bool json = false;
+    std::optional<QString> pdfPath;
     calculators::LoanRequest request;
+    // The option and the value each early repayment comes from, for a message about it.
+    QList<std::pair<QString, QString>> extraOptions;
+};
+
+// Each step gives an exit status after its message, or -1 to go on.
+constexpr int Continue = -1;
+
+int ReadKindAndExtras(const QCommandLineParser &parser, LoanOptions &o) {
     if (parser.isSet(QStringLiteral("type"))) {
         const QString kind = parser.values(QStringLiteral("type")).constLast();
         if (kind == QLatin1String("differentiated"))
-            request.kind = calculators::LoanKind::Differentiated;
+            o.request.kind = calculators::LoanKind::Differentiated;
         else if (kind != QLatin1String("annuity"))
             return BadValue(QStringLiteral("--type"), kind,
                             QStringLiteral("вид платежей - annuity или differentiated"));
     }
-    // The option and the value each early repayment comes from, for a message about it.
-    QList<std::pair<QString, QString>> extraOptions;
-    for (const QString &value : parser.values(QStringLiteral("extra"))) {
-        calculators::ExtraPayment extra;
-        if (const int status = ReadExtra(QStringLiteral("--extra"), value, false, extra); status >= 0)
-            return status;
-        request.extras.append(extra);
-        extraOptions.append({QStringLiteral("--extra"), value});
+    for (const bool monthly : {false, true}) {
+        const QString name = monthly ? QStringLiteral("extra-monthly") : QStringLiteral("extra");
+        const QString option = QStringLiteral("--") + name;
+        for (const QString &value : parser.values(name)) {
+            calculators::ExtraPayment extra;
+            if (const int status = ReadExtra(option, value, monthly, extra); status >= 0)
+                return status;
+            o.request.extras.append(extra);
+            o.extraOptions.append({option, value});
+        }
     }
-    for (const QString &value : parser.values(QStringLiteral("extra-monthly"))) {
-        calculators::ExtraPayment extra;
-        if (const int status = ReadExtra(QStringLiteral("--extra-monthly"), value, true, extra); status >= 0)
-            return status;
-        request.extras.append(extra);
-        extraOptions.append({QStringLiteral("--extra-monthly"), value});
-    }
+    return Continue;
+}
+
+int ReadCosts(const QCommandLineParser &parser, calculators::LoanRequest &request) {
     if (parser.isSet(QStringLiteral("fee"))) {
         const QString value = parser.values(QStringLiteral("fee")).constLast();
         const std::optional<double> fee = ReadAmount(value);
@@ -220,112 +204,205 @@ int RunLoanCli(const QStringList &fullArgs) {
                 QStringLiteral("нужна сумма больше нуля или процент остатка долга, например 0,5%"));
         request.insurance = calculators::LoanInsurance{*insurance, percent};
     }
-    if (replay && (request.kind != calculators::LoanKind::Annuity || !request.extras.isEmpty())) {
+    return Continue;
+}
+
+// The options that go together only in some ways: the replay with the kind, the early repayments
+// and the first payment day.
+int CheckCombinations(const LoanOptions &o) {
+    if (o.replay && (o.request.kind != calculators::LoanKind::Annuity || !o.request.extras.isEmpty())) {
         return OptionError(
             QStringLiteral("--replay вычисляет только аннуитетный график без досрочных "
                            "погашений (без --type differentiated, --extra и --extra-monthly)"));
     }
-    const QString firstPayment = values.value(QStringLiteral("--first-payment"));
-    if (values.contains(QStringLiteral("--first-payment"))) {
-        if (replay)
+    if (o.values.contains(QStringLiteral("--first-payment"))) {
+        const QString firstPayment = o.values.value(QStringLiteral("--first-payment"));
+        if (o.replay)
             return OptionError(QStringLiteral("--first-payment не применяется с --replay: при расчете "
                                               "по спискам платежи идут по их строкам"));
         if (!ReadDate(firstPayment))
             return BadValue(QStringLiteral("--first-payment"), firstPayment,
                             QStringLiteral("нужна дата дд.мм.гггг"));
     }
+    return Continue;
+}
 
-    deposit::CalculationFile file; // without a file: a new calculation's empty lists and settings
-    if (hasFile) {
-        const QString fileName = QFileInfo(QDir::current(), fileArg).absoluteFilePath();
-        if (!QFileInfo(fileName).isFile()) {
-            return NamedFailure(QStringLiteral("файл \"%1\" не найден").arg(fileArg));
-        }
-        file = deposit::ReadCalculationFile(fileName);
+int ReadLoanOptions(const QStringList &fullArgs, LoanOptions &o) {
+    // fullArgs[0] is "--loan", then the calculation file unless an option follows at once.
+    const CliMode mode = LoanMode();
+    if (fullArgs.isEmpty())
+        return UsageError(mode);
+    const QStringList args = LoanArguments(fullArgs);
+    o.hasFile = args.size() == fullArgs.size();
+    QCommandLineParser parser;
+    SetUpParser(parser, mode.options);
+    if (!parser.parse(ParserArguments(args)))
+        return UsageError(mode);
+    if (const int status = HandleGeneralOptions(parser); status >= 0)
+        return status;
+    if (!parser.positionalArguments().isEmpty() || parser.values(QStringLiteral("loan")).size() != 1)
+        return UsageError(mode);
+    o.fileArg = parser.value(QStringLiteral("loan"));
+    const QStringList valued = {QStringLiteral("rate"),     QStringLiteral("per-year"),
+                                QStringLiteral("payments"), QStringLiteral("start"),
+                                QStringLiteral("months"),   QStringLiteral("amount"),
+                                QStringLiteral("payment"),  QStringLiteral("first-payment")};
+    for (const QString &name : valued) { // the last value of an option given twice counts
+        if (parser.isSet(name))
+            o.values.insert(QStringLiteral("--") + name, parser.values(name).constLast());
     }
+    o.replay = parser.isSet(QStringLiteral("replay"));
+    o.json = parser.isSet(QStringLiteral("json"));
+    if (parser.isSet(QStringLiteral("pdf")))
+        o.pdfPath = parser.value(QStringLiteral("pdf"));
+    for (const QString &required : valued.mid(0, 6)) {
+        if (!o.values.contains(QStringLiteral("--") + required))
+            return UsageError(mode);
+    }
+    if (o.replay && !o.hasFile)
+        return UsageError(mode); // the replayed lists come from the file
+    if (const int status = ReadKindAndExtras(parser, o); status >= 0)
+        return status;
+    if (const int status = ReadCosts(parser, o.request); status >= 0)
+        return status;
+    return CheckCombinations(o);
+}
 
+// The calculation file's lists and settings; without a file, those of a new calculation.
+int ReadCalculation(const LoanOptions &o, deposit::CalculationFile &file) {
+    if (!o.hasFile)
+        return Continue;
+    const QString fileName = QFileInfo(QDir::current(), o.fileArg).absoluteFilePath();
+    if (!QFileInfo(fileName).isFile())
+        return NamedFailure(QStringLiteral("файл \"%1\" не найден").arg(o.fileArg));
+    file = deposit::ReadCalculationFile(fileName);
+    return Continue;
+}
+
+// The loan computed as the window computes it, and the label of K the window shows beside it.
+struct LoanRun {
+    QString kLabel;
+    calculators::LoanReport report;
+};
+
+int ComputeLoanRun(LoanOptions &o, const deposit::CalculationFile &file, LoanRun &run) {
+    const QHash<QString, QString> &values = o.values;
     calculators::LoanTexts texts{
         values.value(QStringLiteral("--rate")),     values.value(QStringLiteral("--per-year")),
         values.value(QStringLiteral("--payments")), values.value(QStringLiteral("--start")),
         values.value(QStringLiteral("--months")),   values.value(QStringLiteral("--amount")),
         values.value(QStringLiteral("--payment")),  values.value(QStringLiteral("--first-payment"))};
+    const bool paymentGiven = values.contains(QStringLiteral("--payment"));
     // As the window: typing the fields shows K; without a payment, "=" beside П computes it.
     calculators::LoanModel model;
-    QString kLabel;
     {
         const calculators::LoanPlan fields = calculators::ReadLoanPlan(texts);
         WriteConvertMessages(
             deposit::DiagnosticMessages(fields.diagnostics, calculators::ModelDiagnostics(fields)));
-        if (values.contains(QStringLiteral("--payment")))
-            kLabel = model.Read(fields);
+        if (paymentGiven)
+            run.kLabel = model.Read(fields);
         else
-            texts.payment = model.PaymentFromLoan(fields, &kLabel);
+            texts.payment = model.PaymentFromLoan(fields, &run.kLabel);
     }
 
     // The schedule reads the payment as written: the computed one with its two decimals, whose
     // last payment then pays what is left of the debt.
     calculators::ScheduleInput in;
     in.texts = texts;
-    in.replay = replay;
-    in.computedPayment = !values.contains(QStringLiteral("--payment"));
+    in.replay = o.replay;
+    in.computedPayment = !paymentGiven;
     in.income = file.deposits;
     in.expense = file.withdrawals;
     in.settings = file.settings;
+    calculators::LoanRequest &request = o.request;
     request.plan = calculators::ReadLoanPlan(in);
     if (const QString problem = calculators::FirstPaymentProblem(request.plan); !problem.isEmpty())
-        return BadValue(QStringLiteral("--first-payment"), firstPayment, problem);
+        return BadValue(QStringLiteral("--first-payment"), texts.firstPayment, problem);
     const calculators::LoanResult result = calculators::ComputeLoan(request);
     WriteConvertMessages(deposit::DiagnosticMessages(request.plan.diagnostics, result.diagnosticOrder));
     if (result.status == calculators::ScheduleResult::Status::ExtraOutsideLoan && result.badExtra >= 0 &&
-        result.badExtra < extraOptions.size()) {
-        const auto &[option, value] = extraOptions.at(result.badExtra);
+        result.badExtra < o.extraOptions.size()) {
+        const auto &[option, value] = o.extraOptions.at(result.badExtra);
         return BadValue(option, value, result.message);
     }
     if (!result.ok())
         return Failure(result.message);
-    if (parser.isSet(QStringLiteral("pdf"))) { // the printed report, as the window prints it
-        if (const int status =
-                WriteLoanPdf(parser.value(QStringLiteral("pdf")), texts, replay, request, result))
+    run.report = calculators::MakeLoanReport(request, texts, result);
+    return Continue;
+}
+
+// The report page the window prints, written as PDF: 0, or 1 after the reason.
+int WriteLoanReportPdf(const QString &path, const calculators::LoanReport &report) {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        WriteText(stderr, QStringLiteral("zinsora: отчет PDF пишется только программой zinsora\n"));
+        return 1;
+    }
+    QString error;
+    if (!ui::WriteReportPdf(path, ui::LoanReportPage(report), &error))
+        return WriteErrorLine(QStringLiteral("zinsora: ") + error, 1);
+    return 0;
+}
+
+// k_label, payment, grid as they have always been, then the rows and the totals of every schedule
+// (and with early repayments the loan without them and what they save).
+QString LoanJson(const LoanRun &run) {
+    const calculators::LoanReport &report = run.report;
+    const calculators::LoanResult &result = report.result;
+    QJsonArray grid;
+    for (const QStringList &row : report.grid)
+        grid.append(QJsonArray::fromStringList(row));
+    QString out;
+    JsonWriter writer(out);
+    writer.beginObject()
+        .member(QStringLiteral("k_label"), run.kLabel)
+        .member(QStringLiteral("payment"), report.texts.payment)
+        .member(QStringLiteral("grid"), grid);
+    WriteRows(writer.key(QStringLiteral("rows")), result.rows);
+    WriteTotals(writer.key(QStringLiteral("totals")), result.totals);
+    if (result.hasExtras) {
+        const calculators::LoanTotals &w = result.withoutExtras;
+        writer.key(QStringLiteral("without_extras"))
+            .beginObject()
+            .member(QStringLiteral("paid"), support::JsonMoney(w.paid))
+            .member(QStringLiteral("interest"), support::JsonMoney(w.interest))
+            .member(QStringLiteral("payments"), w.payments)
+            .member(QStringLiteral("effective_rate"), support::JsonRate(w.effectiveRate))
+            .member(QStringLiteral("last_date"), Date(w.lastDay))
+            .member(QStringLiteral("debt_left"), support::JsonMoney(w.debtLeft))
+            .member(QStringLiteral("psk"), support::JsonRate(w.fullCost))
+            .endObject()
+            .member(QStringLiteral("interest_saved"), support::JsonMoney(result.interestSaved()))
+            .member(QStringLiteral("payments_saved"), result.paymentsSaved());
+    }
+    writer.endObject();
+    return out + u'\n';
+}
+
+// The grid as the window shows it, a tab between the cells.
+QString LoanText(const calculators::LoanReport &report) {
+    QString out;
+    for (const QStringList &row : report.grid)
+        out += row.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    return out;
+}
+
+} // namespace
+
+int RunLoanCli(const QStringList &fullArgs) {
+    LoanOptions options;
+    if (const int status = ReadLoanOptions(fullArgs, options); status >= 0)
+        return status;
+    deposit::CalculationFile file;
+    if (const int status = ReadCalculation(options, file); status >= 0)
+        return status;
+    LoanRun run;
+    if (const int status = ComputeLoanRun(options, file, run); status >= 0)
+        return status;
+    if (options.pdfPath) { // the printed report, as the window prints it
+        if (const int status = WriteLoanReportPdf(*options.pdfPath, run.report))
             return status;
     }
-    const QList<QStringList> grid = calculators::ScheduleGrid(calculators::PaymentRows(result.rows));
-
-    QString out;
-    if (json) {
-        QJsonArray rows;
-        for (const QStringList &row : grid)
-            rows.append(QJsonArray::fromStringList(row));
-        // k_label, payment, grid as they have always been, then the rows and the totals of every
-        // schedule (and with early repayments the loan without them and what they save).
-        JsonWriter writer(out);
-        writer.beginObject()
-            .member(QStringLiteral("k_label"), kLabel)
-            .member(QStringLiteral("payment"), texts.payment)
-            .member(QStringLiteral("grid"), rows);
-        WriteRows(writer.key(QStringLiteral("rows")), result.rows);
-        WriteTotals(writer.key(QStringLiteral("totals")), result.totals);
-        if (result.hasExtras) {
-            const calculators::LoanTotals &w = result.withoutExtras;
-            writer.key(QStringLiteral("without_extras"))
-                .beginObject()
-                .member(QStringLiteral("paid"), support::JsonMoney(w.paid))
-                .member(QStringLiteral("interest"), support::JsonMoney(w.interest))
-                .member(QStringLiteral("payments"), w.payments)
-                .member(QStringLiteral("effective_rate"), support::JsonRate(w.effectiveRate))
-                .member(QStringLiteral("last_date"), Date(w.lastDay))
-                .member(QStringLiteral("debt_left"), support::JsonMoney(w.debtLeft))
-                .member(QStringLiteral("psk"), support::JsonRate(w.fullCost))
-                .endObject()
-                .member(QStringLiteral("interest_saved"), support::JsonMoney(result.interestSaved()))
-                .member(QStringLiteral("payments_saved"), result.paymentsSaved());
-        }
-        writer.endObject();
-        out += u'\n';
-    } else {
-        for (const QStringList &row : grid)
-            out += row.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    }
-    Write(stdout, out);
+    Write(stdout, options.json ? LoanJson(run) : LoanText(run.report));
     return 0;
 }
 

@@ -170,27 +170,36 @@ QStringList ScheduleHeadings() {
             QStringLiteral("Проценты"), QStringLiteral("Остаток долга")};
 }
 
-QList<QStringList> ScheduleGrid(const QList<PaymentRow> &rows) {
+QString MoneyCellText(double value, MoneyDigits digits) {
+    qint64 kopecks = 0;
+    if (digits == MoneyDigits::Plain || !support::MoneyKopecks(value, kopecks))
+        return support::MoneyText(value);
+    // No-break spaces: an amount never breaks across lines of a table cell.
+    return support::GroupedKopecksText(kopecks).replace(u' ', QChar(0x00A0));
+}
+
+QList<QStringList> ScheduleGrid(const QList<PaymentRow> &rows, MoneyDigits digits) {
     QList<QStringList> grid;
     grid.reserve(rows.size() + 2);
     grid.append(ScheduleHeadings());
+    const auto money = [digits](double value) { return MoneyCellText(value, digits); };
     // Scheduled payments repeat one amount: its text is made once.
     double lastPayment = 0;
-    QString lastPaymentText = support::MoneyText(0);
+    QString lastPaymentText = money(0);
     double sumPayment = 0, sumPrincipal = 0, sumInterest = 0;
     for (const PaymentRow &r : rows) {
         if (r.payment != lastPayment || std::signbit(r.payment) != std::signbit(lastPayment)) {
             lastPayment = r.payment;
-            lastPaymentText = support::MoneyText(r.payment);
+            lastPaymentText = money(r.payment);
         }
-        grid.append({support::DateToText(double(r.day)), lastPaymentText, support::MoneyText(r.principal),
-                     support::MoneyText(r.interest), support::MoneyText(r.debt)});
+        grid.append({support::DateToText(double(r.day)), lastPaymentText, money(r.principal),
+                     money(r.interest), money(r.debt)});
         sumPayment += r.payment;
         sumPrincipal += r.principal;
         sumInterest += r.interest;
     }
-    grid.append({QStringLiteral("Итого:"), support::MoneyText(sumPayment), support::MoneyText(sumPrincipal),
-                 support::MoneyText(sumInterest), QString()});
+    grid.append(
+        {QStringLiteral("Итого:"), money(sumPayment), money(sumPrincipal), money(sumInterest), QString()});
     return grid;
 }
 

@@ -121,12 +121,18 @@ DayNumber LastPaymentDay(const PaymentDays &days, int interval, const deposit::P
 // amount and payment of the plan, and with replay its lists).
 ScheduleResult ComputeSchedule(const LoanPlan &plan);
 
+// How amounts of money are written: as the fields, the grid and the command line show them
+// ("91666,67"), or with the thousands apart by no-break spaces ("91 666,67"), as the printed page.
+enum class MoneyDigits { Plain, Grouped };
+// An amount with two decimals in that form; one beyond whole kopecks is written plain.
+QString MoneyCellText(double value, MoneyDigits digits);
+
 // The grid headings "Дата", "К оплате", "Основной долг", "Проценты", "Остаток долга".
 QStringList ScheduleHeadings();
 inline constexpr int ScheduleColumns = 5;
 // The grid as shown: the heading row, one row per payment (date, then money texts) and the
 // totals row ("Итого:", the column sums, an empty last cell).
-QList<QStringList> ScheduleGrid(const QList<PaymentRow> &rows);
+QList<QStringList> ScheduleGrid(const QList<PaymentRow> &rows, MoneyDigits digits = MoneyDigits::Plain);
 // What marks the row of the payment that closes the loan (PaymentRow::closing).
 QString ClosingPaymentNote();
 // The message for a schedule asked for with 0 payments.

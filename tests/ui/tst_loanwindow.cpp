@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(std::count_if(shown.begin(), shown.end(),
                                [](const QStringList &r) { return r.at(0) == "15.05.2024"; }),
                  2);
-        QCOMPARE(form->summary()->rows(), ui::SummaryRows(expected));
+        QCOMPARE(form->summary()->rows(), calculators::LoanTotalsRows(expected));
         const std::vector<QStringList> &summary = form->summary()->rows();
         QCOMPARE(summary.front(), QStringList({"", "С досрочными погашениями", "Без досрочных погашений"}));
         QCOMPARE(
@@ -753,7 +753,7 @@ private slots:
         QCOMPARE(page.images.first().devicePixelRatio(), 2.0);
         QVERIFY(page.bodyHtml.contains("дифференцированные"));
         QVERIFY(page.bodyHtml.contains("Переплата (проценты), руб."));
-        QVERIFY(page.bodyHtml.contains("91666,67"));
+        QVERIFY(page.bodyHtml.contains(QStringLiteral("91\u00A0666,67"))); // thousands apart on paper
         QVERIFY(page.bodyHtml.contains(ui::ReportImageSource(0)));
         QTemporaryDir dir;
         ui::testing::PushFileName(dir.filePath("кредит.pdf"));

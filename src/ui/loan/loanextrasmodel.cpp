@@ -1,5 +1,6 @@
 #include "ui/loan/loanextrasmodel.h"
 
+#include "calculators/loanreport.h"
 #include "support/convert.h"
 
 #include <QColor>
@@ -13,11 +14,11 @@ namespace ui {
 using calculators::ExtraEffect;
 
 QStringList LoanExtrasModel::EffectTexts() {
-    return {QStringLiteral("сократить срок"), QStringLiteral("уменьшить платеж")};
+    return calculators::ExtraEffectTexts();
 }
 
 QStringList LoanExtrasModel::RepeatTexts() {
-    return {QStringLiteral("разово"), QStringLiteral("ежемесячно")};
+    return calculators::ExtraRepeatTexts();
 }
 
 int LoanExtrasModel::rowCount(const QModelIndex &parent) const {

@@ -1,6 +1,7 @@
-// What the loan costs: paid, principal, interest (the overpayment), the number of payments, the last
-// payment day and the effective annual rate; with early repayments the same without them and what
-// they save.
+// The loan window's totals panel: what the loan costs (paid, principal, interest, the fee and the
+// insurance, the number of payments, the last payment day, the effective rate and the full cost;
+// with early repayments the same without them and what they save) as the loan report writes it
+// (calculators::LoanTotalsRows), and the warning about debt the payment leaves.
 #pragma once
 
 #include "calculators/loankinds.h"
@@ -12,13 +13,6 @@
 class QLabel;
 
 namespace ui {
-
-// The totals as rows of cells: a figure's name, then its value (and, with early repayments, a heading
-// row first and the value without them in a third cell).
-std::vector<QStringList> SummaryRows(const calculators::LoanResult &result);
-// The warning under the totals when the typed payment leaves debt after the last payment; empty
-// otherwise.
-QString SummaryNote(const calculators::LoanResult &result);
 
 class LoanSummary : public QWidget {
 public:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "calculators/loankinds.h"
+#include "calculators/loanreport.h"
 
 #include <QDialog>
 #include <QList>
@@ -13,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -53,7 +55,9 @@ public:
     QString cell(int column, int row) const;
 
     const calculators::LoanModel &model() const { return model_; }
-    const calculators::LoanResult &result() const { return result_; }
+    const calculators::LoanResult &result() const { return report_.result; }
+    // What the last computation showed: the inputs it read, the schedule and the totals.
+    const calculators::LoanReport &loanReport() const { return report_; }
     LoanExtrasModel *extras() const { return extrasModel_; }
     LoanChartView *chart() const { return chart_; }
     LoanSummary *summary() const { return summary_; }
@@ -68,7 +72,7 @@ private:
     // Whether the payment shown is the one "=" computes from the fields shown (not one typed).
     bool paymentIsComputed() const;
     void setGrid(const QList<QStringList> &grid);
-    void showResult(const calculators::LoanResult &result);
+    void showReport(const calculators::LoanReport &report);
     void updateLoanOptions(); // the kind and early repayments apply without the replay only
     void updateKindFields();  // the payment field or the first and last payment
     void setStale(bool stale);
@@ -81,8 +85,21 @@ private:
     calculators::DayNumber loanStart() const; // the first day of the loan, or the least day
     QString suggestedPath(const QString &extension) const;
 
+    // The builders of the window, by the part they make (loanwindowform.cpp, loanwindowpages.cpp).
+    QLayout *buildCoefficientRow(); // К = 1 + (rate % ⁄ payments per year × 100%) = value
+    QLayout *buildCountRow();       // n and the kind of payments
+    QLayout *buildTermRow();        // the start, the months, the term's end and the first payment day
+    QLayout *buildMoneyRows();      // С and П with their "=" buttons, the debt formula
+    QLayout *buildActionsRow();     // the replay switch, "Вычислить" and "Скопировать"
+    QWidget *buildSchedulePage();
+    QWidget *buildExtrasPage();
+    QWidget *buildTotalsPage(); // the fee, the insurance and the totals
+    QWidget *buildExportButtons();
+    QLayout *buildTabs(QWidget *summaryPage, QWidget *extrasPage, QWidget *exports);
+    void connectHandlers();
+
     calculators::LoanModel model_;
-    calculators::LoanResult result_;
+    calculators::LoanReport report_;
     QLabel *coefficientLabel_, *termEndLabel_;
     QLineEdit *rateEdit_, *perYearEdit_, *countEdit_, *monthsEdit_, *loanEdit_, *paymentEdit_, *startEdit_,
         *firstPaymentEdit_;
