@@ -268,9 +268,9 @@ int RunLoanCli(const QStringList &fullArgs) {
     in.texts = texts;
     in.replay = replay;
     in.computedPayment = !values.contains(QStringLiteral("--payment"));
-    in.income = file.deposits;
-    in.expense = file.withdrawals;
-    in.settings = file.settings;
+    in.income = file.calculation.deposits;
+    in.expense = file.calculation.withdrawals;
+    in.settings = deposit::SettingsTexts(file.calculation);
     request.plan = calculators::ReadLoanPlan(in);
     if (const QString problem = calculators::FirstPaymentProblem(request.plan); !problem.isEmpty())
         return BadValue(QStringLiteral("--first-payment"), firstPayment, problem);
