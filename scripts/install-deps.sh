@@ -5,7 +5,8 @@ pkgs=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
       qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-translations-l10n libgl1-mesa-dev
       libgtest-dev libbenchmark-dev libcanberra-dev libsodium-dev libqrencode-dev
       zbar-tools libzbar-dev xvfb xauth imagemagick locales
-      desktop-file-utils appstream shared-mime-info dpkg-dev file groff-base librsvg2-bin clang-format)
+      desktop-file-utils appstream shared-mime-info dpkg-dev file groff-base librsvg2-bin clang-format
+      poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
