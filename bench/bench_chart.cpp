@@ -35,14 +35,14 @@ std::shared_ptr<const deposit::DepositRun> HeavyRun() {
     deposit::CalculationRequest r;
     for (int i = 0; i < 10000; ++i) {
         const deposit::DayNumber day = first + int(qint64(span) * i / 10000);
-        r.deposits << support::DateToText(day) + u' ' + QString::number(1000 + i % 997) +
-                          QStringLiteral(",25");
-        r.withdrawals << support::DateToText(day + 1) + u' ' + QString::number(200 + (i * 7) % 1331) +
-                             QStringLiteral(",5");
+        r.calculation.deposits << support::DateToText(day) + u' ' + QString::number(1000 + i % 997) +
+                                      QStringLiteral(",25");
+        r.calculation.withdrawals << support::DateToText(day + 1) + u' ' +
+                                         QString::number(200 + (i * 7) % 1331) + QStringLiteral(",5");
     }
-    r.intervalText = QStringLiteral("1");
-    r.yearsText = QStringLiteral("100");
-    r.rateText = QStringLiteral("7,5");
+    r.calculation.interval = QStringLiteral("1");
+    r.calculation.years = QStringLiteral("100");
+    r.calculation.rate = QStringLiteral("7,5");
     r.now = support::EncodeDayNumber(2050, 6, 15);
     return std::make_shared<const deposit::DepositRun>(deposit::ComputeDeposit(deposit::ReadDepositPlan(r)));
 }

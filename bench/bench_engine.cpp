@@ -34,8 +34,8 @@ CalculationRequest HeavyRequest() {
     CalculationRequest r;
     for (int i = 0; i < 10000; ++i) {
         const deposit::DayNumber day = first + int(qint64(span) * i / 10000);
-        r.deposits << Line(day, QString::number(1000 + i % 997) + QStringLiteral(",25"));
-        r.withdrawals << Line(day + 1, QString::number(200 + i % 331) + QStringLiteral(",5"));
+        r.calculation.deposits << Line(day, QString::number(1000 + i % 997) + QStringLiteral(",25"));
+        r.calculation.withdrawals << Line(day + 1, QString::number(200 + i % 331) + QStringLiteral(",5"));
     }
     QStringList rates{QStringLiteral("7,5")}, prolongs, extra, excluded;
     for (int i = 1; i < 255; ++i)
@@ -45,14 +45,16 @@ CalculationRequest HeavyRequest() {
         extra << Line(first + span * i / 255 + 40, QStringLiteral("0"));
         excluded << Line(first + span * i / 255 + 61, QString());
     }
-    r.settings.RateList = rates.join(u'|');
-    r.settings.ProlongList = prolongs.join(u'|');
-    r.settings.AccrualDateList = extra.join(u'|');
-    r.settings.ExcludedDateList = excluded.join(u'|');
-    r.settings.OptionFlags = QStringLiteral("10011");
-    r.intervalText = QStringLiteral("1");
-    r.yearsText = QStringLiteral("100");
-    r.rateText = QStringLiteral("7,5");
+    deposit::CalcSettings settings;
+    settings.RateList = rates.join(u'|');
+    settings.ProlongList = prolongs.join(u'|');
+    settings.AccrualDateList = extra.join(u'|');
+    settings.ExcludedDateList = excluded.join(u'|');
+    settings.OptionFlags = QStringLiteral("10011");
+    deposit::SetSettingsTexts(r.calculation, settings);
+    r.calculation.interval = QStringLiteral("1");
+    r.calculation.years = QStringLiteral("100");
+    r.calculation.rate = QStringLiteral("7,5");
     r.now = support::EncodeDayNumber(2050, 6, 15);
     return r;
 }
@@ -61,10 +63,10 @@ CalculationRequest HeavyRequest() {
 // schedules days already passed); the only events are the year-end splits.
 CalculationRequest QuietRequest() {
     CalculationRequest r;
-    r.deposits << QStringLiteral("01.01.0001 1000");
-    r.intervalText = QStringLiteral("-1");
-    r.yearsText = QStringLiteral("9998");
-    r.rateText = QStringLiteral("5");
+    r.calculation.deposits << QStringLiteral("01.01.0001 1000");
+    r.calculation.interval = QStringLiteral("-1");
+    r.calculation.years = QStringLiteral("9998");
+    r.calculation.rate = QStringLiteral("5");
     r.now = 0;
     return r;
 }

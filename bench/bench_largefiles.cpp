@@ -84,7 +84,7 @@ void BM_ReadCalculationFile50MB(benchmark::State &state) {
     WriteBytes(name, RandomLineBytes());
     for (auto _ : state) {
         const deposit::CalculationFile f = deposit::ReadCalculationFile(name);
-        benchmark::DoNotOptimize(f.deposits.size());
+        benchmark::DoNotOptimize(f.calculation.deposits.size());
     }
 }
 BENCHMARK(BM_ReadCalculationFile50MB)->Unit(benchmark::kMillisecond);

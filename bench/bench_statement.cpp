@@ -22,12 +22,12 @@ namespace {
 // accrual date for every day: more than a joined list can hold, so the plan is made directly).
 deposit::DepositPlan DailyPlan() {
     deposit::CalculationRequest r;
-    r.deposits = {QStringLiteral("01.01.2015 1000000")};
-    r.withdrawals = {QStringLiteral("15.06.2019 250000")};
-    r.intervalText = QStringLiteral("12");
-    r.yearsText = QStringLiteral("10");
-    r.rateText = QStringLiteral("8,5");
-    r.settings.OptionFlags = QStringLiteral("10001");
+    r.calculation.deposits = {QStringLiteral("01.01.2015 1000000")};
+    r.calculation.withdrawals = {QStringLiteral("15.06.2019 250000")};
+    r.calculation.interval = QStringLiteral("12");
+    r.calculation.years = QStringLiteral("10");
+    r.calculation.rate = QStringLiteral("8,5");
+    r.calculation.flags = deposit::OptionFlags(QStringLiteral("10001"));
     deposit::DepositPlan plan = deposit::ReadDepositPlan(r);
     const deposit::DayNumber first = support::EncodeDayNumber(2015, 1, 2);
     const deposit::DayNumber last = support::EncodeDayNumber(2025, 1, 1);

@@ -39,14 +39,14 @@ namespace {
 constexpr double kNow = 45823.5;
 
 bool SameFile(const CalculationFile &a, const CalculationFile &b) {
-    return a.interval == b.interval && a.period == b.period && a.settings == b.settings &&
-           a.deposits == b.deposits && a.withdrawals == b.withdrawals;
+    return a.calculation == b.calculation;
 }
 
 // Years from the first deposit to the horizon (held at 9999), as the engine will walk them.
 qint64 WalkYears(const CalculationFile &f, qint64 years) {
     int y = 0, m = 0, d = 0;
-    support::DecodeDayNumber(f.deposits.isEmpty() ? 0 : lenient::EntryLineDate(f.deposits.at(0)), y, m, d);
+    support::DecodeDayNumber(
+        f.calculation.deposits.isEmpty() ? 0 : lenient::EntryLineDate(f.calculation.deposits.at(0)), y, m, d);
     if (years <= 0)
         return 0;
     return std::min<qint64>(years, 9999 - y);
@@ -94,17 +94,19 @@ struct RefList {
 class RefRun {
 public:
     explicit RefRun(const CalculationRequest &rq)
-        : rq_(rq), flags_(rq.settings.OptionFlags), prolong_(rq.settings.ProlongList, 0),
-          extra_(rq.settings.AccrualDateList, 0), excluded_(rq.settings.ExcludedDateList, 0),
-          rates_(rq.settings.RateList, 1) {}
+        : rq_(rq), flags_(rq.calculation.flags.text()),
+          prolong_(SettingsTexts(rq.calculation).ProlongList, 0),
+          extra_(SettingsTexts(rq.calculation).AccrualDateList, 0),
+          excluded_(SettingsTexts(rq.calculation).ExcludedDateList, 0),
+          rates_(SettingsTexts(rq.calculation).RateList, 1) {}
 
     std::vector<RefRecord> records;
     int today = 0;
     bool noDeposits = false;
 
     void run() {
-        lenient::NextEntryResult nextDeposit = lenient::NextEntry(rq_.deposits, -1);
-        lenient::NextEntryResult nextWithdrawal = lenient::NextEntry(rq_.withdrawals, -1);
+        lenient::NextEntryResult nextDeposit = lenient::NextEntry(rq_.calculation.deposits, -1);
+        lenient::NextEntryResult nextWithdrawal = lenient::NextEntry(rq_.calculation.withdrawals, -1);
         if (nextDeposit.index < 0) {
             noDeposits = true;
             return;
@@ -113,14 +115,15 @@ public:
         anchor_ = DayOfMonth(day_);
         const QString t = support::DateToText(day_);
         qint64 n = 0;
-        if (__builtin_add_overflow(lenient::TextToInt(rq_.yearsText), lenient::TextToInt(t.mid(6, 4)), &n))
+        if (__builtin_add_overflow(lenient::TextToInt(rq_.calculation.years), lenient::TextToInt(t.mid(6, 4)),
+                                   &n))
             n = n < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
         // A horizon year beyond 9999 is held at the calendar's end; one before 1 ends on the first day.
         end_ = n > 9999 ? LastDayNumber
                : n < 1  ? day_
                         : lenient::EntryLineDate(t.left(6) + QString::number(n));
-        rate_ = lenient::TextToFloat(rq_.rateText);
-        interval_ = int(std::clamp<qint64>(lenient::TextToInt(rq_.intervalText),
+        rate_ = lenient::TextToFloat(rq_.calculation.rate);
+        interval_ = int(std::clamp<qint64>(lenient::TextToInt(rq_.calculation.interval),
                                            std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         periodStart_ = day_;
         scheduleNextAccrual();
@@ -151,17 +154,17 @@ public:
             }
             while (nextDeposit.index >= 0 && day_ == nextDeposit.day && !stopped) {
                 computeInterest(false, false);
-                const QString &line = rq_.deposits.at(nextDeposit.index);
+                const QString &line = rq_.calculation.deposits.at(nextDeposit.index);
                 balance_ = balance_ + lenient::EntryLineAmount(line);
                 event(line, RecordKind::Deposit);
-                nextDeposit = lenient::NextEntry(rq_.deposits, nextDeposit.index);
+                nextDeposit = lenient::NextEntry(rq_.calculation.deposits, nextDeposit.index);
             }
             while (nextWithdrawal.index >= 0 && day_ == nextWithdrawal.day && !stopped) {
                 computeInterest(false, false);
-                const QString &line = rq_.withdrawals.at(nextWithdrawal.index);
+                const QString &line = rq_.calculation.withdrawals.at(nextWithdrawal.index);
                 balance_ = balance_ - lenient::EntryLineAmount(line);
                 event(line, RecordKind::Withdrawal);
-                nextWithdrawal = lenient::NextEntry(rq_.withdrawals, nextWithdrawal.index);
+                nextWithdrawal = lenient::NextEntry(rq_.calculation.withdrawals, nextWithdrawal.index);
             }
             if (stopped || day_ >= end_)
                 break;
@@ -309,16 +312,19 @@ void CheckAgainstReference(const CalculationRequest &rq, const CalculationResult
 }
 
 void CheckRoundTrip(const CalculationFile &file) {
-    const QStringList written = CalculationLines(file);
-    FUZZ_CHECK(written.size() == 9 + file.deposits.size() + file.withdrawals.size());
+    // Unchanged, the file is written in the lines it was read from.
+    FUZZ_CHECK(file.lines.isEmpty() || CalculationLines(file) == file.lines);
+    const Calculation &c = file.calculation;
+    const QStringList written = CalculationLines(c);
+    FUZZ_CHECK(written.size() == (c.payout ? 10 : 9) + c.deposits.size() + c.withdrawals.size());
     const QByteArray bytes = support::EncodeCp1251(support::ListText(written));
     const CalculationFile back = ParseCalculationLines(support::SplitListText(support::DecodeCp1251(bytes)));
     FUZZ_CHECK(SameFile(back, file));
-    FUZZ_CHECK_EQ_TEXT(back.rateText(), file.rateText());
+    FUZZ_CHECK_EQ_TEXT(back.calculation.rate, file.calculation.rate);
 }
 
 void CheckResult(const CalculationRequest &rq, const CalculationResult &result, int visibleRows) {
-    FUZZ_CHECK(result.noDeposits == rq.deposits.isEmpty());
+    FUZZ_CHECK(result.noDeposits == rq.calculation.deposits.isEmpty());
     if (result.noDeposits) {
         FUZZ_CHECK(result.records.empty());
         const ReportView view = BuildReport(result, visibleRows);
@@ -342,11 +348,11 @@ void CheckResult(const CalculationRequest &rq, const CalculationResult &result, 
         switch (r.kind) {
         case RecordKind::Deposit:
             ++deposits;
-            FUZZ_CHECK(r.summary.startsWith(rq.deposits.at(deposits - 1).left(10)));
+            FUZZ_CHECK(r.summary.startsWith(rq.calculation.deposits.at(deposits - 1).left(10)));
             break;
         case RecordKind::Withdrawal:
             ++withdrawals;
-            FUZZ_CHECK(r.summary.startsWith(rq.withdrawals.at(withdrawals - 1).left(10)));
+            FUZZ_CHECK(r.summary.startsWith(rq.calculation.withdrawals.at(withdrawals - 1).left(10)));
             break;
         case RecordKind::Accrual:
         case RecordKind::Payout:
@@ -356,8 +362,8 @@ void CheckResult(const CalculationRequest &rq, const CalculationResult &result, 
         }
     }
     // The first deposit line is always used; lists are consumed in order, never beyond their end.
-    FUZZ_CHECK(deposits >= 1 && deposits <= rq.deposits.size());
-    FUZZ_CHECK(withdrawals <= rq.withdrawals.size());
+    FUZZ_CHECK(deposits >= 1 && deposits <= rq.calculation.deposits.size());
+    FUZZ_CHECK(withdrawals <= rq.calculation.withdrawals.size());
     FUZZ_CHECK(result.todayCount == today);
     FUZZ_CHECK(result.explanation(-1).isNull() && result.explanation(result.count()).isNull());
 
@@ -393,27 +399,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     CalculationFile file = ParseCalculationLines(lines);
     CheckRoundTrip(file);
 
-    const qint64 years = lenient::TextToInt(file.period);
+    const qint64 years = lenient::TextToInt(file.calculation.years);
     if (WalkYears(file, years) > 150)
-        file.period = QString::number(years % 41);
+        file.calculation.years = QString::number(years % 41);
 
-    CalculationRequest rq;
-    rq.deposits = file.deposits;
-    rq.withdrawals = file.withdrawals;
-    rq.intervalText = file.interval;
-    rq.yearsText = file.period;
-    rq.rateText = file.rateText();
-    rq.settings = file.settings;
-    rq.now = kNow;
+    const CalculationRequest rq{file.calculation, kNow};
     // The desktop program computes only lists that pass the date check; the engine is run either way.
-    (void)ValidateEntryDates(rq.deposits, QStringLiteral("Приход"), false, {});
+    (void)ValidateEntryDates(rq.calculation.deposits, QStringLiteral("Приход"), false, {});
     const CalculationResult result = CalculateDeposit(rq);
     CheckResult(rq, result, visibleRows);
     // The reference searches every list anew each day: for long walks with long lists it is left out.
-    const CalcSettings &lists = rq.settings;
+    const CalcSettings lists = SettingsTexts(rq.calculation);
     const qsizetype listText = lists.RateList.size() + lists.ProlongList.size() +
                                lists.AccrualDateList.size() + lists.ExcludedDateList.size();
-    if (result.count() < 5000 && (WalkYears(file, lenient::TextToInt(file.period)) <= 60 || listText < 400))
+    if (result.count() < 5000 &&
+        (WalkYears(file, lenient::TextToInt(file.calculation.years)) <= 60 || listText < 400))
         CheckAgainstReference(rq, result);
     return 0;
 }

@@ -79,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     // A calculation of a few years around the statement.
     CalculationRequest r;
     const DayNumber start = s.rows.empty() ? support::EncodeDayNumber(2020, 1, 1) : s.firstDay;
-    r.deposits = {support::DateToText(start) + QStringLiteral(" 100000")};
-    r.intervalText = QStringLiteral("1");
-    r.yearsText = QStringLiteral("3");
-    r.rateText = QStringLiteral("9,5");
+    r.calculation.deposits = {support::DateToText(start) + QStringLiteral(" 100000")};
+    r.calculation.interval = QStringLiteral("1");
+    r.calculation.years = QStringLiteral("3");
+    r.calculation.rate = QStringLiteral("9,5");
     const DepositPlan plan = ReadDepositPlan(r);
     const DepositRun run = ComputeDeposit(plan);
     const StatementCheck check = CompareStatement(run, s);

@@ -79,20 +79,12 @@ int RunCheckCli(const QStringList &args) {
         if (failure.isEmpty())
             failure = message;
     };
-    if (!deposit::ValidateEntryDates(file.deposits, QStringLiteral("Приход"), false, report) ||
-        !deposit::ValidateEntryDates(file.withdrawals, QStringLiteral("Расход"), false, report))
+    const deposit::Calculation &calculation = file.calculation;
+    if (!deposit::ValidateEntryDates(calculation.deposits, QStringLiteral("Приход"), false, report) ||
+        !deposit::ValidateEntryDates(calculation.withdrawals, QStringLiteral("Расход"), false, report))
         return NamedFailure(failure);
 
-    deposit::CalculationRequest request;
-    request.deposits = file.deposits;
-    request.withdrawals = file.withdrawals;
-    request.intervalText = file.interval;
-    request.yearsText = file.period;
-    request.rateText = file.rateText();
-    request.settings = file.settings;
-    request.payout = file.payout;
-    request.now = support::NowDateTime();
-    const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
+    const deposit::DepositPlan plan = deposit::ReadDepositPlan({calculation, support::NowDateTime()});
     const deposit::DepositRun run = deposit::ComputeDeposit(plan);
     if (run.overflow)
         return NamedFailure(deposit::OverflowMessage(run.overflowDay));

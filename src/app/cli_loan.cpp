@@ -311,9 +311,9 @@ int ComputeLoanRun(LoanOptions &o, const deposit::CalculationFile &file, LoanRun
     in.texts = texts;
     in.replay = o.replay;
     in.computedPayment = !paymentGiven;
-    in.income = file.deposits;
-    in.expense = file.withdrawals;
-    in.settings = file.settings;
+    in.income = file.calculation.deposits;
+    in.expense = file.calculation.withdrawals;
+    in.settings = deposit::SettingsTexts(file.calculation);
     calculators::LoanRequest &request = o.request;
     request.plan = calculators::ReadLoanPlan(in);
     if (const QString problem = calculators::FirstPaymentProblem(request.plan); !problem.isEmpty())

@@ -33,23 +33,12 @@ QCommandLineOption PdfOption() {
                               QStringLiteral("ФАЙЛ.pdf"));
 }
 
-int WriteDepositPdf(const QString &path, const QString &calcFileName, const deposit::CalculationFile &file,
-                    const deposit::CalculationResult &result, const deposit::TaxSettings *tax) {
-    static const deposit::DepositRun noRun;
-    const deposit::DepositRun &run = result.run ? *result.run : noRun;
+int WriteDepositPdf(const QString &path, const QString &calcFileName, const deposit::DepositReport &report) {
     ui::DepositReportInput input;
     input.title = ui::DepositReportTitle(calcFileName);
     input.computedOn = support::DateToText(support::NowDateTime());
-    input.intervalText = file.interval;
-    input.yearsText = file.period;
-    input.rateText = file.rateText();
-    input.deposits = file.deposits;
-    input.withdrawals = file.withdrawals;
-    input.settings = file.settings;
-    input.run = &run;
-    input.summary = deposit::SummarizeYears(run, tax);
-    input.taxApplied = tax != nullptr;
-    return Written(path, ui::DepositReport(input));
+    input.report = report;
+    return Written(path, ui::DepositReportPage(input));
 }
 
 int WriteLoanPdf(const QString &path, const calculators::LoanTexts &texts, bool replay,

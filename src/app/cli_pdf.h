@@ -5,9 +5,7 @@
 
 #include "calculators/loankinds.h"
 #include "calculators/loanplan.h"
-#include "deposit/calcfile.h"
-#include "deposit/engine.h"
-#include "deposit/yearly.h"
+#include "deposit/reportmodel.h"
 
 #include <QCommandLineOption>
 #include <QString>
@@ -17,8 +15,7 @@ namespace app {
 // The option itself, for the option tables of both modes.
 QCommandLineOption PdfOption();
 
-int WriteDepositPdf(const QString &path, const QString &calcFileName, const deposit::CalculationFile &file,
-                    const deposit::CalculationResult &result, const deposit::TaxSettings *tax);
+int WriteDepositPdf(const QString &path, const QString &calcFileName, const deposit::DepositReport &report);
 int WriteLoanPdf(const QString &path, const calculators::LoanTexts &texts, bool replay,
                  const calculators::LoanRequest &request, const calculators::LoanResult &result);
 

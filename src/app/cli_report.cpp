@@ -14,6 +14,7 @@
 #include "deposit/engine.h"
 #include "deposit/inputcheck.h"
 #include "deposit/report.h"
+#include "deposit/reportmodel.h"
 #include "deposit/validation.h"
 #include "deposit/yearly.h"
 #include "support/convert.h"
@@ -92,7 +93,8 @@ private:
 };
 
 void WriteJsonReport(const deposit::CalculationResult &result, const deposit::ReportView &view,
-                     const deposit::DepositSummary &summary) {
+                     const deposit::DepositReport &report) {
+    const deposit::DepositSummary &summary = report.summary;
     using support::JsonKopecks;
     // The keys of a capitalising calculation without tax are those of every earlier version:
     // "paid_out" comes with payouts, the figures after tax with the tax.
@@ -275,6 +277,9 @@ int RunReportCli(const QStringList &args) {
     if (QFile probe(path); !info.isFile() || !probe.open(QIODevice::ReadOnly))
         return NamedFailure(QStringLiteral("не удалось прочитать файл \"%1\"").arg(fileName));
     const deposit::CalculationFile file = deposit::ReadCalculationFile(path);
+    deposit::CalculationRequest request{file.calculation, haveNow ? now : support::NowDateTime()};
+    request.calculation.payout = request.calculation.payout || parser.isSet(QStringLiteral("payout"));
+    const deposit::Calculation &calculation = request.calculation;
     for (const QString &warning : file.warnings)
         Write(stderr, warning + u'\n');
 
@@ -283,23 +288,13 @@ int RunReportCli(const QStringList &args) {
         if (failure.isEmpty())
             failure = message;
     };
-    if (!deposit::ValidateEntryDates(file.deposits, QStringLiteral("Приход"), false, report) ||
-        !deposit::ValidateEntryDates(file.withdrawals, QStringLiteral("Расход"), false, report)) {
+    if (!deposit::ValidateEntryDates(calculation.deposits, QStringLiteral("Приход"), false, report) ||
+        !deposit::ValidateEntryDates(calculation.withdrawals, QStringLiteral("Расход"), false, report)) {
         return Failure(failure);
     }
 
-    deposit::CalculationRequest request;
-    request.deposits = file.deposits;
-    request.withdrawals = file.withdrawals;
-    request.intervalText = file.interval;
-    request.yearsText = file.period;
-    request.rateText = file.rateText();
-    request.settings = file.settings;
-    request.now = haveNow ? now : support::NowDateTime();
-    request.payout = file.payout || parser.isSet(QStringLiteral("payout"));
-
     // What the calculation reads otherwise than it was typed: told, then computed as read.
-    for (const QString &warning : deposit::WarningMessages(deposit::CheckCalculationInputs(request)))
+    for (const QString &warning : deposit::WarningMessages(deposit::CheckCalculationInputs(calculation)))
         Write(stderr, warning + u'\n');
     std::fflush(stderr);
     const deposit::CalculationResult result = deposit::CalculateDeposit(request);
@@ -314,30 +309,30 @@ int RunReportCli(const QStringList &args) {
         return Failure(deposit::OverflowMessage(result.run->overflowDay));
     const deposit::ReportView view = deposit::BuildReport(result, 0);
 
-    static const deposit::DepositRun noRun;
-    const deposit::DepositRun &run = result.run ? *result.run : noRun;
+    // One report of the calculation for every output.
+    const deposit::DepositReport model = deposit::MakeDepositReport(
+        calculation, result.run, tax ? &taxSettings : nullptr, taxSettings.insuranceLimit);
     if (!chartFile.isEmpty()) {
         if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
             return NamedFailure(QStringLiteral("график рисуется только программой zinsora"));
+        static const deposit::DepositRun noRun;
         QString error;
-        if (!ui::WriteBalanceChart(run, chartFile, chartSize, &error))
+        if (!ui::WriteBalanceChart(model.run ? *model.run : noRun, chartFile, chartSize, &error))
             return NamedFailure(error);
     }
     if (parser.isSet(QStringLiteral("pdf"))) { // the printed report, as the window prints it
-        if (const int status = WriteDepositPdf(parser.value(QStringLiteral("pdf")), path, file, result,
-                                               tax ? &taxSettings : nullptr))
+        if (const int status = WriteDepositPdf(parser.value(QStringLiteral("pdf")), path, model))
             return status;
     }
     if (csv) {
-        WriteBytes(support::CsvBytes(deposit::RecordCsvRows(run)));
+        WriteBytes(support::CsvBytes(model.recordRows(deposit::AmountForm::Plain)));
         return 0;
     }
-    const deposit::DepositSummary summary = deposit::SummarizeYears(run, tax ? &taxSettings : nullptr);
     if (years) {
         Output output(stdout);
-        output.text() = deposit::YearTableText(summary);
+        output.text() = deposit::YearTableText(model.summary);
     } else if (json) {
-        WriteJsonReport(result, view, summary);
+        WriteJsonReport(result, view, model);
     } else {
         WriteTextReport(view);
     }

@@ -33,20 +33,20 @@ QString UnknownSectionMessage(const QString &header, int lineNumber) {
         .arg(header, QString::number(lineNumber));
 }
 
-QString CalculationFile::rateText() const {
-    return support::ExtractField(settings.RateList, 1, u'|');
-}
-
 CalculationFile ParseCalculationLines(const QStringList &lines) {
     CalculationFile file;
-    file.interval = support::ListValue(lines, QStringLiteral("Interval"), QStringLiteral("1"));
-    file.period = support::ListValue(lines, QStringLiteral("Period"), QStringLiteral("24"));
-    file.settings.RateList = support::ListValue(lines, QStringLiteral("Procent"), QString());
-    file.settings.ProlongList = support::ListValue(lines, QStringLiteral("Prolong"), QString());
-    file.settings.AccrualDateList = support::ListValue(lines, QStringLiteral("Dop"), QString());
-    file.settings.ExcludedDateList = support::ListValue(lines, QStringLiteral("No"), QString());
-    file.settings.OptionFlags = support::ListValue(lines, QStringLiteral("Round"), QString());
-    file.payout = support::ListValue(lines, QStringLiteral("Payout"), QString()).trimmed() == u'1';
+    file.lines = lines;
+    Calculation &c = file.calculation;
+    c.interval = support::ListValue(lines, QStringLiteral("Interval"), QStringLiteral("1"));
+    c.years = support::ListValue(lines, QStringLiteral("Period"), QStringLiteral("24"));
+    CalcSettings settings;
+    settings.RateList = support::ListValue(lines, QStringLiteral("Procent"), QString());
+    settings.ProlongList = support::ListValue(lines, QStringLiteral("Prolong"), QString());
+    settings.AccrualDateList = support::ListValue(lines, QStringLiteral("Dop"), QString());
+    settings.ExcludedDateList = support::ListValue(lines, QStringLiteral("No"), QString());
+    settings.OptionFlags = support::ListValue(lines, QStringLiteral("Round"), QString());
+    SetSettingsTexts(c, settings);
+    c.payout = support::ListValue(lines, QStringLiteral("Payout"), QString()).trimmed() == u'1';
 
     enum class Section { None, Deposits, Withdrawals } section = Section::None;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -64,9 +64,9 @@ CalculationFile ParseCalculationLines(const QStringList &lines) {
             continue;
         }
         if (section == Section::Deposits)
-            file.deposits.append(line);
+            c.deposits.append(line);
         else if (section == Section::Withdrawals)
-            file.withdrawals.append(line);
+            c.withdrawals.append(line);
     }
     return file;
 }
@@ -80,22 +80,29 @@ CalculationFile ReadCalculationFile(const QString &fileName, support::ListFileEr
     return file;
 }
 
-QStringList CalculationLines(const CalculationFile &file) {
+QStringList CalculationLines(const Calculation &c) {
+    const CalcSettings settings = SettingsTexts(c);
     QStringList lines;
-    lines.reserve(9 + file.deposits.size() + file.withdrawals.size());
-    lines << QStringLiteral("Interval=") + file.interval << QStringLiteral("Period=") + file.period
-          << QStringLiteral("Procent=") + file.settings.RateList
-          << QStringLiteral("Prolong=") + file.settings.ProlongList
-          << QStringLiteral("Dop=") + file.settings.AccrualDateList
-          << QStringLiteral("No=") + file.settings.ExcludedDateList
-          << QStringLiteral("Round=") + file.settings.OptionFlags;
-    if (file.payout)
+    lines.reserve(10 + c.deposits.size() + c.withdrawals.size());
+    lines << QStringLiteral("Interval=") + c.interval << QStringLiteral("Period=") + c.years
+          << QStringLiteral("Procent=") + settings.RateList
+          << QStringLiteral("Prolong=") + settings.ProlongList
+          << QStringLiteral("Dop=") + settings.AccrualDateList
+          << QStringLiteral("No=") + settings.ExcludedDateList
+          << QStringLiteral("Round=") + settings.OptionFlags;
+    if (c.payout)
         lines << QStringLiteral("Payout=1");
     lines << DepositsSection();
-    lines += file.deposits;
+    lines += c.deposits;
     lines << WithdrawalsSection();
-    lines += file.withdrawals;
+    lines += c.withdrawals;
     return lines;
+}
+
+QStringList CalculationLines(const CalculationFile &file) {
+    if (!file.lines.isEmpty() && ParseCalculationLines(file.lines).calculation == file.calculation)
+        return file.lines;
+    return CalculationLines(file.calculation);
 }
 
 bool WriteCalculationFile(const CalculationFile &file, const QString &fileName) {

@@ -1,7 +1,7 @@
 // The calculation file "*.zsr": seven key lines and the sections [Приход] and [Расход].
 #pragma once
 
-#include "deposit/entrylines.h"
+#include "deposit/calculation.h"
 #include "support/codepage.h"
 #include "support/listfile.h"
 #include "support/textlist.h"
@@ -12,15 +12,13 @@
 namespace deposit {
 
 struct CalculationFile {
-    QString interval = QStringLiteral("1"); // "Начислять каждые N месяцев"
-    QString period = QStringLiteral("24");  // the term in years
-    CalcSettings settings;
-    QStringList deposits;     // "Приход" lines as typed
-    QStringList withdrawals;  // "Расход" lines as typed
-    bool payout = false;      // "Payout=1": the interest is paid out (the line is written only then)
-    QString rateText() const; // field 1 of RateList (the rate field)
+    Calculation calculation;
     // How the file was stored: it is written back the same way.
     support::TextEncoding encoding = support::TextEncoding::Cp1251;
+    // The lines it was read from: written back as they stand while they read as the same
+    // calculation (keys in another order or missing, unknown sections), so that a file opened and
+    // saved unchanged keeps its bytes.
+    QStringList lines;
     // What reading it noticed: section headers it did not know (their lines count as deposits).
     QStringList warnings;
 };
@@ -35,7 +33,11 @@ QString UnknownSectionMessage(const QString &header, int lineNumber);
 // the spaces around them.
 CalculationFile ParseCalculationLines(const QStringList &lines);
 CalculationFile ReadCalculationFile(const QString &fileName, support::ListFileError *error = nullptr);
+// The lines the file is written in: those it was read from while they still read as its
+// calculation, otherwise the seven key lines (and "Payout=1" when the interest is paid out) and the
+// two sections.
 QStringList CalculationLines(const CalculationFile &file);
+QStringList CalculationLines(const Calculation &calculation);
 bool WriteCalculationFile(const CalculationFile &file, const QString &fileName);
 QString CalcFileFilter(); // "%s (*.zsr)|*.zsr|Все файлы (*.*)|*.*"
 

@@ -3,6 +3,7 @@
 // formatter of report.h.
 #pragma once
 
+#include "deposit/calculation.h"
 #include "deposit/entrylines.h"
 #include "deposit/interestcore.h"
 #include "deposit/plan.h"
@@ -20,14 +21,8 @@ namespace deposit {
 enum class RecordKind { Deposit, Withdrawal, Accrual, Payout };
 
 struct CalculationRequest {
-    EntryList deposits;    // the "Приход" list
-    EntryList withdrawals; // the "Расход" list
-    QString intervalText;  // the accrual interval, read with support::ReadInt
-    QString yearsText;     // the term in years, read with support::ReadInt
-    QString rateText;      // the rate, read with support::ReadFloat
-    CalcSettings settings;
-    double now = 0;      // current local date-time (days since 30.12.1899)
-    bool payout = false; // the interest is paid out on the accrual days instead of capitalised
+    Calculation calculation;
+    double now = 0; // current local date-time (days since 30.12.1899)
 };
 
 // One line of an explanation.

@@ -201,30 +201,34 @@ bool AmountReadsAsWritten(const QString &amountText, bool percentAllowed) {
     return support::ReadFloat(m.captured(u"number"), meant, nullptr) && meant == read;
 }
 
-std::vector<InputWarning> CheckCalculationInputs(const CalculationRequest &request) {
+std::vector<InputWarning> CheckCalculationInputs(const Calculation &calculation) {
     static_assert(int(InputSource::Interval) == 0 && int(InputSource::Years) == 1 &&
                   int(InputSource::Rate) == 2);
     std::vector<InputWarning> warnings;
-    if (request.deposits.isEmpty())
+    if (calculation.deposits.isEmpty())
         return warnings; // nothing is computed
-    CheckField(request.rateText, InputSource::Rate, warnings);
-    CheckField(request.intervalText, InputSource::Interval, warnings);
-    CheckField(request.yearsText, InputSource::Years, warnings);
+    CheckField(calculation.rate, InputSource::Rate, warnings);
+    CheckField(calculation.interval, InputSource::Interval, warnings);
+    CheckField(calculation.years, InputSource::Years, warnings);
 
-    for (qsizetype i = 0; i < request.deposits.size(); ++i)
-        CheckLine(request.deposits.at(i), InputSource::Deposits, int(i + 1), false, warnings);
-    const std::vector<DayNumber> depositDays = LineDays(request.deposits);
+    for (qsizetype i = 0; i < calculation.deposits.size(); ++i)
+        CheckLine(calculation.deposits.at(i), InputSource::Deposits, int(i + 1), false, warnings);
+    const std::vector<DayNumber> depositDays = LineDays(calculation.deposits);
     if (!depositDays.empty())
         CheckOrder(depositDays, InputSource::Deposits, depositDays.front(), warnings);
-    for (qsizetype i = 0; i < request.withdrawals.size(); ++i)
-        CheckLine(request.withdrawals.at(i), InputSource::Withdrawals, int(i + 1), false, warnings);
+    for (qsizetype i = 0; i < calculation.withdrawals.size(); ++i)
+        CheckLine(calculation.withdrawals.at(i), InputSource::Withdrawals, int(i + 1), false, warnings);
     if (!depositDays.empty())
-        CheckOrder(LineDays(request.withdrawals), InputSource::Withdrawals, depositDays.front(), warnings);
+        CheckOrder(LineDays(calculation.withdrawals), InputSource::Withdrawals, depositDays.front(),
+                   warnings);
 
-    for (const auto &[n, field] : JoinedListFields(request.settings.RateList, 1))
-        CheckLine(field, InputSource::RateList, n - 1, true, warnings);
-    for (const auto &[n, field] : JoinedListFields(request.settings.ProlongList, 0))
-        CheckLine(field, InputSource::ProlongList, n, true, warnings);
+    // The lines the calculation reads, numbered as the settings dialog shows them.
+    const SettingsLines rateChanges = LinesInEffect(calculation.rateChanges, 1);
+    for (size_t i = 0; i < rateChanges.size(); ++i)
+        CheckLine(rateChanges[i].text, InputSource::RateList, int(i + 1), true, warnings);
+    const SettingsLines prolongations = LinesInEffect(calculation.prolongations);
+    for (size_t i = 0; i < prolongations.size(); ++i)
+        CheckLine(prolongations[i].text, InputSource::ProlongList, int(i + 1), true, warnings);
     return warnings;
 }
 

@@ -13,7 +13,7 @@
 
 namespace deposit {
 
-struct CalculationRequest;
+struct Calculation;
 struct DepositRun;
 
 struct InputWarning {
@@ -25,7 +25,7 @@ struct InputWarning {
 // The warnings of one calculation in the order of the window: the rate, interval and term fields,
 // the "Приход" and "Расход" lists (each line's reading, then the lines never reached), then the
 // rate changes and prolongations of the settings.
-std::vector<InputWarning> CheckCalculationInputs(const CalculationRequest &request);
+std::vector<InputWarning> CheckCalculationInputs(const Calculation &calculation);
 
 // True when the amount text (what follows the date) reads as written: a number with an optional
 // sign, groups of three digits split by spaces and one decimal comma or point, then optionally a

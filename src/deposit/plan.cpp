@@ -71,26 +71,28 @@ DepositPlan ReadDepositPlan(const CalculationRequest &request) {
             diagnostics.push_back({source, 0, InputField::Value, message});
         return value;
     };
-    plan.interval = int(std::clamp<qint64>(readInt(request.intervalText, InputSource::Interval),
+    const Calculation &c = request.calculation;
+    plan.interval = int(std::clamp<qint64>(readInt(c.interval, InputSource::Interval),
                                            std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    plan.years = readInt(request.yearsText, InputSource::Years);
+    plan.years = readInt(c.years, InputSource::Years);
     {
         QString message;
-        if (!support::ReadFloat(request.rateText, plan.baseRate, &message))
+        if (!support::ReadFloat(c.rate, plan.baseRate, &message))
             diagnostics.push_back({InputSource::Rate, 0, InputField::Value, message});
     }
-    plan.depositLines = request.deposits;
-    plan.withdrawalLines = request.withdrawals;
-    plan.deposits = ReadEntries(request.deposits, InputSource::Deposits, diagnostics);
-    plan.withdrawals = ReadEntries(request.withdrawals, InputSource::Withdrawals, diagnostics);
-    const CalcSettings &s = request.settings;
+    plan.depositLines = c.deposits;
+    plan.withdrawalLines = c.withdrawals;
+    plan.deposits = ReadEntries(c.deposits, InputSource::Deposits, diagnostics);
+    plan.withdrawals = ReadEntries(c.withdrawals, InputSource::Withdrawals, diagnostics);
+    // The lists are read as the file's joined texts are: their fields are numbered as there.
+    const CalcSettings s = SettingsTexts(c);
     plan.rateChanges = ReadList(s.RateList, 1, InputSource::RateList, diagnostics);
     plan.prolongations = ReadList(s.ProlongList, 0, InputSource::ProlongList, diagnostics);
     plan.accrualDates = ReadList(s.AccrualDateList, 0, InputSource::AccrualDates, diagnostics);
     plan.excludedDates = ReadList(s.ExcludedDateList, 0, InputSource::ExcludedDates, diagnostics);
-    plan.options = Options::Decode(s.OptionFlags);
+    plan.options = c.options();
     plan.now = request.now;
-    plan.payout = request.payout;
+    plan.payout = c.payout;
     return plan;
 }
 

@@ -145,15 +145,6 @@ QString CheckVerdict(const StatementCheck &check) {
         .arg(of, support::SignedKopecksText(check.totalDifference, true));
 }
 
-QString OptionFlagsText(Options options) {
-    QString s;
-    for (const Option o :
-         {Option::MathRounding, Option::Zeroing, Option::EveryYearEnd, Option::RoundAtYearEnd})
-        s += options.has(o) ? u'1' : u'0';
-    s += options.has(Option::SplitOnFirstJanuary) ? u'2' : u'1';
-    return s;
-}
-
 QString RulesDescription(Options o) {
     QStringList parts;
     parts << (o.has(Option::MathRounding) ? QStringLiteral("математическое округление")

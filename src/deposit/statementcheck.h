@@ -6,6 +6,7 @@
 // calculation's payouts.
 #pragma once
 
+#include "deposit/calculation.h"
 #include "deposit/engine.h"
 #include "deposit/plan.h"
 #include "deposit/statement.h"
@@ -75,8 +76,6 @@ struct RulesCandidate {
     bool current = false;        // the calculation's own rules
 };
 
-// The five-character Round= text of the rules ("1" or "0" for positions 1 to 4; "1" or "2").
-QString OptionFlagsText(Options options);
 // Every combination of positions 1-4 on and off with the split on 31 December and on 1 January
 // (32 in all), each computed over the plan and compared with the statement: those that give every
 // credit first, then by fewer mismatches, then by a later first mismatch; the calculation's own

@@ -422,7 +422,11 @@ QString YearHeading(YearColumn column, YearHeadingForm form) {
     return window ? QStringLiteral("Остаток на конец") : QStringLiteral("На конец");
 }
 
-QString YearCellText(const DepositSummary &summary, size_t row, YearColumn column) {
+QString YearCellText(const DepositSummary &summary, size_t row, YearColumn column, AmountForm form) {
+    const auto money = [form](qint64 kopecks) {
+        return form == AmountForm::Grouped ? support::GroupedKopecksText(kopecks)
+                                           : support::KopecksText(kopecks);
+    };
     const std::vector<YearSummary> &years = summary.years;
     if (row > years.size())
         return QString();
@@ -432,52 +436,52 @@ QString YearCellText(const DepositSummary &summary, size_t row, YearColumn colum
         case YearColumn::Year:
             return QString::number(y.year);
         case YearColumn::Opening:
-            return support::KopecksText(y.opening);
+            return money(y.opening);
         case YearColumn::Deposits:
-            return support::KopecksText(y.deposits);
+            return money(y.deposits);
         case YearColumn::Withdrawals:
-            return support::KopecksText(y.withdrawals);
+            return money(y.withdrawals);
         case YearColumn::Interest:
-            return support::KopecksText(y.interest);
+            return money(y.interest);
         case YearColumn::PaidOut:
-            return support::KopecksText(y.paidOut);
+            return money(y.paidOut);
         case YearColumn::Tax:
-            return support::KopecksText(y.tax);
+            return money(y.tax);
         case YearColumn::AfterTax:
-            return support::KopecksText(y.afterTax);
+            return money(y.afterTax);
         case YearColumn::Closing:
             break;
         }
-        return support::KopecksText(y.closing);
+        return money(y.closing);
     }
     // The totals: the whole calculation's opening and closing, the sums of the moves.
     switch (column) {
     case YearColumn::Year:
         return QStringLiteral("Итого");
     case YearColumn::Opening:
-        return support::KopecksText(years.empty() ? 0 : years.front().opening);
+        return money(years.empty() ? 0 : years.front().opening);
     case YearColumn::Deposits:
-        return support::KopecksText(summary.deposits);
+        return money(summary.deposits);
     case YearColumn::Withdrawals:
-        return support::KopecksText(summary.withdrawals);
+        return money(summary.withdrawals);
     case YearColumn::Interest:
-        return support::KopecksText(summary.interest);
+        return money(summary.interest);
     case YearColumn::PaidOut:
-        return support::KopecksText(summary.paidOut);
+        return money(summary.paidOut);
     case YearColumn::Tax:
-        return support::KopecksText(summary.tax);
+        return money(summary.tax);
     case YearColumn::AfterTax:
-        return support::KopecksText(summary.afterTax);
+        return money(summary.afterTax);
     case YearColumn::Closing:
         break;
     }
-    return support::KopecksText(years.empty() ? 0 : years.back().closing);
+    return money(years.empty() ? 0 : years.back().closing);
 }
 
 namespace {
 
 // The heading row, one row per year and the totals, as the text table and the CSV write them.
-std::vector<QStringList> YearRows(const DepositSummary &summary) {
+std::vector<QStringList> YearRows(const DepositSummary &summary, AmountForm form) {
     const std::vector<YearColumn> columns = YearColumns(summary);
     std::vector<QStringList> rows;
     rows.reserve(summary.years.size() + 2);
@@ -489,7 +493,7 @@ std::vector<QStringList> YearRows(const DepositSummary &summary) {
     for (size_t row = 0; row <= summary.years.size(); ++row) {
         QStringList cells;
         for (const YearColumn c : columns)
-            cells << YearCellText(summary, row, c);
+            cells << YearCellText(summary, row, c, form);
         rows.push_back(cells);
     }
     return rows;
@@ -512,7 +516,7 @@ const char16_t *KindText(RecordKind kind) {
 } // namespace
 
 QString YearTableText(const DepositSummary &summary) {
-    const std::vector<QStringList> rows = YearRows(summary);
+    const std::vector<QStringList> rows = YearRows(summary, AmountForm::Plain);
     std::vector<qsizetype> widths(size_t(rows.front().size()), 0);
     for (const QStringList &row : rows)
         for (qsizetype c = 0; c < row.size(); ++c)
@@ -548,11 +552,15 @@ QString YearTableText(const DepositSummary &summary) {
     return text;
 }
 
-std::vector<QStringList> YearCsvRows(const DepositSummary &summary) {
-    return YearRows(summary);
+std::vector<QStringList> YearCsvRows(const DepositSummary &summary, AmountForm form) {
+    return YearRows(summary, form);
 }
 
-std::vector<QStringList> RecordCsvRows(const DepositRun &run) {
+std::vector<QStringList> RecordCsvRows(const DepositRun &run, AmountForm form) {
+    const auto money = [form](qint64 kopecks) {
+        return form == AmountForm::Grouped ? support::GroupedKopecksText(kopecks)
+                                           : support::KopecksText(kopecks);
+    };
     std::vector<QStringList> rows;
     rows.reserve(run.records.size() + 1);
     rows.push_back({QStringLiteral("Дата"), QStringLiteral("Операция"), QStringLiteral("Сумма"),
@@ -561,8 +569,8 @@ std::vector<QStringList> RecordCsvRows(const DepositRun &run) {
         qint64 amount = 0, balance = 0;
         ToKopecks(r.amount, amount);
         ToKopecks(r.balance, balance);
-        rows.push_back({support::DateToText(r.day), QString::fromUtf16(KindText(r.kind)),
-                        support::KopecksText(amount), support::KopecksText(balance)});
+        rows.push_back({support::DateToText(r.day), QString::fromUtf16(KindText(r.kind)), money(amount),
+                        money(balance)});
     }
     return rows;
 }

@@ -151,9 +151,14 @@ enum class YearHeadingForm : quint8 { Window, Text };
 // out, "Проценты после налога" only with the tax.
 std::vector<YearColumn> YearColumns(const DepositSummary &summary);
 QString YearHeading(YearColumn column, YearHeadingForm form);
-// The text of a cell: rows 0 .. years - 1 are the years, row `years` the totals ("Итого"), with the
-// amounts as kopecks (support::KopecksText); a null QString beyond them.
-QString YearCellText(const DepositSummary &summary, size_t row, YearColumn column);
+// How the amounts of a table are written: as kopecks (support::KopecksText: the window's table, the
+// text table and the CSV) or with their thousands grouped (support::GroupedKopecksText: the printed
+// report).
+enum class AmountForm : quint8 { Plain, Grouped };
+// The text of a cell: rows 0 .. years - 1 are the years, row `years` the totals ("Итого"); a null
+// QString beyond them.
+QString YearCellText(const DepositSummary &summary, size_t row, YearColumn column,
+                     AmountForm form = AmountForm::Plain);
 
 // The summary as an aligned text table with Russian headings, the totals line, the effective rate
 // and the notes on the tax.
@@ -162,8 +167,8 @@ QString YearTableText(const DepositSummary &summary);
 QStringList TaxNotes(const DepositSummary &summary);
 
 // The CSV rows: a heading row, then one row per year and the totals.
-std::vector<QStringList> YearCsvRows(const DepositSummary &summary);
+std::vector<QStringList> YearCsvRows(const DepositSummary &summary, AmountForm form = AmountForm::Plain);
 // The records as CSV rows: a heading row, then one row per record.
-std::vector<QStringList> RecordCsvRows(const DepositRun &run);
+std::vector<QStringList> RecordCsvRows(const DepositRun &run, AmountForm form = AmountForm::Plain);
 
 } // namespace deposit

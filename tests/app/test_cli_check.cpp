@@ -34,12 +34,11 @@ protected:
     std::vector<std::pair<QString, qint64>> credits() {
         support::testing::ScopedDecimalSeparator comma(u',');
         deposit::CalculationRequest r;
-        r.deposits = {QStringLiteral("22.12.2002 10000"), QStringLiteral("15.06.2003 2500")};
-        r.intervalText = QStringLiteral("1");
-        r.yearsText = QStringLiteral("2");
-        r.rateText = QStringLiteral("6");
-        r.settings.RateList = QStringLiteral("6");
-        r.settings.OptionFlags = QStringLiteral("00001");
+        r.calculation.deposits = {QStringLiteral("22.12.2002 10000"), QStringLiteral("15.06.2003 2500")};
+        r.calculation.interval = QStringLiteral("1");
+        r.calculation.years = QStringLiteral("2");
+        r.calculation.rate = QStringLiteral("6");
+        r.calculation.flags = deposit::OptionFlags(QStringLiteral("00001"));
         const deposit::DepositRun run = deposit::ComputeDeposit(deposit::ReadDepositPlan(r));
         std::vector<std::pair<QString, qint64>> out;
         for (const deposit::DepositRecord &rec : run.records)

@@ -25,9 +25,9 @@ protected:
         support::SetDecimalSeparatorOverride(u',');
         ASSERT_TRUE(dir.isValid());
         deposit::CalculationFile file;
-        file.settings.RateList = "12";
-        file.deposits = {"15.01.2024 100000", "01.03.2024 5000"};
-        file.withdrawals = {"15.02.2024 20000"};
+        file.calculation.rate = "12";
+        file.calculation.deposits = {"15.01.2024 100000", "01.03.2024 5000"};
+        file.calculation.withdrawals = {"15.02.2024 20000"};
         ASSERT_TRUE(deposit::WriteCalculationFile(file, dir.filePath("loan.zsr")));
     }
     void TearDown() override { support::SetDecimalSeparatorOverride(QChar()); }
@@ -105,7 +105,7 @@ TEST_F(LoanCliTest, RelativeFileAndUnknownPerYear) {
 
 TEST_F(LoanCliTest, Failures) {
     deposit::CalculationFile bad;
-    bad.deposits = {"15.01.2024 100000", "1.3.2024 5000"};
+    bad.calculation.deposits = {"15.01.2024 100000", "1.3.2024 5000"};
     ASSERT_TRUE(deposit::WriteCalculationFile(bad, dir.filePath("loan.zsr")));
     CliRun r = run(QStringList(example) << "--replay");
     EXPECT_EQ(r.status, 1);

@@ -67,7 +67,8 @@ private slots:
         QCOMPARE(f->settingsDialog(), windows.settingsDialog);
         QCOMPARE(f->windowTitle(), QStringLiteral("sample.zsr - ") + Title());
         QCOMPARE(fixture::Controls(f).rateEdit->text(), QStringLiteral("11,25"));
-        QCOMPARE(f->depositSettings.RateList, QStringLiteral("11,25|01.07.2025 12|01.03.2026 10,5"));
+        QCOMPARE(deposit::SettingsTexts(f->calculation()).RateList,
+                 QStringLiteral("11,25|01.07.2025 12|01.03.2026 10,5"));
         QCOMPARE(f->incomeLines().size(), 3);
         QCOMPARE(f->expenseLines().size(), 1);
         QVERIFY(fixture::Controls(f).recordList->count() >= 36);

@@ -80,20 +80,18 @@ inline std::vector<DepositCase> DepositCases() {
     {
         DepositCase c;
         c.name = "worked example 11111";
-        c.request.deposits = QStringList{"22.12.2002 10000"};
-        c.request.intervalText = "1";
-        c.request.yearsText = "1";
-        c.request.rateText = "6";
-        c.request.settings.RateList = "6";
-        c.request.settings.OptionFlags = "11111";
+        c.request.calculation.deposits = QStringList{"22.12.2002 10000"};
+        c.request.calculation.interval = "1";
+        c.request.calculation.years = "1";
+        c.request.calculation.rate = "6";
+        c.request.calculation.flags = deposit::OptionFlags(QStringLiteral("11111"));
         c.request.now = 45000;
         cases.push_back(c);
         c.name = "worked example split 1 January";
-        c.request.deposits = QStringList{"01.01.2020 1000"};
-        c.request.intervalText = "12";
-        c.request.rateText = "10";
-        c.request.settings.RateList = "10";
-        c.request.settings.OptionFlags = "00002";
+        c.request.calculation.deposits = QStringList{"01.01.2020 1000"};
+        c.request.calculation.interval = "12";
+        c.request.calculation.rate = "10";
+        c.request.calculation.flags = deposit::OptionFlags(QStringLiteral("00002"));
         cases.push_back(c);
     }
 
@@ -101,7 +99,8 @@ inline std::vector<DepositCase> DepositCases() {
     for (int n = 0; n < 150; ++n) {
         DepositCase c;
         c.name = QStringLiteral("generated %1").arg(n);
-        deposit::CalculationRequest &r = c.request;
+        deposit::Calculation &r = c.request.calculation;
+        deposit::CalcSettings settings;
         const int y0 = rng.in(1998, 2030);
         deposit::DayNumber d = support::EncodeDayNumber(y0, rng.in(1, 12), rng.in(1, 28));
         if (rng.chance(15))
@@ -123,24 +122,24 @@ inline std::vector<DepositCase> DepositCases() {
                                   rng.chance(80) ? rng.pick({"500", "2000,25", "50000"}) : rng.pick(amounts));
             w += rng.chance(15) ? 0 : rng.in(1, 300);
         }
-        r.intervalText = rng.pick(intervals);
-        r.yearsText = rng.pick(years);
-        r.rateText = rng.pick(rates);
+        r.interval = rng.pick(intervals);
+        r.years = rng.pick(years);
+        const QString rate = rng.pick(rates);
         const int interval =
-            std::max(1, int(lenient::TextToInt(r.intervalText.size() > 3 || r.intervalText.contains(u'a') ||
-                                                       r.intervalText.contains(u'-')
+            std::max(1, int(lenient::TextToInt(r.interval.size() > 3 || r.interval.contains(u'a') ||
+                                                       r.interval.contains(u'-')
                                                    ? "1"
-                                                   : r.intervalText)));
+                                                   : r.interval)));
         int anchorDay = 0, yy = 0, mm = 0;
         support::DecodeDayNumber(first, yy, mm, anchorDay);
         auto scheduled = [&](int k) { return deposit::AddMonths(first, interval * k, anchorDay); };
         auto someDay = [&]() { return rng.chance(60) ? scheduled(rng.in(0, 6)) : first + rng.in(-5, 800); };
 
-        QStringList rateLines{r.rateText};
+        QStringList rateLines{rate};
         if (rng.chance(40))
             for (int i = rng.in(1, 3); i > 0; --i)
                 rateLines << Line(someDay(), rng.pick(rateValues));
-        r.settings.RateList = Joined(rateLines);
+        settings.RateList = Joined(rateLines);
         QStringList prolong, extra, excluded;
         if (rng.chance(30))
             for (int i = rng.in(1, 2); i > 0; --i)
@@ -164,15 +163,16 @@ inline std::vector<DepositCase> DepositCases() {
             extra.insert(0, QString()); // an empty first field ends the list at once
         if (rng.chance(10) && excluded.size() > 1)
             excluded.insert(1, QString());
-        r.settings.ProlongList = Joined(prolong);
-        r.settings.AccrualDateList = Joined(extra);
-        r.settings.ExcludedDateList = Joined(excluded);
+        settings.ProlongList = Joined(prolong);
+        settings.AccrualDateList = Joined(extra);
+        settings.ExcludedDateList = Joined(excluded);
         QString flags;
         const int nf = rng.chance(20) ? rng.in(0, 4) : 5;
         for (int i = 0; i < nf; ++i)
             flags += i == 4 ? rng.pick({"1", "2", "2", "7", "x", "0"}) : rng.pick(flagChars);
-        r.settings.OptionFlags = flags;
-        r.now = first + rng.in(-100, 900);
+        settings.OptionFlags = flags;
+        deposit::SetSettingsTexts(r, settings); // the rate is the first field of its list
+        c.request.now = first + rng.in(-100, 900);
         cases.push_back(c);
     }
     return cases;
@@ -215,16 +215,17 @@ inline QString DumpDeposits(QChar separator) {
     MessageCapture capture;
     QString out;
     for (const DepositCase &c : DepositCases()) {
-        const deposit::CalculationRequest &r = c.request;
+        const deposit::Calculation &r = c.request.calculation;
+        const deposit::CalcSettings settings = deposit::SettingsTexts(r);
         out += QStringLiteral("=== ") + c.name + u'\n';
         out += QStringLiteral("in: ") + Escape(r.deposits.join(u'|')) + QStringLiteral(" / ") +
-               Escape(r.withdrawals.join(u'|')) + QStringLiteral(" / ") + r.intervalText +
-               QStringLiteral(" / ") + r.yearsText + QStringLiteral(" / ") + r.rateText +
-               QStringLiteral(" / ") + r.settings.RateList + QStringLiteral(" / ") + r.settings.ProlongList +
-               QStringLiteral(" / ") + r.settings.AccrualDateList + QStringLiteral(" / ") +
-               r.settings.ExcludedDateList + QStringLiteral(" / ") + r.settings.OptionFlags +
-               QStringLiteral(" / ") + Date(int(r.now)) + u'\n';
-        const deposit::CalculationResult result = deposit::CalculateDeposit(r);
+               Escape(r.withdrawals.join(u'|')) + QStringLiteral(" / ") + r.interval + QStringLiteral(" / ") +
+               r.years + QStringLiteral(" / ") + r.rate + QStringLiteral(" / ") + settings.RateList +
+               QStringLiteral(" / ") + settings.ProlongList + QStringLiteral(" / ") +
+               settings.AccrualDateList + QStringLiteral(" / ") + settings.ExcludedDateList +
+               QStringLiteral(" / ") + settings.OptionFlags + QStringLiteral(" / ") +
+               Date(int(c.request.now)) + u'\n';
+        const deposit::CalculationResult result = deposit::CalculateDeposit(c.request);
         lenient::Report(result.messages);
         for (const QString &m : capture.take())
             out += QStringLiteral("message: ") + Escape(m) + u'\n';

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -27,15 +28,7 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
 }
 
 CalculationResult Compute(const CalculationFile &f) {
-    CalculationRequest r;
-    r.deposits = f.deposits;
-    r.withdrawals = f.withdrawals;
-    r.intervalText = f.interval;
-    r.yearsText = f.period;
-    r.rateText = f.rateText();
-    r.settings = f.settings;
-    r.now = support::EncodeDayNumber(2025, 1, 1);
-    return CalculateDeposit(r);
+    return CalculateDeposit({f.calculation, double(support::EncodeDayNumber(2025, 1, 1))});
 }
 
 class CalcFileTest : public ::testing::Test {
@@ -50,15 +43,17 @@ protected:
 
 TEST_F(CalcFileTest, WriteAndReadBack) {
     CalculationFile f;
-    f.interval = QStringLiteral("3");
-    f.period = QStringLiteral("12");
-    f.settings.RateList = QStringLiteral("11,25|01.06.2024 12");
-    f.settings.ProlongList = QStringLiteral("15.07.2024 10");
-    f.settings.AccrualDateList = QStringLiteral("20.05.2024");
-    f.settings.ExcludedDateList = QStringLiteral("15.04.2024|15.10.2024");
-    f.settings.OptionFlags = QStringLiteral("11011");
-    f.deposits = {QStringLiteral("15.01.2024 100000"), QStringLiteral("01.03.2024 5000 руб.")};
-    f.withdrawals = {QStringLiteral("01.09.2024 2000")};
+    Calculation &c = f.calculation;
+    c.interval = QStringLiteral("3");
+    c.years = QStringLiteral("12");
+    c.rate = QStringLiteral("11,25");
+    c.rateChanges = {{QStringLiteral("01.06.2024 12")}};
+    c.prolongations = {{QStringLiteral("15.07.2024 10")}};
+    c.accrualDates = {{QStringLiteral("20.05.2024")}};
+    c.excludedDates = {{QStringLiteral("15.04.2024")}, {QStringLiteral("15.10.2024")}};
+    c.flags = OptionFlags(QStringLiteral("11011"));
+    c.deposits = {QStringLiteral("15.01.2024 100000"), QStringLiteral("01.03.2024 5000 руб.")};
+    c.withdrawals = {QStringLiteral("01.09.2024 2000")};
 
     const QString name = path("расчёт.zsr");
     ASSERT_TRUE(WriteCalculationFile(f, name));
@@ -70,12 +65,8 @@ TEST_F(CalcFileTest, WriteAndReadBack) {
     EXPECT_TRUE(ReadBytes(name).contains("\xf0\xf3\xe1.")); // "руб." in Windows-1251
 
     const CalculationFile back = ReadCalculationFile(name);
-    EXPECT_EQ(back.interval, f.interval);
-    EXPECT_EQ(back.period, f.period);
-    EXPECT_EQ(back.settings, f.settings);
-    EXPECT_EQ(back.deposits, f.deposits);
-    EXPECT_EQ(back.withdrawals, f.withdrawals);
-    EXPECT_EQ(back.rateText(), QStringLiteral("11,25"));
+    EXPECT_EQ(back.calculation, f.calculation);
+    EXPECT_EQ(back.calculation.rate, QStringLiteral("11,25"));
 
     const CalculationResult a = Compute(f), b = Compute(back);
     ASSERT_EQ(a.count(), b.count());
@@ -96,12 +87,12 @@ TEST_F(CalcFileTest, ReaderRules) {
     // Only a deposits section: defaults everywhere else.
     CalculationFile f =
         ParseCalculationLines({QStringLiteral("[Приход]"), QStringLiteral("01.01.2024 1000")});
-    EXPECT_EQ(f.interval, QStringLiteral("1"));
-    EXPECT_EQ(f.period, QStringLiteral("24"));
-    EXPECT_EQ(f.settings, CalcSettings());
-    EXPECT_EQ(f.rateText(), QString());
-    EXPECT_EQ(f.deposits, QStringList{QStringLiteral("01.01.2024 1000")});
-    EXPECT_TRUE(f.withdrawals.isEmpty());
+    EXPECT_EQ(f.calculation.interval, QStringLiteral("1"));
+    EXPECT_EQ(f.calculation.years, QStringLiteral("24"));
+    EXPECT_EQ(SettingsTexts(f.calculation), CalcSettings());
+    EXPECT_EQ(f.calculation.rate, QString());
+    EXPECT_EQ(f.calculation.deposits, QStringList{QStringLiteral("01.01.2024 1000")});
+    EXPECT_TRUE(f.calculation.withdrawals.isEmpty());
 
     // Keys in any letter case and position (the first match wins, list lines included); the
     // withdrawals header in any letter case switches to the withdrawals, any other section line to
@@ -119,22 +110,23 @@ TEST_F(CalcFileTest, ReaderRules) {
         QStringLiteral("PERIOD=9"),
         QStringLiteral("INTERVAL=6"),
     });
-    EXPECT_EQ(f.interval, QStringLiteral("6"));
-    EXPECT_EQ(f.period, QStringLiteral("5"));
-    EXPECT_EQ(f.settings.RateList, QStringLiteral("7,5|01.02.2024 8"));
-    EXPECT_EQ(f.rateText(), QStringLiteral("7,5"));
-    EXPECT_EQ(f.withdrawals, QStringList({QStringLiteral("procent=7,5|01.02.2024 8"),
-                                          QStringLiteral("01.02.2024 10"), QStringLiteral("02.01.2024 1"),
-                                          QStringLiteral("PERIOD=9"), QStringLiteral("INTERVAL=6")}));
-    EXPECT_EQ(f.deposits, QStringList({QStringLiteral("01.01.2024 100")}));
+    EXPECT_EQ(f.calculation.interval, QStringLiteral("6"));
+    EXPECT_EQ(f.calculation.years, QStringLiteral("5"));
+    EXPECT_EQ(SettingsTexts(f.calculation).RateList, QStringLiteral("7,5|01.02.2024 8"));
+    EXPECT_EQ(f.calculation.rate, QStringLiteral("7,5"));
+    EXPECT_EQ(f.calculation.withdrawals,
+              QStringList({QStringLiteral("procent=7,5|01.02.2024 8"), QStringLiteral("01.02.2024 10"),
+                           QStringLiteral("02.01.2024 1"), QStringLiteral("PERIOD=9"),
+                           QStringLiteral("INTERVAL=6")}));
+    EXPECT_EQ(f.calculation.deposits, QStringList({QStringLiteral("01.01.2024 100")}));
     EXPECT_EQ(f.warnings, QStringList{UnknownSectionMessage(QStringLiteral("[Прочее]"), 6)});
 
     // A missing file is the empty calculation.
     f = ReadCalculationFile(path("нет такого.zsr"));
-    EXPECT_EQ(f.interval, QStringLiteral("1"));
-    EXPECT_EQ(f.period, QStringLiteral("24"));
-    EXPECT_TRUE(f.deposits.isEmpty());
-    EXPECT_TRUE(ReadCalculationFile(QString()).deposits.isEmpty());
+    EXPECT_EQ(f.calculation.interval, QStringLiteral("1"));
+    EXPECT_EQ(f.calculation.years, QStringLiteral("24"));
+    EXPECT_TRUE(f.calculation.deposits.isEmpty());
+    EXPECT_TRUE(ReadCalculationFile(QString()).calculation.deposits.isEmpty());
 
     EXPECT_EQ(CalcFileFilter(), support::AppTitle() + QStringLiteral(" (*.zsr)|*.zsr|Все файлы (*.*)|*.*"));
 }
@@ -178,9 +170,9 @@ TEST_F(CalcFileTest, FilesOfAnyContent) {
         EXPECT_EQ(error, support::ListFileError::None);
         EXPECT_TRUE(ReadBytes(name) == *c.bytes); // reading never touches the file
         if (c.bytes == &longLine) {
-            EXPECT_EQ(f.settings.RateList.size(), (1 << 20));
-            ASSERT_EQ(f.deposits.size(), 1);
-            EXPECT_EQ(f.deposits[0].size(), 11 + (1 << 20));
+            EXPECT_EQ(SettingsTexts(f.calculation).RateList.size(), (1 << 20));
+            ASSERT_EQ(f.calculation.deposits.size(), 1);
+            EXPECT_EQ(f.calculation.deposits[0].size(), 11 + (1 << 20));
         }
     }
 
@@ -205,16 +197,16 @@ TEST_F(CalcFileTest, Utf8FileReadsLikeTheProgramsOwn) {
                "\xEF\xBB\xBF" + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8());
 
     const CalculationFile reference = ReadCalculationFile(own);
-    ASSERT_EQ(reference.withdrawals, QStringList{QStringLiteral("01.06.2024 400")});
+    ASSERT_EQ(reference.calculation.withdrawals, QStringList{QStringLiteral("01.06.2024 400")});
     const CalculationResult expected = Compute(reference);
     for (const QString &name : {edited, marked}) {
         SCOPED_TRACE(name.toStdString());
         support::ListFileError error = support::ListFileError::Busy;
         const CalculationFile f = ReadCalculationFile(name, &error);
         EXPECT_EQ(error, support::ListFileError::None);
-        EXPECT_EQ(f.deposits, reference.deposits);
-        EXPECT_EQ(f.withdrawals, reference.withdrawals);
-        EXPECT_EQ(f.settings, reference.settings);
+        EXPECT_EQ(f.calculation.deposits, reference.calculation.deposits);
+        EXPECT_EQ(f.calculation.withdrawals, reference.calculation.withdrawals);
+        EXPECT_EQ(SettingsTexts(f.calculation), SettingsTexts(reference.calculation));
         const CalculationResult r = Compute(f);
         ASSERT_EQ(r.records.size(), expected.records.size());
         for (size_t i = 0; i < r.records.size(); ++i)
@@ -227,6 +219,68 @@ TEST_F(CalcFileTest, Utf8FileReadsLikeTheProgramsOwn) {
     support::ListFileError error = support::ListFileError::None;
     const CalculationFile missing = ReadCalculationFile(path("нет.zsr"), &error);
     EXPECT_EQ(error, support::ListFileError::Missing);
-    EXPECT_TRUE(missing.deposits.isEmpty());
-    EXPECT_EQ(missing.period, QStringLiteral("24"));
+    EXPECT_TRUE(missing.calculation.deposits.isEmpty());
+    EXPECT_EQ(missing.calculation.years, QStringLiteral("24"));
+}
+
+// Every calculation file of the tests, read and written back unchanged, keeps its bytes (keys
+// missing or in another order, unknown sections, spaces at the ends of lines); one change writes
+// the program's own layout, which reads back as the changed calculation.
+TEST_F(CalcFileTest, EveryTestFileIsWrittenBackByteForByte) {
+    QStringList files;
+    QDirIterator it(qEnvironmentVariable("ZINSORA_TEST_SOURCE_DIR"), {QStringLiteral("*.zsr")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    ASSERT_GE(files.size(), 4);
+    for (const QString &source : files) {
+        SCOPED_TRACE(source.toStdString());
+        const CalculationFile file = ReadCalculationFile(source);
+        const QString copy = dir.filePath(QStringLiteral("copy.zsr"));
+        ASSERT_TRUE(WriteCalculationFile(file, copy));
+        EXPECT_EQ(ReadBytes(copy), ReadBytes(source));
+
+        CalculationFile changed = file;
+        changed.calculation.prolongations.push_back({QStringLiteral("01.01.2030 5")});
+        ASSERT_TRUE(WriteCalculationFile(changed, copy));
+        EXPECT_EQ(ReadCalculationFile(copy).calculation, changed.calculation);
+        EXPECT_EQ(CalculationLines(changed), CalculationLines(changed.calculation));
+    }
+}
+
+// The settings texts of the file and their typed lines: the rate is the first field of its list,
+// and every text comes back as it was, empty fields and a bar at the end included.
+TEST(CalculationValue, SettingsTextsComeBackAsTheyWere) {
+    const struct {
+        const char *rateList, *rate;
+        int changes;
+    } cases[] = {{"", "", 0},
+                 {"11,25", "11,25", 0},
+                 {"11,25|", "11,25", 1},
+                 {"|01.02.2024 8", "", 1},
+                 {"7|01.02.2024 8||01.03.2024 9", "7", 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rateList);
+        CalcSettings s;
+        s.RateList = QString::fromUtf8(c.rateList);
+        s.ExcludedDateList = QStringLiteral("01.05.2024||09.05.2024|");
+        s.OptionFlags = QStringLiteral("1x");
+        Calculation calc;
+        SetSettingsTexts(calc, s);
+        EXPECT_EQ(calc.rate, QString::fromUtf8(c.rate));
+        EXPECT_EQ(int(calc.rateChanges.size()), c.changes);
+        EXPECT_EQ(calc.excludedDates.size(), 4u);
+        EXPECT_EQ(SettingsTexts(calc), s);
+    }
+    // What the calculation reads: up to the first empty line, at most the fields of a joined list.
+    SettingsLines lines(300, SettingsLine{QStringLiteral("01.01.2030")});
+    EXPECT_EQ(LinesInEffect(lines).size(), size_t(JoinedListFieldLimit));
+    EXPECT_EQ(LinesInEffect(lines, 1).size(), size_t(JoinedListFieldLimit - 1));
+    lines[2].text.clear();
+    EXPECT_EQ(LinesInEffect(lines).size(), 2u);
+    // The switches as typed, and as the rules they read as.
+    EXPECT_EQ(OptionFlags(QStringLiteral("1x0")).options(),
+              OptionFlags(Options().set(Option::MathRounding)).options());
+    EXPECT_EQ(OptionFlags(Options().set(Option::Zeroing).set(Option::SplitOnFirstJanuary)).text(),
+              QStringLiteral("01002"));
 }

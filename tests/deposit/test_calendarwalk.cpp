@@ -216,12 +216,11 @@ class CalendarWalkClients : public CollectedMessagesTest {};
 
 TEST_F(CalendarWalkClients, DepositEngine) {
     CalculationRequest r;
-    r.deposits = {QStringLiteral("31.10.2023 100000"), Day + QStringLiteral(" 500")};
-    r.withdrawals = {Day + QStringLiteral(" 200")};
-    r.intervalText = QStringLiteral("1");
-    r.yearsText = QStringLiteral("1");
-    r.rateText = QStringLiteral("12");
-    r.settings = AllEventsSettings();
+    SetSettingsTexts(r.calculation, AllEventsSettings()); // the rate 12 and its change
+    r.calculation.deposits = {QStringLiteral("31.10.2023 100000"), Day + QStringLiteral(" 500")};
+    r.calculation.withdrawals = {Day + QStringLiteral(" 200")};
+    r.calculation.interval = QStringLiteral("1");
+    r.calculation.years = QStringLiteral("1");
     const DepositRun run = ComputeDeposit(ReadDepositPlan(r));
     std::vector<RecordKind> kinds;
     for (const DepositRecord &rec : run.records)

@@ -29,12 +29,12 @@ struct Calc {
 
     CalculationResult run() const {
         CalculationRequest r;
-        r.deposits = deposits;
-        r.withdrawals = withdrawals;
-        r.intervalText = interval;
-        r.yearsText = years;
-        r.rateText = rate;
-        r.settings = settings;
+        SetSettingsTexts(r.calculation, settings);
+        r.calculation.rate = rate; // the rate field; the settings' lists from their second field
+        r.calculation.deposits = deposits;
+        r.calculation.withdrawals = withdrawals;
+        r.calculation.interval = interval;
+        r.calculation.years = years;
         r.now = now;
         CalculationResult result = CalculateDeposit(r);
         lenient::Report(result.messages); // as the window shows them

@@ -19,18 +19,17 @@ namespace {
 CalculationRequest Request(const QStringList &deposits, const QStringList &withdrawals = {},
                            const QString &rate = QStringLiteral("10")) {
     CalculationRequest r;
-    r.deposits = deposits;
-    r.withdrawals = withdrawals;
-    r.intervalText = QStringLiteral("1");
-    r.yearsText = QStringLiteral("1");
-    r.rateText = rate;
-    r.settings.RateList = rate;
+    r.calculation.deposits = deposits;
+    r.calculation.withdrawals = withdrawals;
+    r.calculation.interval = QStringLiteral("1");
+    r.calculation.years = QStringLiteral("1");
+    r.calculation.rate = rate;
     r.now = support::EncodeDayNumber(2025, 1, 1);
     return r;
 }
 
 QStringList Messages(const CalculationRequest &r) {
-    return WarningMessages(CheckCalculationInputs(r));
+    return WarningMessages(CheckCalculationInputs(r.calculation));
 }
 
 } // namespace
@@ -48,8 +47,8 @@ TEST(SectionHeaders, MisspelledWithdrawalHeadersAreReadAsMeant) {
         const CalculationFile f = ParseCalculationLines(
             {QStringLiteral("Interval=1"), QStringLiteral("[Приход]"), QStringLiteral("01.03.2024 1000"),
              QString::fromUtf8(c.header), QStringLiteral("01.04.2024 300")});
-        EXPECT_EQ(f.withdrawals.size(), c.withdrawals ? 1 : 0);
-        EXPECT_EQ(f.deposits.size(), c.withdrawals ? 1 : 2);
+        EXPECT_EQ(f.calculation.withdrawals.size(), c.withdrawals ? 1 : 0);
+        EXPECT_EQ(f.calculation.deposits.size(), c.withdrawals ? 1 : 2);
         const bool known = c.withdrawals || QString::fromUtf8(c.header).trimmed().toLower() == u"[приход]";
         EXPECT_EQ(f.warnings.isEmpty(), known);
     }
@@ -65,7 +64,7 @@ TEST(SectionHeaders, MisspelledWithdrawalHeadersAreReadAsMeant) {
         {QStringLiteral("Interval=1"), QStringLiteral("Period=1"), QStringLiteral("Procent=10"),
          QStringLiteral("[Приход]"), QStringLiteral("01.03.2024 1000"), QStringLiteral("[расход]"),
          QStringLiteral("01.04.2024 300")});
-    CalculationRequest r = Request(example.deposits, example.withdrawals);
+    CalculationRequest r = Request(example.calculation.deposits, example.calculation.withdrawals);
     const CalculationResult result = CalculateDeposit(r);
     ASSERT_TRUE(result.run);
     bool withdrawn = false;
@@ -152,22 +151,22 @@ TEST(InputWarnings, EachSlipIsNamedWithWhatWasRead) {
 
     // Fields: empty or read otherwise, each once.
     CalculationRequest fields = Request({QStringLiteral("01.03.2024 1000")}, {}, QString());
-    fields.intervalText = QStringLiteral("1,5");
-    fields.yearsText = QStringLiteral(" ");
+    fields.calculation.interval = QStringLiteral("1,5");
+    fields.calculation.years = QStringLiteral(" ");
     EXPECT_EQ(Messages(fields),
               (QStringList{QStringLiteral("Не указана ставка (% годовых): расчет ведется по ставке 0"),
                            QStringLiteral("Интервал начисления (месяцев) \"1,5\" прочитан как 15"),
                            QStringLiteral("Не указан срок (лет): принято 0")}));
     CalculationRequest rate = Request({QStringLiteral("01.03.2024 1000")}, {}, QStringLiteral("12,5o"));
-    rate.intervalText = QStringLiteral("3 мес");
+    rate.calculation.interval = QStringLiteral("3 мес");
     EXPECT_EQ(Messages(rate), QStringList{QStringLiteral("Ставка (% годовых) \"12,5o\" прочитана как 12,5")});
     EXPECT_TRUE(
         Messages(Request({QStringLiteral("01.03.2024 1000")}, {}, QStringLiteral("12,5 %"))).isEmpty());
 
     // The rate lists of the settings, numbered as their boxes show them.
     CalculationRequest lists = Request({QStringLiteral("01.03.2024 1000")});
-    lists.settings.RateList = QStringLiteral("10|01.06.2024 11|01.07.2024 1o");
-    lists.settings.ProlongList = QStringLiteral("01.03.2025 9,5%");
+    lists.calculation.rateChanges = {{QStringLiteral("01.06.2024 11")}, {QStringLiteral("01.07.2024 1o")}};
+    lists.calculation.prolongations = {{QStringLiteral("01.03.2025 9,5%")}};
     EXPECT_EQ(Messages(lists),
               QStringList{QStringLiteral(
                   "2-я строка списка \"Изменение процентов\": ставка \"1o\" прочитана как 1")});
@@ -220,9 +219,9 @@ TEST(FileEncoding, AFileIsWrittenBackInTheEncodingItWasReadIn) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), c.bytes);
         // An edit in the file's own encoding reads back as written.
-        file.deposits << QStringLiteral("01.04.2024 10 ёлка");
+        file.calculation.deposits << QStringLiteral("01.04.2024 10 ёлка");
         ASSERT_TRUE(WriteCalculationFile(file, path));
-        EXPECT_EQ(ReadCalculationFile(path).deposits, file.deposits);
+        EXPECT_EQ(ReadCalculationFile(path).calculation.deposits, file.calculation.deposits);
     }
 }
 
@@ -252,7 +251,7 @@ TEST(RunWarnings, WithdrawalBeyondTheBalanceAndAmountsBeyondKopecks) {
     // A balance that grows past whole kopecks is named once, with its day.
     CalculationRequest huge =
         Request({QStringLiteral("01.01.2025 80000000000000")}, {}, QStringLiteral("50"));
-    huge.yearsText = QStringLiteral("3");
+    huge.calculation.years = QStringLiteral("3");
     const CalculationResult big = CalculateDeposit(huge);
     const std::vector<InputWarning> large = RunWarnings(*big.run);
     ASSERT_EQ(large.size(), 1u);

@@ -29,14 +29,12 @@ CalculationRequest Request(const QStringList &deposits, const QStringList &withd
                            const QString &interval, const QString &years, const QString &rate,
                            const CalcSettings &settings = {}) {
     CalculationRequest r;
-    r.deposits = deposits;
-    r.withdrawals = withdrawals;
-    r.intervalText = interval;
-    r.yearsText = years;
-    r.rateText = rate;
-    r.settings = settings;
-    if (r.settings.RateList.isEmpty())
-        r.settings.RateList = rate;
+    SetSettingsTexts(r.calculation, settings);
+    r.calculation.rate = rate; // the rate field; the settings' lists from their second field
+    r.calculation.deposits = deposits;
+    r.calculation.withdrawals = withdrawals;
+    r.calculation.interval = interval;
+    r.calculation.years = years;
     r.now = LastDayNumber;
     return r;
 }
@@ -241,17 +239,17 @@ bool Find(const QString &joined, int skip, DayNumber day, double &amount) {
 
 std::vector<WalkRecord> PlainWalk(const CalculationRequest &rq) {
     std::vector<WalkRecord> out;
-    const CalcSettings &s = rq.settings;
+    const CalcSettings s = SettingsTexts(rq.calculation); // read as joined texts, as the file has them
     const auto flag = [&](int n) { return n <= s.OptionFlags.size() && s.OptionFlags[n - 1] == u'1'; };
     const int choice =
         s.OptionFlags.size() >= 5 && s.OptionFlags[4] >= u'2' && s.OptionFlags[4] <= u'9' ? 2 : 1;
-    if (rq.deposits.isEmpty())
+    if (rq.calculation.deposits.isEmpty())
         return out;
-    const int interval = int(lenient::TextToInt(rq.intervalText));
-    const qint64 years = lenient::TextToInt(rq.yearsText);
-    double rate = lenient::TextToFloat(rq.rateText);
+    const int interval = int(lenient::TextToInt(rq.calculation.interval));
+    const qint64 years = lenient::TextToInt(rq.calculation.years);
+    double rate = lenient::TextToFloat(rq.calculation.rate);
     int di = 0, wi = 0;
-    DayNumber day = lenient::ParseEntryLine(rq.deposits[0]).day;
+    DayNumber day = lenient::ParseEntryLine(rq.calculation.deposits[0]).day;
     int y = 0, m = 0, d = 0;
     support::DecodeDayNumber(day, y, m, d);
     int anchor = d;
@@ -320,18 +318,20 @@ std::vector<WalkRecord> PlainWalk(const CalculationRequest &rq) {
             compute(false, false);
             rate = r;
         }
-        while (di < rq.deposits.size() && lenient::ParseEntryLine(rq.deposits[di]).day == day) {
+        while (di < rq.calculation.deposits.size() &&
+               lenient::ParseEntryLine(rq.calculation.deposits[di]).day == day) {
             compute(false, false);
-            balance += lenient::ParseEntryLine(rq.deposits[di]).amount;
-            out.push_back(
-                {day, RecordKind::Deposit, lenient::ParseEntryLine(rq.deposits[di]).amount, balance});
+            balance += lenient::ParseEntryLine(rq.calculation.deposits[di]).amount;
+            out.push_back({day, RecordKind::Deposit,
+                           lenient::ParseEntryLine(rq.calculation.deposits[di]).amount, balance});
             ++di;
         }
-        while (wi < rq.withdrawals.size() && lenient::ParseEntryLine(rq.withdrawals[wi]).day == day) {
+        while (wi < rq.calculation.withdrawals.size() &&
+               lenient::ParseEntryLine(rq.calculation.withdrawals[wi]).day == day) {
             compute(false, false);
-            balance -= lenient::ParseEntryLine(rq.withdrawals[wi]).amount;
-            out.push_back(
-                {day, RecordKind::Withdrawal, lenient::ParseEntryLine(rq.withdrawals[wi]).amount, balance});
+            balance -= lenient::ParseEntryLine(rq.calculation.withdrawals[wi]).amount;
+            out.push_back({day, RecordKind::Withdrawal,
+                           lenient::ParseEntryLine(rq.calculation.withdrawals[wi]).amount, balance});
             ++wi;
         }
         if (day >= end)

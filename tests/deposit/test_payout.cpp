@@ -32,15 +32,14 @@ protected:
 CalculationRequest Request(const QStringList &deposits, const QStringList &withdrawals, int interval,
                            int years, const QString &rate, const QString &flags, bool payout) {
     CalculationRequest r;
-    r.deposits = deposits;
-    r.withdrawals = withdrawals;
-    r.intervalText = QString::number(interval);
-    r.yearsText = QString::number(years);
-    r.rateText = rate;
-    r.settings.RateList = rate;
-    r.settings.OptionFlags = flags;
+    r.calculation.deposits = deposits;
+    r.calculation.withdrawals = withdrawals;
+    r.calculation.interval = QString::number(interval);
+    r.calculation.years = QString::number(years);
+    r.calculation.rate = rate;
+    r.calculation.flags = deposit::OptionFlags(flags);
     r.now = 0;
-    r.payout = payout;
+    r.calculation.payout = payout;
     return r;
 }
 
@@ -251,7 +250,7 @@ TEST_F(PayoutTest, GeneratedDepositsAgreeWithThePlainWalk) {
         for (const bool payout : {false, true}) {
             CalculationRequest rq =
                 Request(dl, wl, interval, years, QString::number(rate, 'f', 2), flags, payout);
-            rq.settings.RateList = rateList;
+            rq.calculation.rateChanges = SettingsLinesOf(rateList.section(u'|', 1));
             const CalculationResult result = CalculateDeposit(rq);
             ASSERT_TRUE(result.run);
             const std::vector<PlainRecord> expected =
@@ -377,15 +376,15 @@ TEST_F(PayoutTest, InsuranceLimitSaysFromWhichDayAndByHowMuch) {
 
 TEST_F(PayoutTest, FileKeyIsWrittenOnlyWhenPaidOut) {
     CalculationFile file;
-    file.deposits = {QStringLiteral("01.01.2025 1000")};
+    file.calculation.deposits = {QStringLiteral("01.01.2025 1000")};
     const QStringList plain = CalculationLines(file);
     EXPECT_FALSE(plain.join(u'\n').contains(QStringLiteral("Payout")));
-    EXPECT_FALSE(ParseCalculationLines(plain).payout);
-    file.payout = true;
+    EXPECT_FALSE(ParseCalculationLines(plain).calculation.payout);
+    file.calculation.payout = true;
     const QStringList paid = CalculationLines(file);
     EXPECT_EQ(paid.size(), plain.size() + 1);
     EXPECT_EQ(paid.at(7), QStringLiteral("Payout=1"));
-    EXPECT_TRUE(ParseCalculationLines(paid).payout);
-    EXPECT_EQ(ParseCalculationLines(paid).deposits, file.deposits);
-    EXPECT_FALSE(ParseCalculationLines({QStringLiteral("Payout=0")}).payout);
+    EXPECT_TRUE(ParseCalculationLines(paid).calculation.payout);
+    EXPECT_EQ(ParseCalculationLines(paid).calculation.deposits, file.calculation.deposits);
+    EXPECT_FALSE(ParseCalculationLines({QStringLiteral("Payout=0")}).calculation.payout);
 }

@@ -23,14 +23,14 @@ class StatementTest : public CollectedMessagesTest {};
 
 DepositPlan Plan(const QString &flags) {
     CalculationRequest r;
-    r.deposits = {QStringLiteral("15.03.2022 100000"), QStringLiteral("01.07.2022 25000,50"),
-                  QStringLiteral("10.02.2024 1234567,89")};
-    r.withdrawals = {QStringLiteral("20.11.2023 30000")};
-    r.intervalText = QStringLiteral("1");
-    r.yearsText = QStringLiteral("3");
-    r.rateText = QStringLiteral("7,35");
-    r.settings.RateList = QStringLiteral("7,35|01.09.2023 13,5");
-    r.settings.OptionFlags = flags;
+    r.calculation.deposits = {QStringLiteral("15.03.2022 100000"), QStringLiteral("01.07.2022 25000,50"),
+                              QStringLiteral("10.02.2024 1234567,89")};
+    r.calculation.withdrawals = {QStringLiteral("20.11.2023 30000")};
+    r.calculation.interval = QStringLiteral("1");
+    r.calculation.years = QStringLiteral("3");
+    r.calculation.rate = QStringLiteral("7,35");
+    r.calculation.rateChanges = {{QStringLiteral("01.09.2023 13,5")}};
+    r.calculation.flags = deposit::OptionFlags(flags);
     r.now = 0;
     return ReadDepositPlan(r);
 }
@@ -100,14 +100,13 @@ DayNumber DayOf(const QDate &d) {
 // payout; the interest paid out monthly, rounded to the nearest kopeck with nothing carried on.
 DepositPlan PayoutPlan() {
     CalculationRequest r;
-    r.deposits = {QStringLiteral("15.03.2021 100000")};
-    r.withdrawals = {QStringLiteral("15.09.2021 20000")};
-    r.intervalText = QStringLiteral("1");
-    r.yearsText = QStringLiteral("1");
-    r.rateText = QStringLiteral("8");
-    r.settings.RateList = QStringLiteral("8");
-    r.settings.OptionFlags = QStringLiteral("11");
-    r.payout = true;
+    r.calculation.deposits = {QStringLiteral("15.03.2021 100000")};
+    r.calculation.withdrawals = {QStringLiteral("15.09.2021 20000")};
+    r.calculation.interval = QStringLiteral("1");
+    r.calculation.years = QStringLiteral("1");
+    r.calculation.rate = QStringLiteral("8");
+    r.calculation.flags = deposit::OptionFlags(QStringLiteral("11"));
+    r.calculation.payout = true;
     return ReadDepositPlan(r);
 }
 
@@ -476,10 +475,10 @@ TEST_F(StatementTest, WorkedExampleOfTheRoundingRules) {
     // (14,79 + 36,16438 = 50,95); cutting gives it only with a rounded 1 January split
     // (16,44 + 34,52055 = 50,96055).
     CalculationRequest r;
-    r.deposits = {QStringLiteral("22.12.2002 10000")};
-    r.intervalText = QStringLiteral("1");
-    r.yearsText = QStringLiteral("1");
-    r.rateText = QStringLiteral("6");
+    r.calculation.deposits = {QStringLiteral("22.12.2002 10000")};
+    r.calculation.interval = QStringLiteral("1");
+    r.calculation.years = QStringLiteral("1");
+    r.calculation.rate = QStringLiteral("6");
     const DepositPlan plan = ReadDepositPlan(r);
     const Statement st = ReadStatementText(QStringLiteral("22.01.2003 50,96\n"));
     ASSERT_EQ(st.table.layout, StatementLayout::PlainLines);

@@ -91,15 +91,14 @@ TEST_F(TaxTest, PublishedCases) {
 TEST_F(TaxTest, MonthlyPayoutThrough2023) {
     // 1,200,000 roubles at 15 % from 31.12.2022, interest paid out monthly through 2023.
     CalculationRequest r;
-    r.deposits = {QStringLiteral("31.12.2022 1200000")};
-    r.intervalText = QStringLiteral("1");
-    r.yearsText = QStringLiteral("1");
-    r.rateText = QStringLiteral("15");
-    r.settings.RateList = QStringLiteral("15");
+    r.calculation.deposits = {QStringLiteral("31.12.2022 1200000")};
+    r.calculation.interval = QStringLiteral("1");
+    r.calculation.years = QStringLiteral("1");
+    r.calculation.rate = QStringLiteral("15");
     // Under these rounding rules the twelve payouts come to 180,000.00 in all.
-    r.settings.OptionFlags = QStringLiteral("10000");
+    r.calculation.flags = deposit::OptionFlags(QStringLiteral("10000"));
     r.now = 2958465;
-    r.payout = true;
+    r.calculation.payout = true;
     const CalculationResult result = CalculateDeposit(r);
     ASSERT_TRUE(result.run);
     const TaxSettings law;

@@ -20,13 +20,12 @@ CalculationResult Compute(const QStringList &deposits, const QStringList &withdr
                           const QString &interval, const QString &years, const QString &rate,
                           const QString &flags = QStringLiteral("11111")) {
     CalculationRequest r;
-    r.deposits = deposits;
-    r.withdrawals = withdrawals;
-    r.intervalText = interval;
-    r.yearsText = years;
-    r.rateText = rate;
-    r.settings.OptionFlags = flags;
-    r.settings.RateList = rate;
+    r.calculation.deposits = deposits;
+    r.calculation.withdrawals = withdrawals;
+    r.calculation.interval = interval;
+    r.calculation.years = years;
+    r.calculation.rate = rate;
+    r.calculation.flags = OptionFlags(flags);
     r.now = 2958465;
     return CalculateDeposit(r);
 }

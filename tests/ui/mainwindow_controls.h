@@ -19,6 +19,17 @@
 
 namespace fixture {
 
+// The settings texts of the window's calculation (the rate and its changes, the lists, the
+// switches), and setting them as the settings dialog does.
+inline deposit::CalcSettings SettingsOf(const ui::MainWindow *w) {
+    return deposit::SettingsTexts(w->calculation());
+}
+inline void SetSettings(ui::MainWindow *w, const deposit::CalcSettings &settings) {
+    deposit::Calculation c = w->calculation();
+    deposit::SetSettingsTexts(c, settings);
+    w->setCalculation(c);
+}
+
 struct MainControls {
     QPlainTextEdit *depositsEdit = nullptr, *withdrawalsEdit = nullptr, *explanationView = nullptr;
     QLineEdit *intervalEdit = nullptr, *yearsEdit = nullptr, *rateEdit = nullptr;

@@ -60,12 +60,13 @@ private slots:
     }
 
     void fillsControlsOnEveryShowing() {
-        deposit::CalcSettings &s = fx.form->depositSettings;
+        deposit::CalcSettings s;
         s.RateList = QStringLiteral("11,25|01.02.2024 12|01.03.2024 13||01.04.2024 14");
         s.ProlongList = QStringLiteral("01.05.2024 9");
         s.AccrualDateList = QStringLiteral("31.12.2024|30.06.2025");
         s.ExcludedDateList = QString();
         s.OptionFlags = QStringLiteral("10112");
+        fixture::SetSettings(fx.form.get(), s);
         DialogState first, second, empty;
         runDialog([&](ui::DepositSettingsDialog *d) {
             first = ReadDialog(d);
@@ -150,7 +151,7 @@ private slots:
             (radio1 ? d->dec31Button : d->jan1Button)->setChecked(true);
             QTest::mouseClick(d->okButton, Qt::LeftButton);
         });
-        const deposit::CalcSettings &s = fx.form->depositSettings;
+        const deposit::CalcSettings s = fixture::SettingsOf(fx.form.get());
         QCOMPARE(s.RateList, rateList);
         QCOMPARE(s.ProlongList, QStringLiteral("01.05.2024 9"));
         QCOMPARE(s.AccrualDateList, QStringLiteral("31.12.2024|30.06.2025"));
@@ -159,27 +160,29 @@ private slots:
         QCOMPARE(fixture::Controls(fx.form).rateEdit->text(), rate); // the rate box follows
     }
 
-    // The title-bar close stores nothing; the rate box shows field 1 of the unchanged list.
+    // The title-bar close stores nothing: the rate typed in the box stays, and so do the lists.
     void closingStoresNothing() {
-        deposit::CalcSettings &s = fx.form->depositSettings;
+        deposit::CalcSettings s;
         s.RateList = QStringLiteral("11,25|01.03.2024 13");
         s.OptionFlags = QStringLiteral("00001");
-        const deposit::CalcSettings before = s;
+        fixture::SetSettings(fx.form.get(), s);
         fixture::Controls(fx.form).rateEdit->setText(QStringLiteral("3"));
-        s = before;
+        s.RateList = QStringLiteral("3|01.03.2024 13"); // the rate is the box's
+        const deposit::CalcSettings before = s;
+        QCOMPARE(fixture::SettingsOf(fx.form.get()), before);
         runDialog([](ui::DepositSettingsDialog *d) {
             d->initialRateEdit->setText(QStringLiteral("9,5"));
             d->mathRoundingBox->setChecked(true);
             ui::SetMemoLines(d->prolongationsEdit, {QStringLiteral("01.01.2025 1")});
             d->close();
         });
-        QCOMPARE(fx.form->depositSettings, before);
-        QCOMPARE(fixture::Controls(fx.form).rateEdit->text(), QStringLiteral("11,25"));
+        QCOMPARE(fixture::SettingsOf(fx.form.get()), before);
+        QCOMPARE(fixture::Controls(fx.form).rateEdit->text(), QStringLiteral("3"));
     }
 
     // Every bad line of every list is reported, in order; the dialog stays open and stores nothing.
     void reportsEveryBadLine() {
-        const deposit::CalcSettings before = fx.form->depositSettings;
+        const deposit::CalcSettings before = fixture::SettingsOf(fx.form.get());
         bool stillOpen = false;
         runDialog([&](ui::DepositSettingsDialog *d) {
             ui::SetMemoLines(d->rateChangesEdit,
@@ -201,7 +204,7 @@ private slots:
                  f.arg(QStringLiteral("Даты начисления процентов")).arg(1).arg(QStringLiteral("31.02.2024")),
                  f.arg(QStringLiteral("Даты начисления процентов")).arg(2).arg(QStringLiteral("x")),
                  f.arg(QStringLiteral("НЕ начислять проценты (даты)")).arg(1).arg(QString())}));
-        QCOMPARE(fx.form->depositSettings, before);
+        QCOMPARE(fixture::SettingsOf(fx.form.get()), before);
     }
 
     void radioButtonsSetCaption() {
@@ -216,7 +219,7 @@ private slots:
         });
         QCOMPARE(afterSecond, QStringLiteral("Начислять проценты каждое 01 января"));
         QCOMPARE(afterFirst, QStringLiteral("Начислять проценты каждое 31 декабря"));
-        QCOMPARE(fx.form->depositSettings.OptionFlags, QStringLiteral("00002"));
+        QCOMPARE(fixture::SettingsOf(fx.form.get()).OptionFlags, QStringLiteral("00002"));
     }
 
     void listHelpers() {

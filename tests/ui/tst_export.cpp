@@ -23,13 +23,13 @@ class FakeMain : public MainWindowAccess {
 public:
     QStringList records;
     QString file;
-    QString intervalText() const override { return QStringLiteral("1"); }
-    QString yearsText() const override { return QStringLiteral("1"); }
-    QString rateText() const override { return QStringLiteral("5"); }
-    QStringList incomeLines() const override { return {}; }
-    QStringList expenseLines() const override { return {}; }
+    deposit::Calculation calculation() const override {
+        deposit::Calculation c;
+        c.years = QStringLiteral("1");
+        c.rate = QStringLiteral("5");
+        return c;
+    }
     void setExpenseLines(const QStringList &) override {}
-    deposit::CalcSettings calcSettings() const override { return {}; }
     QStringList recordItems() const override { return records; }
     int selectedRecord() const override { return -1; }
     QString recordExplanation(int) const override { return {}; }

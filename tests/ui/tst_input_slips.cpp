@@ -89,8 +89,10 @@ private slots:
             prolongations << QStringLiteral("01.01.%1 5").arg(2030 + i);
         const QString longList = prolongations.join(u'|');
         const QString gapList = QStringLiteral("01.01.2030|01.02.2030||01.03.2030");
-        f->depositSettings.ProlongList = longList;
-        f->depositSettings.ExcludedDateList = gapList;
+        deposit::CalcSettings settings = fixture::SettingsOf(f);
+        settings.ProlongList = longList;
+        settings.ExcludedDateList = gapList;
+        fixture::SetSettings(f, settings);
         QString notice;
         int shownLines = 0;
         ui::testing::PushModalScript([&](QDialog *w) {
@@ -108,8 +110,8 @@ private slots:
         QVERIFY2(notice.contains(QStringLiteral("\"Пролонгация\": не показано строк: 45")),
                  qPrintable(notice));
         QVERIFY(notice.contains(QStringLiteral("\"НЕ начислять проценты (даты)\": не показано строк: 1")));
-        QCOMPARE(f->depositSettings.ProlongList, longList);
-        QCOMPARE(f->depositSettings.ExcludedDateList, gapList);
+        QCOMPARE(fixture::SettingsOf(f).ProlongList, longList);
+        QCOMPARE(fixture::SettingsOf(f).ExcludedDateList, gapList);
     }
 
     // A run stopped by its overflow shows its records in ordinary column widths, and the chart's

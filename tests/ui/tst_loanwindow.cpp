@@ -42,16 +42,20 @@ public:
     deposit::CalcSettings settings;
     int expenseWrites = 0;
 
-    QString intervalText() const override { return interval; }
-    QString yearsText() const override { return years; }
-    QString rateText() const override { return rate; }
-    QStringList incomeLines() const override { return income; }
-    QStringList expenseLines() const override { return expense; }
+    deposit::Calculation calculation() const override {
+        deposit::Calculation c;
+        deposit::SetSettingsTexts(c, settings);
+        c.interval = interval;
+        c.years = years;
+        c.rate = rate;
+        c.deposits = income;
+        c.withdrawals = expense;
+        return c;
+    }
     void setExpenseLines(const QStringList &lines) override {
         expense = lines;
         ++expenseWrites;
     }
-    deposit::CalcSettings calcSettings() const override { return settings; }
     QStringList recordItems() const override { return {}; }
     int selectedRecord() const override { return -1; }
     QString recordExplanation(int) const override { return {}; }

@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(fixture::Controls(f).recordList->count(), 0);
         QCOMPARE(statusTexts(), QStringList(4, QString()));
         QCOMPARE(f->windowTitle(), Title());
-        QCOMPARE(f->depositSettings, deposit::CalcSettings());
+        QCOMPARE(fixture::SettingsOf(f), deposit::CalcSettings());
         QCOMPARE(fx.settingsLines(), QStringList({QStringLiteral("[Программа: %1]").arg(Title()),
                                                   QStringLiteral("Обновление=0"), QStringLiteral("Файл=")}));
         QCOMPARE(ui::ActiveMainWindow(), static_cast<ui::MainWindowAccess *>(f));
@@ -91,8 +91,8 @@ private slots:
         if (exists) {
             QCOMPARE(fixture::Controls(f).intervalEdit->text(), QStringLiteral("6"));
             QCOMPARE(fixture::Controls(f).rateEdit->text(), QStringLiteral("11,25"));
-            QCOMPARE(f->depositSettings.RateList, QStringLiteral("11,25|01.06.2020 12"));
-            QCOMPARE(f->depositSettings.OptionFlags, QStringLiteral("11011"));
+            QCOMPARE(fixture::SettingsOf(f).RateList, QStringLiteral("11,25|01.06.2020 12"));
+            QCOMPARE(fixture::SettingsOf(f).OptionFlags, QStringLiteral("11011"));
             QCOMPARE(f->incomeLines(), QStringList{QStringLiteral("15.01.2020 100000")});
             QCOMPARE(f->expenseLines(), QStringList{QStringLiteral("20.11.2020 3000")});
             QVERIFY(fixture::Controls(f).recordList->count() > 2);
@@ -227,9 +227,11 @@ private slots:
         QFETCH(QString, expected);
         ui::MainWindow *f = fx.start();
         fixture::Controls(f).rateEdit->setText(QStringLiteral("прежняя"));
-        f->depositSettings.RateList = rateList;
+        deposit::CalcSettings settings = fixture::SettingsOf(f);
+        settings.RateList = rateList;
+        fixture::SetSettings(f, settings);
         fixture::Controls(f).rateEdit->setText(typed);
-        QCOMPARE(f->depositSettings.RateList, expected);
+        QCOMPARE(fixture::SettingsOf(f).RateList, expected);
     }
 
     // A bad line gives one message (the first bad line of the first bad list) and changes nothing.
@@ -366,7 +368,7 @@ private slots:
         QCOMPARE(fixture::Controls(f).intervalEdit->text(), QStringLiteral("1"));
         QCOMPARE(fixture::Controls(f).yearsEdit->text(), QStringLiteral("24"));
         QCOMPARE(fixture::Controls(f).rateEdit->text(), QString());
-        QCOMPARE(f->depositSettings, deposit::CalcSettings());
+        QCOMPARE(fixture::SettingsOf(f), deposit::CalcSettings());
         QCOMPARE(fixture::Controls(f).recordList->count(), 0);
         QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=")));
 
@@ -379,7 +381,7 @@ private slots:
         QCOMPARE(f->calculationFileName, file);
         QCOMPARE(f->windowTitle(), QStringLiteral("a.zsr - ") + Title());
         QCOMPARE(fixture::Controls(f).rateEdit->text(), QStringLiteral("8"));
-        QCOMPARE(f->depositSettings.OptionFlags, QStringLiteral("10012"));
+        QCOMPARE(fixture::SettingsOf(f).OptionFlags, QStringLiteral("10012"));
         QVERIFY(fixture::Controls(f).recordList->count() > 0);
         QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=") + file));
 
@@ -421,18 +423,21 @@ private slots:
         fixture::Controls(f).intervalEdit->setText(QStringLiteral("3"));
         fixture::Controls(f).yearsEdit->setText(QStringLiteral("2"));
         fixture::Controls(f).rateEdit->setText(QStringLiteral("11,25"));
-        f->depositSettings.RateList = QStringLiteral("11,25|01.06.2024 12");
-        f->depositSettings.ProlongList = QStringLiteral("15.01.2025 10");
-        f->depositSettings.AccrualDateList = QStringLiteral("31.12.2024");
-        f->depositSettings.ExcludedDateList = QStringLiteral("01.05.2024|09.05.2024");
-        f->depositSettings.OptionFlags = QStringLiteral("11011");
+        deposit::CalcSettings typed;
+        typed.RateList = QStringLiteral("11,25|01.06.2024 12");
+        typed.ProlongList = QStringLiteral("15.01.2025 10");
+        typed.AccrualDateList = QStringLiteral("31.12.2024");
+        typed.ExcludedDateList = QStringLiteral("01.05.2024|09.05.2024");
+        typed.OptionFlags = QStringLiteral("11011");
+        fixture::SetSettings(f, typed);
         ui::SetMemoLines(fixture::Controls(f).depositsEdit,
                          {QStringLiteral("15.01.2024 100000"), QStringLiteral("01.03.2024 5000")});
         ui::SetMemoLines(fixture::Controls(f).withdrawalsEdit, {QStringLiteral("10.10.2024 2000")});
         f->computeDeposit();
         const QStringList items = f->recordItems();
         QVERIFY(items.size() > 5);
-        const deposit::CalcSettings settings = f->depositSettings;
+        const deposit::CalcSettings settings = fixture::SettingsOf(f);
+        QCOMPARE(settings, typed);
 
         ui::testing::PushFileName(fx.path(QStringLiteral("вклад")));
         f->saveCalculationAs();
@@ -446,7 +451,7 @@ private slots:
         QCOMPARE(fixture::Controls(f).intervalEdit->text(), QStringLiteral("3"));
         QCOMPARE(fixture::Controls(f).yearsEdit->text(), QStringLiteral("2"));
         QCOMPARE(fixture::Controls(f).rateEdit->text(), QStringLiteral("11,25"));
-        QCOMPARE(f->depositSettings, settings);
+        QCOMPARE(fixture::SettingsOf(f), settings);
         QCOMPARE(f->incomeLines(),
                  QStringList({QStringLiteral("15.01.2024 100000"), QStringLiteral("01.03.2024 5000")}));
         QCOMPARE(f->expenseLines(), QStringList{QStringLiteral("10.10.2024 2000")});

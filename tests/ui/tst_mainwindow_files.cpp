@@ -194,7 +194,8 @@ private slots:
         const QStringList typed{QStringLiteral("01.01.2020 1000"), QStringLiteral("02.02.2020 200")};
         if (answer == QStringLiteral("Сохранить")) {
             const QString saved = named ? file : saveAsName + QStringLiteral(".zsr");
-            QCOMPARE(deposit::ReadCalculationFile(saved).deposits, named ? typed : QStringList{typed.last()});
+            QCOMPARE(deposit::ReadCalculationFile(saved).calculation.deposits,
+                     named ? typed : QStringList{typed.last()});
         } else {
             QCOMPARE(ReadBytes(file), before);
         }

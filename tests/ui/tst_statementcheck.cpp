@@ -31,12 +31,11 @@ const QStringList kExpense{QStringLiteral("10.03.2004 1000")};
 QByteArray Statement(int shortCredit,
                      const QString &headings = QStringLiteral("Дата операции;Сумма;Назначение")) {
     deposit::CalculationRequest r;
-    r.deposits = kIncome;
-    r.withdrawals = kExpense;
-    r.intervalText = QStringLiteral("1");
-    r.yearsText = QStringLiteral("2");
-    r.rateText = QStringLiteral("6");
-    r.settings.RateList = QStringLiteral("6");
+    r.calculation.deposits = kIncome;
+    r.calculation.withdrawals = kExpense;
+    r.calculation.interval = QStringLiteral("1");
+    r.calculation.years = QStringLiteral("2");
+    r.calculation.rate = QStringLiteral("6");
     const deposit::DepositRun run = deposit::ComputeDeposit(deposit::ReadDepositPlan(r));
     QString text = headings + QStringLiteral("\r\n");
     int credit = 0;
@@ -166,18 +165,18 @@ private slots:
             d->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
             ui::testing::ClickButton(d, QStringLiteral("OK"));
         });
-        QCOMPARE(f.form->calcSettings().OptionFlags.left(1), QStringLiteral("1"));
+        QCOMPARE(f.form->calculation().flags.text().left(1), QStringLiteral("1"));
         f.form->computeDeposit();
         QByteArray bytes;
         {
             // The program's own credits under mathematical rounding, written as plain lines.
             deposit::CalculationRequest r;
-            r.deposits = kIncome;
-            r.withdrawals = kExpense;
-            r.intervalText = QStringLiteral("1");
-            r.yearsText = QStringLiteral("2");
-            r.rateText = QStringLiteral("6");
-            r.settings.OptionFlags = QStringLiteral("1");
+            r.calculation.deposits = kIncome;
+            r.calculation.withdrawals = kExpense;
+            r.calculation.interval = QStringLiteral("1");
+            r.calculation.years = QStringLiteral("2");
+            r.calculation.rate = QStringLiteral("6");
+            r.calculation.flags = deposit::OptionFlags(QStringLiteral("1"));
             for (const deposit::DepositRecord &rec :
                  deposit::ComputeDeposit(deposit::ReadDepositPlan(r)).records)
                 if (rec.kind == deposit::RecordKind::Accrual)
@@ -203,17 +202,17 @@ private slots:
             QVERIFY(d->verdictLabel->text().startsWith(QStringLiteral("Все 24 начисления совпадают")));
             QVERIFY(!d->applyButton->isEnabled()); // these are the calculation's rules now
             // "Отменить применение" brings the earlier rules back, and applying again works.
-            const QString applied = f.form->calcSettings().OptionFlags;
+            const QString applied = f.form->calculation().flags.text();
             QVERIFY(d->undoApplyButton->isEnabled());
             d->undoApplyButton->click();
-            QVERIFY(f.form->calcSettings().OptionFlags != applied);
+            QVERIFY(f.form->calculation().flags.text() != applied);
             QVERIFY(!d->verdictLabel->text().startsWith(QStringLiteral("Все 24 начисления совпадают")));
             QVERIFY(!d->undoApplyButton->isEnabled());
             d->rulesTable->selectRow(0);
             d->applyButton->click();
-            QCOMPARE(f.form->calcSettings().OptionFlags, applied);
+            QCOMPARE(f.form->calculation().flags.text(), applied);
         });
-        QCOMPARE(f.form->calcSettings().OptionFlags.left(1), QStringLiteral("1"));
+        QCOMPARE(f.form->calculation().flags.text().left(1), QStringLiteral("1"));
         QVERIFY(f.form->isModified());
         QVERIFY(f.form->resultsStale());
     }

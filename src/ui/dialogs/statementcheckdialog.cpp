@@ -248,16 +248,7 @@ void StatementCheckDialog::readStatement(const deposit::StatementColumns *column
 }
 
 void StatementCheckDialog::refresh() {
-    deposit::CalculationRequest request;
-    request.deposits = m_main->incomeLines();
-    request.withdrawals = m_main->expenseLines();
-    request.intervalText = m_main->intervalText();
-    request.yearsText = m_main->yearsText();
-    request.rateText = m_main->rateText();
-    request.settings = m_main->calcSettings();
-    request.payout = m_main->interestPaidOut();
-    request.now = support::NowDateTime();
-    m_plan = deposit::ReadDepositPlan(request);
+    m_plan = deposit::ReadDepositPlan({m_main->calculation(), support::NowDateTime()});
     deposit::DepositRun run = deposit::ComputeDeposit(m_plan);
     m_check = deposit::CompareStatement(run, m_statement);
     m_result = deposit::RenderResult(m_plan, std::move(run));
@@ -446,7 +437,7 @@ void StatementCheckDialog::applySelectedRules() {
     if (r < 0 || r >= int(m_rules.size()))
         return;
     if (m_flagsBeforeApply.isNull())
-        m_flagsBeforeApply = m_main->calcSettings().OptionFlags;
+        m_flagsBeforeApply = m_main->calculation().flags.text();
     m_main->applyOptionFlags(m_rules[size_t(r)].flags);
     undoApplyButton->setEnabled(true);
     refresh();

@@ -35,9 +35,10 @@ void LoanWindow::computeSchedule() {
     in.replay = replayBox_->isChecked();
     in.computedPayment = paymentIsComputed();
     if (main) {
-        in.income = main->incomeLines();
-        in.expense = main->expenseLines();
-        in.settings = main->calcSettings();
+        const deposit::Calculation deposit = main->calculation();
+        in.income = deposit.deposits;
+        in.expense = deposit.withdrawals;
+        in.settings = deposit::SettingsTexts(deposit);
     }
     if (!in.replay) {
         request.kind = kindBox_->currentIndex() == 1 ? calculators::LoanKind::Differentiated

@@ -195,39 +195,25 @@ YearlySummaryPanel::YearlySummaryPanel(QWidget *parent) : QWidget(parent) {
     clear();
 }
 
-QString YearlySummaryPanel::RateLine(const deposit::DepositSummary &summary) {
-    QString line = QStringLiteral("Эффективная ставка: ") + support::RateText(summary.effectiveRate);
-    if (summary.effectiveRate)
-        line += QStringLiteral(" % годовых");
-    if (summary.taxed) {
-        line += QStringLiteral(", после налога: ") + support::RateText(summary.effectiveRateAfterTax);
-        if (summary.effectiveRateAfterTax)
-            line += QStringLiteral(" % годовых");
-    }
-    return line;
-}
-
-QStringList YearlySummaryPanel::Notes(const deposit::DepositSummary &summary, bool taxApplied) {
-    QStringList notes = taxApplied ? deposit::TaxNotes(summary) : QStringList{TaxOffNote()};
-    if (summary.approximate)
-        notes << QStringLiteral(
-            "Суммы слишком велики для точного счета в копейках: показаны ближайшие значения");
+QStringList YearlySummaryPanel::Notes(const deposit::DepositReport &report) {
+    QStringList notes = report.taxApplied ? report.taxNotes : QStringList{TaxOffNote()};
+    if (!report.accuracyNote.isEmpty())
+        notes << report.accuracyNote;
     return notes;
 }
 
-void YearlySummaryPanel::setSummary(const deposit::DepositSummary &summary, bool taxApplied) {
-    m_model->setSummary(summary);
+void YearlySummaryPanel::setReport(const deposit::DepositReport &report) {
+    m_model->setSummary(report.summary);
     for (int c = 0; c < m_model->columnCount(); ++c)
-        m_table->setColumnHidden(c, c == m_model->columnOf(YearlySummaryModel::TaxColumn) && !taxApplied);
+        m_table->setColumnHidden(c,
+                                 c == m_model->columnOf(YearlySummaryModel::TaxColumn) && !report.taxApplied);
     m_table->fitColumns();
-    m_rate->setText(RateLine(summary));
-    const QStringList notes = Notes(summary, taxApplied);
+    m_rate->setText(report.rateLine());
+    const QStringList notes = Notes(report);
     m_notes->setText(notes.join(u'\n'));
     m_notes->setVisible(!notes.isEmpty());
-    m_insurance->setText(summary.insurance
-                             ? deposit::InsuranceExcessText(*summary.insurance, summary.insuranceLimit)
-                             : QString());
-    m_insurance->setVisible(summary.insurance.has_value());
+    m_insurance->setText(report.insuranceNote);
+    m_insurance->setVisible(!report.insuranceNote.isEmpty());
 }
 
 void YearlySummaryPanel::clear() {
@@ -350,8 +336,12 @@ void DepositInsights::selectRecord(int record) {
 }
 
 const deposit::DepositSummary &DepositInsights::summary() const {
+    return depositReport().summary;
+}
+
+const deposit::DepositReport &DepositInsights::depositReport() const {
     refreshSummary();
-    return m_panel->model()->summary();
+    return m_report;
 }
 
 YearlySummaryPanel *DepositInsights::summaryPanel() const {
@@ -401,14 +391,12 @@ void DepositInsights::refreshSummary() const {
     if (!m_summaryPending)
         return;
     m_summaryPending = false;
-    if (m_run) {
-        deposit::DepositSummary summary = deposit::SummarizeYears(*m_run, m_tax.apply ? &m_tax : nullptr);
-        summary.insuranceLimit = m_tax.insuranceLimit;
-        summary.insurance = deposit::FirstInsuranceExcess(*m_run, m_tax.insuranceLimit);
-        m_panel->setSummary(summary, m_tax.apply);
-    } else {
+    m_report = deposit::MakeDepositReport(m_calculation, m_run, m_tax.apply ? &m_tax : nullptr,
+                                          m_tax.insuranceLimit);
+    if (m_run)
+        m_panel->setReport(m_report);
+    else
         m_panel->clear();
-    }
 }
 
 // The status bar's line: found without the whole yearly summary, which waits for its tab.
@@ -467,19 +455,9 @@ PrintableReport DepositInsights::report() const {
     DepositReportInput input;
     input.title = reportTitle();
     input.computedOn = m_computedOn;
-    if (const MainWindowAccess *main = ActiveMainWindow()) {
-        input.intervalText = main->intervalText();
-        input.yearsText = main->yearsText();
-        input.rateText = main->rateText();
-        input.deposits = main->incomeLines();
-        input.withdrawals = main->expenseLines();
-        input.settings = main->calcSettings();
-    }
-    input.run = m_run.get();
-    input.summary = summary();
-    input.taxApplied = m_tax.apply;
+    input.report = depositReport();
     input.chart = m_chart;
-    return DepositReport(input);
+    return DepositReportPage(input);
 }
 
 void DepositInsights::previewAndPrint() {

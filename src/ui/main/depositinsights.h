@@ -3,7 +3,7 @@
 // records and of the yearly table as CSV, and the report page for print and PDF.
 #pragma once
 
-#include "deposit/yearly.h"
+#include "deposit/reportmodel.h"
 #include "ui/common/reportexport.h"
 
 #include <QImage>
@@ -49,7 +49,8 @@ class YearlySummaryPanel : public QWidget {
     Q_OBJECT
 public:
     explicit YearlySummaryPanel(QWidget *parent = nullptr);
-    void setSummary(const deposit::DepositSummary &summary, bool taxApplied);
+    // Shows the yearly table, the effective rate and the notes of a report.
+    void setReport(const deposit::DepositReport &report);
     void clear();
     void setStale(bool stale);
 
@@ -59,10 +60,9 @@ public:
     QLabel *notesLabel() const { return m_notes; }
     QLabel *insuranceLabel() const { return m_insurance; } // the insurance limit, when exceeded
 
-    // "Эффективная ставка: 12,68 % годовых" (or "—").
-    static QString RateLine(const deposit::DepositSummary &summary);
-    // The notes under the table: the tax of the years and the accuracy of the figures.
-    static QStringList Notes(const deposit::DepositSummary &summary, bool taxApplied);
+    // The notes under the table: the tax of the years (or where to turn it on) and the accuracy of
+    // the figures.
+    static QStringList Notes(const deposit::DepositReport &report);
 
 private:
     YearlySummaryModel *m_model = nullptr;
@@ -97,6 +97,8 @@ public:
     void addExportActions(QMenu *menu);
     void addTaxAction(QMenu *menu);
     void setChartRenderer(ChartRenderer renderer) { m_chart = std::move(renderer); }
+    // The calculation of the results the list is about to show: the report tells its inputs.
+    void setCalculation(const deposit::Calculation &calculation) { m_calculation = calculation; }
     // Greys the summary while the results are out of date.
     void setStale(bool stale);
 
@@ -105,6 +107,8 @@ public:
     // The chart, brought up to date with the calculation shown (it is built when first needed).
     BalanceChartView *chartView() const;
     const deposit::DepositSummary &summary() const;
+    // The report of the calculation shown: its inputs, years, notes and records.
+    const deposit::DepositReport &depositReport() const;
     const deposit::TaxSettings &taxSettings() const { return m_tax; }
     // The calculation shown, null when there is none.
     const deposit::DepositRun *run() const;
@@ -150,6 +154,8 @@ private:
     YearlySummaryPanel *m_panel = nullptr;
     BalanceChartView *m_chartView = nullptr;
     std::shared_ptr<const deposit::DepositRun> m_run;
+    deposit::Calculation m_calculation;
+    mutable deposit::DepositReport m_report;
     QString m_computedOn; // the day the shown calculation was made, "dd.mm.yyyy"
     deposit::TaxSettings m_tax;
     ChartRenderer m_chart;

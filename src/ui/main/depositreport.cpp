@@ -4,42 +4,10 @@
 #include "support/paths.h"
 #include "ui/common/windowhelpers.h"
 #include "ui/main/balancechart.h"
-#include "ui/main/depositinsights.h"
 
 namespace ui {
 
 namespace {
-
-// The entries of a settings list ("a|b|c"), or "нет".
-QString ListText(const QStringList &items) {
-    QStringList shown;
-    for (const QString &item : items)
-        if (!item.trimmed().isEmpty())
-            shown << item.trimmed();
-    return shown.isEmpty() ? QStringLiteral("нет") : shown.join(QStringLiteral("; "));
-}
-
-QString SettingsListText(const QString &joined) {
-    return ListText(joined.split(u'|'));
-}
-
-// The switches that are on, as the settings dialog names them.
-QString SwitchesText(const QString &flags) {
-    QStringList on;
-    if (deposit::SettingFlag(flags, 1))
-        on << QStringLiteral("Использовать математическое округление процентов");
-    if (deposit::SettingFlag(flags, 2))
-        on << QStringLiteral("Обнуление процентов при начислении");
-    const QString yearEnd =
-        deposit::YearEndChoice(flags) == 2 ? QStringLiteral("01 января") : QStringLiteral("31 декабря");
-    if (deposit::SettingFlag(flags, 3)) {
-        QString split = QStringLiteral("Начислять проценты каждое ") + yearEnd;
-        if (deposit::SettingFlag(flags, 4))
-            split += QStringLiteral(" с учетом округления");
-        on << split;
-    }
-    return on.isEmpty() ? QStringLiteral("нет") : on.join(QStringLiteral("; "));
-}
 
 QString Row(const QString &label, const QString &value) {
     return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(HtmlText(label), HtmlText(value));
@@ -62,11 +30,14 @@ QString EntriesParagraph(const QString &caption, const QStringList &lines) {
         .arg(HtmlText(text));
 }
 
-std::vector<QStringList> GroupedRows(std::vector<QStringList> rows, const QList<int> &amountColumns) {
+// The rows of a table without its heading row (given in headings); the group spaces of the amounts
+// in the columns from firstAmount on do not break.
+std::vector<QStringList> BodyRows(std::vector<QStringList> rows, QStringList &headings, int firstAmount) {
+    headings = rows.front();
+    rows.erase(rows.begin());
     for (QStringList &row : rows)
-        for (const int c : amountColumns)
-            if (c < row.size())
-                row[c] = GroupedDigits(row[c]);
+        for (qsizetype c = firstAmount; c < row.size(); ++c)
+            row[c].replace(u' ', QChar(0x00A0));
     return rows;
 }
 
@@ -77,76 +48,55 @@ QString DepositReportTitle(const QString &calcFileName) {
     return name.isEmpty() ? QStringLiteral("Расчет вклада") : QStringLiteral("Расчет вклада «%1»").arg(name);
 }
 
-PrintableReport DepositReport(const DepositReportInput &in) {
-    PrintableReport report;
-    report.title = in.title;
-    if (!in.run || in.run->records.empty())
-        return report;
+PrintableReport DepositReportPage(const DepositReportInput &in) {
+    PrintableReport page;
+    page.title = in.title;
+    const deposit::DepositReport &report = in.report;
+    if (report.empty())
+        return page;
 
-    // What was calculated: the fields and settings as a table of two columns, then the entry
-    // lines of both lists as running text.
-    const QStringList rates = in.settings.RateList.split(u'|');
+    // What was calculated: the fields, the settings lines the calculation read, the payout and the
+    // tax as a table of two columns, then the entry lines of both lists as running text.
     QString html = QStringLiteral("<h3>Исходные данные</h3><table>");
-    html += Row(QStringLiteral("Ставка"), in.rateText.trimmed() + QStringLiteral(" % годовых"));
-    html += Row(QStringLiteral("Начислять каждые"), in.intervalText.trimmed() + QStringLiteral(" мес."));
-    html += Row(QStringLiteral("Вычислить на"), in.yearsText.trimmed() + QStringLiteral(" лет"));
-    html += Row(QStringLiteral("Изменение процентов"), ListText(rates.mid(1)));
-    html += Row(QStringLiteral("Пролонгация"), SettingsListText(in.settings.ProlongList));
-    html += Row(QStringLiteral("Даты начисления процентов"), SettingsListText(in.settings.AccrualDateList));
-    html +=
-        Row(QStringLiteral("НЕ начислять проценты (даты)"), SettingsListText(in.settings.ExcludedDateList));
-    html += Row(QStringLiteral("Настройки"), SwitchesText(in.settings.OptionFlags));
+    for (const deposit::ReportInputLine &line : report.inputLines())
+        html += Row(line.label, line.value);
     html += Row(QStringLiteral("Вычислен"), in.computedOn);
     html += QStringLiteral("</table>");
-    html += EntriesParagraph(QStringLiteral("Приход"), in.deposits);
-    html += EntriesParagraph(QStringLiteral("Расход"), in.withdrawals);
+    html += EntriesParagraph(QStringLiteral("Приход"), report.deposits);
+    html += EntriesParagraph(QStringLiteral("Расход"), report.withdrawals);
 
     // The years, the effective rate and the notes.
-    std::vector<QStringList> years = deposit::YearCsvRows(in.summary);
-    // The tax column only while the tax is applied (its place follows the payout column).
-    const qsizetype taxColumn = years.front().indexOf(QStringLiteral("Налог"));
-    if (!in.taxApplied && taxColumn > 0)
-        for (QStringList &row : years)
-            if (row.size() > taxColumn)
-                row.removeAt(taxColumn);
-    const QStringList yearHeadings = years.front();
-    years.erase(years.begin());
+    QStringList yearHeadings;
+    std::vector<QStringList> years = BodyRows(report.yearRows(deposit::AmountForm::Grouped), yearHeadings, 1);
     QList<int> amounts;
     for (int c = 1; c < yearHeadings.size(); ++c)
         amounts << c;
     html += QStringLiteral("<h3>Итоги по годам</h3>");
-    html += HtmlTable(yearHeadings, GroupedRows(std::move(years), amounts), amounts);
-    html += QStringLiteral("<p><b>%1</b></p>").arg(HtmlText(YearlySummaryPanel::RateLine(in.summary)));
-    if (in.summary.insurance)
-        html += QStringLiteral("<p>%1</p>")
-                    .arg(HtmlText(
-                        deposit::InsuranceExcessText(*in.summary.insurance, in.summary.insuranceLimit)));
-    QStringList notes = in.taxApplied ? deposit::TaxNotes(in.summary)
-                                      : QStringList{QStringLiteral("Налог на проценты не учитывается")};
-    if (in.summary.approximate)
-        notes << QStringLiteral(
-            "Суммы слишком велики для точного счета в копейках: показаны ближайшие значения");
-    for (const QString &note : notes)
+    html += HtmlTable(yearHeadings, years, amounts);
+    html += QStringLiteral("<p><b>%1</b></p>").arg(HtmlText(report.rateLine()));
+    if (!report.insuranceNote.isEmpty())
+        html += QStringLiteral("<p>%1</p>").arg(HtmlText(report.insuranceNote));
+    for (const QString &note : report.notes())
         html += QStringLiteral("<p>%1</p>").arg(HtmlText(note));
 
     // The chart, laid out at 2/5 of its pixels and drawn at 2.5x, so that its labels keep a
     // readable size on the page.
     const QSize chartSize(1600, 900);
     const QImage chart =
-        in.chart ? in.chart(*in.run, chartSize) : RenderBalanceChart(*in.run, chartSize * 2 / 5, 2.5);
+        in.chart ? in.chart(*report.run, chartSize) : RenderBalanceChart(*report.run, chartSize * 2 / 5, 2.5);
     if (!chart.isNull()) {
-        report.images.append(chart);
+        page.images.append(chart);
         html += QStringLiteral("<h3>Остаток вклада</h3><p><img src=\"%1\"></p>").arg(ReportImageSource(0));
     }
 
     // The records.
-    std::vector<QStringList> records = deposit::RecordCsvRows(*in.run);
-    const QStringList recordHeadings = records.front();
-    records.erase(records.begin());
+    QStringList recordHeadings;
+    std::vector<QStringList> records =
+        BodyRows(report.recordRows(deposit::AmountForm::Grouped), recordHeadings, 2);
     html += QStringLiteral("<h3>Записи</h3>");
-    html += HtmlTable(recordHeadings, GroupedRows(std::move(records), {2, 3}), {2, 3});
-    report.bodyHtml = html;
-    return report;
+    html += HtmlTable(recordHeadings, records, {2, 3});
+    page.bodyHtml = html;
+    return page;
 }
 
 } // namespace ui

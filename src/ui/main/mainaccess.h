@@ -1,7 +1,7 @@
 // What the other windows read from and write to the main window (MainWindow).
 #pragma once
 
-#include "deposit/entrylines.h"
+#include "deposit/calculation.h"
 #include "deposit/interestcore.h"
 
 #include <QString>
@@ -16,14 +16,17 @@ namespace ui {
 class MainWindowAccess {
 public:
     virtual ~MainWindowAccess() = default;
-    virtual QString intervalText() const = 0;     // Edit1
-    virtual QString yearsText() const = 0;        // Edit2
-    virtual QString rateText() const = 0;         // Edit3
-    virtual QStringList incomeLines() const = 0;  // Memo1 ("Приход")
-    virtual QStringList expenseLines() const = 0; // Memo2 ("Расход")
+    // The calculation as the window holds it: its fields, lists, settings and payout choice.
+    virtual deposit::Calculation calculation() const = 0;
+    // Replaces the "Расход" list (Memo2) as one step of its undo history.
     virtual void setExpenseLines(const QStringList &lines) = 0;
-    virtual deposit::CalcSettings calcSettings() const = 0;
-    virtual QStringList recordItems() const = 0;            // ListBox1 summary lines
+    // Parts of calculation(), for a window that reads only one.
+    QString intervalText() const { return calculation().interval; }        // Edit1
+    QString yearsText() const { return calculation().years; }              // Edit2
+    QString rateText() const { return calculation().rate; }                // Edit3
+    QStringList incomeLines() const { return calculation().deposits; }     // Memo1 ("Приход")
+    QStringList expenseLines() const { return calculation().withdrawals; } // Memo2 ("Расход")
+    virtual QStringList recordItems() const = 0;                           // ListBox1 summary lines
     virtual int selectedRecord() const = 0;                 // ListBox1 highlighted row, -1 for none
     virtual QString recordExplanation(int index) const = 0; // null QString when none is stored
     // The day and the last formula of record index; nullopt when none is stored.

@@ -268,7 +268,6 @@ void MainWindow::createControls() {
 
     m_client->installEventFilter(this);
 
-    connect(rateEdit, &QLineEdit::textChanged, this, [this] { takeRateFromEdit(); });
     for (QPlainTextEdit *list : {depositsEdit, withdrawalsEdit})
         connect(list, &QPlainTextEdit::textChanged, this, [this] { contentsEdited(); });
     for (QLineEdit *edit : {intervalEdit, yearsEdit, rateEdit})
@@ -506,24 +505,29 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
 
 // ---- MainWindowAccess ----
 
-QString MainWindow::intervalText() const {
-    return intervalEdit->text();
+deposit::Calculation MainWindow::calculation() const {
+    deposit::Calculation c = m_settingsPart;
+    c.interval = intervalEdit->text();
+    c.years = yearsEdit->text();
+    c.rate = rateEdit->text();
+    c.deposits = m_depositLines.lines();
+    c.withdrawals = m_withdrawalLines.lines();
+    c.payout = interestPaidOut();
+    return c;
 }
 
-QString MainWindow::yearsText() const {
-    return yearsEdit->text();
-}
-
-QString MainWindow::rateText() const {
-    return rateEdit->text();
-}
-
-QStringList MainWindow::incomeLines() const {
-    return m_depositLines.lines();
-}
-
-QStringList MainWindow::expenseLines() const {
-    return m_withdrawalLines.lines();
+void MainWindow::setCalculation(const deposit::Calculation &calculation) {
+    m_settingsPart = calculation;
+    m_settingsPart.deposits.clear();
+    m_settingsPart.withdrawals.clear();
+    intervalEdit->setText(calculation.interval);
+    yearsEdit->setText(calculation.years);
+    rateEdit->setText(calculation.rate);
+    setInterestPaidOut(calculation.payout);
+    // A long list goes into its box on another thread (settleEntryLists waits for it).
+    m_depositLines.set(calculation.deposits);
+    m_withdrawalLines.set(calculation.withdrawals);
+    contentsEdited();
 }
 
 // One step of the list's own undo history: Ctrl+Z brings the user's lines back.
@@ -547,10 +551,6 @@ bool MainWindow::interestPaidOut() const {
 
 void MainWindow::setInterestPaidOut(bool paidOut) {
     interestModeBox->setCurrentIndex(paidOut ? 1 : 0);
-}
-
-deposit::CalcSettings MainWindow::calcSettings() const {
-    return depositSettings;
 }
 
 QStringList MainWindow::recordItems() const {

@@ -54,9 +54,11 @@ public:
     // and the updater is started when the settings ask for it.
     void startUp();
 
-    // The calculation file shown and the settings of its calculation.
+    // The calculation file shown.
     QString calculationFileName;
-    deposit::CalcSettings depositSettings;
+    // The calculation shown (MainWindowAccess), and putting another one into the window as if typed.
+    deposit::Calculation calculation() const override;
+    void setCalculation(const deposit::Calculation &calculation);
 
     // Reads calculationFileName into the window and computes it.
     void loadCalculation();
@@ -64,7 +66,6 @@ public:
     support::ListFileError openError() const { return m_openError; }
     void editSettings();
     void computeDeposit();
-    void takeRateFromEdit();
     void showSelectedExplanation();
     void newCalculation();
     void openCalculation();
@@ -105,13 +106,7 @@ public:
     int visibleRecordRows() const;
 
     // MainWindowAccess.
-    QString intervalText() const override;
-    QString yearsText() const override;
-    QString rateText() const override;
-    QStringList incomeLines() const override;
-    QStringList expenseLines() const override;
     void setExpenseLines(const QStringList &lines) override;
-    deposit::CalcSettings calcSettings() const override;
     QStringList recordItems() const override;
     int selectedRecord() const override;
     QString recordExplanation(int index) const override;
@@ -188,7 +183,7 @@ private:
     bool closeNotepads();
     void setResultsStale(bool stale);
     // Recent files and the window's place.
-    void showInputWarnings(const deposit::CalculationRequest &request, const deposit::DepositRun &run);
+    void showInputWarnings(const deposit::Calculation &calculation, const deposit::DepositRun &run);
     void rememberRecentFile(const QString &fileName);
     void forgetRecentFile(const QString &fileName);
     void writeRecentFiles(const QStringList &files);
@@ -214,8 +209,12 @@ private:
     // What opening the file noticed (unknown section headers): shown with the next computation's
     // warnings, in one message.
     QStringList m_fileWarnings;
-    // How the open file is stored; it is saved back the same way.
+    // How the open file is stored and the lines it was read from; it is saved back the same way.
     support::TextEncoding m_fileEncoding = support::TextEncoding::Cp1251;
+    QStringList m_fileLines;
+    // The settings lists and switches of the calculation shown (its fields, entry lists and payout
+    // choice are in the controls).
+    deposit::Calculation m_settingsPart;
     QPalette m_listPalette, m_explanationPalette;
 };
 

@@ -138,18 +138,11 @@ void MainWindow::loadCalculation() {
     const deposit::CalculationFile file = deposit::ReadCalculationFile(calculationFileName, &m_openError);
     m_fileWarnings = file.warnings;
     m_fileEncoding = file.encoding;
+    m_fileLines = file.lines;
     updateCaption();
 
-    intervalEdit->setText(file.interval);
-    yearsEdit->setText(file.period);
-    depositSettings = file.settings;
-    setInterestPaidOut(file.payout);
-    rateEdit->setText(support::ExtractField(depositSettings.RateList, 1, u'|'));
-    takeRateFromEdit(); // also when the box already showed this text
-
     // A long list goes into its box on another thread while the calculation is computed.
-    m_depositLines.set(file.deposits);
-    m_withdrawalLines.set(file.withdrawals);
+    setCalculation(file.calculation);
     setResultsStale(false);
 
     computeDeposit();
@@ -184,13 +177,9 @@ void MainWindow::openCalculation() {
 
 deposit::CalculationFile MainWindow::currentFile() const {
     deposit::CalculationFile file;
-    file.interval = intervalEdit->text();
-    file.period = yearsEdit->text();
-    file.settings = depositSettings;
-    file.deposits = incomeLines();
-    file.withdrawals = expenseLines();
+    file.calculation = calculation();
     file.encoding = m_fileEncoding;
-    file.payout = interestPaidOut();
+    file.lines = m_fileLines;
     return file;
 }
 
@@ -201,8 +190,8 @@ bool MainWindow::saveCalculation() {
         return saveCalculationAs();
     const deposit::CalculationFile file = currentFile();
     const QStringList lines = deposit::CalculationLines(file);
-    const qsizetype firstDeposit = file.payout ? 9 : 8; // after the key lines and "[Приход]"
-    const qsizetype firstWithdrawal = firstDeposit + file.deposits.size() + 1;
+    const qsizetype firstDeposit = file.calculation.payout ? 9 : 8; // after the key lines and "[Приход]"
+    const qsizetype firstWithdrawal = firstDeposit + file.calculation.deposits.size() + 1;
     const auto where = [&](qsizetype line) {
         static const char *const fields[] = {"поле интервала начисления",
                                              "поле количества лет",
@@ -229,6 +218,7 @@ bool MainWindow::saveCalculation() {
                                       WriteFailureReason(calculationFileName, bytes)));
         return false;
     }
+    m_fileLines = lines; // the file as it stands now
     takeSavedState();
     return true;
 }

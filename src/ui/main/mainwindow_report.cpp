@@ -81,19 +81,15 @@ void MainWindow::setResultsStale(bool stale) {
 
 // ---- calculation and report ----
 
-void MainWindow::takeRateFromEdit() {
-    const qsizetype bar = depositSettings.RateList.indexOf(u'|');
-    depositSettings.RateList = rateEdit->text() + (bar >= 0 ? depositSettings.RateList.mid(bar) : QString());
-}
-
 void MainWindow::editSettings() {
-    const deposit::CalcSettings before = depositSettings;
+    const deposit::Calculation before = calculation();
     if (m_settingsDialog)
-        if (const std::optional<deposit::CalcSettings> edited = m_settingsDialog->edit(depositSettings))
-            depositSettings = *edited;
-    rateEdit->setText(support::ExtractField(depositSettings.RateList, 1, u'|'));
-    takeRateFromEdit();
-    if (!(depositSettings == before))
+        if (const std::optional<deposit::CalcSettings> edited =
+                m_settingsDialog->edit(deposit::SettingsTexts(before))) {
+            deposit::SetSettingsTexts(m_settingsPart, *edited);
+            rateEdit->setText(m_settingsPart.rate); // the rate is the box's
+        }
+    if (!(calculation() == before))
         contentsEdited();
 }
 
@@ -111,29 +107,20 @@ void MainWindow::computeDeposit() {
             report(message);
         };
     };
-    const QStringList income = incomeLines();
-    if (!deposit::ValidateEntryDates(income, QStringLiteral("Приход"), false, reporter(depositsEdit, income)))
+    const deposit::Calculation shown = calculation();
+    if (!deposit::ValidateEntryDates(shown.deposits, QStringLiteral("Приход"), false,
+                                     reporter(depositsEdit, shown.deposits)))
         return;
-    const QStringList expense = expenseLines();
-    if (!deposit::ValidateEntryDates(expense, QStringLiteral("Расход"), false,
-                                     reporter(withdrawalsEdit, expense)))
+    if (!deposit::ValidateEntryDates(shown.withdrawals, QStringLiteral("Расход"), false,
+                                     reporter(withdrawalsEdit, shown.withdrawals)))
         return;
 
-    deposit::CalculationRequest request;
-    request.deposits = income;
-    request.withdrawals = expense;
-    request.intervalText = intervalEdit->text();
-    request.yearsText = yearsEdit->text();
-    request.rateText = rateEdit->text();
-    request.settings = depositSettings;
-    request.now = support::NowDateTime();
-    request.payout = interestPaidOut();
     // Texts that cannot be read count as 0, each shown in the order the calculation comes to it.
-    const deposit::DepositPlan plan = deposit::ReadDepositPlan(request);
+    const deposit::DepositPlan plan = deposit::ReadDepositPlan({shown, support::NowDateTime()});
     deposit::DepositRun run = deposit::ComputeDeposit(plan);
     // The warnings come before the results: what was read otherwise than typed, and what the run
     // did that no bank does.
-    showInputWarnings(request, run);
+    showInputWarnings(shown, run);
 
     {
         const QSignalBlocker block(recordList);
@@ -145,6 +132,7 @@ void MainWindow::computeDeposit() {
     ShowConvertMessages(diagnostics);
     const bool overflow = run.overflow;
     const deposit::DayNumber overflowDay = run.overflowDay;
+    insights->setCalculation(shown); // the report tells the inputs of these results
     showCalculationResult(deposit::RenderResult(plan, std::move(run)));
     if (overflow)
         ShowError(QString(), deposit::OverflowMessage(overflowDay));
@@ -152,9 +140,8 @@ void MainWindow::computeDeposit() {
 
 // Everything that is read otherwise than it was typed, in one message; the first such line of
 // the lists is selected. The calculation then runs on what was read.
-void MainWindow::showInputWarnings(const deposit::CalculationRequest &request,
-                                   const deposit::DepositRun &run) {
-    std::vector<deposit::InputWarning> warnings = deposit::CheckCalculationInputs(request);
+void MainWindow::showInputWarnings(const deposit::Calculation &calculation, const deposit::DepositRun &run) {
+    std::vector<deposit::InputWarning> warnings = deposit::CheckCalculationInputs(calculation);
     QStringList messages = std::exchange(m_fileWarnings, {});
     const bool misread = !messages.isEmpty() || !warnings.empty();
     for (deposit::InputWarning &w : deposit::RunWarnings(run))

@@ -28,8 +28,9 @@ void ReplaceText(QPlainTextEdit *edit, const QStringList &lines) {
 void MainWindow::checkStatement() {
     // The check computes the lists as "Вычислить" would: a bad date is shown first.
     const deposit::ValidationReporter quiet = [](const QString &) {};
-    if (!deposit::ValidateEntryDates(incomeLines(), QStringLiteral("Приход"), false, quiet) ||
-        !deposit::ValidateEntryDates(expenseLines(), QStringLiteral("Расход"), false, quiet)) {
+    const deposit::Calculation shown = calculation();
+    if (!deposit::ValidateEntryDates(shown.deposits, QStringLiteral("Приход"), false, quiet) ||
+        !deposit::ValidateEntryDates(shown.withdrawals, QStringLiteral("Расход"), false, quiet)) {
         computeDeposit(); // says which line is wrong
         return;
     }
@@ -40,9 +41,9 @@ void MainWindow::checkStatement() {
 }
 
 void MainWindow::applyOptionFlags(const QString &flags) {
-    if (depositSettings.OptionFlags == flags)
+    if (m_settingsPart.flags.text() == flags)
         return;
-    depositSettings.OptionFlags = flags;
+    m_settingsPart.flags = deposit::OptionFlags(flags);
     contentsEdited();
 }
 
