@@ -11,6 +11,7 @@
 // of them is drawn from the one loan report (calculators/loanreport.h).
 #include "app/cli.h"
 #include "app/cli_common.h"
+#include "app/cli_pdf.h"
 
 #include "calculators/loan.h"
 #include "calculators/loankinds.h"
@@ -331,18 +332,6 @@ int ComputeLoanRun(LoanOptions &o, const deposit::CalculationFile &file, LoanRun
     return Continue;
 }
 
-// The report page the window prints, written as PDF: 0, or 1 after the reason.
-int WriteLoanReportPdf(const QString &path, const calculators::LoanReport &report) {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        WriteText(stderr, QStringLiteral("zinsora: отчет PDF пишется только программой zinsora\n"));
-        return 1;
-    }
-    QString error;
-    if (!ui::WriteReportPdf(path, ui::LoanReportPage(report), &error))
-        return WriteErrorLine(QStringLiteral("zinsora: ") + error, 1);
-    return 0;
-}
-
 // k_label, payment, grid as they have always been, then the rows and the totals of every schedule
 // (and with early repayments the loan without them and what they save).
 QString LoanJson(const LoanRun &run) {
@@ -399,7 +388,7 @@ int RunLoanCli(const QStringList &fullArgs) {
     if (const int status = ComputeLoanRun(options, file, run); status >= 0)
         return status;
     if (options.pdfPath) { // the printed report, as the window prints it
-        if (const int status = WriteLoanReportPdf(*options.pdfPath, run.report))
+        if (const int status = WritePdf(*options.pdfPath, ui::LoanReportPage(run.report)))
             return status;
     }
     Write(stdout, options.json ? LoanJson(run) : LoanText(run.report));

@@ -3,20 +3,21 @@
 // not.
 #pragma once
 
-#include "calculators/loankinds.h"
-#include "calculators/loanplan.h"
 #include "deposit/reportmodel.h"
+#include "ui/common/reportexport.h"
 
 #include <QCommandLineOption>
 #include <QString>
 
 namespace app {
 
+// A report page written as PDF (only the program with its toolkit draws one): 0, or 1 after the
+// reason on standard error.
+int WritePdf(const QString &path, const ui::PrintableReport &report);
+
 // The option itself, for the option tables of both modes.
 QCommandLineOption PdfOption();
 
 int WriteDepositPdf(const QString &path, const QString &calcFileName, const deposit::DepositReport &report);
-int WriteLoanPdf(const QString &path, const calculators::LoanTexts &texts, bool replay,
-                 const calculators::LoanRequest &request, const calculators::LoanResult &result);
 
 } // namespace app

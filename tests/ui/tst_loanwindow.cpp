@@ -699,13 +699,11 @@ private slots:
         QVERIFY(page.contains(">" + psk + "<"));
         QVERIFY(page.contains("Примечание"));
         QVERIFY(page.contains("Последний платеж: погашает остаток долга с процентами"));
-        // The command line's page is made by LoanReport from the same result.
-        ui::LoanReportInput input;
-        input.texts.payment = text("Edit6");
-        input.result = &form->result();
-        const QString cliPage = ui::LoanReport(input).bodyHtml;
-        QVERIFY(cliPage.contains(">" + psk + "<"));
-        QVERIFY(cliPage.contains("Последний платеж: погашает остаток долга с процентами"));
+        // The command line draws the same page from its loan report (the PDFs are compared whole in
+        // tst_loanreportpdf): the window's report drawn again names the same.
+        const QString again = ui::LoanReportPage(form->loanReport()).bodyHtml;
+        QVERIFY(again.contains(">" + psk + "<"));
+        QVERIFY(again.contains("Последний платеж: погашает остаток долга с процентами"));
 
         // One kopeck less, typed: the debt it leaves is named, no row closes the loan.
         edit("Edit6")->setText(support::MoneyText(Amount(text("Edit6")) - 0.01));

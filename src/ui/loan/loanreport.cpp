@@ -43,21 +43,4 @@ PrintableReport LoanReportPage(const calculators::LoanReport &report) {
     return page;
 }
 
-PrintableReport LoanReport(const LoanReportInput &input) {
-    calculators::LoanResult none;
-    none.status = calculators::ScheduleResult::Status::NoPayments;
-    calculators::ScheduleInput in;
-    in.texts = input.texts;
-    in.replay = input.replay;
-    calculators::LoanRequest request;
-    request.plan = calculators::ReadLoanPlan(in);
-    request.kind = input.kindText == QStringLiteral("дифференцированные")
-                       ? calculators::LoanKind::Differentiated
-                       : calculators::LoanKind::Annuity;
-    request.extras = input.extras;
-    const calculators::LoanResult &result = input.result ? *input.result : none;
-    request.fee = result.totals.fee;
-    return LoanReportPage(calculators::MakeLoanReport(request, input.texts, result));
-}
-
 } // namespace ui

@@ -12,16 +12,4 @@ namespace ui {
 
 PrintableReport LoanReportPage(const calculators::LoanReport &report);
 
-// The page of a loan given by its texts, kind and result alone (without the fee and insurance it
-// was computed with): app/cli_pdf.cpp's WriteLoanPdf still takes it; the command line itself
-// builds the loan report and draws LoanReportPage.
-struct LoanReportInput {
-    calculators::LoanTexts texts; // the fields as typed, the payment as computed
-    QString kindText;             // "дифференцированные" for a differentiated loan
-    bool replay = false;
-    QList<calculators::ExtraPayment> extras;
-    const calculators::LoanResult *result = nullptr;
-};
-PrintableReport LoanReport(const LoanReportInput &input);
-
 } // namespace ui
