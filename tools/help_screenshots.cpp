@@ -15,6 +15,7 @@
 #include "ui/main/mainwindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,6 +106,16 @@ int main(int argc, char **argv) {
     bool ok = Save(&form, folder, QStringLiteral("main.png"));
     form.findChild<ui::DepositInsights *>()->setCurrentIndex(1);
     ok = Save(&form, folder, QStringLiteral("years.png")) && ok;
+    // The same with the tax: its dialog answered with the tax turned on.
+    auto *insights = form.findChild<ui::DepositInsights *>();
+    QTimer::singleShot(0, &form, [] {
+        if (auto *dialog = qobject_cast<ui::TaxSettingsDialog *>(QApplication::activeModalWidget())) {
+            dialog->ApplyBox->setChecked(true);
+            dialog->accept();
+        }
+    });
+    insights->TaxAction->trigger();
+    ok = Save(&form, folder, QStringLiteral("years_tax.png")) && ok;
     form.findChild<ui::DepositInsights *>()->setCurrentIndex(2);
     ok = Save(&form, folder, QStringLiteral("chart.png")) && ok;
     form.findChild<ui::DepositInsights *>()->setCurrentIndex(0);

@@ -242,7 +242,8 @@ private slots:
         QVERIFY(!tabs->summaryPanel()->table()->isColumnHidden(ui::YearlySummaryModel::TaxColumn));
         QCOMPARE(model->cellText(model->rowCount() - 1, ui::YearlySummaryModel::TaxColumn),
                  support::KopecksText(taxed.tax));
-        QCOMPARE(tabs->summaryPanel()->notesLabel()->text(), deposit::TaxNotes(taxed).join(u'\n'));
+        QCOMPARE(tabs->summaryPanel()->notesLabel()->text(),
+                 ui::AmountsKeptWhole(deposit::TaxNotes(taxed).join(u'\n')));
 
         ui::testing::PushModalScript([](QDialog *w) {
             static_cast<ui::TaxSettingsDialog *>(w)->ApplyBox->setChecked(false);

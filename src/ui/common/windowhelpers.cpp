@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -225,6 +226,11 @@ bool IsFieldMarkedInvalid(const QWidget *field) {
 }
 
 // ---- SentenceRow ----
+
+QString AmountsKeptWhole(const QString &text) {
+    static const QRegularExpression space(QStringLiteral("(\\d) (?=\\d|₽)"));
+    return QString(text).replace(space, QStringLiteral("\\1\u00A0"));
+}
 
 QString GroupedDigits(const QString &text) {
     qsizetype begin = 0;

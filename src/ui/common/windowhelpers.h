@@ -74,6 +74,10 @@ int WidestText(const QFontMetrics &fm, const QStringList &texts);
 // 1 234,5"); the decimal separator and the rest stay as they are. Copied and exported texts keep
 // the plain form.
 QString GroupedDigits(const QString &text);
+// A text for a wrapping label whose amounts are written with spaces between the thousands
+// ("1 000 000 ₽"): those spaces, and the one before "₽", become no-break spaces, so that an amount
+// is never broken between lines.
+QString AmountsKeptWhole(const QString &text);
 
 // Moves a window to the middle of its screen's free area.
 void CenterOnScreen(QWidget *window);

@@ -5,6 +5,7 @@
 #include "ui/common/messagebox.h"
 #include "ui/common/programsettings.h"
 #include "ui/common/settingkeys.h"
+#include "ui/common/windowhelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -94,18 +94,16 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     rateLabel->setBuddy(RateBox);
 
     auto *rule = new QLabel(
-        QStringLiteral("Налогом облагаются проценты за год сверх "
-                       "1 000 000 ₽ × наибольшая ключевая ставка "
-                       "на 1-е число месяцев года: 13 %, а сверх "
-                       "порога — 15 % (порог 5 000 000 ₽ до 2024 "
-                       "года и 2 400 000 ₽ с 2025 года, его делят "
-                       "с процентами другие доходы). Проценты за "
-                       "2021 и 2022 годы и за годы до %1 налогом "
-                       "не облагаются. Год после последнего "
-                       "решения берет последнюю ставку.")
-            .arg(deposit::TaxSettings::FirstTaxedYear)
-            // Amounts are not broken between lines.
-            .replace(QRegularExpression(QStringLiteral("(\\d) (?=\\d|₽)")), QStringLiteral("\\1\u00A0")),
+        AmountsKeptWhole(QStringLiteral("Налогом облагаются проценты за год сверх "
+                                        "1 000 000 ₽ × наибольшая ключевая ставка "
+                                        "на 1-е число месяцев года: 13 %, а сверх "
+                                        "порога — 15 % (порог 5 000 000 ₽ до 2024 "
+                                        "года и 2 400 000 ₽ с 2025 года, его делят "
+                                        "с процентами другие доходы). Проценты за "
+                                        "2021 и 2022 годы и за годы до %1 налогом "
+                                        "не облагаются. Год после последнего "
+                                        "решения берет последнюю ставку.")
+                             .arg(deposit::TaxSettings::FirstTaxedYear)),
         this);
     rule->setWordWrap(true);
 

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -183,13 +184,23 @@ YearlySummaryPanel::YearlySummaryPanel(QWidget *parent) : QWidget(parent) {
     m_notes->setTextFormat(Qt::PlainText);
     m_notes->setWordWrap(true);
     m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A long calculation has a note for each taxed year: they scroll below the table, which keeps
+    // its room.
+    m_notesArea = new QScrollArea(this);
+    m_notesArea->setObjectName(QStringLiteral("TaxNotesArea"));
+    m_notesArea->setWidget(m_notes);
+    m_notesArea->setWidgetResizable(true);
+    m_notesArea->setFrameShape(QFrame::NoFrame);
+    m_notesArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_notesArea->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(4);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_rate);
     layout->addWidget(m_insurance);
-    layout->addWidget(m_notes);
+    layout->addWidget(m_notesArea);
     m_tablePalette = m_table->palette();
     m_ownPalette = palette();
     clear();
@@ -210,8 +221,14 @@ void YearlySummaryPanel::setReport(const deposit::DepositReport &report) {
     m_table->fitColumns();
     m_rate->setText(report.rateLine());
     const QStringList notes = Notes(report);
-    m_notes->setText(notes.join(u'\n'));
+    m_notes->setText(AmountsKeptWhole(notes.join(u'\n')));
     m_notes->setVisible(!notes.isEmpty());
+    m_notesArea->setVisible(!notes.isEmpty());
+    // Up to six lines of notes show at once; more scroll.
+    const int lines = std::min(6, int(notes.size()) * 2);
+    m_notesArea->setMaximumHeight(m_notes->fontMetrics().lineSpacing() * lines + 6);
+    m_notesArea->setMinimumHeight(
+        std::min(m_notes->heightForWidth(std::max(width(), 200)) + 2, m_notesArea->maximumHeight()));
     m_insurance->setText(report.insuranceNote);
     m_insurance->setVisible(!report.insuranceNote.isEmpty());
 }
@@ -221,6 +238,7 @@ void YearlySummaryPanel::clear() {
     m_rate->setText(QStringLiteral("Нет вычисленного расчета"));
     m_notes->clear();
     m_notes->hide();
+    m_notesArea->hide();
     m_insurance->clear();
     m_insurance->hide();
 }

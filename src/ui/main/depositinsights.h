@@ -15,6 +15,7 @@
 
 class QAction;
 class QLabel;
+class QScrollArea;
 class QMenu;
 
 namespace ui {
@@ -69,6 +70,7 @@ private:
     YearlySummaryView *m_table = nullptr;
     QLabel *m_rate = nullptr;
     QLabel *m_notes = nullptr;
+    QScrollArea *m_notesArea = nullptr; // holds m_notes
     QLabel *m_insurance = nullptr;
     QPalette m_tablePalette, m_ownPalette;
 };
