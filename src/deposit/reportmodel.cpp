@@ -1,6 +1,8 @@
 // The report of one computed deposit calculation.
 #include "deposit/reportmodel.h"
 
+#include "support/texts.h"
+
 #include "support/convert.h"
 
 namespace deposit {
@@ -77,11 +79,25 @@ QString DepositReport::switchesText() const {
     return on.isEmpty() ? QStringLiteral("нет") : on.join(QStringLiteral("; "));
 }
 
+namespace {
+
+// "1 год", "3 года", "24 года", "5 лет"; a term typed otherwise than as a whole number stays as
+// typed, with "лет".
+QString YearsText(const QString &typed) {
+    bool whole = false;
+    const qint64 n = typed.trimmed().toLongLong(&whole);
+    if (!whole)
+        return typed.trimmed() + QStringLiteral(" лет");
+    return support::CountWithNoun(n, QStringLiteral("год"), QStringLiteral("года"), QStringLiteral("лет"));
+}
+
+} // namespace
+
 std::vector<ReportInputLine> DepositReport::inputLines() const {
     return {
         {QStringLiteral("Ставка"), rate.trimmed() + QStringLiteral(" % годовых")},
         {QStringLiteral("Начислять каждые"), interval.trimmed() + QStringLiteral(" мес.")},
-        {QStringLiteral("Вычислить на"), years.trimmed() + QStringLiteral(" лет")},
+        {QStringLiteral("Вычислить на"), YearsText(years)},
         {QStringLiteral("Изменение процентов"), LinesText(rateChanges)},
         {QStringLiteral("Пролонгация"), LinesText(prolongations)},
         {QStringLiteral("Даты начисления процентов"), LinesText(accrualDates)},

@@ -75,3 +75,18 @@ TEST(DepositReportModel, WithoutTaxNeitherTheRuleNorTheColumn) {
     // No run: an empty report.
     EXPECT_TRUE(MakeDepositReport(c, nullptr, nullptr, 0).empty());
 }
+
+// The term reads as Russian says it.
+TEST(DepositReportModel, TermInYearsReadsAsRussianSaysIt) {
+    const struct {
+        const char *typed, *shown;
+    } cases[] = {{"1", "1 год"},     {"3", "3 года"},   {"5", "5 лет"},
+                 {"11", "11 лет"},   {"21", "21 год"},  {"24", "24 года"},
+                 {"112", "112 лет"}, {" 2 ", "2 года"}, {"2,5", "2,5 лет"}};
+    for (const auto &c : cases) {
+        Calculation calculation = PaidOut();
+        calculation.years = QString::fromUtf8(c.typed);
+        const DepositReport r = MakeDepositReport(calculation, Computed(PaidOut()), nullptr, 0);
+        EXPECT_EQ(Value(r, QStringLiteral("Вычислить на")), QString::fromUtf8(c.shown)) << c.typed;
+    }
+}
