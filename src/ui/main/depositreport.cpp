@@ -75,9 +75,9 @@ PrintableReport DepositReportPage(const DepositReportInput &in) {
     html += HtmlTable(yearHeadings, years, amounts);
     html += QStringLiteral("<p><b>%1</b></p>").arg(HtmlText(report.rateLine()));
     if (!report.insuranceNote.isEmpty())
-        html += QStringLiteral("<p>%1</p>").arg(HtmlText(report.insuranceNote));
+        html += QStringLiteral("<p>%1</p>").arg(HtmlText(AmountsKeptWhole(report.insuranceNote)));
     for (const QString &note : report.notes())
-        html += QStringLiteral("<p>%1</p>").arg(HtmlText(note));
+        html += QStringLiteral("<p>%1</p>").arg(HtmlText(AmountsKeptWhole(note)));
 
     // The chart, laid out at 2/5 of its pixels and drawn at 2.5x, so that its labels keep a
     // readable size on the page.
