@@ -68,6 +68,9 @@ protected:
 
 private:
     void createControls();
+    QWidget *createCheckPage();
+    QWidget *createStatementPage();
+    QWidget *createRulesPage();
     void readStatement(const deposit::StatementColumns *columns);
     void fillPreview();
     void fillCheck();

@@ -166,6 +166,9 @@ private:
     DepositInsights *insights = nullptr;
 
     void createControls();
+    void createEntryControls();
+    void createStatusLine();
+    void connectControls();
     // The entry lists being put into their boxes are there now (see MemoLineCache).
     void settleEntryLists();
     void createMenu();
