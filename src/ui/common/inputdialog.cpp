@@ -2,11 +2,11 @@
 
 #include "support/convert.h"
 #include "support/textlist.h"
+#include "ui/common/codebuiltdialog.h"
 #include "ui/common/convertmessages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/modal.h"
-#include "ui/dialogs/codebuiltdialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -5,10 +5,10 @@
 #include "support/convert.h"
 #include "ui/common/convertmessages.h"
 #include "ui/common/forms.h"
+#include "ui/common/mainaccess.h"
 #include "ui/common/windowfit.h"
 #include "ui/common/windowhelpers.h"
 #include "ui/dialogs/formulaparts.h"
-#include "ui/main/mainaccess.h"
 
 #include <QFontMetrics>
 #include <QFrame>

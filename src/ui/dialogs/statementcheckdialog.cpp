@@ -6,7 +6,6 @@
 #include "ui/common/messagebox.h"
 #include "ui/common/modal.h"
 #include "ui/common/windowfit.h"
-#include "ui/main/mainwindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -64,7 +63,7 @@ QTableWidget *NewTable(const QStringList &headings) {
 
 } // namespace
 
-StatementCheckDialog::StatementCheckDialog(MainWindow *main, QWidget *parent)
+StatementCheckDialog::StatementCheckDialog(StatementCheckTarget *main, QWidget *parent)
     : QDialog(parent), m_main(main) {
     setObjectName(QStringLiteral("StatementCheckDialog"));
     setWindowTitle(QStringLiteral("Сверка с выпиской банка"));

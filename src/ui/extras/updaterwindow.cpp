@@ -5,10 +5,10 @@
 #include "support/convert.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
+#include "ui/common/codebuiltdialog.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/modal.h"
 #include "ui/common/programsettings.h"
-#include "ui/dialogs/codebuiltdialog.h"
 
 #include <QCheckBox>
 #include <QDir>
