@@ -187,25 +187,24 @@ void WriteTextReport(const deposit::ReportView &view) {
     }
 }
 
-} // namespace
-
-int RunReportCli(const QStringList &args) {
-    // args[0] is "--report"; the file may stand anywhere among the options.
-    const CliMode mode = ReportMode();
-    QCommandLineParser parser;
-    SetUpParser(parser, mode.options);
-    parser.addPositionalArgument(QStringLiteral("ФАЙЛ.zsr"), QStringLiteral("файл расчета"));
-    if (!parser.parse(ParserArguments(args)))
-        return UsageError(mode);
-    if (const int status = HandleGeneralOptions(parser); status >= 0)
-        return status;
-    const bool json = parser.isSet(QStringLiteral("json"));
-    const bool years = parser.isSet(QStringLiteral("years"));
-    const bool csv = parser.isSet(QStringLiteral("csv"));
-    if (int(json) + int(years) + int(csv) > 1)
-        return UsageError(mode);
-    // The tax rate: a number of percent above 0 and up to 100, as the settings take it.
+// What the options of --report ask for, read and checked.
+struct ReportOptions {
+    bool json = false;
+    bool years = false;
+    bool csv = false;
+    bool tax = false;
     deposit::TaxSettings taxSettings;
+    bool haveNow = false;
+    double now = 0;
+    QString chartFile; // empty without --chart
+    QSize chartSize{1200, 700};
+    QString fileName;
+};
+
+// --tax-rate, --key-rate, --other-income and --tax: -1, or the exit status of a wrong value.
+int ReadTaxOptions(const QCommandLineParser &parser, const CliMode &mode, ReportOptions &options) {
+    // The tax rate: a number of percent above 0 and up to 100, as the settings take it.
+    deposit::TaxSettings &taxSettings = options.taxSettings;
     const QStringList taxRates = parser.values(QStringLiteral("tax-rate"));
     for (const QString &value : taxRates) {
         const std::optional<double> rate = ui::keys::TaxRate.read(value);
@@ -232,7 +231,12 @@ int RunReportCli(const QStringList &args) {
                     .arg(value));
         taxSettings.otherIncome = std::llround(*roubles * 100);
     }
-    const bool tax = parser.isSet(QStringLiteral("tax")) || !taxRates.isEmpty();
+    options.tax = parser.isSet(QStringLiteral("tax")) || !taxRates.isEmpty();
+    return -1;
+}
+
+// --now: -1, or the exit status of a wrong date.
+int ReadNowOption(const QCommandLineParser &parser, ReportOptions &options) {
     const QStringList nowValues = parser.values(QStringLiteral("now"));
     double now = 0;
     for (const QString &value : nowValues) {
@@ -243,7 +247,13 @@ int RunReportCli(const QStringList &args) {
             return OptionError(
                 QStringLiteral("неверная дата \"%1\" в --now: нужна дата дд.мм.гггг").arg(value));
     }
-    const bool haveNow = !nowValues.isEmpty();
+    options.now = now;
+    options.haveNow = !nowValues.isEmpty();
+    return -1;
+}
+
+// --chart and --chart-size: -1, or the exit status of a wrong file or size.
+int ReadChartOptions(const QCommandLineParser &parser, ReportOptions &options) {
     // The chart: its file (PNG or SVG by the extension) and its size.
     const QStringList chartFiles = parser.values(QStringLiteral("chart"));
     const QStringList chartSizes = parser.values(QStringLiteral("chart-size"));
@@ -263,11 +273,113 @@ int RunReportCli(const QStringList &args) {
                                               "от 100 до 4000 точек по каждой стороне")
                                    .arg(chartSizes.constLast()));
     }
+    options.chartFile = chartFile;
+    options.chartSize = chartSize;
+    return -1;
+}
+
+// The command line of --report: -1 with the options read, or the exit status of a wrong command
+// line (or of --help and --version).
+int ReadReportOptions(const QStringList &args, QCommandLineParser &parser, ReportOptions &options) {
+    // args[0] is "--report"; the file may stand anywhere among the options.
+    const CliMode mode = ReportMode();
+    SetUpParser(parser, mode.options);
+    parser.addPositionalArgument(QStringLiteral("ФАЙЛ.zsr"), QStringLiteral("файл расчета"));
+    if (!parser.parse(ParserArguments(args)))
+        return UsageError(mode);
+    if (const int status = HandleGeneralOptions(parser); status >= 0)
+        return status;
+    options.json = parser.isSet(QStringLiteral("json"));
+    options.years = parser.isSet(QStringLiteral("years"));
+    options.csv = parser.isSet(QStringLiteral("csv"));
+    if (int(options.json) + int(options.years) + int(options.csv) > 1)
+        return UsageError(mode);
+    if (const int status = ReadTaxOptions(parser, mode, options); status >= 0)
+        return status;
+    if (const int status = ReadNowOption(parser, options); status >= 0)
+        return status;
+    if (const int status = ReadChartOptions(parser, options); status >= 0)
+        return status;
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1 || files.first().isEmpty() ||
         parser.optionNames().count(QStringLiteral("report")) != 1)
         return UsageError(mode);
-    const QString fileName = files.first();
+    options.fileName = files.first();
+    return -1;
+}
+
+// Checks and computes the calculation as "Вычислить" does; what it reads otherwise than it was
+// typed and what the run does that no bank does go to standard error. Nullopt, with the exit
+// status, when its entry dates are wrong.
+std::optional<deposit::CalculationResult> ComputeReport(const deposit::CalculationRequest &request,
+                                                        int &status) {
+    const deposit::Calculation &calculation = request.calculation;
+    QString failure;
+    const deposit::ValidationReporter report = [&failure](const QString &message) {
+        if (failure.isEmpty())
+            failure = message;
+    };
+    if (!deposit::ValidateEntryDates(calculation.deposits, QStringLiteral("Приход"), false, report) ||
+        !deposit::ValidateEntryDates(calculation.withdrawals, QStringLiteral("Расход"), false, report)) {
+        status = Failure(failure);
+        return std::nullopt;
+    }
+
+    // What the calculation reads otherwise than it was typed: told, then computed as read.
+    for (const QString &warning : deposit::WarningMessages(deposit::CheckCalculationInputs(calculation)))
+        Write(stderr, warning + u'\n');
+    std::fflush(stderr);
+    deposit::CalculationResult result = deposit::CalculateDeposit(request);
+    WriteConvertMessages(result.messages);
+    // What the run did that no bank does: told, the report stands as computed.
+    if (result.run) {
+        for (const QString &warning : deposit::WarningMessages(deposit::RunWarnings(*result.run)))
+            Write(stderr, warning + u'\n');
+        std::fflush(stderr);
+    }
+    return result;
+}
+
+// Every output the options ask for: the chart and PDF files, then the report on standard output.
+int WriteReportOutputs(const QCommandLineParser &parser, const ReportOptions &options, const QString &path,
+                       const deposit::CalculationResult &result, const deposit::ReportView &view,
+                       const deposit::DepositReport &model) {
+    if (!options.chartFile.isEmpty()) {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return NamedFailure(QStringLiteral("график рисуется только программой zinsora"));
+        static const deposit::DepositRun noRun;
+        QString error;
+        if (!ui::WriteBalanceChart(model.run ? *model.run : noRun, options.chartFile, options.chartSize,
+                                   &error))
+            return NamedFailure(error);
+    }
+    if (parser.isSet(QStringLiteral("pdf"))) { // the printed report, as the window prints it
+        if (const int status = WriteDepositPdf(parser.value(QStringLiteral("pdf")), path, model))
+            return status;
+    }
+    if (options.csv) {
+        WriteBytes(support::CsvBytes(model.recordRows(deposit::AmountForm::Plain)));
+        return 0;
+    }
+    if (options.years) {
+        Output output(stdout);
+        output.text() = deposit::YearTableText(model.summary);
+    } else if (options.json) {
+        WriteJsonReport(result, view, model);
+    } else {
+        WriteTextReport(view);
+    }
+    return 0;
+}
+
+} // namespace
+
+int RunReportCli(const QStringList &args) {
+    QCommandLineParser parser;
+    ReportOptions options;
+    if (const int status = ReadReportOptions(args, parser, options); status >= 0)
+        return status;
+    const QString &fileName = options.fileName;
 
     // The program opens names beside itself; a script means its working folder.
     const QString path = support::PathBesideProgram(QFileInfo(fileName).absoluteFilePath());
@@ -277,66 +389,25 @@ int RunReportCli(const QStringList &args) {
     if (QFile probe(path); !info.isFile() || !probe.open(QIODevice::ReadOnly))
         return NamedFailure(QStringLiteral("не удалось прочитать файл \"%1\"").arg(fileName));
     const deposit::CalculationFile file = deposit::ReadCalculationFile(path);
-    deposit::CalculationRequest request{file.calculation, haveNow ? now : support::NowDateTime()};
+    deposit::CalculationRequest request{file.calculation,
+                                        options.haveNow ? options.now : support::NowDateTime()};
     request.calculation.payout = request.calculation.payout || parser.isSet(QStringLiteral("payout"));
-    const deposit::Calculation &calculation = request.calculation;
     for (const QString &warning : file.warnings)
         Write(stderr, warning + u'\n');
 
-    QString failure;
-    const deposit::ValidationReporter report = [&failure](const QString &message) {
-        if (failure.isEmpty())
-            failure = message;
-    };
-    if (!deposit::ValidateEntryDates(calculation.deposits, QStringLiteral("Приход"), false, report) ||
-        !deposit::ValidateEntryDates(calculation.withdrawals, QStringLiteral("Расход"), false, report)) {
-        return Failure(failure);
-    }
-
-    // What the calculation reads otherwise than it was typed: told, then computed as read.
-    for (const QString &warning : deposit::WarningMessages(deposit::CheckCalculationInputs(calculation)))
-        Write(stderr, warning + u'\n');
-    std::fflush(stderr);
-    const deposit::CalculationResult result = deposit::CalculateDeposit(request);
-    WriteConvertMessages(result.messages);
-    // What the run did that no bank does: told, the report stands as computed.
-    if (result.run) {
-        for (const QString &warning : deposit::WarningMessages(deposit::RunWarnings(*result.run)))
-            Write(stderr, warning + u'\n');
-        std::fflush(stderr);
-    }
-    if (result.overflow())
-        return Failure(deposit::OverflowMessage(result.run->overflowDay));
-    const deposit::ReportView view = deposit::BuildReport(result, 0);
+    int status = 0;
+    const std::optional<deposit::CalculationResult> result = ComputeReport(request, status);
+    if (!result)
+        return status;
+    if (result->overflow())
+        return Failure(deposit::OverflowMessage(result->run->overflowDay));
+    const deposit::ReportView view = deposit::BuildReport(*result, 0);
 
     // One report of the calculation for every output.
     const deposit::DepositReport model = deposit::MakeDepositReport(
-        calculation, result.run, tax ? &taxSettings : nullptr, taxSettings.insuranceLimit);
-    if (!chartFile.isEmpty()) {
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-            return NamedFailure(QStringLiteral("график рисуется только программой zinsora"));
-        static const deposit::DepositRun noRun;
-        QString error;
-        if (!ui::WriteBalanceChart(model.run ? *model.run : noRun, chartFile, chartSize, &error))
-            return NamedFailure(error);
-    }
-    if (parser.isSet(QStringLiteral("pdf"))) { // the printed report, as the window prints it
-        if (const int status = WriteDepositPdf(parser.value(QStringLiteral("pdf")), path, model))
-            return status;
-    }
-    if (csv) {
-        WriteBytes(support::CsvBytes(model.recordRows(deposit::AmountForm::Plain)));
-        return 0;
-    }
-    if (years) {
-        Output output(stdout);
-        output.text() = deposit::YearTableText(model.summary);
-    } else if (json) {
-        WriteJsonReport(result, view, model);
-    } else {
-        WriteTextReport(view);
-    }
-    return 0;
+        request.calculation, result->run, options.tax ? &options.taxSettings : nullptr,
+        options.taxSettings.insuranceLimit);
+    return WriteReportOutputs(parser, options, path, *result, view, model);
 }
 
 } // namespace app

@@ -183,18 +183,13 @@ namespace {
 
 using AsciiBuffer = QVarLengthArray<char, 256>;
 
-// Strict decimal form: [-]digits[<sep>digits][E[-]digits]. Gives false for any other text and for a
-// value beyond the range of a double; a value too small for a double reads as zero.
-bool StrictTextToDouble(const char *text, qsizetype n, char16_t sep, double &value) {
-    AsciiBuffer ascii(n);
+// A text of the strict decimal form read once: its ASCII copy for the full parser, and what the
+// exact reading and the range check need.
+struct DecimalScan {
+    explicit DecimalScan(qsizetype n) : ascii(n) {}
+    AsciiBuffer ascii;
     qsizetype out = 0;
-    qsizetype i = 0;
     bool negative = false;
-    if (i < n && text[i] == '-') {
-        negative = true;
-        ascii[out++] = '-';
-        ++i;
-    }
     // Magnitude estimate for a range error: position of the first significant digit.
     long long intDigits = 0; // integer digits after leading zeros
     long long leadingFracZeros = 0;
@@ -204,86 +199,109 @@ bool StrictTextToDouble(const char *text, qsizetype n, char16_t sep, double &val
     std::uint64_t digitsValue = 0;
     long long significantDigits = 0;
     long long fracDigits = 0;
+    long long exponentSign = 1;
+    bool hugeExponent = false;
+    long long exponent = 0;
+};
+
+// [-]digits: false when there is no digit.
+bool ScanIntegerPart(const char *text, qsizetype n, qsizetype &i, DecimalScan &s) {
+    if (i < n && text[i] == '-') {
+        s.negative = true;
+        s.ascii[s.out++] = '-';
+        ++i;
+    }
     const qsizetype intStart = i;
     while (i < n && text[i] >= '0' && text[i] <= '9') {
         const char c = text[i];
-        if (c != '0' || seenNonZero) {
-            seenNonZero = true;
-            ++intDigits;
-            if (++significantDigits <= 15)
-                digitsValue = digitsValue * 10 + std::uint64_t(c - '0');
+        if (c != '0' || s.seenNonZero) {
+            s.seenNonZero = true;
+            ++s.intDigits;
+            if (++s.significantDigits <= 15)
+                s.digitsValue = s.digitsValue * 10 + std::uint64_t(c - '0');
         }
-        ascii[out++] = c;
+        s.ascii[s.out++] = c;
         ++i;
     }
-    if (i == intStart)
-        return false;
+    return i != intStart;
+}
+
+// [<sep>digits]: false when the separator has no digit after it.
+bool ScanFractionPart(const char *text, qsizetype n, char16_t sep, qsizetype &i, DecimalScan &s) {
     if (i < n && char16_t(static_cast<unsigned char>(text[i])) == sep) {
-        ascii[out++] = '.';
+        s.ascii[s.out++] = '.';
         ++i;
         const qsizetype fracStart = i;
         while (i < n && text[i] >= '0' && text[i] <= '9') {
             const char c = text[i];
-            if (!seenNonZero) {
+            if (!s.seenNonZero) {
                 if (c == '0')
-                    ++leadingFracZeros;
+                    ++s.leadingFracZeros;
                 else
-                    seenNonZero = true;
+                    s.seenNonZero = true;
             }
-            if (seenNonZero && ++significantDigits <= 15)
-                digitsValue = digitsValue * 10 + std::uint64_t(c - '0');
-            ++fracDigits;
-            ascii[out++] = c;
+            if (s.seenNonZero && ++s.significantDigits <= 15)
+                s.digitsValue = s.digitsValue * 10 + std::uint64_t(c - '0');
+            ++s.fracDigits;
+            s.ascii[s.out++] = c;
             ++i;
         }
         if (i == fracStart)
             return false;
     }
-    long long exponentSign = 1;
-    bool hugeExponent = false;
-    long long exponent = 0;
+    return true;
+}
+
+// [E[-]digits]: false when the exponent has no digit.
+bool ScanExponentPart(const char *text, qsizetype n, qsizetype &i, DecimalScan &s) {
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-        ascii[out++] = 'e';
+        s.ascii[s.out++] = 'e';
         ++i;
         if (i < n && text[i] == '-') {
-            exponentSign = -1;
-            ascii[out++] = '-';
+            s.exponentSign = -1;
+            s.ascii[s.out++] = '-';
             ++i;
         }
         const qsizetype expStart = i;
         while (i < n && text[i] >= '0' && text[i] <= '9') {
             const char c = text[i];
-            if (exponent < 1000000000LL)
-                exponent = exponent * 10 + (c - '0');
+            if (s.exponent < 1000000000LL)
+                s.exponent = s.exponent * 10 + (c - '0');
             else
-                hugeExponent = true;
-            ascii[out++] = c;
+                s.hugeExponent = true;
+            s.ascii[s.out++] = c;
             ++i;
         }
         if (i == expStart)
             return false;
     }
-    if (i != n)
-        return false;
+    return true;
+}
 
-    // At most 15 significant digits and a power of ten up to 10^22 are both exact doubles, so one
-    // multiplication or division rounds correctly: the value that the full parser gives.
-    if (significantDigits <= 15 && !hugeExponent) {
-        const long long scale = exponentSign * exponent - fracDigits;
+// At most 15 significant digits and a power of ten up to 10^22 are both exact doubles, so one
+// multiplication or division rounds correctly: the value that the full parser gives. False when the
+// text needs the parser.
+bool ExactDecimal(const DecimalScan &s, double &value) {
+    if (s.significantDigits <= 15 && !s.hugeExponent) {
+        const long long scale = s.exponentSign * s.exponent - s.fracDigits;
         if (scale >= -22 && scale <= 22) {
             static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-            const double whole = static_cast<double>(digitsValue);
+            const double whole = static_cast<double>(s.digitsValue);
             const double v = scale < 0 ? whole / kPowers[-scale] : whole * kPowers[scale];
-            value = negative ? -v : v;
+            value = s.negative ? -v : v;
             return true;
         }
     }
+    return false;
+}
 
+// The full parser; out of its range, overflow fails and underflow reads as zero.
+bool ParsedDecimal(const DecimalScan &s, double &value) {
     double parsed = 0.0;
-    const char *first = ascii.constData();
-    const char *last = first + out;
+    const char *first = s.ascii.constData();
+    const char *last = first + s.out;
     const auto result = std::from_chars(first, last, parsed, std::chars_format::general);
     if (result.ec == std::errc() && result.ptr == last && std::isfinite(parsed)) {
         value = parsed;
@@ -292,16 +310,27 @@ bool StrictTextToDouble(const char *text, qsizetype n, char16_t sep, double &val
     if (result.ec != std::errc::result_out_of_range && result.ec != std::errc())
         return false;
     // Out of range: overflow fails, underflow reads as zero.
-    if (!seenNonZero) {
-        value = negative ? -0.0 : 0.0;
+    if (!s.seenNonZero) {
+        value = s.negative ? -0.0 : 0.0;
         return true;
     }
-    const long long significand = intDigits > 0 ? intDigits : -leadingFracZeros;
-    const bool overflow = hugeExponent ? exponentSign > 0 : significand + exponentSign * exponent > 0;
+    const long long significand = s.intDigits > 0 ? s.intDigits : -s.leadingFracZeros;
+    const bool overflow = s.hugeExponent ? s.exponentSign > 0 : significand + s.exponentSign * s.exponent > 0;
     if (overflow)
         return false;
-    value = negative ? -0.0 : 0.0;
+    value = s.negative ? -0.0 : 0.0;
     return true;
+}
+
+// Strict decimal form: [-]digits[<sep>digits][E[-]digits]. Gives false for any other text and for a
+// value beyond the range of a double; a value too small for a double reads as zero.
+bool StrictTextToDouble(const char *text, qsizetype n, char16_t sep, double &value) {
+    DecimalScan scan(n);
+    qsizetype i = 0;
+    if (!ScanIntegerPart(text, n, i, scan) || !ScanFractionPart(text, n, sep, i, scan) ||
+        !ScanExponentPart(text, n, i, scan) || i != n)
+        return false;
+    return ExactDecimal(scan, value) || ParsedDecimal(scan, value);
 }
 
 } // namespace

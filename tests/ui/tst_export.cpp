@@ -4,9 +4,9 @@
 #include "support/textlist.h"
 #include "ui/common/filesafety.h"
 #include "ui/common/forms.h"
-#include "ui/common/menucommands.h"
+#include "ui/common/mainaccess.h"
 #include "ui/common/modal.h"
-#include "ui/main/mainaccess.h"
+#include "ui/main/menucommands.h"
 
 #include <QDialog>
 #include <QDir>

@@ -4,10 +4,10 @@
 #include "support/convert.h"
 #include "ui/common/convertmessages.h"
 #include "ui/common/forms.h"
+#include "ui/common/mainaccess.h"
 #include "ui/common/modal.h"
 #include "ui/common/windowhelpers.h"
 #include "ui/dialogs/interestformuladialog.h"
-#include "ui/main/mainaccess.h"
 
 #include <QLabel>
 #include <QLineEdit>

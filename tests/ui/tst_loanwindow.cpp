@@ -6,6 +6,7 @@
 #include "support/csvwriter.h"
 #include "ui/common/convertmessages.h"
 #include "ui/common/forms.h"
+#include "ui/common/mainaccess.h"
 #include "ui/common/modal.h"
 #include "ui/common/reportexport.h"
 #include "ui/common/windowhelpers.h"
@@ -14,7 +15,6 @@
 #include "ui/loan/loanreport.h"
 #include "ui/loan/loansummary.h"
 #include "ui/loan/loanwindow.h"
-#include "ui/main/mainaccess.h"
 
 #include <QBarSet>
 #include <QCheckBox>

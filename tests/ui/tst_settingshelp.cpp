@@ -2,9 +2,9 @@
 #include "common/test_main.h"
 #include "support/textlist.h"
 #include "ui/common/forms.h"
-#include "ui/common/menucommands.h"
 #include "ui/common/modal.h"
 #include "ui/extras/notepad.h"
+#include "ui/main/menucommands.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,10 +9,10 @@
 #include "support/settingsstore.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
+#include "ui/common/codebuiltdialog.h"
 #include "ui/common/forms.h"
 #include "ui/common/modal.h"
 #include "ui/common/programsettings.h"
-#include "ui/dialogs/codebuiltdialog.h"
 #include "ui/extras/updaterwindow.h"
 
 #include <QCheckBox>

@@ -2,11 +2,11 @@
 
 #include "support/convert.h"
 #include "support/textlist.h"
+#include "ui/common/codebuiltdialog.h"
 #include "ui/common/convertmessages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/modal.h"
-#include "ui/dialogs/codebuiltdialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +114,51 @@ QString ConvertEditMask(const QString &mask) {
     return out + u';' + blank;
 }
 
+// The edit box of row i (0-based) with its mask, password character and text.
+QLineEdit *NewInputEdit(QWidget *form, qsizetype i, const QString &mask, QChar pw, const QString &text) {
+    auto *edit = new QLineEdit(form);
+    edit->setObjectName(QStringLiteral("FormMaskEdit%1").arg(i + 1));
+    const QString qtMask = ConvertEditMask(mask);
+    if (!qtMask.isEmpty())
+        edit->setInputMask(qtMask);
+    if (!pw.isNull()) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setStyleSheet(
+            QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(pw.unicode()));
+    }
+    edit->setText(text);
+    return edit;
+}
+
+// "OK" and "Отмена" centred in a row at y, below which the window ends; "OK" with every edit box
+// empty asks for the data. Gives the two buttons; y is moved below them.
+QList<QPushButton *> AddOkCancelButtons(CodeBuiltDialog *form, const QList<QLineEdit *> &edits,
+                                        int clientWidth, int &y) {
+    auto *okButton = new QPushButton(QStringLiteral("OK"), form);
+    okButton->setObjectName(QStringLiteral("ButtonOK"));
+    auto *cancelButton = new QPushButton(QStringLiteral("Отмена"), form);
+    cancelButton->setObjectName(QStringLiteral("ButtonCancel"));
+    const QSize okSize = ButtonSize(okButton);
+    const QSize cancelSize = ButtonSize(cancelButton);
+    okButton->setGeometry(QRect(QPoint(clientWidth / 2 - okSize.width() - 4, y), okSize));
+    cancelButton->setGeometry(QRect(QPoint(clientWidth / 2 + 4, y), cancelSize));
+    okButton->setDefault(true);
+    y += std::max(okSize.height(), cancelSize.height()) + 8;
+    form->SetClientSize(clientWidth, y);
+
+    QObject::connect(okButton, &QPushButton::clicked, form, [f = form, edits] {
+        const bool anyFilled = std::any_of(edits.begin(), edits.end(),
+                                           [](QLineEdit *e) { return !e->text().trimmed().isEmpty(); });
+        if (!anyFilled) {
+            ShowPlainMessage(QString(), QStringLiteral("Пожалуйста, введите требуемые данные!"));
+            return;
+        }
+        f->accept();
+    });
+    QObject::connect(cancelButton, &QPushButton::clicked, form, [f = form] { f->reject(); });
+    return {okButton, cancelButton};
+}
+
 } // namespace
 
 void InputDialog(const QString &caption, const QStringList &prompts, const QStringList &defaults,
@@ -140,18 +185,8 @@ void InputDialog(const QString &caption, const QStringList &prompts, const QStri
         w = std::max(w, label->width());
         y += label->height() + 8;
 
-        auto *edit = new QLineEdit(form.get());
-        edit->setObjectName(QStringLiteral("FormMaskEdit%1").arg(i + 1));
-        const QString qtMask = ConvertEditMask(masks.value(i));
-        if (!qtMask.isEmpty())
-            edit->setInputMask(qtMask);
-        const QChar pw = passwordChars.value(i);
-        if (!pw.isNull()) {
-            edit->setEchoMode(QLineEdit::Password);
-            edit->setStyleSheet(
-                QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(pw.unicode()));
-        }
-        edit->setText(defaults.value(i));
+        QLineEdit *edit =
+            NewInputEdit(form.get(), i, masks.value(i), passwordChars.value(i), defaults.value(i));
         const int editHeight = std::max(kMinEditHeight, edit->sizeHint().height());
         edit->move(8, y);
         edit->resize(edit->width(), editHeight);
@@ -183,28 +218,7 @@ void InputDialog(const QString &caption, const QStringList &prompts, const QStri
         w += sideWidth + 8;
     const int clientWidth = w;
 
-    auto *okButton = new QPushButton(QStringLiteral("OK"), form.get());
-    okButton->setObjectName(QStringLiteral("ButtonOK"));
-    auto *cancelButton = new QPushButton(QStringLiteral("Отмена"), form.get());
-    cancelButton->setObjectName(QStringLiteral("ButtonCancel"));
-    const QSize okSize = ButtonSize(okButton);
-    const QSize cancelSize = ButtonSize(cancelButton);
-    okButton->setGeometry(QRect(QPoint(clientWidth / 2 - okSize.width() - 4, y), okSize));
-    cancelButton->setGeometry(QRect(QPoint(clientWidth / 2 + 4, y), cancelSize));
-    okButton->setDefault(true);
-    y += std::max(okSize.height(), cancelSize.height()) + 8;
-    form->SetClientSize(clientWidth, y);
-
-    QObject::connect(okButton, &QPushButton::clicked, form.get(), [f = form.get(), edits] {
-        const bool anyFilled = std::any_of(edits.begin(), edits.end(),
-                                           [](QLineEdit *e) { return !e->text().trimmed().isEmpty(); });
-        if (!anyFilled) {
-            ShowPlainMessage(QString(), QStringLiteral("Пожалуйста, введите требуемые данные!"));
-            return;
-        }
-        f->accept();
-    });
-    QObject::connect(cancelButton, &QPushButton::clicked, form.get(), [f = form.get()] { f->reject(); });
+    const QList<QPushButton *> okCancel = AddOkCancelButtons(form.get(), edits, clientWidth, y);
 
     // Tab order: the edit boxes first, then the side buttons, then "OK" and "Отмена".
     QList<QWidget *> order;
@@ -212,7 +226,8 @@ void InputDialog(const QString &caption, const QStringList &prompts, const QStri
         order << e;
     for (QPushButton *b : sideButtons)
         order << b;
-    order << okButton << cancelButton;
+    for (QPushButton *b : okCancel)
+        order << b;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
     edits.first()->setFocus();

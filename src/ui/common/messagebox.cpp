@@ -2,10 +2,10 @@
 
 #include "platform/sound.h"
 #include "support/convert.h"
+#include "ui/common/codebuiltdialog.h"
 #include "ui/common/convertmessages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/modal.h"
-#include "ui/dialogs/codebuiltdialog.h"
 
 #include <QLabel>
 #include <QMessageBox>

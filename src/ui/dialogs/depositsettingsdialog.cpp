@@ -9,7 +9,7 @@
 #include "ui/common/messagebox.h"
 #include "ui/common/modal.h"
 #include "ui/common/windowfit.h"
-#include "ui/main/mainwindow.h"
+#include "ui/common/windowhelpers.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,10 +5,10 @@
 #include "support/convert.h"
 #include "ui/common/convertmessages.h"
 #include "ui/common/forms.h"
+#include "ui/common/mainaccess.h"
 #include "ui/common/windowfit.h"
 #include "ui/common/windowhelpers.h"
 #include "ui/dialogs/formulaparts.h"
-#include "ui/main/mainaccess.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -87,6 +87,25 @@ InterestFormulaDialog::InterestFormulaDialog(QWidget *parent) : QDialog(parent) 
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
+    createControls();
+    arrangeControls();
+
+    for (QLineEdit *e : {daysEdit, yearLengthEdit, amountEdit, rateEdit, interestEdit}) {
+        connect(e, &QLineEdit::textChanged, this, [this] { recompute(); });
+        // Enter asks for the result: the fields that cannot be read are reported then.
+        connect(e, &QLineEdit::returnPressed, this, [this] { compute(true); });
+    }
+    for (QLineEdit *e : {endDateEdit, startDateEdit})
+        connect(e, &QLineEdit::textChanged, this, [this] { countDays(); });
+    for (QRadioButton *r : {solveInterestButton, solveRateButton})
+        connect(r, &QRadioButton::clicked, this, [this] { showSolvedFor(); });
+
+    // The dialog takes the size its contents need.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// The controls row by row; the order they are made in is the order of the keyboard focus.
+void InterestFormulaDialog::createControls() {
     // Row 1: end date − start date = days.
     datesLabel = MakeLabel(this, "Label1", QStringLiteral("Разность дат:"));
     endDateEdit = MakeEdit(this, "MaskEdit1", 100);
@@ -130,7 +149,10 @@ InterestFormulaDialog::InterestFormulaDialog(QWidget *parent) : QDialog(parent) 
     sumLabel = MakeLabel(this, "Label9", QString());
     totalLabel = MakeLabel(this, "Label10", QString());
     totalLabel->setStyleSheet(QStringLiteral("color: green;"));
+}
 
+// The three rows laid out: the dates, the formula with its fraction bars, the total with the modes.
+void InterestFormulaDialog::arrangeControls() {
     auto *datesRow = new QHBoxLayout;
     datesRow->setSpacing(6);
     datesRow->addWidget(datesLabel);
@@ -189,19 +211,6 @@ InterestFormulaDialog::InterestFormulaDialog(QWidget *parent) : QDialog(parent) 
     root->addLayout(datesRow);
     root->addLayout(formula);
     root->addLayout(total);
-
-    for (QLineEdit *e : {daysEdit, yearLengthEdit, amountEdit, rateEdit, interestEdit}) {
-        connect(e, &QLineEdit::textChanged, this, [this] { recompute(); });
-        // Enter asks for the result: the fields that cannot be read are reported then.
-        connect(e, &QLineEdit::returnPressed, this, [this] { compute(true); });
-    }
-    for (QLineEdit *e : {endDateEdit, startDateEdit})
-        connect(e, &QLineEdit::textChanged, this, [this] { countDays(); });
-    for (QRadioButton *r : {solveInterestButton, solveRateButton})
-        connect(r, &QRadioButton::clicked, this, [this] { showSolvedFor(); });
-
-    // The dialog takes the size its contents need.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void InterestFormulaDialog::showEvent(QShowEvent *event) {

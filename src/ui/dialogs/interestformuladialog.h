@@ -28,6 +28,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void createControls();
+    void arrangeControls();
+
     QLabel *datesLabel, *minusLabel, *datesEqualsLabel, *dayCountLabel, *daysTimesLabel, *amountTimesLabel,
         *equalsLabel, *solvedRateLabel, *percentLabel, *hundredPercentLabel, *interestLabel, *sumLabel,
         *totalLabel;

@@ -4,9 +4,7 @@
 #include "ui/common/convertmessages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/messagebox.h"
-#include "ui/common/modal.h"
 #include "ui/common/windowhelpers.h"
-#include "ui/main/mainwindow.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -20,7 +18,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -210,22 +207,6 @@ void RegularOperationsDialog::accept() {
     }
     m_lines = RegularOperationLines(*op);
     QDialog::accept();
-}
-
-// ---- the main window's command ----
-
-void MainWindow::addRegularOperations() {
-    RegularOperationsDialog dialog(this);
-    if (ExecModal(&dialog) != QDialog::Accepted || dialog.lines().isEmpty())
-        return;
-    QPlainTextEdit *memo = dialog.toWithdrawals() ? withdrawalsEdit : depositsEdit;
-    const QString text = MergeEntryLines(MemoLines(memo), dialog.lines()).join(u'\n');
-    // One step of the list's own undo history.
-    QTextCursor cursor(memo->document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    cursor.endEditBlock();
 }
 
 } // namespace ui

@@ -6,7 +6,6 @@
 #include "ui/common/messagebox.h"
 #include "ui/common/modal.h"
 #include "ui/common/windowfit.h"
-#include "ui/main/mainwindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -64,7 +63,7 @@ QTableWidget *NewTable(const QStringList &headings) {
 
 } // namespace
 
-StatementCheckDialog::StatementCheckDialog(MainWindow *main, QWidget *parent)
+StatementCheckDialog::StatementCheckDialog(StatementCheckTarget *main, QWidget *parent)
     : QDialog(parent), m_main(main) {
     setObjectName(QStringLiteral("StatementCheckDialog"));
     setWindowTitle(QStringLiteral("Сверка с выпиской банка"));
@@ -101,86 +100,9 @@ void StatementCheckDialog::createControls() {
     tabs = new QTabWidget(this);
     layout->addWidget(tabs, 1);
 
-    // The comparison.
-    {
-        auto *page = new QWidget;
-        auto *v = new QVBoxLayout(page);
-        auto *split = new QSplitter(Qt::Horizontal, page);
-        checkTable = NewTable({QStringLiteral("Дата"), QStringLiteral("Банк"), QStringLiteral("Программа"),
-                               QStringLiteral("Разница")});
-        checkTable->setObjectName(QStringLiteral("checkTable"));
-        checkTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        explanationView = new QPlainTextEdit;
-        explanationView->setReadOnly(true);
-        explanationView->setObjectName(QStringLiteral("explanation"));
-        split->addWidget(checkTable);
-        split->addWidget(explanationView);
-        split->setStretchFactor(0, 3);
-        split->setStretchFactor(1, 2);
-        v->addWidget(split, 1);
-        summaryLabel = new QLabel;
-        summaryLabel->setWordWrap(true);
-        v->addWidget(summaryLabel);
-        tabs->addTab(page, QStringLiteral("Начисления"));
-    }
-    // The statement as read, with the column picker and the rows that could not be read.
-    {
-        auto *page = new QWidget;
-        auto *v = new QVBoxLayout(page);
-        auto *picker = new QHBoxLayout;
-        const QStringList names{QStringLiteral("Дата:"), QStringLiteral("Сумма:"), QStringLiteral("Приход:"),
-                                QStringLiteral("Расход:"), QStringLiteral("Описание:")};
-        for (int i = 0; i < 5; ++i) {
-            auto *label = new QLabel(names.at(i));
-            columnBoxes[size_t(i)] = new QComboBox;
-            // Long headings must not widen the window beyond a small screen.
-            columnBoxes[size_t(i)]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            columnBoxes[size_t(i)]->setMinimumContentsLength(8);
-            label->setBuddy(columnBoxes[size_t(i)]);
-            picker->addWidget(label);
-            picker->addWidget(columnBoxes[size_t(i)], 1);
-            connect(columnBoxes[size_t(i)], &QComboBox::currentIndexChanged, this,
-                    [this] { columnPicked(); });
-        }
-        v->addLayout(picker);
-        previewTable = NewTable({});
-        previewTable->setObjectName(QStringLiteral("preview"));
-        v->addWidget(previewTable, 3);
-        v->addWidget(new QLabel(QStringLiteral("Непрочитанные строки:")));
-        problemsView = new QPlainTextEdit;
-        problemsView->setReadOnly(true);
-        problemsView->setObjectName(QStringLiteral("problems"));
-        v->addWidget(problemsView, 1);
-        tabs->addTab(page, QStringLiteral("Выписка"));
-    }
-    // The rules the bank may use.
-    {
-        auto *page = new QWidget;
-        auto *v = new QVBoxLayout(page);
-        auto *hint =
-            new QLabel(QStringLiteral("Расчет выполнен со всеми сочетаниями правил округления и раздела "
-                                      "процентов в конце года. Сначала идут правила, при которых "
-                                      "совпадают все начисления выписки."));
-        hint->setWordWrap(true);
-        v->addWidget(hint);
-        rulesTable =
-            NewTable({QStringLiteral("Round="), QStringLiteral("Правила"), QStringLiteral("Результат")});
-        rulesTable->setObjectName(QStringLiteral("rules"));
-        rulesTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-        v->addWidget(rulesTable, 1);
-        auto *row = new QHBoxLayout;
-        applyButton = new QPushButton(QStringLiteral("Применить"));
-        applyButton->setToolTip(QStringLiteral("Взять выбранные правила в настройки расчета"));
-        undoApplyButton = new QPushButton(QStringLiteral("Отменить применение"));
-        undoApplyButton->setToolTip(
-            QStringLiteral("Вернуть правила, которые были в настройках до «Применить»"));
-        undoApplyButton->setEnabled(false);
-        row->addStretch(1);
-        row->addWidget(undoApplyButton);
-        row->addWidget(applyButton);
-        v->addLayout(row);
-        tabs->addTab(page, QStringLiteral("Правила банка"));
-    }
+    tabs->addTab(createCheckPage(), QStringLiteral("Начисления"));
+    tabs->addTab(createStatementPage(), QStringLiteral("Выписка"));
+    tabs->addTab(createRulesPage(), QStringLiteral("Правила банка"));
 
     auto *buttons = new QHBoxLayout;
     takeButton = new QPushButton(QStringLiteral("Взять пополнения и снятия из выписки"), this);
@@ -198,6 +120,85 @@ void StatementCheckDialog::createControls() {
     connect(checkTable, &QTableWidget::itemSelectionChanged, this, [this] { showSelectedExplanation(); });
     connect(rulesTable, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
     updateButtons();
+}
+
+// The comparison: the credits side by side and the explanation of the one selected.
+QWidget *StatementCheckDialog::createCheckPage() {
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    auto *split = new QSplitter(Qt::Horizontal, page);
+    checkTable = NewTable({QStringLiteral("Дата"), QStringLiteral("Банк"), QStringLiteral("Программа"),
+                           QStringLiteral("Разница")});
+    checkTable->setObjectName(QStringLiteral("checkTable"));
+    checkTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    explanationView = new QPlainTextEdit;
+    explanationView->setReadOnly(true);
+    explanationView->setObjectName(QStringLiteral("explanation"));
+    split->addWidget(checkTable);
+    split->addWidget(explanationView);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    v->addWidget(split, 1);
+    summaryLabel = new QLabel;
+    summaryLabel->setWordWrap(true);
+    v->addWidget(summaryLabel);
+    return page;
+}
+
+// The statement as read, with the column picker and the rows that could not be read.
+QWidget *StatementCheckDialog::createStatementPage() {
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    auto *picker = new QHBoxLayout;
+    const QStringList names{QStringLiteral("Дата:"), QStringLiteral("Сумма:"), QStringLiteral("Приход:"),
+                            QStringLiteral("Расход:"), QStringLiteral("Описание:")};
+    for (int i = 0; i < 5; ++i) {
+        auto *label = new QLabel(names.at(i));
+        columnBoxes[size_t(i)] = new QComboBox;
+        // Long headings must not widen the window beyond a small screen.
+        columnBoxes[size_t(i)]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        columnBoxes[size_t(i)]->setMinimumContentsLength(8);
+        label->setBuddy(columnBoxes[size_t(i)]);
+        picker->addWidget(label);
+        picker->addWidget(columnBoxes[size_t(i)], 1);
+        connect(columnBoxes[size_t(i)], &QComboBox::currentIndexChanged, this, [this] { columnPicked(); });
+    }
+    v->addLayout(picker);
+    previewTable = NewTable({});
+    previewTable->setObjectName(QStringLiteral("preview"));
+    v->addWidget(previewTable, 3);
+    v->addWidget(new QLabel(QStringLiteral("Непрочитанные строки:")));
+    problemsView = new QPlainTextEdit;
+    problemsView->setReadOnly(true);
+    problemsView->setObjectName(QStringLiteral("problems"));
+    v->addWidget(problemsView, 1);
+    return page;
+}
+
+// The rules the bank may use.
+QWidget *StatementCheckDialog::createRulesPage() {
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    auto *hint = new QLabel(QStringLiteral("Расчет выполнен со всеми сочетаниями правил округления и раздела "
+                                           "процентов в конце года. Сначала идут правила, при которых "
+                                           "совпадают все начисления выписки."));
+    hint->setWordWrap(true);
+    v->addWidget(hint);
+    rulesTable = NewTable({QStringLiteral("Round="), QStringLiteral("Правила"), QStringLiteral("Результат")});
+    rulesTable->setObjectName(QStringLiteral("rules"));
+    rulesTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    v->addWidget(rulesTable, 1);
+    auto *row = new QHBoxLayout;
+    applyButton = new QPushButton(QStringLiteral("Применить"));
+    applyButton->setToolTip(QStringLiteral("Взять выбранные правила в настройки расчета"));
+    undoApplyButton = new QPushButton(QStringLiteral("Отменить применение"));
+    undoApplyButton->setToolTip(QStringLiteral("Вернуть правила, которые были в настройках до «Применить»"));
+    undoApplyButton->setEnabled(false);
+    row->addStretch(1);
+    row->addWidget(undoApplyButton);
+    row->addWidget(applyButton);
+    v->addLayout(row);
+    return page;
 }
 
 bool StatementCheckDialog::openStatement() {

@@ -1,6 +1,7 @@
 // "Сверка с выпиской банка": a bank statement checked against the calculation of the main window.
 #pragma once
 
+#include "deposit/calculation.h"
 #include "deposit/plan.h"
 #include "deposit/report.h"
 #include "deposit/statement.h"
@@ -9,6 +10,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -22,12 +24,21 @@ class QTableWidget;
 
 namespace ui {
 
-class MainWindow;
+// The calculation the dialog checks, and where the rules and operations it takes go: the main window.
+class StatementCheckTarget {
+public:
+    virtual ~StatementCheckTarget() = default;
+    virtual deposit::Calculation calculation() const = 0;
+    // Puts the rounding and year-end rules ("Round=" flags) into the calculation's settings.
+    virtual void applyOptionFlags(const QString &flags) = 0;
+    // Replaces the "Приход" and "Расход" lists.
+    virtual void replaceEntryLists(const QStringList &deposits, const QStringList &withdrawals) = 0;
+};
 
 class StatementCheckDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit StatementCheckDialog(MainWindow *main, QWidget *parent = nullptr);
+    explicit StatementCheckDialog(StatementCheckTarget *main, QWidget *parent = nullptr);
 
     // Asks for the statement file and reads it; false when cancelled or unreadable (said).
     bool openStatement();
@@ -68,6 +79,9 @@ protected:
 
 private:
     void createControls();
+    QWidget *createCheckPage();
+    QWidget *createStatementPage();
+    QWidget *createRulesPage();
     void readStatement(const deposit::StatementColumns *columns);
     void fillPreview();
     void fillCheck();
@@ -76,7 +90,7 @@ private:
     void columnPicked();
     void updateButtons();
 
-    MainWindow *m_main;
+    StatementCheckTarget *m_main;
     QString m_fileName;
     QByteArray m_bytes;
     deposit::Statement m_statement;

@@ -62,6 +62,62 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     ApplyBox->setObjectName(QStringLiteral("ApplyBox"));
     ApplyBox->setChecked(settings.apply);
 
+    QGridLayout *form = createSettingFields(settings);
+
+    auto *rule = new QLabel(
+        AmountsKeptWhole(QStringLiteral("Налогом облагаются проценты за год сверх "
+                                        "1 000 000 ₽ × наибольшая ключевая ставка "
+                                        "на 1-е число месяцев года: 13 %, а сверх "
+                                        "порога — 15 % (порог 5 000 000 ₽ до 2024 "
+                                        "года и 2 400 000 ₽ с 2025 года, его делят "
+                                        "с процентами другие доходы). Проценты за "
+                                        "2021 и 2022 годы и за годы до %1 налогом "
+                                        "не облагаются. Год после последнего "
+                                        "решения берет последнюю ставку.")
+                             .arg(deposit::TaxSettings::FirstTaxedYear)),
+        this);
+    rule->setWordWrap(true);
+
+    createRatesTable(settings);
+
+    AddButton = new QPushButton(QStringLiteral("&Добавить строку"), this);
+    AddButton->setObjectName(QStringLiteral("AddButton"));
+    RemoveButton = new QPushButton(QStringLiteral("У&далить строку"), this);
+    RemoveButton->setObjectName(QStringLiteral("RemoveButton"));
+    connect(AddButton, &QPushButton::clicked, this, [this] { addLine(); });
+    connect(RemoveButton, &QPushButton::clicked, this, [this] { removeSelectedLines(); });
+    connect(RatesTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { updateEnabled(); });
+
+    QDialogButtonBox *buttons = NewOkCancelButtons(this);
+
+    auto *tableButtons = new QVBoxLayout;
+    tableButtons->addWidget(AddButton);
+    tableButtons->addWidget(RemoveButton);
+    tableButtons->addStretch(1);
+    auto *tableRow = new QHBoxLayout;
+    tableRow->addWidget(RatesTable, 1);
+    tableRow->addLayout(tableButtons);
+
+    auto *group = new QGroupBox(QStringLiteral("Ключевая ставка Банка России"), this);
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(rule);
+    groupLayout->addLayout(tableRow);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ApplyBox);
+    layout->addLayout(form);
+    layout->addWidget(group, 1);
+    layout->addWidget(buttons);
+
+    connect(ApplyBox, &QCheckBox::toggled, this, [this] { updateEnabled(); });
+    updateEnabled();
+    const int wide = fontMetrics().horizontalAdvance(QString(84, u'м'));
+    resize(std::max(sizeHint().width(), wide), std::max(sizeHint().height(), wide * 3 / 4));
+}
+
+// The rate, the other income and the insurance limit with their labels, in a grid.
+QGridLayout *TaxSettingsDialog::createSettingFields(const deposit::TaxSettings &settings) {
     auto *rateLabel = new QLabel(QStringLiteral("&Ставка налога:"), this);
     RateBox = new QComboBox(this);
     RateBox->setObjectName(QStringLiteral("RateBox"));
@@ -93,20 +149,20 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     insuranceLabel->setBuddy(InsuranceEdit);
     rateLabel->setBuddy(RateBox);
 
-    auto *rule = new QLabel(
-        AmountsKeptWhole(QStringLiteral("Налогом облагаются проценты за год сверх "
-                                        "1 000 000 ₽ × наибольшая ключевая ставка "
-                                        "на 1-е число месяцев года: 13 %, а сверх "
-                                        "порога — 15 % (порог 5 000 000 ₽ до 2024 "
-                                        "года и 2 400 000 ₽ с 2025 года, его делят "
-                                        "с процентами другие доходы). Проценты за "
-                                        "2021 и 2022 годы и за годы до %1 налогом "
-                                        "не облагаются. Год после последнего "
-                                        "решения берет последнюю ставку.")
-                             .arg(deposit::TaxSettings::FirstTaxedYear)),
-        this);
-    rule->setWordWrap(true);
+    auto *form = new QGridLayout;
+    form->addWidget(rateLabel, 0, 0);
+    form->addWidget(RateBox, 0, 1);
+    form->addWidget(otherLabel, 1, 0);
+    form->addWidget(OtherIncomeEdit, 1, 1);
+    form->addWidget(insuranceLabel, 2, 0);
+    form->addWidget(InsuranceEdit, 2, 1);
+    form->setColumnStretch(1, 1);
 
+    return form;
+}
+
+// The key rates of the settings: the shipped decisions (their rate editable) and the user's own lines.
+void TaxSettingsDialog::createRatesTable(const deposit::TaxSettings &settings) {
     RatesTable = new QTableWidget(0, 3, this);
     RatesTable->setObjectName(QStringLiteral("RatesTable"));
     RatesTable->setHorizontalHeaderLabels(
@@ -142,50 +198,6 @@ TaxSettingsDialog::TaxSettingsDialog(const deposit::TaxSettings &settings, QWidg
     RatesTable->setMinimumHeight(RatesTable->verticalHeader()->defaultSectionSize() * 9);
     if (RatesTable->rowCount() > 0)
         RatesTable->scrollToBottom();
-
-    AddButton = new QPushButton(QStringLiteral("&Добавить строку"), this);
-    AddButton->setObjectName(QStringLiteral("AddButton"));
-    RemoveButton = new QPushButton(QStringLiteral("У&далить строку"), this);
-    RemoveButton->setObjectName(QStringLiteral("RemoveButton"));
-    connect(AddButton, &QPushButton::clicked, this, [this] { addLine(); });
-    connect(RemoveButton, &QPushButton::clicked, this, [this] { removeSelectedLines(); });
-    connect(RatesTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { updateEnabled(); });
-
-    QDialogButtonBox *buttons = NewOkCancelButtons(this);
-
-    auto *form = new QGridLayout;
-    form->addWidget(rateLabel, 0, 0);
-    form->addWidget(RateBox, 0, 1);
-    form->addWidget(otherLabel, 1, 0);
-    form->addWidget(OtherIncomeEdit, 1, 1);
-    form->addWidget(insuranceLabel, 2, 0);
-    form->addWidget(InsuranceEdit, 2, 1);
-    form->setColumnStretch(1, 1);
-
-    auto *tableButtons = new QVBoxLayout;
-    tableButtons->addWidget(AddButton);
-    tableButtons->addWidget(RemoveButton);
-    tableButtons->addStretch(1);
-    auto *tableRow = new QHBoxLayout;
-    tableRow->addWidget(RatesTable, 1);
-    tableRow->addLayout(tableButtons);
-
-    auto *group = new QGroupBox(QStringLiteral("Ключевая ставка Банка России"), this);
-    auto *groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(rule);
-    groupLayout->addLayout(tableRow);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ApplyBox);
-    layout->addLayout(form);
-    layout->addWidget(group, 1);
-    layout->addWidget(buttons);
-
-    connect(ApplyBox, &QCheckBox::toggled, this, [this] { updateEnabled(); });
-    updateEnabled();
-    const int wide = fontMetrics().horizontalAdvance(QString(84, u'м'));
-    resize(std::max(sizeHint().width(), wide), std::max(sizeHint().height(), wide * 3 / 4));
 }
 
 bool TaxSettingsDialog::isShippedRow(int row) const {

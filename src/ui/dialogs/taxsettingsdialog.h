@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -45,6 +46,8 @@ public:
     QPushButton *RemoveButton = nullptr;
 
 private:
+    QGridLayout *createSettingFields(const deposit::TaxSettings &settings);
+    void createRatesTable(const deposit::TaxSettings &settings);
     void updateEnabled();
     bool isShippedRow(int row) const;
     deposit::TaxSettings m_settings;

@@ -1,7 +1,7 @@
 // The About box of the program and of its notepad, the photo window and the author page.
 #pragma once
 
-#include "ui/dialogs/codebuiltdialog.h"
+#include "ui/common/codebuiltdialog.h"
 
 #include <QPixmap>
 #include <QString>

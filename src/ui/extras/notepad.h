@@ -4,7 +4,7 @@
 
 #include "ui/common/settingkeys.h"
 
-#include "ui/dialogs/codebuiltdialog.h"
+#include "ui/common/codebuiltdialog.h"
 
 #include <QStringList>
 

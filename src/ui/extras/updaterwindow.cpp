@@ -5,10 +5,10 @@
 #include "support/convert.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
+#include "ui/common/codebuiltdialog.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/modal.h"
 #include "ui/common/programsettings.h"
-#include "ui/dialogs/codebuiltdialog.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -189,41 +189,41 @@ void StartUpdater() {
                   QStringLiteral("Программу обновлений \"%1\" не удалось запустить.").arg(name));
 }
 
-} // namespace
+// The updater window's controls, made from the top down; y is where the next row goes.
+struct UpdaterForm {
+    CodeBuiltDialog *f = nullptr;
+    QFont bold12;
+    QFont regular12;
+    QString updater;         // the updater's file name
+    bool selfUpdate = false; // the program may download its updater (not a packaged one)
+    int y = 0;
+    QCheckBox *check = nullptr;
+    QLabel *status = nullptr;
+    QLineEdit *edit1 = nullptr; // the updater's address
+    QPushButton *auto1 = nullptr;
+    QPushButton *download = nullptr;
+    QPushButton *run = nullptr;
+    QLineEdit *edit2 = nullptr; // the program's address
+    QPushButton *auto2 = nullptr;
+    QPushButton *save = nullptr;
+    std::shared_ptr<DownloadUi> downloadUi;
+};
 
-bool ShowUpdaterPresence(QLabel *label) {
-    const bool present = QFileInfo(support::UpdaterExePath()).isFile();
-    if (label) {
-        if (present) {
-            label->setText(QStringLiteral("Программа обновлений уже загружена!"));
-            SetTextColor(label, QColor(0x00, 0x00, 0xFF));
-        } else {
-            label->setText(QStringLiteral("НЕТ программы обновления! Пожалуйста, загрузите..."));
-            SetTextColor(label, QColor(0xFF, 0x00, 0xFF));
-        }
-    }
-    return present;
-}
+// "Обновлять программу...", what the updater is, whether it is present and why downloads may not
+// be offered.
+void AddUpdaterHeading(UpdaterForm &form, ProgramSettings &settings) {
+    CodeBuiltDialog *f = form.f;
+    int &y = form.y;
+    const QFont &bold12 = form.bold12;
+    const QString &updater = form.updater;
 
-void ShowUpdaterWindow(ProgramSettings &settings, const QString &programPage) {
-    auto form = std::make_unique<CodeBuiltDialog>();
-    CodeBuiltDialog *f = form.get();
-    f->setObjectName(QStringLiteral("UpdaterWindow"));
-    f->setWindowTitle(QStringLiteral("Обновление программ"));
-
-    QFont bold12 = f->font();
-    bold12.setPointSize(12);
-    bold12.setBold(true);
-    QFont regular12 = f->font();
-    regular12.setPointSize(12);
-    const QString updater = support::UpdaterFileName();
-
-    auto *check = new QCheckBox(QStringLiteral("Обновлять программу и ее элементы (файлы)"), f);
+    QCheckBox *check = form.check =
+        new QCheckBox(QStringLiteral("Обновлять программу и ее элементы (файлы)"), f);
     check->setObjectName(QStringLiteral("CheckBox"));
     check->setFont(bold12);
     check->setChecked(settings.checkForUpdates());
     check->setGeometry(8, 8, qMax(450, check->sizeHint().width()), qMax(17, check->sizeHint().height()));
-    int y = check->y() + check->height() + 8;
+    y = check->y() + check->height() + 8;
 
     QLabel *intro = WrappedLabel(
         f,
@@ -237,7 +237,7 @@ void ShowUpdaterWindow(ProgramSettings &settings, const QString &programPage) {
             .arg(support::AppTitle(), updater));
     y = intro->y() + intro->height() + 8;
 
-    auto *status = new QLabel(f);
+    QLabel *status = form.status = new QLabel(f);
     status->setObjectName(QStringLiteral("Label1"));
     status->setTextFormat(Qt::PlainText);
     status->setFont(bold12);
@@ -246,7 +246,7 @@ void ShowUpdaterWindow(ProgramSettings &settings, const QString &programPage) {
     // Why downloads are not offered: an installed program is updated by the package manager (the
     // request to download the updater would only mislead); a build without the signing key cannot
     // check what it would download.
-    const bool selfUpdate = support::SelfUpdateAllowed();
+    const bool selfUpdate = form.selfUpdate = support::SelfUpdateAllowed();
     if (selfUpdate)
         y = status->y() + status->height() + 8;
     else
@@ -263,34 +263,48 @@ void ShowUpdaterWindow(ProgramSettings &settings, const QString &programPage) {
         notice->setObjectName(QStringLiteral("UpdateNotice"));
         y = notice->y() + notice->height() + 8;
     }
+}
+
+// The updater's address with "<- Авто", and the buttons that download and start it.
+void AddUpdaterRow(UpdaterForm &form) {
+    CodeBuiltDialog *f = form.f;
+    int &y = form.y;
+    const QFont &bold12 = form.bold12;
+    const QFont &regular12 = form.regular12;
+    const QString &updater = form.updater;
 
     QLabel *updaterPrompt = WrappedLabel(
         f, QStringLiteral("Введите Интернет-адрес программы обновлений \"%1\" (указать папку):").arg(updater),
         bold12, QColor(0xFF, 0x00, 0x00), y);
     y = updaterPrompt->y() + updaterPrompt->height() + 4;
 
-    auto *edit1 = new QLineEdit(f);
+    QLineEdit *edit1 = form.edit1 = new QLineEdit(f);
     edit1->setObjectName(QStringLiteral("Edit1"));
     const QString line0 = support::ListLine(support::UpdaterList(), 0);
     edit1->setText(line0.isEmpty() ? support::UpdaterBaseUrl() : line0);
-    QPushButton *auto1 = Button(f, QStringLiteral("<- Авто"), 75);
+    QPushButton *auto1 = form.auto1 = Button(f, QStringLiteral("<- Авто"), 75);
     auto1->setObjectName(QStringLiteral("Auto1"));
     QObject::connect(auto1, &QPushButton::clicked, f, [edit1] { edit1->setText(support::UpdaterBaseUrl()); });
     y = AddressRow(edit1, auto1, regular12, y);
 
-    QPushButton *download = Button(f, QStringLiteral("Загрузить \"%1\"").arg(updater), 170);
+    QPushButton *download = form.download = Button(f, QStringLiteral("Загрузить \"%1\"").arg(updater), 170);
     download->setObjectName(QStringLiteral("DownloadButton"));
     download->move(8, y);
-    QPushButton *run = Button(f, QStringLiteral("Запустить \"%1\"").arg(updater), 170);
+    QPushButton *run = form.run = Button(f, QStringLiteral("Запустить \"%1\"").arg(updater), 170);
     run->setObjectName(QStringLiteral("RunButton"));
     run->move(qMax(185, download->x() + download->width() + 7), y);
     QObject::connect(run, &QPushButton::clicked, f, [] { StartUpdater(); });
     y = qMax(download->y() + download->height(), run->y() + run->height()) + 4;
+}
 
-    // The download's progress and its cancel button, shown while it runs.
-    auto ui = std::make_shared<DownloadUi>();
-    ui->status = status;
-    ui->folder = edit1;
+// The download's progress and its cancel button, shown while it runs.
+void AddDownloadProgress(UpdaterForm &form) {
+    CodeBuiltDialog *f = form.f;
+    int &y = form.y;
+
+    auto ui = form.downloadUi = std::make_shared<DownloadUi>();
+    ui->status = form.status;
+    ui->folder = form.edit1;
     ui->download = new platform::UpdaterDownload(f);
     QPushButton *cancel = Button(f, QStringLiteral("Отменить загрузку"), 150);
     cancel->setObjectName(QStringLiteral("CancelButton"));
@@ -312,7 +326,7 @@ void ShowUpdaterWindow(ProgramSettings &settings, const QString &programPage) {
                      });
     QObject::connect(ui->download, &platform::UpdaterDownload::finished, f,
                      [ui](platform::UpdaterDownload::Result result) { DownloadFinished(ui, result); });
-    QObject::connect(download, &QPushButton::clicked, f, [ui] { DownloadUpdater(ui); });
+    QObject::connect(form.download, &QPushButton::clicked, f, [ui] { DownloadUpdater(ui); });
     // Closing the window ends a running download; the old updater is put back.
     QObject::connect(f, &QDialog::finished, f, [ui] {
         if (ui->download->running()) {
@@ -321,6 +335,14 @@ void ShowUpdaterWindow(ProgramSettings &settings, const QString &programPage) {
             ui->restoreOld();
         }
     });
+}
+
+// The address of the program to update, with "<- Авто".
+void AddProgramRow(UpdaterForm &form, const QString &programPage) {
+    CodeBuiltDialog *f = form.f;
+    int &y = form.y;
+    const QFont &bold12 = form.bold12;
+    const QFont &regular12 = form.regular12;
 
     QLabel *programPrompt = WrappedLabel(
         f,
@@ -330,57 +352,102 @@ void ShowUpdaterWindow(ProgramSettings &settings, const QString &programPage) {
         bold12, QColor(0xFF, 0x00, 0x00), y);
     y = programPrompt->y() + programPrompt->height() + 4;
 
-    auto *edit2 = new QLineEdit(f);
+    QLineEdit *edit2 = form.edit2 = new QLineEdit(f);
     edit2->setObjectName(QStringLiteral("Edit2"));
     edit2->setText(support::ListLine(support::UpdaterList(), 2));
-    QPushButton *auto2 = Button(f, QStringLiteral("<- Авто"), 75);
+    QPushButton *auto2 = form.auto2 = Button(f, QStringLiteral("<- Авто"), 75);
     auto2->setObjectName(QStringLiteral("Auto2"));
     QObject::connect(auto2, &QPushButton::clicked, f, [edit2, programPage] {
         edit2->setText(programPage.isEmpty() ? support::ListLine(support::UpdaterList(), 2) : programPage);
     });
     y = AddressRow(edit2, auto2, regular12, y);
+}
 
-    QPushButton *save = Button(f, QStringLiteral("Сохранить и закрыть это окно"), 170);
+// "Сохранить и закрыть это окно": the setting and both addresses saved, the window closed.
+void AddSaveButton(UpdaterForm &form, ProgramSettings &settings) {
+    CodeBuiltDialog *f = form.f;
+    int &y = form.y;
+
+    QPushButton *save = form.save = Button(f, QStringLiteral("Сохранить и закрыть это окно"), 170);
     save->setObjectName(QStringLiteral("SaveButton"));
     save->setDefault(true);
     save->move(kClientWidth - save->width() - 8, y);
-    ui->idleOnly = {download, run, save, auto1, edit1};
-    ui->setRunning(false);
-    if (!selfUpdate) {
-        download->setEnabled(false);
-        run->setEnabled(false);
-        check->setEnabled(false);
-        ui->idleOnly.clear();
+    DownloadUi &ui = *form.downloadUi;
+    ui.idleOnly = {form.download, form.run, save, form.auto1, form.edit1};
+    ui.setRunning(false);
+    if (!form.selfUpdate) {
+        form.download->setEnabled(false);
+        form.run->setEnabled(false);
+        form.check->setEnabled(false);
+        ui.idleOnly.clear();
     }
-    QObject::connect(save, &QPushButton::clicked, f, [f, check, edit1, edit2, &settings] {
-        const bool settingsSaved = settings.setCheckForUpdates(check->isChecked());
-        QStringList &list = support::UpdaterList();
-        support::SetListLine(list, 0, edit1->text());
-        support::SetListLine(list, 2, edit2->text());
-        const bool listSaved = support::SaveListFile(list, support::UpdaterListFile());
-        if (!settingsSaved || !listSaved) {
-            // The window stays open: the user can try again or close it.
-            ShowError(QStringLiteral("Ошибка сохранения!"),
-                      QStringLiteral("Не удалось сохранить файл \"%1\".")
-                          .arg(QDir::toNativeSeparators(!settingsSaved ? settings.fileName()
-                                                                       : support::UpdaterListFile())));
-            return;
-        }
-        f->accept();
-    });
-
-    // The address of this program comes first in the tab order.
-    QWidget::setTabOrder(edit2, auto2);
-    QWidget::setTabOrder(auto2, save);
-    QWidget::setTabOrder(save, check);
-    QWidget::setTabOrder(check, edit1);
-    QWidget::setTabOrder(edit1, auto1);
-    QWidget::setTabOrder(auto1, download);
-    QWidget::setTabOrder(download, run);
-    edit2->setFocus();
-
-    f->SetClientSize(kClientWidth, save->y() + save->height() + 8);
-    ExecModal(f);
+    QObject::connect(
+        save, &QPushButton::clicked, f,
+        [f, check = form.check, edit1 = form.edit1, edit2 = form.edit2, &settings] {
+            const bool settingsSaved = settings.setCheckForUpdates(check->isChecked());
+            QStringList &list = support::UpdaterList();
+            support::SetListLine(list, 0, edit1->text());
+            support::SetListLine(list, 2, edit2->text());
+            const bool listSaved = support::SaveListFile(list, support::UpdaterListFile());
+            if (!settingsSaved || !listSaved) {
+                // The window stays open: the user can try again or close it.
+                ShowError(QStringLiteral("Ошибка сохранения!"),
+                          QStringLiteral("Не удалось сохранить файл \"%1\".")
+                              .arg(QDir::toNativeSeparators(!settingsSaved ? settings.fileName()
+                                                                           : support::UpdaterListFile())));
+                return;
+            }
+            f->accept();
+        });
 }
 
+} // namespace
+
+bool ShowUpdaterPresence(QLabel *label) {
+    const bool present = QFileInfo(support::UpdaterExePath()).isFile();
+    if (label) {
+        if (present) {
+            label->setText(QStringLiteral("Программа обновлений уже загружена!"));
+            SetTextColor(label, QColor(0x00, 0x00, 0xFF));
+        } else {
+            label->setText(QStringLiteral("НЕТ программы обновления! Пожалуйста, загрузите..."));
+            SetTextColor(label, QColor(0xFF, 0x00, 0xFF));
+        }
+    }
+    return present;
+}
+
+void ShowUpdaterWindow(ProgramSettings &settings, const QString &programPage) {
+    auto window = std::make_unique<CodeBuiltDialog>();
+    CodeBuiltDialog *f = window.get();
+    f->setObjectName(QStringLiteral("UpdaterWindow"));
+    f->setWindowTitle(QStringLiteral("Обновление программ"));
+
+    UpdaterForm form;
+    form.f = f;
+    form.bold12 = f->font();
+    form.bold12.setPointSize(12);
+    form.bold12.setBold(true);
+    form.regular12 = f->font();
+    form.regular12.setPointSize(12);
+    form.updater = support::UpdaterFileName();
+    AddUpdaterHeading(form, settings);
+    AddUpdaterRow(form);
+    AddDownloadProgress(form);
+    AddProgramRow(form, programPage);
+    AddSaveButton(form, settings);
+
+    // The address of this program comes first in the tab order.
+    QWidget::setTabOrder(form.edit2, form.auto2);
+    QWidget::setTabOrder(form.auto2, form.save);
+    QWidget::setTabOrder(form.save, form.check);
+    QWidget::setTabOrder(form.check, form.edit1);
+    QWidget::setTabOrder(form.edit1, form.auto1);
+    QWidget::setTabOrder(form.auto1, form.download);
+    QWidget::setTabOrder(form.download, form.run);
+    form.edit2->setFocus();
+
+    f->SetClientSize(kClientWidth, form.save->y() + form.save->height() + 8);
+    ExecModal(f);
+}
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "support/convert.h"
 #include "ui/common/convertmessages.h"
 #include "ui/common/forms.h"
+#include "ui/common/mainaccess.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/windowfit.h"
 #include "ui/common/windowhelpers.h"
@@ -11,7 +12,6 @@
 #include "ui/loan/loanextrasmodel.h"
 #include "ui/loan/loanschedulemodel.h"
 #include "ui/loan/loansummary.h"
-#include "ui/main/mainaccess.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The loan window's schedule as a file and on paper: the loan report of the last computation as
 // CSV rows, and its report page printed or written as PDF.
 #include "calculators/loanreport.h"
+#include "ui/common/mainaccess.h"
 #include "ui/common/reportexport.h"
 #include "ui/loan/loanreport.h"
 #include "ui/loan/loanwindow.h"
-#include "ui/main/mainaccess.h"
 
 namespace ui {
 

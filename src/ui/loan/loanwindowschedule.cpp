@@ -5,13 +5,13 @@
 #include "support/convert.h"
 #include "ui/common/convertmessages.h"
 #include "ui/common/forms.h"
+#include "ui/common/mainaccess.h"
 #include "ui/common/messagebox.h"
 #include "ui/loan/loanchart.h"
 #include "ui/loan/loanextrasmodel.h"
 #include "ui/loan/loanschedulemodel.h"
 #include "ui/loan/loansummary.h"
 #include "ui/loan/loanwindow.h"
-#include "ui/main/mainaccess.h"
 
 #include <QCheckBox>
 #include <QComboBox>

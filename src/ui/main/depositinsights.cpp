@@ -4,13 +4,13 @@
 
 #include "support/convert.h"
 #include "support/textlist.h"
+#include "ui/common/mainaccess.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/modal.h"
 #include "ui/common/programsettings.h"
 #include "ui/common/windowhelpers.h"
 #include "ui/dialogs/taxsettingsdialog.h"
 #include "ui/main/depositreport.h"
-#include "ui/main/mainaccess.h"
 #include "ui/main/recordmodel.h"
 #include "ui/main/yearlysummarymodel.h"
 

@@ -134,6 +134,28 @@ void MainWindow::setDialogs(DepositSettingsDialog *settings, QDialog *formula, Q
 }
 
 void MainWindow::createControls() {
+    createEntryControls();
+    createStatusLine();
+
+    arrangeLabelRows();
+
+    setTabOrder(depositsEdit, withdrawalsEdit);
+    setTabOrder(withdrawalsEdit, intervalEdit);
+    setTabOrder(intervalEdit, yearsEdit);
+    setTabOrder(yearsEdit, rateEdit);
+    setTabOrder(rateEdit, settingsButton);
+    setTabOrder(settingsButton, computeButton);
+    setTabOrder(computeButton, recordList);
+    setTabOrder(recordList, explanationView);
+
+    m_client->installEventFilter(this);
+
+    connectControls();
+}
+
+// The lists, the three fields and the buttons, the record list with the tabs beside it and the
+// explanation.
+void MainWindow::createEntryControls() {
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("Client"));
     // The designed size is the default and, where the screen allows, the least size; the lists,
@@ -181,7 +203,10 @@ void MainWindow::createControls() {
     // The explanation is read, selected and copied, never edited.
     explanationView->setReadOnly(true);
     explanationView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
 
+// The status bar: the four panels, the hints and the interest setting.
+void MainWindow::createStatusLine() {
     statusLine = new QStatusBar(m_client);
     statusLine->setObjectName(QStringLiteral("StatusBar1"));
     statusLine->setSizeGripEnabled(false);
@@ -254,20 +279,10 @@ void MainWindow::createControls() {
     statusLine->setGeometry(0, kClientHeight - 19, kClientWidth, 19);
     if (statusLine->height() > 19) // a taller status bar keeps its bottom at the window's edge
         statusLine->move(0, kClientHeight - statusLine->height());
+}
 
-    arrangeLabelRows();
-
-    setTabOrder(depositsEdit, withdrawalsEdit);
-    setTabOrder(withdrawalsEdit, intervalEdit);
-    setTabOrder(intervalEdit, yearsEdit);
-    setTabOrder(yearsEdit, rateEdit);
-    setTabOrder(rateEdit, settingsButton);
-    setTabOrder(settingsButton, computeButton);
-    setTabOrder(computeButton, recordList);
-    setTabOrder(recordList, explanationView);
-
-    m_client->installEventFilter(this);
-
+// What the controls do when edited, clicked or given a dropped file.
+void MainWindow::connectControls() {
     for (QPlainTextEdit *list : {depositsEdit, withdrawalsEdit})
         connect(list, &QPlainTextEdit::textChanged, this, [this] { contentsEdited(); });
     for (QLineEdit *edit : {intervalEdit, yearsEdit, rateEdit})

@@ -5,8 +5,9 @@
 #include "deposit/entrylines.h"
 #include "deposit/report.h"
 #include "deposit/validation.h"
+#include "ui/common/mainaccess.h"
 #include "ui/common/windowhelpers.h"
-#include "ui/main/mainaccess.h"
+#include "ui/dialogs/statementcheckdialog.h"
 #include "ui/main/recordmodel.h"
 
 #include <QMainWindow>
@@ -32,7 +33,7 @@ class DepositInsights;
 class DepositSettingsDialog;
 class ProgramSettings;
 
-class MainWindow : public QMainWindow, public MainWindowAccess {
+class MainWindow : public QMainWindow, public MainWindowAccess, public StatementCheckTarget {
     Q_OBJECT
 public:
     // arguments: the program's command-line arguments without the program itself; settings: the
@@ -56,7 +57,8 @@ public:
 
     // The calculation file shown.
     QString calculationFileName;
-    // The calculation shown (MainWindowAccess), and putting another one into the window as if typed.
+    // The calculation shown (MainWindowAccess, StatementCheckTarget), and putting another one into
+    // the window as if typed.
     deposit::Calculation calculation() const override;
     void setCalculation(const deposit::Calculation &calculation);
 
@@ -81,8 +83,8 @@ public:
     // "Сверка с выпиской банка..." (mainwindow_statement.cpp): the statement check, the rules it
     // takes into the settings and the operations it takes into the lists.
     void checkStatement();
-    void applyOptionFlags(const QString &flags);
-    void replaceEntryLists(const QStringList &deposits, const QStringList &withdrawals);
+    void applyOptionFlags(const QString &flags) override;
+    void replaceEntryLists(const QStringList &deposits, const QStringList &withdrawals) override;
     void updateCaption();
     void rememberLastFile();
     void showCalculationResult(deposit::CalculationResult result);
@@ -166,6 +168,9 @@ private:
     DepositInsights *insights = nullptr;
 
     void createControls();
+    void createEntryControls();
+    void createStatusLine();
+    void connectControls();
     // The entry lists being put into their boxes are there now (see MemoLineCache).
     void settleEntryLists();
     void createMenu();

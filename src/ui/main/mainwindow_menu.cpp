@@ -1,6 +1,9 @@
-// The main window's menu bar: "Файл", "Расчеты" and "Справка", their shortcuts and F10.
+// The main window's menu bar: "Файл", "Расчеты" and "Справка", their shortcuts and F10; and the
+// command "Регулярные пополнения и снятия...", which puts the dialog's lines into a list.
 #include "ui/main/mainwindow.h"
 
+#include "ui/common/modal.h"
+#include "ui/dialogs/regularoperationsdialog.h"
 #include "ui/extras/helpwindow.h"
 #include "ui/main/depositinsights.h"
 
@@ -8,6 +11,8 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace ui {
 
@@ -87,6 +92,20 @@ void MainWindow::createMenu() {
         }
     });
     addAction(openMenu);
+}
+
+void MainWindow::addRegularOperations() {
+    RegularOperationsDialog dialog(this);
+    if (ExecModal(&dialog) != QDialog::Accepted || dialog.lines().isEmpty())
+        return;
+    QPlainTextEdit *memo = dialog.toWithdrawals() ? withdrawalsEdit : depositsEdit;
+    const QString text = MergeEntryLines(MemoLines(memo), dialog.lines()).join(u'\n');
+    // One step of the list's own undo history.
+    QTextCursor cursor(memo->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
 }
 
 } // namespace ui

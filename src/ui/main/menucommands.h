@@ -1,5 +1,5 @@
 // Pieces of the main menu's commands and of the settings dialog's help button that tests and
-// other windows use on their own (the commands themselves are declared in ui/forms.h).
+// other windows use on their own (the commands themselves are declared in ui/common/forms.h).
 #pragma once
 
 #include <QDateTime>

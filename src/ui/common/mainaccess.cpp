@@ -1,5 +1,5 @@
 // The one main window that the other windows read from and write to.
-#include "ui/main/mainaccess.h"
+#include "ui/common/mainaccess.h"
 
 namespace ui {
 

@@ -1,18 +1,18 @@
 // The main menu's commands that hand over to the support windows, the settings dialog's help
 // button and the installation of the key-sequence watcher.
-#include "ui/common/menucommands.h"
+#include "ui/main/menucommands.h"
 
 #include "buildinfo.h"
 #include "platform/process.h"
 #include "support/textlist.h"
 #include "ui/common/filesafety.h"
 #include "ui/common/forms.h"
+#include "ui/common/mainaccess.h"
 #include "ui/common/messagebox.h"
 #include "ui/extras/aboutdialog.h"
 #include "ui/extras/authorkeywatcher.h"
 #include "ui/extras/notepad.h"
 #include "ui/extras/updaterwindow.h"
-#include "ui/main/mainaccess.h"
 
 #include <QAbstractButton>
 #include <QApplication>

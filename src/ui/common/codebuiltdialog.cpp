@@ -1,4 +1,4 @@
-#include "ui/dialogs/codebuiltdialog.h"
+#include "ui/common/codebuiltdialog.h"
 
 #include <QKeyEvent>
 

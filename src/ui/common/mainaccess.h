@@ -1,4 +1,5 @@
-// What the other windows read from and write to the main window (MainWindow).
+// What the other windows read from and write to the main window: MainWindow implements it, the
+// dialogs and the loan window reach it through ActiveMainWindow() without knowing the window.
 #pragma once
 
 #include "deposit/calculation.h"
