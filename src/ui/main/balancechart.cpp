@@ -47,13 +47,11 @@ QColor Greyed(const QColor &c) {
     return QColor(light, light, light);
 }
 
-// "1234567,5" -> "1 234 567,5" (no-break spaces between the groups of the whole part).
-QString Grouped(const QString &number) {
-    return GroupedDigits(number);
-}
+// No-break spaces between the groups of the whole part: "1 234 567,50".
+constexpr support::NumberFormat kRoubles{.group = support::kNoBreakSpace};
 
 QString RoublesText(double value) {
-    return Grouped(support::MoneyText(value));
+    return support::MoneyText(value, kRoubles);
 }
 
 const char16_t *KindText(deposit::RecordKind kind) {
@@ -402,9 +400,11 @@ void BalanceChart::relabelValues() {
         if (at < lo)
             continue;
         // Whole roubles while they fit a 64-bit number; the exponent form beyond.
-        const QString label = std::fabs(at) >= 1e15 ? support::FormattedNumber(at)
-                              : whole               ? Grouped(QString::number(qint64(std::llround(at))))
-                                                    : RoublesText(at);
+        const QString label =
+            std::fabs(at) >= 1e15 ? support::FormattedNumber(at)
+            : whole
+                ? support::FormatRoubles(std::llround(at), {.decimals = 0, .group = support::kNoBreakSpace})
+                : RoublesText(at);
         m_axisY->append(label + QStringLiteral("\u00A0₽"), at);
     }
     m_relabelling = false;
