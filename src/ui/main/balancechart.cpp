@@ -54,20 +54,6 @@ QString RoublesText(double value) {
     return support::MoneyText(value, kRoubles);
 }
 
-const char16_t *KindText(deposit::RecordKind kind) {
-    switch (kind) {
-    case deposit::RecordKind::Deposit:
-        return u"Пополнение";
-    case deposit::RecordKind::Withdrawal:
-        return u"Снятие";
-    case deposit::RecordKind::Payout:
-        return u"Выплата процентов";
-    case deposit::RecordKind::Accrual:
-        break;
-    }
-    return u"Начисление процентов";
-}
-
 // The points of a sorted series that a range [lo, hi] needs: those inside and one on each side.
 std::span<const QPointF> Visible(const std::vector<QPointF> &points, double lo, double hi) {
     auto begin = std::lower_bound(points.begin(), points.end(), lo,
@@ -495,9 +481,10 @@ QString BalanceChart::recordText(int i) const {
     if (!m_run || i < 0 || size_t(i) >= m_run->records.size())
         return {};
     const deposit::DepositRecord &r = m_run->records[size_t(i)];
-    QString text = support::DateToText(r.day) + u'\n' + QString::fromUtf16(KindText(r.kind)) +
-                   QStringLiteral(": ") + RoublesText(r.amount) + QStringLiteral(" руб.\nОстаток: ") +
-                   RoublesText(r.balance) + QStringLiteral(" руб.");
+    QString text = support::DateToText(r.day) + u'\n' +
+                   QString::fromUtf16(deposit::KindInfo(r.kind).chartName) + QStringLiteral(": ") +
+                   RoublesText(r.amount) + QStringLiteral(" руб.\nОстаток: ") + RoublesText(r.balance) +
+                   QStringLiteral(" руб.");
     if (r.kind == deposit::RecordKind::Accrual)
         text += QStringLiteral("\nНачисленные проценты: ") + RoublesText(m_interestAfter[size_t(i)]) +
                 QStringLiteral(" руб.");
