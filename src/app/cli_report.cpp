@@ -56,20 +56,6 @@ bool ReadChartSize(const QString &text, QSize &size) {
     return true;
 }
 
-const char16_t *KindName(deposit::RecordKind kind) {
-    switch (kind) {
-    case deposit::RecordKind::Deposit:
-        return u"deposit";
-    case deposit::RecordKind::Withdrawal:
-        return u"withdrawal";
-    case deposit::RecordKind::Payout:
-        return u"payout";
-    case deposit::RecordKind::Accrual:
-        break;
-    }
-    return u"accrual";
-}
-
 // Output goes out in pieces: the explanations of a long run can add up to far more text than
 // is worth holding in memory at once.
 class Output {
@@ -118,7 +104,7 @@ void WriteJsonReport(const deposit::CalculationResult &result, const deposit::Re
             result.run && size_t(i) < result.run->records.size() ? &result.run->records[size_t(i)] : nullptr;
         json.beginObject()
             .member(QStringLiteral("date"), support::DateToText(record.day))
-            .member(QStringLiteral("kind"), QString::fromUtf16(KindName(record.kind)))
+            .member(QStringLiteral("kind"), QString::fromUtf16(deposit::KindInfo(record.kind).jsonName))
             .member(QStringLiteral("summary"), record.summary)
             .member(QStringLiteral("explanation"), result.explanation(i))
             .member(QStringLiteral("amount"), support::JsonMoney(typed ? typed->amount : 0))

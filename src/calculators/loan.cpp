@@ -175,7 +175,7 @@ QString MoneyCellText(double value, MoneyDigits digits) {
     if (digits == MoneyDigits::Plain || !support::MoneyKopecks(value, kopecks))
         return support::MoneyText(value);
     // No-break spaces: an amount never breaks across lines of a table cell.
-    return support::GroupedKopecksText(kopecks).replace(u' ', QChar(0x00A0));
+    return support::FormatKopecks(kopecks, {.group = support::kNoBreakSpace});
 }
 
 QList<QStringList> ScheduleGrid(const QList<PaymentRow> &rows, MoneyDigits digits) {

@@ -7,6 +7,7 @@
 #include "deposit/entrylines.h"
 #include "deposit/interestcore.h"
 #include "deposit/plan.h"
+#include "deposit/recordkind.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace deposit {
-
-// Payout: an accrual whose interest is paid out instead of capitalised (the balance stays).
-enum class RecordKind { Deposit, Withdrawal, Accrual, Payout };
 
 struct CalculationRequest {
     Calculation calculation;

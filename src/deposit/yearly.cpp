@@ -499,20 +499,6 @@ std::vector<QStringList> YearRows(const DepositSummary &summary, AmountForm form
     return rows;
 }
 
-const char16_t *KindText(RecordKind kind) {
-    switch (kind) {
-    case RecordKind::Deposit:
-        return u"Приход";
-    case RecordKind::Withdrawal:
-        return u"Расход";
-    case RecordKind::Payout:
-        return u"Выплата процентов";
-    case RecordKind::Accrual:
-        break;
-    }
-    return u"Начисление процентов";
-}
-
 } // namespace
 
 QString YearTableText(const DepositSummary &summary) {
@@ -569,7 +555,7 @@ std::vector<QStringList> RecordCsvRows(const DepositRun &run, AmountForm form) {
         qint64 amount = 0, balance = 0;
         ToKopecks(r.amount, amount);
         ToKopecks(r.balance, balance);
-        rows.push_back({support::DateToText(r.day), QString::fromUtf16(KindText(r.kind)), money(amount),
+        rows.push_back({support::DateToText(r.day), QString::fromUtf16(KindInfo(r.kind).name), money(amount),
                         money(balance)});
     }
     return rows;

@@ -3,12 +3,15 @@
 
 #include "support/numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace support {
 
@@ -228,6 +231,38 @@ QString GeneralText(double value, int minExponentDigits) {
     return FromUnits(buf, p);
 }
 
+// The one assembly of a fixed-point text: the sign, the whole digits with their groups, and the
+// decimals (as many as the format's, or trimmed by its form).
+QString Assemble(bool negative, std::u16string_view whole, std::u16string_view decimals,
+                 const NumberFormat &format) {
+    if (format.form == NumberFormat::Decimals::Trimmed) {
+        while (!decimals.empty() && decimals.back() == u'0')
+            decimals.remove_suffix(1);
+    } else if (format.form == NumberFormat::Decimals::UnlessWhole &&
+               decimals.find_first_not_of(u'0') == std::u16string_view::npos) {
+        decimals = {};
+    }
+    const bool anyDigit = whole.find_first_not_of(u'0') != std::u16string_view::npos ||
+                          decimals.find_first_not_of(u'0') != std::u16string_view::npos;
+    QString text;
+    text.reserve(qsizetype(2 + whole.size() * 4 / 3 + decimals.size()));
+    if (negative)
+        text += format.minus;
+    else if (format.plus && anyDigit)
+        text += u'+';
+    const bool grouped = !format.group.isNull();
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (grouped && i > 0 && (whole.size() - i) % 3 == 0)
+            text += format.group;
+        text += QChar(whole[i]);
+    }
+    if (!decimals.empty()) {
+        text += format.separator.isNull() ? LocaleDecimalSeparator() : format.separator;
+        text += QStringView(decimals.data(), qsizetype(decimals.size()));
+    }
+    return text;
+}
+
 } // namespace
 
 QString NumberText(double value) {
@@ -239,36 +274,32 @@ QString FormattedNumber(double value) {
 }
 
 QString MoneyText(double value) {
+    return MoneyText(value, {});
+}
+
+QString MoneyText(double value, const NumberFormat &format) {
     if (!std::isfinite(value))
         return NonFinite(value);
     Decimal d = Expand(value);
     if (d.count > 0)
         Keep(d, d.exponent + 2);
-    const char16_t sep = LocaleDecimalSeparator().unicode();
     // Digit i (1-based) stands for 10^(E-i).
     auto digitAt = [&d](int i) -> char16_t {
         return (i >= 1 && i <= d.count) ? char16_t(d.digits[i - 1]) : u'0';
     };
-    if (d.count == 0) {
-        const char16_t zero[] = {u'0', sep, u'0', u'0'};
-        return FromUnits(zero, zero + 4);
-    }
-    const int E = d.exponent;
+    const int E = d.count == 0 ? 0 : d.exponent;
     // The largest double has 309 whole digits.
-    char16_t buf[320];
-    char16_t *p = buf;
-    if (d.negative)
-        *p++ = u'-';
-    if (E <= 0) {
-        *p++ = u'0';
-    } else {
-        for (int i = 1; i <= E; ++i)
-            *p++ = digitAt(i);
-    }
-    *p++ = sep;
-    *p++ = digitAt(E + 1);
-    *p++ = digitAt(E + 2);
-    return FromUnits(buf, p);
+    char16_t whole[320];
+    size_t wholeSize = 0;
+    if (E <= 0)
+        whole[wholeSize++] = u'0';
+    for (int i = 1; i <= E; ++i)
+        whole[wholeSize++] = digitAt(i);
+    const char16_t kopecks[] = {digitAt(E + 1), digitAt(E + 2)};
+    NumberFormat twoDecimals = format;
+    twoDecimals.decimals = 2;
+    return Assemble(d.negative && d.count > 0, std::u16string_view(whole, wholeSize),
+                    std::u16string_view(kopecks, 2), twoDecimals);
 }
 
 QString MoneyTextOfNumberText(double value) {
@@ -320,73 +351,54 @@ bool MoneyKopecks(double roubles, qint64 &kopecks) {
 
 namespace {
 
-QString WholeDigits(quint64 value) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return QString::fromLatin1(buf, r.ptr - buf);
-}
-
-QString KopecksDigits(quint64 magnitude) {
-    const char16_t digits[] = {char16_t(u'0' + magnitude % 100 / 10), char16_t(u'0' + magnitude % 10)};
-    return FromUnits(digits, digits + 2);
-}
-
-quint64 Magnitude(qint64 kopecks) {
-    return kopecks < 0 ? quint64(0) - quint64(kopecks) : quint64(kopecks);
+// A whole number of units of 10^-scale (scale 0..2) in the format.
+QString FormatUnits(qint64 units, size_t scale, const NumberFormat &format) {
+    quint64 magnitude = units < 0 ? quint64(0) - quint64(units) : quint64(units);
+    const size_t decimals = size_t(std::max(0, format.decimals));
+    // Fewer decimals than the units have: halves away from zero.
+    const size_t kept = std::min(scale, decimals);
+    quint64 dropped = 1;
+    for (size_t i = kept; i < scale; ++i)
+        dropped *= 10;
+    if (dropped > 1)
+        magnitude = magnitude / dropped + (magnitude % dropped >= dropped / 2 ? 1 : 0);
+    quint64 unit = 1;
+    for (size_t i = 0; i < kept; ++i)
+        unit *= 10;
+    char ascii[24];
+    const auto r = std::to_chars(ascii, ascii + sizeof ascii, magnitude / unit);
+    char16_t whole[24];
+    std::copy(ascii, r.ptr, whole);
+    std::u16string fraction(decimals, u'0');
+    quint64 rest = magnitude % unit;
+    for (size_t i = kept; i > 0; --i, rest /= 10)
+        fraction[i - 1] = char16_t(u'0' + rest % 10);
+    return Assemble(units < 0 && magnitude != 0, std::u16string_view(whole, size_t(r.ptr - ascii)), fraction,
+                    format);
 }
 
 } // namespace
 
-QString KopecksText(qint64 kopecks) {
-    const quint64 magnitude = Magnitude(kopecks);
-    QString text = kopecks < 0 ? QStringLiteral("-") : QString();
-    text += WholeDigits(magnitude / 100);
-    text += LocaleDecimalSeparator();
-    text += KopecksDigits(magnitude);
-    return text;
+QString FormatKopecks(qint64 kopecks, const NumberFormat &format) {
+    return FormatUnits(kopecks, 2, format);
 }
 
-QString SignedKopecksText(qint64 kopecks, bool plus) {
-    const quint64 magnitude = Magnitude(kopecks);
-    QString text = WholeDigits(magnitude / 100) + LocaleDecimalSeparator() + KopecksDigits(magnitude);
-    if (kopecks < 0)
-        text.prepend(u'\u2212');
-    else if (plus && kopecks > 0)
-        text.prepend(u'+');
-    return text;
+QString FormatRoubles(qint64 roubles, const NumberFormat &format) {
+    return FormatUnits(roubles, 0, format);
 }
 
-QString GroupedKopecksText(qint64 kopecks, bool wholeRoubles) {
-    const quint64 magnitude = Magnitude(kopecks);
-    const QString digits = WholeDigits(magnitude / 100);
-    QString text = kopecks < 0 ? QStringLiteral("-") : QString();
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += u' ';
-        text += digits[i];
-    }
-    if (!wholeRoubles || magnitude % 100 != 0) {
-        text += LocaleDecimalSeparator();
-        text += KopecksDigits(magnitude);
-    }
-    return text;
-}
-
-QString PercentText(double value, int decimals) {
-    QString text = QString::number(value, 'f', decimals);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text.replace(u'.', LocaleDecimalSeparator());
-}
-
-QString RateText(const std::optional<double> &rate, int decimals) {
-    if (!rate)
-        return QStringLiteral("—");
-    return QString::number(*rate, 'f', decimals).replace(u'.', LocaleDecimalSeparator());
+QString FormatFixed(double value, const NumberFormat &format) {
+    const QString text = QString::number(value, 'f', std::max(0, format.decimals));
+    if (!std::isfinite(value))
+        return text;
+    // Qt's digits, "-" included (it writes "-0.00" for a small negative value).
+    const std::u16string_view all(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+    const bool negative = all.front() == u'-';
+    const std::u16string_view digits = negative ? all.substr(1) : all;
+    const size_t point = digits.find(u'.');
+    if (point == std::u16string_view::npos)
+        return Assemble(negative, digits, {}, format);
+    return Assemble(negative, digits.substr(0, point), digits.substr(point + 1), format);
 }
 
 QJsonValue JsonMoney(double roubles) {

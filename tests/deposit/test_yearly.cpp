@@ -282,3 +282,24 @@ TEST_F(YearlyTest, CsvLayoutsHaveTheirColumns) {
     EXPECT_EQ(support::KopecksText(-5), QStringLiteral("-0,05"));
     EXPECT_EQ(support::KopecksText(-123456), QStringLiteral("-1234,56"));
 }
+
+// Every record kind has its own entry in the table of kind names.
+TEST(RecordKindTest, NamesOfEveryKind) {
+    struct Case {
+        deposit::RecordKind kind;
+        const char16_t *name, *json, *chart;
+    };
+    const Case cases[] = {
+        {deposit::RecordKind::Deposit, u"Приход", u"deposit", u"Пополнение"},
+        {deposit::RecordKind::Withdrawal, u"Расход", u"withdrawal", u"Снятие"},
+        {deposit::RecordKind::Accrual, u"Начисление процентов", u"accrual", u"Начисление процентов"},
+        {deposit::RecordKind::Payout, u"Выплата процентов", u"payout", u"Выплата процентов"},
+    };
+    for (const Case &c : cases) {
+        const deposit::RecordKindInfo &info = deposit::KindInfo(c.kind);
+        EXPECT_EQ(info.kind, c.kind);
+        EXPECT_EQ(QString::fromUtf16(info.name), QString::fromUtf16(c.name));
+        EXPECT_EQ(QString::fromUtf16(info.jsonName), QString::fromUtf16(c.json));
+        EXPECT_EQ(QString::fromUtf16(info.chartName), QString::fromUtf16(c.chart));
+    }
+}

@@ -137,3 +137,85 @@ TEST(KopecksTextTest, Forms) {
     EXPECT_EQ(KopecksText(-123456), QStringLiteral("-1234.56"));
     EXPECT_EQ(RateText(8.0), QStringLiteral("8.00"));
 }
+
+// Every option of the one formatter, on kopecks, whole roubles and reals: the decimals and their
+// forms, the group character, hyphen-minus or U+2212, the plus, the separator (the user's with a
+// comma and with a point, or a given one), zero, negatives and the largest values.
+TEST(FormatKopecksTest, Options) {
+    using D = NumberFormat::Decimals;
+    constexpr QChar nb = kNoBreakSpace;
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min(), kMax = std::numeric_limits<qint64>::max();
+    struct Case {
+        qint64 kopecks;
+        NumberFormat format;
+        const char16_t *comma; // with the user's comma; with the user's point every ',' is '.'
+    };
+    const Case cases[] = {
+        {0, {}, u"0,00"},
+        {5, {}, u"0,05"},
+        {-5, {}, u"-0,05"},
+        {123456, {}, u"1234,56"},
+        {kMax, {}, u"92233720368547758,07"},
+        {kMin, {}, u"-92233720368547758,08"},
+        {kMin, {.group = u' '}, u"-92 233 720 368 547 758,08"},
+        {kMax, {.group = nb}, u"92\u00A0233\u00A0720\u00A0368\u00A0547\u00A0758,07"},
+        {99999, {.group = u' '}, u"999,99"},
+        {100000, {.group = u' '}, u"1 000,00"},
+        {-100000, {.group = nb}, u"-1\u00A0000,00"},
+        {-4, {.minus = kTypographicMinus}, u"\u22120,04"},
+        {-4, {.minus = kTypographicMinus, .plus = true}, u"\u22120,04"},
+        {12345, {.plus = true}, u"+123,45"},
+        {0, {.plus = true}, u"0,00"},
+        {1, {.plus = true}, u"+0,01"},
+        {140000000, {.form = D::UnlessWhole, .group = u' '}, u"1 400 000"},
+        {140000001, {.form = D::UnlessWhole, .group = u' '}, u"1 400 000,01"},
+        {140000010, {.form = D::UnlessWhole}, u"1400000,10"},
+        {0, {.form = D::UnlessWhole}, u"0"},
+        {-100000, {.form = D::UnlessWhole, .group = u' '}, u"-1 000"},
+        {150, {.form = D::Trimmed}, u"1,5"},
+        {100, {.form = D::Trimmed}, u"1"},
+        {-101, {.form = D::Trimmed}, u"-1,01"},
+        {0, {.form = D::Trimmed}, u"0"},
+        {150, {.decimals = 4}, u"1,5000"},
+        {150, {.decimals = 4, .form = D::Trimmed}, u"1,5"},
+        {155, {.decimals = 1}, u"1,6"},
+        {-155, {.decimals = 1}, u"-1,6"},
+        {154, {.decimals = 1}, u"1,5"},
+        {149, {.decimals = 0}, u"1"},
+        {150, {.decimals = 0}, u"2"},
+        {-150, {.decimals = 0}, u"-2"},
+        {-49, {.decimals = 0}, u"0"},
+        {-49, {.decimals = 0, .minus = kTypographicMinus}, u"0"},
+        {99999950, {.decimals = 0, .group = u' '}, u"1 000 000"},
+        {kMax, {.decimals = 0}, u"92233720368547758"},
+        {kMin, {.decimals = 0}, u"-92233720368547758"},
+        {-123456, {.separator = u'.'}, u"-1234.56"},
+        {150, {.form = D::UnlessWhole, .separator = u'.'}, u"1.50"},
+    };
+    for (const QChar sep : {QChar(u','), QChar(u'.')}) {
+        support::testing::ScopedDecimalSeparator pinned(sep);
+        const auto user = [sep](const char16_t *text) { return QString::fromUtf16(text).replace(u',', sep); };
+        for (const Case &c : cases) {
+            QString expected = QString::fromUtf16(c.comma);
+            if (c.format.separator.isNull())
+                expected.replace(u',', sep);
+            EXPECT_EQ(FormatKopecks(c.kopecks, c.format), expected)
+                << c.kopecks << ' ' << expected.toStdString();
+        }
+        // Whole roubles, and reals rounded as Qt's fixed form rounds them.
+        EXPECT_EQ(FormatRoubles(-1250000, {.decimals = 0, .group = nb}),
+                  QStringLiteral("-1\u00A0250\u00A0000"));
+        EXPECT_EQ(FormatRoubles(kMin, {.decimals = 0, .group = u' '}),
+                  QStringLiteral("-9 223 372 036 854 775 808"));
+        EXPECT_EQ(FormatRoubles(7, {}), user(u"7,00"));
+        EXPECT_EQ(FormatFixed(1234.5678, {.group = u' ', .separator = u'.'}), QStringLiteral("1 234.57"));
+        EXPECT_EQ(FormatFixed(-2.5, {.decimals = 3, .minus = kTypographicMinus}), user(u"\u22122,500"));
+        EXPECT_EQ(FormatFixed(7.25, {.decimals = 4, .form = D::Trimmed, .plus = true}), user(u"+7,25"));
+        EXPECT_EQ(FormatFixed(1e20, {.decimals = 1, .group = u' '}), user(u"100 000 000 000 000 000 000,0"));
+        EXPECT_EQ(FormatFixed(std::numeric_limits<double>::infinity(), {}), QStringLiteral("inf"));
+        EXPECT_EQ(MoneyText(-1234567.125, {.group = nb, .minus = kTypographicMinus}),
+                  user(u"\u22121\u00A0234\u00A0567,13"));
+        EXPECT_EQ(MoneyText(-0.001, {.minus = kTypographicMinus}), user(u"0,00"));
+        EXPECT_EQ(MoneyText(1e300, {.group = u' '}).size(), 301 + 100 + 3);
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "support/apptitle.h"
 #include "support/dates.h"
+#include "support/numbertext.h"
 #include "ui/common/settingkeys.h"
 
 #include <QtGlobal>
@@ -47,8 +48,8 @@ QString UserRatesText(const deposit::KeyRateHistory &history) {
 
 // An amount of roubles as the settings keep it: whole roubles without decimals.
 QString RoublesValue(qint64 kopecks) {
-    return kopecks % 100 == 0 ? QString::number(kopecks / 100)
-                              : QString::number(double(kopecks) / 100, 'f', 2);
+    return support::FormatKopecks(kopecks,
+                                  {.form = support::NumberFormat::Decimals::UnlessWhole, .separator = u'.'});
 }
 
 } // namespace

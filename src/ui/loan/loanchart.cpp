@@ -75,8 +75,10 @@ void SetMoneyTicks(QCategoryAxis *axis, double lo, double hi, double height) {
     axis->setStartValue(lo - (hi - lo) * 1e-6);
     for (double k = std::round(lo / step); k * step <= hi + step * 1e-9; k += 1) {
         const double at = k * step;
-        axis->append(GroupedDigits(QString::number(qint64(std::llround(at)))) + QStringLiteral("\u00A0₽"),
-                     at);
+        axis->append(
+            support::FormatRoubles(std::llround(at), {.decimals = 0, .group = support::kNoBreakSpace}) +
+                QStringLiteral("\u00A0₽"),
+            at);
     }
 }
 

@@ -47,27 +47,11 @@ QColor Greyed(const QColor &c) {
     return QColor(light, light, light);
 }
 
-// "1234567,5" -> "1 234 567,5" (no-break spaces between the groups of the whole part).
-QString Grouped(const QString &number) {
-    return GroupedDigits(number);
-}
+// No-break spaces between the groups of the whole part: "1 234 567,50".
+constexpr support::NumberFormat kRoubles{.group = support::kNoBreakSpace};
 
 QString RoublesText(double value) {
-    return Grouped(support::MoneyText(value));
-}
-
-const char16_t *KindText(deposit::RecordKind kind) {
-    switch (kind) {
-    case deposit::RecordKind::Deposit:
-        return u"Пополнение";
-    case deposit::RecordKind::Withdrawal:
-        return u"Снятие";
-    case deposit::RecordKind::Payout:
-        return u"Выплата процентов";
-    case deposit::RecordKind::Accrual:
-        break;
-    }
-    return u"Начисление процентов";
+    return support::MoneyText(value, kRoubles);
 }
 
 // The points of a sorted series that a range [lo, hi] needs: those inside and one on each side.
@@ -402,9 +386,11 @@ void BalanceChart::relabelValues() {
         if (at < lo)
             continue;
         // Whole roubles while they fit a 64-bit number; the exponent form beyond.
-        const QString label = std::fabs(at) >= 1e15 ? support::FormattedNumber(at)
-                              : whole               ? Grouped(QString::number(qint64(std::llround(at))))
-                                                    : RoublesText(at);
+        const QString label =
+            std::fabs(at) >= 1e15 ? support::FormattedNumber(at)
+            : whole
+                ? support::FormatRoubles(std::llround(at), {.decimals = 0, .group = support::kNoBreakSpace})
+                : RoublesText(at);
         m_axisY->append(label + QStringLiteral("\u00A0₽"), at);
     }
     m_relabelling = false;
@@ -495,9 +481,10 @@ QString BalanceChart::recordText(int i) const {
     if (!m_run || i < 0 || size_t(i) >= m_run->records.size())
         return {};
     const deposit::DepositRecord &r = m_run->records[size_t(i)];
-    QString text = support::DateToText(r.day) + u'\n' + QString::fromUtf16(KindText(r.kind)) +
-                   QStringLiteral(": ") + RoublesText(r.amount) + QStringLiteral(" руб.\nОстаток: ") +
-                   RoublesText(r.balance) + QStringLiteral(" руб.");
+    QString text = support::DateToText(r.day) + u'\n' +
+                   QString::fromUtf16(deposit::KindInfo(r.kind).chartName) + QStringLiteral(": ") +
+                   RoublesText(r.amount) + QStringLiteral(" руб.\nОстаток: ") + RoublesText(r.balance) +
+                   QStringLiteral(" руб.");
     if (r.kind == deposit::RecordKind::Accrual)
         text += QStringLiteral("\nНачисленные проценты: ") + RoublesText(m_interestAfter[size_t(i)]) +
                 QStringLiteral(" руб.");

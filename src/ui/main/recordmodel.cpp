@@ -69,7 +69,7 @@ QString RecordModel::interestText(const QString &amount) {
 }
 
 QString RecordModel::interestToolTip() {
-    return QStringLiteral("Начисление процентов");
+    return QString::fromUtf16(deposit::KindInfo(deposit::RecordKind::Accrual).name);
 }
 
 const deposit::DepositRecord *RecordModel::record(int row) const {
@@ -200,7 +200,7 @@ QVariant RecordModel::data(const QModelIndex &index, int role) const {
         if (kind(row) == deposit::RecordKind::Accrual)
             return interestToolTip();
         if (kind(row) == deposit::RecordKind::Payout)
-            return QStringLiteral("Выплата процентов");
+            return QString::fromUtf16(deposit::KindInfo(deposit::RecordKind::Payout).name);
         return {};
     case Qt::BackgroundRole:
         // Accruals stand out from the money moved by the user with a light green tint.
