@@ -6,7 +6,7 @@ pkgs=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
       libgtest-dev libbenchmark-dev libcanberra-dev libsodium-dev libqrencode-dev
       zbar-tools libzbar-dev xvfb xauth imagemagick locales
       desktop-file-utils appstream shared-mime-info dpkg-dev file groff-base librsvg2-bin clang-format
-      poppler-utils)
+      poppler-utils libpoppler-qt6-dev libxlsxwriter-dev libzip-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
