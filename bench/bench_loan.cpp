@@ -34,15 +34,17 @@ calculators::ScheduleInput CenturyLoan() {
     in.replay = true;
     const qint32 start = support::EncodeDayNumber(2024, 1, 15);
     // The loan itself, then 999 further draws spread over the century.
-    in.income << QStringLiteral("15.01.2024 1000000");
+    in.deposit.deposits << QStringLiteral("15.01.2024 1000000");
     for (int i = 1; i < 1000; ++i)
-        in.income << support::DateToText(start + i * 36) + QStringLiteral(" 2500,50");
+        in.deposit.deposits << support::DateToText(start + i * 36) + QStringLiteral(" 2500,50");
     for (int i = 0; i < 1000; ++i)
-        in.expense << support::DateToText(start + 17 + i * 36) + QStringLiteral(" 1500,25");
-    in.settings.RateList = QStringLiteral("9,5|01.01.2030 10|01.01.2040 8,75|01.01.2060 11");
-    in.settings.ExcludedDateList = QStringLiteral("15.05.2024|15.05.2025");
-    in.settings.AccrualDateList = QStringLiteral("01.07.2050|01.07.2070");
-    in.settings.OptionFlags = QStringLiteral("10011");
+        in.deposit.withdrawals << support::DateToText(start + 17 + i * 36) + QStringLiteral(" 1500,25");
+    in.deposit.rate = QStringLiteral("9,5");
+    in.deposit.rateChanges =
+        deposit::SettingsLinesOf(QStringLiteral("01.01.2030 10|01.01.2040 8,75|01.01.2060 11"));
+    in.deposit.excludedDates = deposit::SettingsLinesOf(QStringLiteral("15.05.2024|15.05.2025"));
+    in.deposit.accrualDates = deposit::SettingsLinesOf(QStringLiteral("01.07.2050|01.07.2070"));
+    in.deposit.flags = deposit::OptionFlags(QStringLiteral("10011"));
     return in;
 }
 
@@ -77,7 +79,7 @@ void BM_LoanWithMonthlyExtras(benchmark::State &state) {
                 QStringLiteral("360"),      QStringLiteral("15.01.2024"),
                 QStringLiteral("360"),      QStringLiteral("5000000"),
                 QStringLiteral("42042,38"), QString()};
-    in.settings.OptionFlags = QStringLiteral("10011");
+    in.deposit.flags = deposit::OptionFlags(QStringLiteral("10011"));
     req.plan = calculators::ReadLoanPlan(in);
     // From the first month to the last: 360 monthly extras, lowering the payment.
     req.extras.append(

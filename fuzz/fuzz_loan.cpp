@@ -59,18 +59,18 @@ double NumberValue(QString text) {
 
 class RefSchedule {
 public:
-    explicit RefSchedule(const ScheduleInput &in)
-        : in_(in), flags_(in.settings.OptionFlags), excluded_(in.settings.ExcludedDateList, 0),
-          prolong_(in.settings.ProlongList, 0), extra_(in.settings.AccrualDateList, 0),
-          rates_(in.settings.RateList, 1) {}
+    // The lists as the file joins them, read by the lenient list reader.
+    RefSchedule(const ScheduleInput &in, const deposit::CalcSettings &s)
+        : in_(in), flags_(s.OptionFlags), excluded_(s.ExcludedDateList, 0), prolong_(s.ProlongList, 0),
+          extra_(s.AccrualDateList, 0), rates_(s.RateList, 1) {}
 
     QList<PaymentRow> rows;
 
     void run() {
         const LoanTexts &t = in_.texts;
         const bool replay = in_.replay;
-        nextIncome_ = lenient::NextEntry(in_.income, -1);
-        nextExpense_ = lenient::NextEntry(in_.expense, -1);
+        nextIncome_ = lenient::NextEntry(in_.deposit.deposits, -1);
+        nextExpense_ = lenient::NextEntry(in_.deposit.withdrawals, -1);
         DayNumber start;
         if (replay) {
             start = nextIncome_.index >= 0 ? nextIncome_.day : 0;
@@ -83,9 +83,9 @@ public:
         const qint64 months = lenient::TextToInt(t.months);
         const DayNumber end = deposit::AddMonths(start, ClampMonths(months), 0);
         debt_ = lenient::TextToFloat(t.amount);
-        if (replay && !in_.income.isEmpty()) {
-            debt_ = lenient::EntryLineAmount(in_.income.at(0));
-            nextIncome_ = lenient::NextEntry(in_.income, 0);
+        if (replay && !in_.deposit.deposits.isEmpty()) {
+            debt_ = lenient::EntryLineAmount(in_.deposit.deposits.at(0));
+            nextIncome_ = lenient::NextEntry(in_.deposit.deposits, 0);
         }
         periodStart_ = day_;
         rate_ = lenient::TextToFloat(t.rate);
@@ -180,11 +180,11 @@ private:
         if (payment > debt_ + p)
             payment = debt_ + p;
         if (in_.replay && nextIncome_.index >= 0 && day_ == nextIncome_.day) {
-            payment = -lenient::EntryLineAmount(in_.income.at(nextIncome_.index));
-            nextIncome_ = lenient::NextEntry(in_.income, nextIncome_.index);
+            payment = -lenient::EntryLineAmount(in_.deposit.deposits.at(nextIncome_.index));
+            nextIncome_ = lenient::NextEntry(in_.deposit.deposits, nextIncome_.index);
         } else if (in_.replay && nextExpense_.index >= 0 && day_ == nextExpense_.day) {
-            payment = lenient::EntryLineAmount(in_.expense.at(nextExpense_.index));
-            nextExpense_ = lenient::NextEntry(in_.expense, nextExpense_.index);
+            payment = lenient::EntryLineAmount(in_.deposit.withdrawals.at(nextExpense_.index));
+            nextExpense_ = lenient::NextEntry(in_.deposit.withdrawals, nextExpense_.index);
         }
         const double principal = payment - p;
         debt_ = debt_ - principal;
@@ -238,7 +238,7 @@ void CheckSchedule(const ScheduleInput &input, const ScheduleResult &result) {
         FUZZ_CHECK(Same(r.debt, debt - r.principal));
         debt = r.debt;
     }
-    RefSchedule ref(input);
+    RefSchedule ref(input, deposit::SettingsTexts(input.deposit));
     ref.run();
     if (ref.rows.size() != result.rows.size())
         std::fprintf(stderr, "%lld rows, expected %lld\n", (long long)result.rows.size(),
@@ -288,18 +288,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     t.months = lines.value(4);
     t.amount = lines.value(5);
     t.payment = lines.value(6);
-    input.settings.RateList = lines.value(7);
-    input.settings.ProlongList = lines.value(8);
-    input.settings.AccrualDateList = lines.value(9);
-    input.settings.ExcludedDateList = lines.value(10);
-    input.settings.OptionFlags = lines.value(11);
+    deposit::CalcSettings settings;
+    settings.RateList = lines.value(7);
+    settings.ProlongList = lines.value(8);
+    settings.AccrualDateList = lines.value(9);
+    settings.ExcludedDateList = lines.value(10);
+    settings.OptionFlags = lines.value(11);
+    deposit::SetSettingsTexts(input.deposit, settings);
     input.replay = mode & 4;
     bool expense = false;
     for (const QString &line : lines.mid(12)) {
         if (line == QStringLiteral("|"))
             expense = true;
         else
-            (expense ? input.expense : input.income).append(line);
+            (expense ? input.deposit.withdrawals : input.deposit.deposits).append(line);
     }
 
     // A term of thousands of years makes a hundred thousand rows, seconds with the sanitizers: a

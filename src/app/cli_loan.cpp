@@ -5,10 +5,10 @@
 //                [--fee AMOUNT] [--insurance AMOUNT|P%] [--json]
 //
 // The loan window without the window: the option values are the texts typed into its fields
-// (Edit1, Edit2, Edit3, MaskEdit1, Edit4, Edit5, Edit6, FirstPaymentEdit), the calculation file gives the
-// main window's lists and the calculation's settings (without a file, those of a new calculation). Prints the
-// schedule grid; JSON adds the rows as numbers and the totals; --pdf writes the report page. Each
-// of them is drawn from the one loan report (calculators/loanreport.h).
+// (rate, payments a year, count, start, months, amount, payment, first payment), the calculation file gives
+// the main window's lists and the calculation's settings (without a file, those of a new calculation). Prints
+// the schedule grid; JSON adds the rows as numbers and the totals; --pdf writes the report page. Each of them
+// is drawn from the one loan report (calculators/loanreport.h).
 #include "app/cli.h"
 #include "app/cli_common.h"
 #include "app/cli_pdf.h"
@@ -312,9 +312,7 @@ int ComputeLoanRun(LoanOptions &o, const deposit::CalculationFile &file, LoanRun
     in.texts = texts;
     in.replay = o.replay;
     in.computedPayment = !paymentGiven;
-    in.income = file.calculation.deposits;
-    in.expense = file.calculation.withdrawals;
-    in.settings = deposit::SettingsTexts(file.calculation);
+    in.deposit = file.calculation;
     calculators::LoanRequest &request = o.request;
     request.plan = calculators::ReadLoanPlan(in);
     if (const QString problem = calculators::FirstPaymentProblem(request.plan); !problem.isEmpty())

@@ -78,13 +78,8 @@ public:
         return entries;
     }
 
-    deposit::PlanList readList(const QString &joined, int skip, InputSource source) {
-        deposit::PlanList list;
-        list.diagnosticsBegin = size();
-        for (const auto &[n, field] : deposit::JoinedListFields(joined, skip))
-            list.entries.push_back(deposit::ReadEntryLine(field, source, n, diagnostics_));
-        list.diagnosticsEnd = size();
-        return list;
+    deposit::PlanList readList(const deposit::SettingsLines &lines, int skip, InputSource source) {
+        return deposit::ReadSettingsList(lines, skip, source, diagnostics_);
     }
 
 private:
@@ -140,17 +135,18 @@ LoanPlan ReadLoanPlan(const ScheduleInput &input) {
             if (plan.invalidDates.isEmpty())
                 plan.invalidDates = m;
         };
-        if (deposit::ValidateEntryDates(input.income, QStringLiteral("Приход"), false, keepFirst))
-            deposit::ValidateEntryDates(input.expense, QStringLiteral("Расход"), false, keepFirst);
+        if (deposit::ValidateEntryDates(input.deposit.deposits, QStringLiteral("Приход"), false, keepFirst))
+            deposit::ValidateEntryDates(input.deposit.withdrawals, QStringLiteral("Расход"), false,
+                                        keepFirst);
     }
-    plan.income = reader.readLines(input.income, InputSource::Deposits);
-    plan.expense = reader.readLines(input.expense, InputSource::Withdrawals);
-    const deposit::CalcSettings &s = input.settings;
-    plan.rateChanges = reader.readList(s.RateList, 1, InputSource::RateList);
-    plan.prolongations = reader.readList(s.ProlongList, 0, InputSource::ProlongList);
-    plan.accrualDates = reader.readList(s.AccrualDateList, 0, InputSource::AccrualDates);
-    plan.excludedDates = reader.readList(s.ExcludedDateList, 0, InputSource::ExcludedDates);
-    plan.options = deposit::Options::Decode(s.OptionFlags);
+    const deposit::Calculation &c = input.deposit;
+    plan.income = reader.readLines(c.deposits, InputSource::Deposits);
+    plan.expense = reader.readLines(c.withdrawals, InputSource::Withdrawals);
+    plan.rateChanges = reader.readList(c.rateChanges, 1, InputSource::RateList);
+    plan.prolongations = reader.readList(c.prolongations, 0, InputSource::ProlongList);
+    plan.accrualDates = reader.readList(c.accrualDates, 0, InputSource::AccrualDates);
+    plan.excludedDates = reader.readList(c.excludedDates, 0, InputSource::ExcludedDates);
+    plan.options = c.options();
     return plan;
 }
 

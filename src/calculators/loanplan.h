@@ -6,6 +6,7 @@
 // shows deposit::DiagnosticMessages of that order, so the messages come in the order they always came.
 #pragma once
 
+#include "deposit/calculation.h"
 #include "deposit/entrylines.h"
 #include "deposit/interestcore.h"
 #include "deposit/plan.h"
@@ -32,17 +33,16 @@ struct LoanTexts {
     QString firstPayment;
 };
 
-// What a loan calculation is read from: the texts, the replay switch and the main window's lists
-// and settings.
+// What a loan calculation is read from: the texts, the replay switch and the main window's
+// calculation.
 struct ScheduleInput {
     LoanTexts texts;
     bool replay = false; // the switch "Вычислить с учетом данных "Приход" и "Расход""
     // The payment is the annuity П computed from the fields ("=" beside П), not one typed: the
     // last scheduled payment then pays what is left of the debt with its interest.
     bool computedPayment = false;
-    deposit::EntryList income;  // main window's list ("Приход")
-    deposit::EntryList expense; // main window's list ("Расход")
-    deposit::CalcSettings settings;
+    // The main window's calculation: its lists ("Приход", "Расход"), dated settings and switches.
+    deposit::Calculation deposit;
 };
 
 // Indices into a plan's diagnostics, in the order a computation came to them.

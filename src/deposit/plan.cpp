@@ -41,16 +41,18 @@ std::vector<PlanEntry> ReadEntries(const EntryList &lines, InputSource source,
     return entries;
 }
 
-PlanList ReadList(const QString &joined, int skip, InputSource source, std::vector<Diagnostic> &diagnostics) {
+} // namespace
+
+PlanList ReadSettingsList(const SettingsLines &lines, int skip, InputSource source,
+                          std::vector<Diagnostic> &diagnostics) {
     PlanList list;
     list.diagnosticsBegin = int(diagnostics.size());
-    for (const auto &[n, field] : JoinedListFields(joined, skip))
-        list.entries.push_back(ReadEntryLine(field, source, n, diagnostics));
+    int n = skip;
+    for (const SettingsLine &line : LinesInEffect(lines, skip))
+        list.entries.push_back(ReadEntryLine(line.text, source, ++n, diagnostics));
     list.diagnosticsEnd = int(diagnostics.size());
     return list;
 }
-
-} // namespace
 
 ParsedEntry ReadEntryLine(const QString &line, InputSource source, int lineNumber,
                           std::vector<Diagnostic> &diagnostics) {
@@ -84,12 +86,11 @@ DepositPlan ReadDepositPlan(const CalculationRequest &request) {
     plan.withdrawalLines = c.withdrawals;
     plan.deposits = ReadEntries(c.deposits, InputSource::Deposits, diagnostics);
     plan.withdrawals = ReadEntries(c.withdrawals, InputSource::Withdrawals, diagnostics);
-    // The lists are read as the file's joined texts are: their fields are numbered as there.
-    const CalcSettings s = SettingsTexts(c);
-    plan.rateChanges = ReadList(s.RateList, 1, InputSource::RateList, diagnostics);
-    plan.prolongations = ReadList(s.ProlongList, 0, InputSource::ProlongList, diagnostics);
-    plan.accrualDates = ReadList(s.AccrualDateList, 0, InputSource::AccrualDates, diagnostics);
-    plan.excludedDates = ReadList(s.ExcludedDateList, 0, InputSource::ExcludedDates, diagnostics);
+    // The rate changes follow the rate in the file's list: their fields are numbered from 2.
+    plan.rateChanges = ReadSettingsList(c.rateChanges, 1, InputSource::RateList, diagnostics);
+    plan.prolongations = ReadSettingsList(c.prolongations, 0, InputSource::ProlongList, diagnostics);
+    plan.accrualDates = ReadSettingsList(c.accrualDates, 0, InputSource::AccrualDates, diagnostics);
+    plan.excludedDates = ReadSettingsList(c.excludedDates, 0, InputSource::ExcludedDates, diagnostics);
     plan.options = c.options();
     plan.now = request.now;
     plan.payout = c.payout;

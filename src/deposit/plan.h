@@ -2,6 +2,7 @@
 // could not be read (each one turned into 0, as the lenient conversions do).
 #pragma once
 
+#include "deposit/calculation.h"
 #include "deposit/entrylines.h"
 #include "deposit/interestcore.h"
 
@@ -84,6 +85,11 @@ DepositPlan ReadDepositPlan(const CalculationRequest &request);
 // The messages of diagnostics in the order a calculation came to them (indices into diagnostics;
 // an index may come more than once): what the window or the command line shows, one after another.
 QStringList DiagnosticMessages(const std::vector<Diagnostic> &diagnostics, const std::vector<int> &order);
+// The lines of a dated settings list that a calculation reads (LinesInEffect), numbered as the
+// fields of the file's joined list (after skip fields), with their unreadable parts appended to
+// diagnostics.
+PlanList ReadSettingsList(const SettingsLines &lines, int skip, InputSource source,
+                          std::vector<Diagnostic> &diagnostics);
 // One entry line read with its unreadable parts appended to diagnostics.
 ParsedEntry ReadEntryLine(const QString &line, InputSource source, int lineNumber,
                           std::vector<Diagnostic> &diagnostics);

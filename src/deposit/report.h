@@ -45,7 +45,7 @@ private:
 struct ReportView {
     QStringList items;               // the record list
     RecordExplanations explanations; // stored beside the items
-    std::array<QString, 4> status;   // StatusBar1 panels 0..3
+    std::array<QString, 4> status;   // the status line's panels 0..3
     int selected = -1;               // selected item, -1 for none
     int topIndex = 0;                // first visible item
     bool changed = false;            // false for "no deposits": the caller keeps the explanation as it was

@@ -76,12 +76,12 @@ private slots:
         // The window, as the user fills it and presses "=" and "Вычислить", then "PDF...".
         auto form = std::make_unique<ui::LoanWindow>();
         const auto edit = [&form](const char *name) { return form->findChild<QLineEdit *>(name); };
-        edit("Edit1")->setText("12");
-        edit("Edit2")->setText("12");
-        edit("Edit3")->setText("12");
-        edit("MaskEdit1")->setText("15.01.2024");
-        edit("Edit4")->setText("12");
-        edit("Edit5")->setText("500000");
+        edit("rateEdit")->setText("12");
+        edit("perYearEdit")->setText("12");
+        edit("countEdit")->setText("12");
+        edit("startEdit")->setText("15.01.2024");
+        edit("monthsEdit")->setText("12");
+        edit("loanEdit")->setText("500000");
         edit("LoanFee")->setText(fee);
         edit("LoanInsurance")->setText(insurance);
         form->findChild<QComboBox *>("LoanKind")->setCurrentIndex(differentiated ? 1 : 0);

@@ -181,8 +181,8 @@ TEST_F(LoanTest, ReplayedListsDrawAndPay) {
     in.texts.start = "01.01.2000"; // replay takes the start from the first income line
     in.texts.amount = "1";
     in.replay = true;
-    in.income = {"15.01.2024 100000", "01.03.2024 5000"};
-    in.expense = {"15.02.2024 20000"};
+    in.deposit.deposits = {"15.01.2024 100000", "01.03.2024 5000"};
+    in.deposit.withdrawals = {"15.02.2024 20000"};
     const ScheduleResult r = Schedule(in);
     ASSERT_TRUE(r.ok());
     const QList<QStringList> grid = ScheduleGrid(r.rows);
@@ -195,7 +195,7 @@ TEST_F(LoanTest, ReplayedListsDrawAndPay) {
 TEST_F(LoanTest, ExcludedPaymentDayIsPaidWithTheNextPayment) {
     ScheduleInput in;
     in.texts = ExampleLoan();
-    in.settings.ExcludedDateList = "15.03.2024";
+    in.deposit.excludedDates = deposit::SettingsLinesOf("15.03.2024");
     const ScheduleResult r = Schedule(in);
     ASSERT_TRUE(r.ok());
     ASSERT_GE(r.rows.size(), 2);
@@ -226,12 +226,12 @@ TEST_F(LoanTest, FailedChecksComputeNoSchedule) {
 
     in.texts = ExampleLoan();
     in.replay = true;
-    in.income = {"15.01.2024 100000"};
-    in.expense = {"15.02.2024 100", "1.3.2024 5", "31.02.2024 7"};
+    in.deposit.deposits = {"15.01.2024 100000"};
+    in.deposit.withdrawals = {"15.02.2024 100", "1.3.2024 5", "31.02.2024 7"};
     r = Schedule(in);
     EXPECT_EQ(r.status, ScheduleResult::Status::InvalidDates);
     EXPECT_EQ(r.message, "В текстовом поле \"Расход\" 2-я строка содержит неверную дату: 1.3.2024 5");
-    in.income = {""};
+    in.deposit.deposits = {""};
     r = Schedule(in);
     EXPECT_EQ(r.message, "В текстовом поле \"Приход\" 1-я строка содержит неверную дату: ");
 }
@@ -240,7 +240,7 @@ TEST_F(LoanTest, EmptyIncomeListStartsOnDayZeroAndEnds) {
     ScheduleInput in;
     in.texts = ExampleLoan();
     in.replay = true;
-    in.expense = {"01.02.1900 500"};
+    in.deposit.withdrawals = {"01.02.1900 500"};
     const ScheduleResult r = Schedule(in);
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(r.rows.size(), 13); // twelve months from 30.01.1900 and the expense line
@@ -292,11 +292,12 @@ namespace {
 
 QList<PaymentRow> PlainSchedule(const ScheduleInput &in) {
     using namespace deposit;
-    const QString flags = in.settings.OptionFlags;
+    const CalcSettings settings = SettingsTexts(in.deposit); // the lists as the file joins them
+    const QString flags = settings.OptionFlags;
     const LoanTexts &t = in.texts;
     QList<PaymentRow> table;
-    lenient::NextEntryResult inc = lenient::NextEntry(in.income, -1),
-                             exp = lenient::NextEntry(in.expense, -1);
+    lenient::NextEntryResult inc = lenient::NextEntry(in.deposit.deposits, -1),
+                             exp = lenient::NextEntry(in.deposit.withdrawals, -1);
     DayNumber start = in.replay ? inc.day : lenient::EntryLineDate(t.start);
     if (!in.replay)
         exp.day = 0;
@@ -306,9 +307,9 @@ QList<PaymentRow> PlainSchedule(const ScheduleInput &in) {
     DayNumber day = start;
     const DayNumber end = AddMonths(start, int(lenient::TextToInt(t.months)), 0);
     double debt = lenient::TextToFloat(t.amount);
-    if (in.replay && !in.income.isEmpty()) {
-        debt = lenient::EntryLineAmount(in.income.first());
-        inc = lenient::NextEntry(in.income, 0);
+    if (in.replay && !in.deposit.deposits.isEmpty()) {
+        debt = lenient::EntryLineAmount(in.deposit.deposits.first());
+        inc = lenient::NextEntry(in.deposit.deposits, 0);
     }
     double interest = 0, rate = lenient::TextToFloat(t.rate);
     DayNumber periodStart = day, nextPay = 0;
@@ -340,11 +341,11 @@ QList<PaymentRow> PlainSchedule(const ScheduleInput &in) {
         if (pay > debt + p)
             pay = debt + p;
         if (in.replay && inc.index >= 0 && day == inc.day) {
-            pay = -lenient::EntryLineAmount(in.income[inc.index]);
-            inc = lenient::NextEntry(in.income, inc.index);
+            pay = -lenient::EntryLineAmount(in.deposit.deposits[inc.index]);
+            inc = lenient::NextEntry(in.deposit.deposits, inc.index);
         } else if (in.replay && exp.index >= 0 && day == exp.day) {
-            pay = lenient::EntryLineAmount(in.expense[exp.index]);
-            exp = lenient::NextEntry(in.expense, exp.index);
+            pay = lenient::EntryLineAmount(in.deposit.withdrawals[exp.index]);
+            exp = lenient::NextEntry(in.deposit.withdrawals, exp.index);
         }
         const double principal = pay - p;
         debt -= principal;
@@ -358,14 +359,14 @@ QList<PaymentRow> PlainSchedule(const ScheduleInput &in) {
         if (IsYearEndAccrualDate(flags, day))
             compute(true, SettingFlag(flags, 4));
         if (day == nextPay) {
-            if (!lenient::ListHasDate(day, 0, in.settings.ExcludedDateList))
+            if (!lenient::ListHasDate(day, 0, settings.ExcludedDateList))
                 add();
             schedule();
         }
         if (in.replay) {
             double r;
-            if (lenient::FindDateInList(day, 0, in.settings.ProlongList, r)) {
-                if (lenient::ListHasDate(day, 0, in.settings.ExcludedDateList))
+            if (lenient::FindDateInList(day, 0, settings.ProlongList, r)) {
+                if (lenient::ListHasDate(day, 0, settings.ExcludedDateList))
                     compute(false, false);
                 else if (!paid)
                     add();
@@ -374,9 +375,9 @@ QList<PaymentRow> PlainSchedule(const ScheduleInput &in) {
                 rate = r;
                 schedule();
             }
-            if (lenient::ListHasDate(day, 0, in.settings.AccrualDateList) && !paid)
+            if (lenient::ListHasDate(day, 0, settings.AccrualDateList) && !paid)
                 add();
-            if (lenient::FindDateInList(day, 1, in.settings.RateList, r)) {
+            if (lenient::FindDateInList(day, 1, settings.RateList, r)) {
                 compute(false, false);
                 rate = r;
             }
@@ -430,13 +431,14 @@ TEST_F(LoanTest, EventWalkMatchesThePlainDayWalk) {
         in.texts.amount = QString::number(g.bounded(1000, 500000));
         in.texts.payment = QString("%1,%2").arg(g.bounded(0, 20000)).arg(g.bounded(100));
         in.replay = g.bounded(3) != 0;
-        in.income = SortedLines(g, g.bounded(0, 6), 200000);
-        in.expense = SortedLines(g, g.bounded(0, 8), 20000);
-        in.settings.OptionFlags = flagsChoices[g.bounded(flagsChoices.size())];
-        in.settings.ExcludedDateList = JoinedDates(g, g.bounded(0, 5), false);
-        in.settings.AccrualDateList = JoinedDates(g, g.bounded(0, 5), false);
-        in.settings.ProlongList = JoinedDates(g, g.bounded(0, 3), true);
-        in.settings.RateList = in.texts.rate + (g.bounded(2) ? "|" + JoinedDates(g, 4, true) : "");
+        in.deposit.deposits = SortedLines(g, g.bounded(0, 6), 200000);
+        in.deposit.withdrawals = SortedLines(g, g.bounded(0, 8), 20000);
+        in.deposit.flags = deposit::OptionFlags(flagsChoices[g.bounded(flagsChoices.size())]);
+        in.deposit.excludedDates = deposit::SettingsLinesOf(JoinedDates(g, g.bounded(0, 5), false));
+        in.deposit.accrualDates = deposit::SettingsLinesOf(JoinedDates(g, g.bounded(0, 5), false));
+        in.deposit.prolongations = deposit::SettingsLinesOf(JoinedDates(g, g.bounded(0, 3), true));
+        if (g.bounded(2))
+            in.deposit.rateChanges = deposit::SettingsLinesOf(JoinedDates(g, 4, true));
         const ScheduleResult r = Schedule(in);
         ASSERT_TRUE(r.ok()) << caseNo;
         EXPECT_EQ(ScheduleGrid(r.rows), ScheduleGrid(PlainSchedule(in))) << "case " << caseNo;

@@ -171,11 +171,11 @@ TEST_F(LoanClosingTest, GeneratedLoansEndAtZero) {
         const QString amount = QString::number(1000 + rng.bounded(20000000)) + QStringLiteral(",37");
         const QString rate = rates[int(rng.bounded(int(rates.size())))];
         ScheduleInput in = Computed(rate, n, start, amount);
-        in.settings.OptionFlags = QString::number(rng.bounded(2)) + QStringLiteral("0000");
+        in.deposit.flags = deposit::OptionFlags(QString::number(rng.bounded(2)) + QStringLiteral("0000"));
         SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 %5")
                          .arg(start.toString("dd.MM.yyyy"), rate)
                          .arg(n)
-                         .arg(amount, in.settings.OptionFlags)
+                         .arg(amount, in.deposit.flags.text())
                          .toStdString());
         ScheduleInput typed = in;
         typed.computedPayment = false;
@@ -264,7 +264,7 @@ TEST_F(LoanClosingTest, TypedPaymentReplayAndDifferentiated) {
 
     ScheduleInput replay = Computed(QStringLiteral("12"), 12, QDate(2024, 1, 15), QStringLiteral("100000"));
     replay.replay = true;
-    replay.income = {QStringLiteral("15.01.2024 100000")};
+    replay.deposit.deposits = {QStringLiteral("15.01.2024 100000")};
     ScheduleInput replayTyped = replay;
     replayTyped.computedPayment = false;
     const ScheduleResult a = ComputeSchedule(ReadLoanPlan(replay));

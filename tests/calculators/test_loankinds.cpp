@@ -108,8 +108,8 @@ TEST_F(LoanKindsTest, DifferentiatedInterestFollowsTheScheduleRules) {
     for (const QString flags : {"", "1", "11", "111", "1111", "11111"}) {
         SCOPED_TRACE(flags.toStdString());
         TypedLoan req = Request(LoanKind::Differentiated, "13,7", "24", "20.11.2023", "24", "250000,55");
-        req.schedule.settings.OptionFlags = flags;
-        req.schedule.settings.ExcludedDateList = QStringLiteral("20.03.2024");
+        req.schedule.deposit.flags = deposit::OptionFlags(flags);
+        req.schedule.deposit.excludedDates = deposit::SettingsLinesOf(QStringLiteral("20.03.2024"));
         TypedLoan annuity = req;
         annuity.kind = LoanKind::Annuity;
         annuity.schedule.texts.payment = QStringLiteral("10416,69"); // С ÷ n in principal, as the first row
@@ -129,7 +129,7 @@ TEST_F(LoanKindsTest, DifferentiatedInterestFollowsTheScheduleRules) {
 
 TEST_F(LoanKindsTest, AnnuityWithoutExtrasIsTheSchedule) {
     TypedLoan req = Request(LoanKind::Annuity, "12", "12", "15.01.2024", "12", "100000", "8884,88");
-    req.schedule.settings.OptionFlags = QStringLiteral("11");
+    req.schedule.deposit.flags = deposit::OptionFlags(QStringLiteral("11"));
     const ScheduleResult plain = Schedule(req.schedule);
     const LoanResult r = Loan(req);
     EXPECT_EQ(ScheduleGrid(PaymentRows(r.rows)), ScheduleGrid(plain.rows));

@@ -37,12 +37,12 @@ LoanTexts UnreadableFields() {
 ScheduleInput Plain() {
     ScheduleInput in;
     in.texts = {"1e991", "12", "12", "15.01.2024", "12", "100000", "6e996", {}};
-    in.income = {"9999999999999999911.01.2024 7e997", "9999999999999999988.01.2024 9e999"};
-    in.expense = {"10.9999999999999999902.2024 1e911", "1.1.2024 2e921"};
-    in.settings.ExcludedDateList = "9999999999999999912.01.2024|13.01.2024 1e913";
-    in.settings.RateList = "1e914|15.02.2024 1e915";
-    in.settings.ProlongList = "9999999999999999916.01.2024";
-    in.settings.AccrualDateList = "9999999999999999917.01.2024";
+    in.deposit.deposits = {"9999999999999999911.01.2024 7e997", "9999999999999999988.01.2024 9e999"};
+    in.deposit.withdrawals = {"10.9999999999999999902.2024 1e911", "1.1.2024 2e921"};
+    in.deposit.excludedDates = deposit::SettingsLinesOf("9999999999999999912.01.2024|13.01.2024 1e913");
+    in.deposit.rateChanges = deposit::SettingsLinesOf("15.02.2024 1e915"); // after the rate "1e914"
+    in.deposit.prolongations = deposit::SettingsLinesOf("9999999999999999916.01.2024");
+    in.deposit.accrualDates = deposit::SettingsLinesOf("9999999999999999917.01.2024");
     return in;
 }
 
@@ -51,12 +51,12 @@ ScheduleInput Replay() {
     ScheduleInput in;
     in.texts = {"1e991", "12", "12", "15.01.2024 2e923", "12", "5e995", "6e996", {}};
     in.replay = true;
-    in.income = {"15.01.2024 100000", "01.03.2024 7e997", "01.04.2024 8e998", "01.05.2024 1000"};
-    in.expense = {"15.02.2024 9e999", "15.06.2030 2e922", "15.07.2030 3e933"};
-    in.settings.ExcludedDateList = "12.01.2024 1e913|13.01.2024 1e912";
-    in.settings.RateList = "1e914|15.02.2024 1e915|15.03.2024 1e919";
-    in.settings.ProlongList = "1.01.2024 1e916";
-    in.settings.AccrualDateList = "1.01.2024 1e917";
+    in.deposit.deposits = {"15.01.2024 100000", "01.03.2024 7e997", "01.04.2024 8e998", "01.05.2024 1000"};
+    in.deposit.withdrawals = {"15.02.2024 9e999", "15.06.2030 2e922", "15.07.2030 3e933"};
+    in.deposit.excludedDates = deposit::SettingsLinesOf("12.01.2024 1e913|13.01.2024 1e912");
+    in.deposit.rateChanges = deposit::SettingsLinesOf("15.02.2024 1e915|15.03.2024 1e919");
+    in.deposit.prolongations = deposit::SettingsLinesOf("1.01.2024 1e916");
+    in.deposit.accrualDates = deposit::SettingsLinesOf("1.01.2024 1e917");
     return in;
 }
 
@@ -157,7 +157,7 @@ TEST_F(LoanPlanTest, UnreadableTextsComeInTheOrderTheyAlwaysCame) {
         {"replayed line that is no date",
          [] {
              ScheduleInput in = Replay();
-             in.expense << "31.02.2024 1";
+             in.deposit.withdrawals << "31.02.2024 1";
              const LoanPlan plan = ReadLoanPlan(in);
              return Reported(plan, ComputeSchedule(plan).diagnosticOrder);
          },
@@ -200,7 +200,7 @@ TEST_F(LoanPlanTest, UnreadableTextsComeInTheOrderTheyAlwaysCame) {
 TEST_F(LoanPlanTest, ABadReplayedLineCountsAsZeroAndSaysWhereItIs) {
     ScheduleInput in = Replay();
     in.texts.amount = "100000";
-    in.expense = {"15.02.2024 20000", "15.03.2024 1e999", "15.04.2024 1000"};
+    in.deposit.withdrawals = {"15.02.2024 20000", "15.03.2024 1e999", "15.04.2024 1000"};
     const LoanPlan plan = ReadLoanPlan(in);
     ASSERT_EQ(plan.expense.size(), 3u);
     EXPECT_EQ(plan.expense[1].day, support::EncodeDayNumber(2024, 3, 15));

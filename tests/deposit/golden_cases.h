@@ -293,26 +293,28 @@ inline std::vector<LoanCase> LoanCases() {
             t.payment = rng.pick(paymentTexts);
         c.input.replay = rng.chance(30);
         if (c.input.replay) {
-            c.input.income << Line(start, t.amount);
+            c.input.deposit.deposits << Line(start, t.amount);
             if (rng.chance(50))
-                c.input.income << Line(start + rng.in(10, 200), "5000");
+                c.input.deposit.deposits << Line(start + rng.in(10, 200), "5000");
             if (rng.chance(50))
-                c.input.expense << Line(start + rng.in(20, 100), "20000");
+                c.input.deposit.withdrawals << Line(start + rng.in(20, 100), "20000");
         }
+        deposit::CalcSettings settings;
         QString flags;
         for (int i = 0; i < 4; ++i)
             flags += rng.pick(flagChars);
         flags += rng.pick({"1", "2"});
-        c.input.settings.OptionFlags = flags;
-        c.input.settings.RateList = t.rate;
+        settings.OptionFlags = flags;
+        settings.RateList = t.rate;
         if (rng.chance(30))
-            c.input.settings.ExcludedDateList = Line(deposit::AddMonths(start, rng.in(1, 3), 0), "");
+            settings.ExcludedDateList = Line(deposit::AddMonths(start, rng.in(1, 3), 0), "");
         if (rng.chance(20))
-            c.input.settings.RateList += u'|' + Line(start + rng.in(30, 300), "15");
+            settings.RateList += u'|' + Line(start + rng.in(30, 300), "15");
         if (rng.chance(20))
-            c.input.settings.ProlongList = Line(start + rng.in(30, 300), "9");
+            settings.ProlongList = Line(start + rng.in(30, 300), "9");
         if (rng.chance(20))
-            c.input.settings.AccrualDateList = Line(start + rng.in(30, 300), "");
+            settings.AccrualDateList = Line(start + rng.in(30, 300), "");
+        deposit::SetSettingsTexts(c.input.deposit, settings);
         cases.push_back(c);
     }
     return cases;
@@ -324,16 +326,17 @@ inline QString DumpLoans(QChar separator) {
     QString out;
     for (LoanCase c : LoanCases()) {
         calculators::LoanTexts &t = c.texts;
+        const deposit::CalcSettings settings = deposit::SettingsTexts(c.input.deposit);
         out += QStringLiteral("=== ") + c.name + QStringLiteral(" sep ") + separator + u'\n';
         out += QStringLiteral("in: ") + t.rate + QStringLiteral(" / ") + t.perYear + QStringLiteral(" / ") +
                t.payments + QStringLiteral(" / ") + t.start + QStringLiteral(" / ") + t.months +
                QStringLiteral(" / ") + t.amount + QStringLiteral(" / ") + t.payment + QStringLiteral(" / ") +
-               QString::number(c.input.replay) + QStringLiteral(" / ") + Escape(c.input.income.join(u'|')) +
-               QStringLiteral(" / ") + Escape(c.input.expense.join(u'|')) + QStringLiteral(" / ") +
-               c.input.settings.RateList + QStringLiteral(" / ") + c.input.settings.ProlongList +
-               QStringLiteral(" / ") + c.input.settings.AccrualDateList + QStringLiteral(" / ") +
-               c.input.settings.ExcludedDateList + QStringLiteral(" / ") + c.input.settings.OptionFlags +
-               u'\n';
+               QString::number(c.input.replay) + QStringLiteral(" / ") +
+               Escape(c.input.deposit.deposits.join(u'|')) + QStringLiteral(" / ") +
+               Escape(c.input.deposit.withdrawals.join(u'|')) + QStringLiteral(" / ") + settings.RateList +
+               QStringLiteral(" / ") + settings.ProlongList + QStringLiteral(" / ") +
+               settings.AccrualDateList + QStringLiteral(" / ") + settings.ExcludedDateList +
+               QStringLiteral(" / ") + settings.OptionFlags + u'\n';
         calculators::LoanModel model;
         QString label;
         const calculators::LoanPlan fields = calculators::ReadLoanPlan(t);

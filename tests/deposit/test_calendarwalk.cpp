@@ -253,9 +253,9 @@ TEST_F(CalendarWalkClients, LoanScheduleReplay) {
     in.texts = {QStringLiteral("12"), QStringLiteral("12"),     QStringLiteral("12"),   QString(),
                 QStringLiteral("12"), QStringLiteral("100000"), QStringLiteral("9000"), QString()};
     in.replay = true;
-    in.income = {QStringLiteral("31.10.2023 100000"), Day + QStringLiteral(" 500")};
-    in.expense = {Day + QStringLiteral(" 200")};
-    in.settings = AllEventsSettings();
+    deposit::SetSettingsTexts(in.deposit, AllEventsSettings());
+    in.deposit.deposits = {QStringLiteral("31.10.2023 100000"), Day + QStringLiteral(" 500")};
+    in.deposit.withdrawals = {Day + QStringLiteral(" 200")};
     const calculators::ScheduleResult s = calculators::ComputeSchedule(calculators::ReadLoanPlan(in));
     ASSERT_TRUE(s.ok());
     // The scheduled payment's row takes the day's first line (the income drawn), then the expense
@@ -284,8 +284,8 @@ TEST_F(CalendarWalkClients, LoanKinds) {
                 QStringLiteral("100000"),
                 QString(),
                 QString()};
-    in.settings.RateList = QStringLiteral("12");
-    in.settings.OptionFlags = Flags;
+    in.deposit.rate = QStringLiteral("12");
+    in.deposit.flags = deposit::OptionFlags(Flags);
     request.plan = calculators::ReadLoanPlan(in);
     request.kind = calculators::LoanKind::Differentiated;
     request.extras = {{D(2023, 12, 31), 1000, calculators::ExtraEffect::ShortenTerm, false}};

@@ -91,7 +91,7 @@ TEST_F(EngineTest, ReportWorkedExampleWithAllOptions) {
     EXPECT_EQ(v.status[3], QStringLiteral("На будущий период: 0"));
 }
 
-// The help-text figures: the same deposit split at 31 December without CheckBox3.
+// The help-text figures: the same deposit split at 31 December without the year-end accrual.
 TEST_F(EngineTest, RoundingRulesAtTheAccrual) {
     struct Case {
         const char *flags;

@@ -1,5 +1,6 @@
 // The main window's controls as tests reach them: by the object names of the window's design
-// (Memo1, Edit1, N2...), the way a user finds them on the screen, not through the window's members.
+// (depositsEdit, rateEdit, newAction...), the way a user finds them on the screen, not through the window's
+// members.
 #pragma once
 
 #include "ui/common/windowhelpers.h"
@@ -55,31 +56,31 @@ inline MainControls Controls(const ui::MainWindow *w) {
             qFatal("the main window has no %s", name);
     };
     MainControls c;
-    find(c.depositsEdit, "Memo1");
-    find(c.withdrawalsEdit, "Memo2");
-    find(c.explanationView, "Memo3");
-    find(c.intervalEdit, "Edit1");
-    find(c.yearsEdit, "Edit2");
-    find(c.rateEdit, "Edit3");
-    find(c.settingsButton, "Button1");
-    find(c.computeButton, "Button2");
-    find(c.recordList, "ListBox1");
-    find(c.statusLine, "StatusBar1");
-    find(c.accrualRow, "Label1");
-    find(c.optionsRow, "Label2");
-    find(c.newAction, "N2");
-    find(c.openAction, "N3");
-    find(c.saveAction, "N4");
-    find(c.saveAsAction, "N5");
-    find(c.exportAction, "N6");
-    find(c.exitAction, "N8");
+    find(c.depositsEdit, "depositsEdit");
+    find(c.withdrawalsEdit, "withdrawalsEdit");
+    find(c.explanationView, "explanationView");
+    find(c.intervalEdit, "intervalEdit");
+    find(c.yearsEdit, "yearsEdit");
+    find(c.rateEdit, "rateEdit");
+    find(c.settingsButton, "settingsButton");
+    find(c.computeButton, "computeButton");
+    find(c.recordList, "recordList");
+    find(c.statusLine, "statusLine");
+    find(c.accrualRow, "accrualRow");
+    find(c.optionsRow, "optionsRow");
+    find(c.newAction, "newAction");
+    find(c.openAction, "openAction");
+    find(c.saveAction, "saveAction");
+    find(c.saveAsAction, "saveAsAction");
+    find(c.exportAction, "exportAction");
+    find(c.exitAction, "exitAction");
     find(c.computeAction, "NCalc");
     find(c.settingsAction, "NSettings");
     find(c.regularOperationsAction, "NRegular");
-    find(c.formulaAction, "N12");
-    find(c.loanAction, "N13");
-    find(c.aboutAction, "N22");
-    find(c.updaterAction, "N23");
+    find(c.formulaAction, "formulaAction");
+    find(c.loanAction, "loanAction");
+    find(c.aboutAction, "aboutAction");
+    find(c.updaterAction, "updaterAction");
     find(c.recentMenu, "RecentMenu");
     find(c.staleHint, "StaleLabel");
     find(c.insuranceHint, "InsuranceLabel");

@@ -222,22 +222,33 @@ private slots:
         QCOMPARE(fixture::SettingsOf(fx.form.get()).OptionFlags, QStringLiteral("00002"));
     }
 
+    // A box shows the lines a calculation reads; the rest of the list comes back to be kept.
     void listHelpers() {
-        QCOMPARE(ui::DepositSettingsDialog::JoinListLines({}), QString());
-        QCOMPARE(
-            ui::DepositSettingsDialog::JoinListLines({QStringLiteral("a"), QString(), QStringLiteral("b")}),
-            QStringLiteral("a||b"));
+        const auto lines = [](const QStringList &texts) {
+            deposit::SettingsLines l;
+            for (const QString &t : texts)
+                l.push_back({t});
+            return l;
+        };
         QPlainTextEdit memo;
+        memo.setPlainText(QStringLiteral("a\n\nb"));
+        QCOMPARE(ui::DepositSettingsDialog::BoxLines(&memo), lines({"a", "", "b"}));
         memo.setPlainText(QStringLiteral("x"));
-        ui::DepositSettingsDialog::FillBoxFromList(1, QStringLiteral("r|a|b||c"), &memo);
+        QCOMPARE(ui::DepositSettingsDialog::FillBox(lines({"a", "b", "", "c"}), 1, &memo), lines({"", "c"}));
         QCOMPARE(ui::MemoLines(&memo),
                  QStringList({QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b")}));
+        memo.clear();
+        QVERIFY(
+            ui::DepositSettingsDialog::FillBox(lines({"a", "", ""}), 0, &memo).empty()); // nothing to keep
         QStringList many;
         for (int i = 1; i <= 300; ++i)
             many << QString::number(i);
         memo.clear();
-        ui::DepositSettingsDialog::FillBoxFromList(0, many.join(u'|'), &memo);
+        QCOMPARE(ui::DepositSettingsDialog::FillBox(lines(many), 0, &memo).size(), size_t(45));
         QCOMPARE(ui::MemoLines(&memo), many.mid(0, 255));
+        memo.clear();
+        QCOMPARE(ui::DepositSettingsDialog::FillBox(lines(many), 1, &memo).size(),
+                 size_t(46)); // with the rate
     }
 
     // The designed client area; captions whole and controls side by side without overlapping.

@@ -21,7 +21,7 @@ namespace {
 QList<QPushButton *> MessageButtons(QDialog *w) {
     QList<QPushButton *> out;
     for (int i = 1; i <= 3; ++i)
-        if (auto *b = w->findChild<QPushButton *>(QStringLiteral("Button%1").arg(i)))
+        if (auto *b = w->findChild<QPushButton *>(QStringLiteral("messageButton%1").arg(i)))
             out << b;
     return out;
 }
@@ -49,8 +49,8 @@ MessageLayout Layout(const QString &text, const QString &b1, const QString &b2, 
     testing::PushModalScript([&](QDialog *w) {
         m.client = w->size();
         m.caption = w->windowTitle();
-        m.label = w->findChild<QLabel *>(QStringLiteral("Label1"))->geometry();
-        auto *image = w->findChild<QLabel *>(QStringLiteral("Image1"));
+        m.label = w->findChild<QLabel *>(QStringLiteral("messageLabel"))->geometry();
+        auto *image = w->findChild<QLabel *>(QStringLiteral("iconLabel"));
         m.hasImage = image != nullptr;
         m.imageHasPicture = image && !image->pixmap().isNull();
         for (auto *b : MessageButtons(w))
@@ -116,7 +116,7 @@ private slots:
         const DialogResult r = ShowDialog(QStringLiteral("Заголовок"), QStringLiteral("Текст"), given[0],
                                           given[1], given[2], DialogKind::Information);
         QCOMPARE(seen, shown);
-        QCOMPARE(int(r), press + 1); // Button1..Button3
+        QCOMPARE(int(r), press + 1); // First..Third
     }
 
     void wrappersAndClosing() {
@@ -132,19 +132,19 @@ private slots:
         QCOMPARE(seen, QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
 
         testing::PushModalScript([](QDialog *w) { testing::ClickButton(w, QStringLiteral("Нет")); });
-        QCOMPARE(AskYesNo(QString(), QStringLiteral("Удалить?")), DialogResult::Button2);
+        QCOMPARE(AskYesNo(QString(), QStringLiteral("Удалить?")), DialogResult::Second);
         // Enter presses the first (default) button.
         testing::PushModalScript([](QDialog *w) { QTest::keyClick(w, Qt::Key_Return); });
-        QCOMPARE(AskYesNo(QString(), QStringLiteral("Удалить?")), DialogResult::Button1);
+        QCOMPARE(AskYesNo(QString(), QStringLiteral("Удалить?")), DialogResult::First);
 
         testing::PushModalScript([&](QDialog *w) {
             seen = Captions(MessageButtons(w));
             testing::ClickButton(w, QStringLiteral("OK"));
         });
-        QCOMPARE(ShowError(QString(), QStringLiteral("Плохо")), DialogResult::Button1);
+        QCOMPARE(ShowError(QString(), QStringLiteral("Плохо")), DialogResult::First);
         QCOMPARE(seen, QStringList{QStringLiteral("OK")});
         testing::PushModalScript([](QDialog *w) { testing::ClickButton(w, QStringLiteral("OK")); });
-        QCOMPARE(ShowNotice(QString(), QStringLiteral("Готово")), DialogResult::Button1);
+        QCOMPARE(ShowNotice(QString(), QStringLiteral("Готово")), DialogResult::First);
     }
 
     void widthAndHeight() {
@@ -226,7 +226,7 @@ private slots:
         bool stillOpen = false;
         testing::PushModalScript([&](QDialog *w) {
             clientWidth = w->width();
-            auto *edit = w->findChild<QLineEdit *>(QStringLiteral("FormMaskEdit1"));
+            auto *edit = w->findChild<QLineEdit *>(QStringLiteral("inputEdit1"));
             QVERIFY(edit);
             edit->setText(QStringLiteral("   "));
             testing::ClickButton(w, QStringLiteral("OK")); // shows the plain message (next script)
@@ -257,10 +257,10 @@ private slots:
         QString shown, caption, prompt;
         testing::PushModalScript([&](QDialog *w) {
             caption = w->windowTitle();
-            shown = w->findChild<QLineEdit *>(QStringLiteral("FormMaskEdit1"))->text();
+            shown = w->findChild<QLineEdit *>(QStringLiteral("inputEdit1"))->text();
             prompt = testing::WindowText(w);
-            w->findChild<QLineEdit *>(QStringLiteral("FormMaskEdit1"))->setText(QStringLiteral("14"));
-            QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("FormMaskEdit1")), Qt::Key_Return);
+            w->findChild<QLineEdit *>(QStringLiteral("inputEdit1"))->setText(QStringLiteral("14"));
+            QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("inputEdit1")), Qt::Key_Return);
         });
         QCOMPARE(InputNumber(QString(), QString(), 12), qint64(14));
         QCOMPARE(shown, QStringLiteral("12"));
@@ -282,10 +282,10 @@ private slots:
         QLineEdit::EchoMode echo = QLineEdit::Normal;
         testing::PushModalScript([&](QDialog *w) {
             auto edit = [w](int i) {
-                return w->findChild<QLineEdit *>(QStringLiteral("FormMaskEdit%1").arg(i));
+                return w->findChild<QLineEdit *>(QStringLiteral("inputEdit%1").arg(i));
             };
             auto side = [w](int i) {
-                return w->findChild<QPushButton *>(QStringLiteral("FormButton%1").arg(i));
+                return w->findChild<QPushButton *>(QStringLiteral("choiceButton%1").arg(i));
             };
             QVERIFY(edit(3) && !edit(4));
             mask = edit(2)->inputMask();

@@ -69,19 +69,20 @@ class TestInterestFormulaDialog : public QObject {
     QLabel *label(const char *name) { return form->findChild<QLabel *>(name); }
     QRadioButton *radio(const char *name) { return form->findChild<QRadioButton *>(name); }
     QStringList shownTexts() {
-        return {label("Label3")->text(), label("Label5")->text(),  label("Label8")->text(),
-                label("Label9")->text(), label("Label10")->text(), edit("Edit1")->text(),
-                edit("Edit4")->text(),   edit("Edit5")->text()};
+        return {label("dayCountLabel")->text(), label("solvedRateLabel")->text(),
+                label("interestLabel")->text(), label("sumLabel")->text(),
+                label("totalLabel")->text(),    edit("daysEdit")->text(),
+                edit("rateEdit")->text(),       edit("interestEdit")->text()};
     }
     void fill(const QString &days, const QString &year, const QString &amount, const QString &rate) {
-        edit("Edit1")->setText(days);
-        edit("Edit2")->setText(year);
-        edit("Edit3")->setText(amount);
-        edit("Edit4")->setText(rate);
+        edit("daysEdit")->setText(days);
+        edit("yearLengthEdit")->setText(year);
+        edit("amountEdit")->setText(amount);
+        edit("rateEdit")->setText(rate);
     }
     void setMode(bool interest) {
-        QTest::mouseClick(radio(interest ? "RadioButton1" : "RadioButton2"), Qt::LeftButton);
-        QCOMPARE(radio("RadioButton1")->isChecked(), interest);
+        QTest::mouseClick(radio(interest ? "solveInterestButton" : "solveRateButton"), Qt::LeftButton);
+        QCOMPARE(radio("solveInterestButton")->isChecked(), interest);
     }
 
 private slots:
@@ -102,34 +103,34 @@ private slots:
 
     void interestFromRate() {
         fill("30", "365", "1000000", "11,25");
-        QCOMPARE(edit("Edit5")->text(), QString("9246,57534246575"));
-        QCOMPARE(label("Label8")->text(), QString("9246,57534246575"));
-        QCOMPARE(label("Label9")->text(), QString("1000000,00 + 9246,58 = "));
-        QCOMPARE(label("Label10")->text(), QString("1009246,58 руб."));
-        QCOMPARE(label("Label5")->text(), QString("11,25 %"));
+        QCOMPARE(edit("interestEdit")->text(), QString("9246,57534246575"));
+        QCOMPARE(label("interestLabel")->text(), QString("9246,57534246575"));
+        QCOMPARE(label("sumLabel")->text(), QString("1000000,00 + 9246,58 = "));
+        QCOMPARE(label("totalLabel")->text(), QString("1009246,58 руб."));
+        QCOMPARE(label("solvedRateLabel")->text(), QString("11,25 %"));
     }
 
     void rateFromInterest() {
         setMode(false);
         fill("30", "365", "1000000", "");
-        edit("Edit5")->setText("9246,58");
-        QCOMPARE(edit("Edit4")->text(), QString("11,2500056666667"));
-        QCOMPARE(label("Label5")->text(), QString("11,2500056666667 %"));
-        QCOMPARE(label("Label10")->text(), QString("1009246,58 руб."));
-        edit("Edit5")->setText("0");
-        QCOMPARE(edit("Edit4")->text(), QString("0"));
-        QCOMPARE(label("Label5")->text(), QString("0 %"));
+        edit("interestEdit")->setText("9246,58");
+        QCOMPARE(edit("rateEdit")->text(), QString("11,2500056666667"));
+        QCOMPARE(label("solvedRateLabel")->text(), QString("11,2500056666667 %"));
+        QCOMPARE(label("totalLabel")->text(), QString("1009246,58 руб."));
+        edit("interestEdit")->setText("0");
+        QCOMPARE(edit("rateEdit")->text(), QString("0"));
+        QCOMPARE(label("solvedRateLabel")->text(), QString("0 %"));
     }
 
     void guardsChangeNothing_data() {
         QTest::addColumn<bool>("interestMode");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
-        QTest::newRow("year length 0, interest mode") << true << "Edit2"
+        QTest::newRow("year length 0, interest mode") << true << "yearLengthEdit"
                                                       << "0";
-        QTest::newRow("days 0, rate mode") << false << "Edit1"
+        QTest::newRow("days 0, rate mode") << false << "daysEdit"
                                            << "0";
-        QTest::newRow("amount 0, rate mode") << false << "Edit3"
+        QTest::newRow("amount 0, rate mode") << false << "amountEdit"
                                              << "0";
     }
     void guardsChangeNothing() {
@@ -138,12 +139,12 @@ private slots:
         QFETCH(QString, value);
         setMode(interestMode);
         fill("30", "365", "1000000", "11,25");
-        edit("Edit5")->setText("9246,58");
+        edit("interestEdit")->setText("9246,58");
         const QStringList before = shownTexts();
         form->findChild<QLineEdit *>(field)->setText(value);
         QStringList after = shownTexts();
         // Only the edited field itself differs.
-        const int editedIndex = field == "Edit1" ? 5 : -1;
+        const int editedIndex = field == "daysEdit" ? 5 : -1;
         if (editedIndex >= 0)
             after[editedIndex] = before[editedIndex];
         QCOMPARE(after, before);
@@ -156,22 +157,22 @@ private slots:
         const QStringList before = shownTexts();
         QStringList reported;
         ui::ScopedConvertMessageHandler handler([&reported](const QString &m) { reported << m; });
-        edit("Edit3")->setText("1e400");
-        edit("Edit4")->setText("12");
+        edit("amountEdit")->setText("1e400");
+        edit("rateEdit")->setText("12");
         QCOMPARE(reported, QStringList());
-        QVERIFY(ui::IsFieldMarkedInvalid(edit("Edit3")));
-        QVERIFY(edit("Edit3")->toolTip().contains("1E400"));
-        QVERIFY(!ui::IsFieldMarkedInvalid(edit("Edit4")));
+        QVERIFY(ui::IsFieldMarkedInvalid(edit("amountEdit")));
+        QVERIFY(edit("amountEdit")->toolTip().contains("1E400"));
+        QVERIFY(!ui::IsFieldMarkedInvalid(edit("rateEdit")));
         QStringList waiting = shownTexts();
         waiting[6] = before[6]; // the rate typed
         QCOMPARE(waiting, before);
-        QTest::keyClick(edit("Edit4"), Qt::Key_Return);
+        QTest::keyClick(edit("rateEdit"), Qt::Key_Return);
         QCOMPARE(reported.size(), 1);
         QVERIFY(reported[0].contains("1E400"));
-        QCOMPARE(label("Label10")->text(), QString("0,00 руб.")); // the amount counted as 0
-        edit("Edit3")->setText("1000000");
-        QVERIFY(!ui::IsFieldMarkedInvalid(edit("Edit3")));
-        QCOMPARE(label("Label10")->text(), QString("1009863,01 руб."));
+        QCOMPARE(label("totalLabel")->text(), QString("0,00 руб.")); // the amount counted as 0
+        edit("amountEdit")->setText("1000000");
+        QVERIFY(!ui::IsFieldMarkedInvalid(edit("amountEdit")));
+        QCOMPARE(label("totalLabel")->text(), QString("1009863,01 руб."));
     }
 
     void modeSwitchShowsTheOtherFieldsWithoutRecomputing() {
@@ -179,42 +180,42 @@ private slots:
         fill("30", "365", "1000000", "11,25");
         const QStringList before = shownTexts();
         setMode(false);
-        QVERIFY(label("Label5")->isVisible());
-        QVERIFY(edit("Edit5")->isVisible());
-        QVERIFY(!edit("Edit4")->isVisible());
-        QVERIFY(!label("Label6")->isVisible());
-        QVERIFY(!label("Label8")->isVisible());
+        QVERIFY(label("solvedRateLabel")->isVisible());
+        QVERIFY(edit("interestEdit")->isVisible());
+        QVERIFY(!edit("rateEdit")->isVisible());
+        QVERIFY(!label("percentLabel")->isVisible());
+        QVERIFY(!label("interestLabel")->isVisible());
         QCOMPARE(shownTexts(), before);
-        edit("Edit5")->setText("10000"); // the next change computes the rate
-        QCOMPARE(edit("Edit4")->text(), QString("12,1666666666667"));
+        edit("interestEdit")->setText("10000"); // the next change computes the rate
+        QCOMPARE(edit("rateEdit")->text(), QString("12,1666666666667"));
         setMode(true);
-        QVERIFY(edit("Edit4")->isVisible());
-        QVERIFY(!edit("Edit5")->isVisible());
-        QCOMPARE(edit("Edit4")->text(), QString("12,1666666666667"));
+        QVERIFY(edit("rateEdit")->isVisible());
+        QVERIFY(!edit("interestEdit")->isVisible());
+        QCOMPARE(edit("rateEdit")->text(), QString("12,1666666666667"));
         form->hide();
     }
 
     void dayCountFromTheDates() {
-        edit("MaskEdit2")->setText("01.01.2023");
-        edit("MaskEdit1")->setText("01.01.2024");
-        QCOMPARE(label("Label3")->text(), QString("365"));
-        QCOMPARE(edit("Edit1")->text(), QString("365"));
-        edit("MaskEdit1")->setText("01.01.2022");
-        QCOMPARE(label("Label3")->text(), QString("-365"));
+        edit("startDateEdit")->setText("01.01.2023");
+        edit("endDateEdit")->setText("01.01.2024");
+        QCOMPARE(label("dayCountLabel")->text(), QString("365"));
+        QCOMPARE(edit("daysEdit")->text(), QString("365"));
+        edit("endDateEdit")->setText("01.01.2022");
+        QCOMPARE(label("dayCountLabel")->text(), QString("-365"));
         // A partly typed date leaves the count as it was.
-        edit("MaskEdit1")->setText("0_.01.2024");
-        QCOMPARE(edit("MaskEdit1")->displayText(), QString("0_.01.2024"));
-        QCOMPARE(label("Label3")->text(), QString("-365"));
-        QCOMPARE(edit("Edit1")->text(), QString("-365"));
+        edit("endDateEdit")->setText("0_.01.2024");
+        QCOMPARE(edit("endDateEdit")->displayText(), QString("0_.01.2024"));
+        QCOMPARE(label("dayCountLabel")->text(), QString("-365"));
+        QCOMPARE(edit("daysEdit")->text(), QString("-365"));
         // Typed key by key: the count follows once the date is whole.
-        QLineEdit *end = edit("MaskEdit1");
+        QLineEdit *end = edit("endDateEdit");
         end->selectAll();
         QTest::keyClicks(end, "0");
         QCOMPARE(end->displayText(), QString("0_.__.____"));
-        QCOMPARE(label("Label3")->text(), QString("-365"));
+        QCOMPARE(label("dayCountLabel")->text(), QString("-365"));
         QTest::keyClicks(end, "2012023");
         QCOMPARE(end->text(), QString("02.01.2023"));
-        QCOMPARE(label("Label3")->text(), QString("1"));
+        QCOMPARE(label("dayCountLabel")->text(), QString("1"));
     }
 
     void opensOnTheMainWindowsValues_data() {
@@ -231,8 +232,8 @@ private slots:
         QStringList seen;
         ui::testing::PushModalScript([&](QDialog *w) {
             auto get = [w](const char *n) { return w->findChild<QLineEdit *>(n)->text(); };
-            seen << get("MaskEdit1") << get("MaskEdit2") << get("Edit1") << get("Edit2") << get("Edit3")
-                 << get("Edit4") << w->findChild<QLabel *>("Label3")->text();
+            seen << get("endDateEdit") << get("startDateEdit") << get("daysEdit") << get("yearLengthEdit")
+                 << get("amountEdit") << get("rateEdit") << w->findChild<QLabel *>("dayCountLabel")->text();
             w->reject();
         });
         ui::ExecModal(dialog.get());
@@ -252,20 +253,20 @@ private slots:
         main.formulas = {{1, formula}};
         main.selected = 1;
         form->show();
-        QCOMPARE(edit("MaskEdit1")->text(), QString("15.03.2024"));
-        QCOMPARE(edit("MaskEdit2")->text(), QString("14.02.2024"));
-        QCOMPARE(edit("Edit1")->text(), QString("30"));
-        QCOMPARE(edit("Edit2")->text(), QString("365"));
-        QCOMPARE(edit("Edit3")->text(), QString("150000"));
-        QCOMPARE(edit("Edit4")->text(), QString("8,5"));
-        QCOMPARE(label("Label8")->text(), QString("1047,94520547945"));
+        QCOMPARE(edit("endDateEdit")->text(), QString("15.03.2024"));
+        QCOMPARE(edit("startDateEdit")->text(), QString("14.02.2024"));
+        QCOMPARE(edit("daysEdit")->text(), QString("30"));
+        QCOMPARE(edit("yearLengthEdit")->text(), QString("365"));
+        QCOMPARE(edit("amountEdit")->text(), QString("150000"));
+        QCOMPARE(edit("rateEdit")->text(), QString("8,5"));
+        QCOMPARE(label("interestLabel")->text(), QString("1047,94520547945"));
         form->hide();
 
         // A record without a stored explanation opens on the 30-day example.
         main.selected = 0;
         form->show();
-        QCOMPARE(edit("MaskEdit1")->text(), Today(30));
-        QCOMPARE(edit("Edit3")->text(), QString("1000000"));
+        QCOMPARE(edit("endDateEdit")->text(), Today(30));
+        QCOMPARE(edit("amountEdit")->text(), QString("1000000"));
         form->hide();
     }
 };

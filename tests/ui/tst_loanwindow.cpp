@@ -110,10 +110,10 @@ class TestLoanWindow : public QObject {
     calculators::LoanResult direct(calculators::LoanKind kindOfLoan,
                                    const QList<calculators::ExtraPayment> &extras) {
         calculators::ScheduleInput in;
-        in.texts = {text("Edit1"), text("Edit2"), text("Edit3"), text("MaskEdit1"),
-                    text("Edit4"), text("Edit5"), text("Edit6"), text("FirstPaymentEdit")};
-        in.income = main.income;
-        in.expense = main.expense;
+        in.texts = {text("rateEdit"),   text("perYearEdit"), text("countEdit"),   text("startEdit"),
+                    text("monthsEdit"), text("loanEdit"),    text("paymentEdit"), text("firstPaymentEdit")};
+        in.deposit.deposits = main.income;
+        in.deposit.withdrawals = main.expense;
         calculators::LoanRequest request;
         request.plan = calculators::ReadLoanPlan(in);
         request.kind = kindOfLoan;
@@ -170,15 +170,18 @@ private slots:
         QStringList seen;
         ui::testing::PushModalScript([&](QDialog *w) {
             auto *f = qobject_cast<ui::LoanWindow *>(w);
-            seen << f->findChild<QLineEdit *>("Edit2")->text() << f->findChild<QLineEdit *>("Edit3")->text()
-                 << f->findChild<QLineEdit *>("Edit4")->text() << f->findChild<QLabel *>("Label7")->text()
-                 << f->findChild<QLabel *>("Label4")->text() << f->findChild<QLineEdit *>("Edit6")->text();
+            seen << f->findChild<QLineEdit *>("perYearEdit")->text()
+                 << f->findChild<QLineEdit *>("countEdit")->text()
+                 << f->findChild<QLineEdit *>("monthsEdit")->text()
+                 << f->findChild<QLabel *>("termEndLabel")->text()
+                 << f->findChild<QLabel *>("coefficientLabel")->text()
+                 << f->findChild<QLineEdit *>("paymentEdit")->text();
             w->reject();
         });
         ui::ExecModal(dialog.get());
         QCOMPARE(seen, QStringList({"12", "12", "12", "до 15.01.2025", "= 1,01", "8884,88"}));
-        QCOMPARE(text("MaskEdit1"), QString("15.01.2024"));
-        QCOMPARE(text("Edit5"), QString("100000"));
+        QCOMPARE(text("startEdit"), QString("15.01.2024"));
+        QCOMPARE(text("loanEdit"), QString("100000"));
         QCOMPARE(form->gridRowCount(), 14);
         QCOMPARE(row(1), QStringList({"15.02.2024", "8884,88", "7868,49", "1016,39", "92131,51"}));
         QCOMPARE(row(12), QStringList({"15.01.2025", "8869,61", "8780,25", "89,36", "0,00"}));
@@ -191,42 +194,42 @@ private slots:
         main.interval = "3";
         main.years = "12";
         open();
-        QCOMPARE(text("MaskEdit1"), support::DateToText(std::floor(support::NowDateTime())));
-        QCOMPARE(text("Edit2"), QString("4"));
-        QCOMPARE(text("Edit3"), QString("48"));
-        QCOMPARE(text("Edit4"), QString("144"));
-        QCOMPARE(text("Label4"), QString("= 1,028125"));
-        QCOMPARE(text("Edit5"), QString("1000000"));
-        QCOMPARE(text("Edit6"), QString("38219,38"));
+        QCOMPARE(text("startEdit"), support::DateToText(std::floor(support::NowDateTime())));
+        QCOMPARE(text("perYearEdit"), QString("4"));
+        QCOMPARE(text("countEdit"), QString("48"));
+        QCOMPARE(text("monthsEdit"), QString("144"));
+        QCOMPARE(text("coefficientLabel"), QString("= 1,028125"));
+        QCOMPARE(text("loanEdit"), QString("1000000"));
+        QCOMPARE(text("paymentEdit"), QString("38219,38"));
         QCOMPARE(form->gridRowCount(), 48 + 2);
     }
 
     void coefficientAndTermFollowTheFields() {
         open();
-        edit("Edit2")->setText("5");
-        QCOMPARE(text("Label4"), QString("= 1,024"));
-        QCOMPARE(text("Edit4"), QString("12")); // 5 payments a year are no whole months
-        edit("Edit2")->setText("4");
-        QCOMPARE(text("Edit4"), QString("36"));
-        edit("MaskEdit1")->setText("31.01.2024");
-        edit("Edit4")->setText("1");
-        QCOMPARE(text("Label7"), QString("до 29.02.2024"));
-        edit("MaskEdit1")->setText("0_.01.2024"); // not a date: the end stays
-        edit("Edit4")->setText("2");
-        QCOMPARE(text("Label7"), QString("до 29.02.2024"));
+        edit("perYearEdit")->setText("5");
+        QCOMPARE(text("coefficientLabel"), QString("= 1,024"));
+        QCOMPARE(text("monthsEdit"), QString("12")); // 5 payments a year are no whole months
+        edit("perYearEdit")->setText("4");
+        QCOMPARE(text("monthsEdit"), QString("36"));
+        edit("startEdit")->setText("31.01.2024");
+        edit("monthsEdit")->setText("1");
+        QCOMPARE(text("termEndLabel"), QString("до 29.02.2024"));
+        edit("startEdit")->setText("0_.01.2024"); // not a date: the end stays
+        edit("monthsEdit")->setText("2");
+        QCOMPARE(text("termEndLabel"), QString("до 29.02.2024"));
     }
 
     void equalsButtonsSolveForLoanAndPayment() {
         open();
-        edit("Edit6")->setText("8884,88");
-        click("Button1");
-        QCOMPARE(text("Edit5"), QString("100000,01"));
-        edit("Edit3")->setText("1");
-        click("Button2");
-        QCOMPARE(text("Edit6"), QString("101000,01"));
-        edit("Edit3")->setText("0");
-        click("Button2");
-        QCOMPARE(text("Edit6"), QString("100000,01"));
+        edit("paymentEdit")->setText("8884,88");
+        click("loanButton");
+        QCOMPARE(text("loanEdit"), QString("100000,01"));
+        edit("countEdit")->setText("1");
+        click("paymentButton");
+        QCOMPARE(text("paymentEdit"), QString("101000,01"));
+        edit("countEdit")->setText("0");
+        click("paymentButton");
+        QCOMPARE(text("paymentEdit"), QString("100000,01"));
     }
 
     void replayedListsThroughTheCheckBox() {
@@ -234,8 +237,8 @@ private slots:
         main.expense = {"15.02.2024 20000"};
         open();
         QCOMPARE(row(1)[1], QString("8884,88"));
-        click("CheckBox1");
-        QVERIFY(form->findChild<QCheckBox *>("CheckBox1")->isChecked());
+        click("replayBox");
+        QVERIFY(form->findChild<QCheckBox *>("replayBox")->isChecked());
         QCOMPARE(row(1), QStringList({"15.02.2024", "20000,00", "18983,61", "1016,39", "81016,39"}));
         QCOMPARE(row(2), QStringList({"01.03.2024", "-5000,00", "-5398,44", "398,44", "86414,83"}));
         QCOMPARE(row(3)[1], QString("8884,88"));
@@ -244,7 +247,7 @@ private slots:
         main.expense = {"15.02.2024 20000", "31.02.2024 10"};
         const int rows = form->gridRowCount();
         expectMessage();
-        click("Button3");
+        click("computeButton");
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].contains(
             "В текстовом поле \"Расход\" 2-я строка содержит неверную дату: 31.02.2024 10"));
@@ -260,35 +263,35 @@ private slots:
             question = ui::testing::WindowText(w);
             ui::testing::ClickButton(w, "Отмена");
         });
-        click("Button4");
+        click("copyButton");
         QCOMPARE(question,
                  QString("Заменить строки списка \"Расход\" (1) датами и суммами платежей из таблицы?"));
         QCOMPARE(main.expense, QStringList{"01.01.2000 1"});
         QCOMPARE(main.expenseWrites, 0);
 
         ui::testing::PushModalScript([](QDialog *w) { ui::testing::ClickButton(w, "Заменить"); });
-        click("Button4");
+        click("copyButton");
         QCOMPARE(main.expense.size(), 12);
         // The same lines again: nothing to lose, nothing asked.
-        click("Button4");
+        click("copyButton");
         QCOMPARE(main.expenseWrites, 2);
     }
 
     void copyReplacesTheExpenseList() {
         main.expense.clear(); // nothing to ask about
         open();
-        click("Button4");
+        click("copyButton");
         QCOMPARE(main.expense.size(), 12);
         QCOMPARE(main.expense.first(), QString("15.02.2024 8884,88"));
         QCOMPARE(main.expense.last(), QString("15.01.2025 8869,61"));
 
         // No payment rows (a negative interval meets no payment day): the list is emptied.
-        edit("Edit3")->setText("-12");
-        click("Button3");
+        edit("countEdit")->setText("-12");
+        click("computeButton");
         QCOMPARE(form->gridRowCount(), 2);
         QCOMPARE(row(1), QStringList({"Итого:", "0,00", "0,00", "0,00", ""}));
         ui::testing::PushModalScript([](QDialog *w) { ui::testing::ClickButton(w, "Заменить"); });
-        click("Button4");
+        click("copyButton");
         QCOMPARE(main.expense, QStringList());
         QCOMPARE(main.expenseWrites, 2);
     }
@@ -299,10 +302,10 @@ private slots:
         main.years = "5";
         main.rate = "24";
         open();
-        QCOMPARE(text("Edit1"), QString("24"));
-        QCOMPARE(text("Edit2"), QString("12")); // kept from the last opening
-        QCOMPARE(text("Edit3"), QString("12"));
-        QCOMPARE(text("Label4"), QString("= 1,02"));
+        QCOMPARE(text("rateEdit"), QString("24"));
+        QCOMPARE(text("perYearEdit"), QString("12")); // kept from the last opening
+        QCOMPARE(text("countEdit"), QString("12"));
+        QCOMPARE(text("coefficientLabel"), QString("= 1,02"));
         QCOMPARE(form->gridRowCount(), 14);
     }
 
@@ -311,15 +314,15 @@ private slots:
         main.interval = "24"; // beyond 12 months: 0 payments a year
         expectMessage();
         open();
-        QCOMPARE(text("Edit2"), QString("0"));
-        QCOMPARE(text("Edit3"), QString("0"));
-        QCOMPARE(text("Label4"), QString("= ?"));
-        QCOMPARE(text("Edit4"), QString("12")); // kept
+        QCOMPARE(text("perYearEdit"), QString("0"));
+        QCOMPARE(text("countEdit"), QString("0"));
+        QCOMPARE(text("coefficientLabel"), QString("= ?"));
+        QCOMPARE(text("monthsEdit"), QString("12")); // kept
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].contains("Количество платежей равно нулю"));
         QCOMPARE(form->gridRowCount(), 1);
         ui::testing::PushModalScript([](QDialog *w) { ui::testing::ClickButton(w, "Заменить"); });
-        click("Button4");
+        click("copyButton");
         QCOMPARE(main.expense, QStringList());
     }
 
@@ -329,16 +332,16 @@ private slots:
         open();
         QStringList reported;
         ui::SetConvertMessageHandler([&reported](const QString &message) { reported << message; });
-        edit("Edit5")->setText("1e400"); // beyond a double
+        edit("loanEdit")->setText("1e400"); // beyond a double
         reported.clear();
-        click("Button3");
+        click("computeButton");
         const QStringList byWindow = reported;
         reported.clear();
         calculators::ScheduleInput in;
-        in.texts = {text("Edit1"), text("Edit2"), text("Edit3"), text("MaskEdit1"),
-                    text("Edit4"), text("Edit5"), text("Edit6"), text("FirstPaymentEdit")};
-        in.income = main.income;
-        in.expense = main.expense;
+        in.texts = {text("rateEdit"),   text("perYearEdit"), text("countEdit"),   text("startEdit"),
+                    text("monthsEdit"), text("loanEdit"),    text("paymentEdit"), text("firstPaymentEdit")};
+        in.deposit.deposits = main.income;
+        in.deposit.withdrawals = main.expense;
         const calculators::LoanPlan plan = calculators::ReadLoanPlan(in);
         ui::ShowConvertMessages(deposit::DiagnosticMessages(
             plan.diagnostics, calculators::ComputeSchedule(plan).diagnosticOrder));
@@ -356,8 +359,8 @@ private slots:
         QCOMPARE(grid(), gridOf(direct(calculators::LoanKind::Differentiated, {})));
         QCOMPARE(form->summary()->rows().at(3), QStringList({"Платежей по графику", "12"}));
         // No one payment: the first and the last stand in the payment's row, here and on paper.
-        QVERIFY(!edit("Edit6")->isVisibleTo(form) &&
-                !form->findChild<QWidget *>("Label10")->isVisibleTo(form));
+        QVERIFY(!edit("paymentEdit")->isVisibleTo(form) &&
+                !form->findChild<QWidget *>("debtFormula")->isVisibleTo(form));
         auto *payments = form->findChild<QLabel *>("DifferentiatedPayments");
         QVERIFY(payments->isVisibleTo(form));
         QCOMPARE(payments->text(),
@@ -365,7 +368,7 @@ private slots:
         QVERIFY(form->report().bodyHtml.contains("Первый платеж, руб."));
         QVERIFY(!form->report().bodyHtml.contains("Сумма платежа, П"));
         chooseKind(0);
-        QVERIFY(edit("Edit6")->isVisibleTo(form) && !payments->isVisibleTo(form));
+        QVERIFY(edit("paymentEdit")->isVisibleTo(form) && !payments->isVisibleTo(form));
         QCOMPARE(grid(), annuity);
         QCOMPARE(row(1), QStringList({"15.02.2024", "8884,88", "7868,49", "1016,39", "92131,51"}));
     }
@@ -388,7 +391,7 @@ private slots:
         open();
         kind()->setCurrentIndex(kindIndex);
         addExtra("15.05.2024", "20000", effect, repeat);
-        click("Button3");
+        click("computeButton");
         const calculators::ExtraPayment extra{support::EncodeDayNumber(2024, 5, 15), 20000,
                                               effect ? calculators::ExtraEffect::LowerPayment
                                                      : calculators::ExtraEffect::ShortenTerm,
@@ -414,7 +417,7 @@ private slots:
 
         // Removed again: the plain schedule and no savings.
         form->removeExtra();
-        click("Button3");
+        click("computeButton");
         QCOMPARE(grid(), gridOf(direct(kindIndex ? calculators::LoanKind::Differentiated
                                                  : calculators::LoanKind::Annuity,
                                        {})));
@@ -463,12 +466,12 @@ private slots:
         QFETCH(QString, message);
         open();
         addExtra("15.03.2024", "1000");
-        click("Button3");
+        click("computeButton");
         const QList<QStringList> before = grid();
         addExtra(date, amount);
         QVERIFY(form->findChild<QLabel *>("ExtrasFault")->text().contains(message));
         expectMessage();
-        click("Button3");
+        click("computeButton");
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(message), qPrintable(messages[0]));
         QCOMPARE(grid(), before);
@@ -482,20 +485,21 @@ private slots:
         open();
         chooseKind(1);
         addExtra("15.05.2024", "abc"); // not even read with the replay
-        click("CheckBox1");
+        click("replayBox");
         QVERIFY(!kind()->isEnabled());
         QVERIFY(!form->findChild<QTableView *>("ExtrasGrid")->isEnabled());
         QVERIFY(!form->findChild<QPushButton *>("AddExtra")->isEnabled());
         calculators::ScheduleInput replay;
-        replay.texts = {text("Edit1"), text("Edit2"), text("Edit3"), text("MaskEdit1"),
-                        text("Edit4"), text("Edit5"), text("Edit6"), text("FirstPaymentEdit")};
+        replay.texts = {text("rateEdit"),    text("perYearEdit"),     text("countEdit"),
+                        text("startEdit"),   text("monthsEdit"),      text("loanEdit"),
+                        text("paymentEdit"), text("firstPaymentEdit")};
         replay.replay = true;
-        replay.income = main.income;
-        replay.expense = main.expense;
+        replay.deposit.deposits = main.income;
+        replay.deposit.withdrawals = main.expense;
         QCOMPARE(grid(), calculators::ScheduleGrid(
                              calculators::ComputeSchedule(calculators::ReadLoanPlan(replay)).rows));
         expectMessage(); // the table is read again
-        click("CheckBox1");
+        click("replayBox");
         QCOMPARE(messages.size(), 1);
         QVERIFY(kind()->isEnabled() && form->findChild<QTableView *>("ExtrasGrid")->isEnabled());
     }
@@ -507,7 +511,7 @@ private slots:
         const QList<QStringList> before = grid();
         addExtra("16.01.2025", "1000");
         expectMessage();
-        click("Button3");
+        click("computeButton");
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0],
                  QStringLiteral("Досрочные погашения, строка 1: дата 16.01.2025 позже последнего "
@@ -519,7 +523,7 @@ private slots:
         QCOMPARE(form->findChild<QTableView *>("ExtrasGrid")->currentIndex(), m->index(0, 0));
         // Before the last payment it is made.
         m->setData(m->index(0, 0), "14.01.2025");
-        click("Button3");
+        click("computeButton");
         QCOMPARE(form->result().totals.extras, 1);
         QVERIFY(!m->index(0, 0).data(Qt::BackgroundRole).isValid());
     }
@@ -531,21 +535,21 @@ private slots:
         QVERIFY(!form->resultsStale() && !stale->isVisibleTo(form));
         addExtra("15.05.2024", "20000");
         QVERIFY(form->resultsStale() && stale->isVisibleTo(form));
-        QVERIFY(!form->findChild<QTableView *>("StringGrid1")->isEnabled());
+        QVERIFY(!form->findChild<QTableView *>("scheduleView")->isEnabled());
         QVERIFY(!form->summary()->isEnabled());
-        click("Button3");
+        click("computeButton");
         QVERIFY(!form->resultsStale() && !stale->isVisibleTo(form));
         QVERIFY(form->summary()->isEnabled());
         form->extras()->setData(form->extras()->index(0, 1), "30000");
         QVERIFY(form->resultsStale());
-        click("Button3");
+        click("computeButton");
         form->removeExtra();
         QVERIFY(form->resultsStale());
-        click("Button3");
-        edit("Edit1")->setText("13");
+        click("computeButton");
+        edit("rateEdit")->setText("13");
         QVERIFY(form->resultsStale());
         edit("LoanFee")->setText("1000");
-        click("Button3");
+        click("computeButton");
         QVERIFY(!form->resultsStale());
         QCOMPARE(form->result().totals.fee, 1000.0);
         QVERIFY(form->result().totals.fullCost.has_value());
@@ -557,34 +561,34 @@ private slots:
         open();
         QStringList reported;
         ui::ScopedConvertMessageHandler handler([&reported](const QString &m) { reported << m; });
-        edit("Edit5")->setText("1e400");
-        edit("Edit1")->setText("1");
-        edit("Edit1")->setText("12");
-        edit("Edit4")->setText("99999999999999999999");
+        edit("loanEdit")->setText("1e400");
+        edit("rateEdit")->setText("1");
+        edit("rateEdit")->setText("12");
+        edit("monthsEdit")->setText("99999999999999999999");
         QCOMPARE(reported, QStringList());
-        QVERIFY(ui::IsFieldMarkedInvalid(edit("Edit5")));
-        QVERIFY(ui::IsFieldMarkedInvalid(edit("Edit4")));
-        QVERIFY(!ui::IsFieldMarkedInvalid(edit("Edit1")));
-        QVERIFY(edit("Edit5")->toolTip().contains("1e400", Qt::CaseInsensitive));
-        click("Button2"); // "=" beside the payment reads the loan amount
+        QVERIFY(ui::IsFieldMarkedInvalid(edit("loanEdit")));
+        QVERIFY(ui::IsFieldMarkedInvalid(edit("monthsEdit")));
+        QVERIFY(!ui::IsFieldMarkedInvalid(edit("rateEdit")));
+        QVERIFY(edit("loanEdit")->toolTip().contains("1e400", Qt::CaseInsensitive));
+        click("paymentButton"); // "=" beside the payment reads the loan amount
         QCOMPARE(reported.size(), 1);
         QVERIFY(reported[0].contains("1e400", Qt::CaseInsensitive));
-        edit("Edit5")->setText("100000");
-        edit("Edit4")->setText("12");
-        QVERIFY(!ui::IsFieldMarkedInvalid(edit("Edit5")) && !ui::IsFieldMarkedInvalid(edit("Edit4")));
-        QVERIFY(edit("Edit5")->toolTip().isEmpty());
+        edit("loanEdit")->setText("100000");
+        edit("monthsEdit")->setText("12");
+        QVERIFY(!ui::IsFieldMarkedInvalid(edit("loanEdit")) && !ui::IsFieldMarkedInvalid(edit("monthsEdit")));
+        QVERIFY(edit("loanEdit")->toolTip().isEmpty());
     }
 
     // A typed payment that does not repay the loan: the totals say so, with and without the early
     // repayment alike.
     void paymentThatLeavesDebtIsNamed() {
         open();
-        edit("Edit6")->setText("8000");
-        click("Button3");
+        edit("paymentEdit")->setText("8000");
+        click("computeButton");
         QVERIFY(form->summary()->note().startsWith(
             "Платеж П не погашает заем: после последнего платежа остается долг "));
         addExtra("15.05.2024", "1000");
-        click("Button3");
+        click("computeButton");
         const calculators::LoanResult &r = form->result();
         QVERIFY(r.totals.debtLeft > 0 && r.withoutExtras.debtLeft > 0);
         const std::vector<QStringList> &rows = form->summary()->rows();
@@ -604,7 +608,7 @@ private slots:
     void csvExportWritesTheRows() {
         open();
         addExtra("15.05.2024", "20000");
-        click("Button3");
+        click("computeButton");
         QTemporaryDir dir;
         const QString path = dir.filePath("график.csv");
         ui::testing::PushFileName(path);
@@ -628,7 +632,7 @@ private slots:
     void chartHoldsTheRows() {
         open();
         addExtra("15.02.2024", "5000"); // on a payment day: one bar for the day
-        click("Button3");
+        click("computeButton");
         const QList<calculators::LoanRow> &rows = form->result().rows;
         QCOMPARE(rows.size(), 13);
         QChart *chart = form->chart()->chart();
@@ -648,9 +652,9 @@ private slots:
 
         // 30 years of monthly payments: a bar per year, the years' sums.
         form->removeExtra();
-        edit("Edit3")->setText("360");
-        click("Button2");
-        click("Button3");
+        edit("countEdit")->setText("360");
+        click("paymentButton");
+        click("computeButton");
         QCOMPARE(form->result().rows.size(), 360);
         const ui::LoanChartData &data = form->chart()->data();
         QVERIFY(data.yearly);
@@ -679,9 +683,9 @@ private slots:
         const QStringList last = row(360);
         QCOMPARE(last.at(0), QString("18.10.2049"));
         QCOMPARE(last.at(4), QString("0,00"));
-        QVERIFY(Amount(last.at(1)) > Amount(text("Edit6")) + 1000);
+        QVERIFY(Amount(last.at(1)) > Amount(text("paymentEdit")) + 1000);
         QCOMPARE(row(361).at(2), QString("4407000,00"));
-        const QAbstractItemModel *grid = form->findChild<QTableView *>("StringGrid1")->model();
+        const QAbstractItemModel *grid = form->findChild<QTableView *>("scheduleView")->model();
         QCOMPARE(grid->index(359, 1).data(Qt::ToolTipRole).toString(),
                  QString("Последний платеж: погашает остаток долга с процентами"));
         QVERIFY(grid->index(358, 1).data(Qt::ToolTipRole).isNull());
@@ -706,8 +710,8 @@ private slots:
         QVERIFY(again.contains("Последний платеж: погашает остаток долга с процентами"));
 
         // One kopeck less, typed: the debt it leaves is named, no row closes the loan.
-        edit("Edit6")->setText(support::MoneyText(Amount(text("Edit6")) - 0.01));
-        click("Button3");
+        edit("paymentEdit")->setText(support::MoneyText(Amount(text("paymentEdit")) - 0.01));
+        click("computeButton");
         QVERIFY(form->summary()->note().startsWith(
             "Платеж П не погашает заем: после последнего платежа остается долг "));
         QVERIFY(row(360).at(4) != "0,00");
@@ -720,9 +724,9 @@ private slots:
     void firstPaymentDayMovesThePayments() {
         open();
         QCOMPARE(row(1).at(0), QString("15.02.2024"));
-        edit("FirstPaymentEdit")->setText("28.02.2024");
+        edit("firstPaymentEdit")->setText("28.02.2024");
         QVERIFY(form->resultsStale());
-        click("Button3");
+        click("computeButton");
         QCOMPARE(form->gridRowCount(), 14);
         QCOMPARE(row(1).at(0), QString("28.02.2024"));
         QCOMPARE(row(1).at(3), QString("1442,62")); // 44 days of a leap year at 12 % on 100 000
@@ -732,17 +736,17 @@ private slots:
         QVERIFY(form->report().bodyHtml.contains("Первый платеж"));
         const QList<QStringList> shown = grid();
         for (const char *bad : {"15.01.2024", "01.01.2024", "16.03.2024", "30.02.2024"}) {
-            edit("FirstPaymentEdit")->setText(bad);
+            edit("firstPaymentEdit")->setText(bad);
             expectMessage();
-            click("Button3");
+            click("computeButton");
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages.takeFirst().contains(bad[0] == '3' ? "дд.мм.гггг" : "Первый платеж"), bad);
-            QVERIFY(ui::IsFieldMarkedInvalid(edit("FirstPaymentEdit")));
+            QVERIFY(ui::IsFieldMarkedInvalid(edit("firstPaymentEdit")));
             QCOMPARE(grid(), shown);
         }
-        edit("FirstPaymentEdit")->clear();
-        QVERIFY(!ui::IsFieldMarkedInvalid(edit("FirstPaymentEdit")));
-        click("Button3");
+        edit("firstPaymentEdit")->clear();
+        QVERIFY(!ui::IsFieldMarkedInvalid(edit("firstPaymentEdit")));
+        click("computeButton");
         QCOMPARE(row(1).at(0), QString("15.02.2024"));
     }
 

@@ -496,39 +496,39 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shortcut");
-        QTest::newRow("N2") << "N2"
-                            << "Создать"
-                            << "Ctrl+N";
-        QTest::newRow("N3") << "N3"
-                            << "Открыть..."
-                            << "Ctrl+O";
-        QTest::newRow("N4") << "N4"
-                            << "Сохранить"
-                            << "Ctrl+S";
-        QTest::newRow("N5") << "N5"
-                            << "Сохранить как..."
-                            << "F12";
-        QTest::newRow("N6") << "N6"
-                            << "Экспорт в файл *.txt..."
-                            << "F11";
-        QTest::newRow("N8") << "N8"
-                            << "Выход"
-                            << "Alt+F4";
-        QTest::newRow("N12") << "N12"
-                             << "Формула для вычисления процентов..."
-                             << "F7";
-        QTest::newRow("N13") << "N13"
-                             << "Вычисление кредитного потенциала..."
-                             << "F8";
+        QTest::newRow("newAction") << "newAction"
+                                   << "Создать"
+                                   << "Ctrl+N";
+        QTest::newRow("openAction") << "openAction"
+                                    << "Открыть..."
+                                    << "Ctrl+O";
+        QTest::newRow("saveAction") << "saveAction"
+                                    << "Сохранить"
+                                    << "Ctrl+S";
+        QTest::newRow("saveAsAction") << "saveAsAction"
+                                      << "Сохранить как..."
+                                      << "F12";
+        QTest::newRow("exportAction") << "exportAction"
+                                      << "Экспорт в файл *.txt..."
+                                      << "F11";
+        QTest::newRow("exitAction") << "exitAction"
+                                    << "Выход"
+                                    << "Alt+F4";
+        QTest::newRow("formulaAction") << "formulaAction"
+                                       << "Формула для вычисления процентов..."
+                                       << "F7";
+        QTest::newRow("loanAction") << "loanAction"
+                                    << "Вычисление кредитного потенциала..."
+                                    << "F8";
         QTest::newRow("NGuide") << "NGuide"
                                 << "Руководство пользователя"
                                 << "F1";
-        QTest::newRow("N22") << "N22"
-                             << "О программе..."
-                             << "";
-        QTest::newRow("N23") << "N23"
-                             << "Обновление программы..."
-                             << "";
+        QTest::newRow("aboutAction") << "aboutAction"
+                                     << "О программе..."
+                                     << "";
+        QTest::newRow("updaterAction") << "updaterAction"
+                                       << "Обновление программы..."
+                                       << "";
     }
     void menu() {
         QFETCH(QString, name);

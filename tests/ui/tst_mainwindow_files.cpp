@@ -155,7 +155,8 @@ private slots:
         QTest::addColumn<bool>("named");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("goesOn");
-        for (const QString &command : {QStringLiteral("N2"), QStringLiteral("N3"), QStringLiteral("close")}) {
+        for (const QString &command :
+             {QStringLiteral("newAction"), QStringLiteral("openAction"), QStringLiteral("close")}) {
             for (const bool named : {true, false}) {
                 const QByteArray n = (command + (named ? " named" : " new")).toUtf8();
                 QTest::addRow("%s, cancel", n.constData()) << command << named << "Отмена" << false;
@@ -180,11 +181,11 @@ private slots:
         const QString saveAsName = fx.path(QStringLiteral("новый"));
         if (answer == QStringLiteral("Сохранить") && !named)
             ui::testing::PushFileName(saveAsName);
-        if (command == QStringLiteral("N3") && goesOn)
+        if (command == QStringLiteral("openAction") && goesOn)
             ui::testing::PushFileName(other);
-        if (command == QStringLiteral("N2"))
+        if (command == QStringLiteral("newAction"))
             f->newCalculation();
-        else if (command == QStringLiteral("N3"))
+        else if (command == QStringLiteral("openAction"))
             f->openCalculation();
         else
             f->close();
@@ -206,7 +207,7 @@ private slots:
             QVERIFY(f->isModified());
         } else {
             QVERIFY(!f->isModified());
-            QCOMPARE(f->calculationFileName, command == QStringLiteral("N3") ? other : QString());
+            QCOMPARE(f->calculationFileName, command == QStringLiteral("openAction") ? other : QString());
         }
     }
 
@@ -215,9 +216,9 @@ private slots:
     void charactersOutsideTheCodePageAreNamed_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("place");
-        QTest::newRow("deposits") << "Memo1"
+        QTest::newRow("deposits") << "depositsEdit"
                                   << "строке 2 списка \"Приход\"";
-        QTest::newRow("withdrawals") << "Memo2"
+        QTest::newRow("withdrawals") << "withdrawalsEdit"
                                      << "строке 1 списка \"Расход\"";
     }
     void charactersOutsideTheCodePageAreNamed() {

@@ -184,7 +184,7 @@ private slots:
         QFETCH(int, stored);
         NotepadWindow *form = Open();
         testing::PushModalScript([answer](QDialog *w) {
-            auto *edit = w->findChild<QLineEdit *>(QStringLiteral("FormMaskEdit1"));
+            auto *edit = w->findChild<QLineEdit *>(QStringLiteral("inputEdit1"));
             QVERIFY(edit);
             QCOMPARE(edit->text(), QStringLiteral("8")); // the current size is offered
             if (answer.isEmpty()) {

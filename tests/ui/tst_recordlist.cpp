@@ -55,7 +55,7 @@ private slots:
     // Headings, one row per record, the cells of the worked example and the accrual's marking.
     void tableShowsPiecesOfSummaryLines() {
         ui::MainWindow *f = startExample();
-        QCOMPARE(fixture::Controls(f).recordList->objectName(), QStringLiteral("ListBox1"));
+        QCOMPARE(fixture::Controls(f).recordList->objectName(), QStringLiteral("recordList"));
         const ui::RecordModel *m = fixture::Controls(f).recordList->recordModel();
         QCOMPARE(fixture::Controls(f).recordList->model(), m);
         QCOMPARE(m->columnCount(), 4);
@@ -281,9 +281,9 @@ private slots:
         auto *formulaDialog = static_cast<ui::InterestFormulaDialog *>(dialog.get());
         formulaDialog->loadFromMainWindow();
         auto field = [&](const char *name) { return dialog->findChild<QLineEdit *>(name)->text(); };
-        QCOMPARE(field("MaskEdit1"), support::DateToText(formula->day));
-        QCOMPARE(field("Edit3"), support::FormattedNumber(formula->terms.balance));
-        QCOMPARE(field("Edit2"), QString::number(formula->terms.yearLength));
+        QCOMPARE(field("endDateEdit"), support::DateToText(formula->day));
+        QCOMPARE(field("amountEdit"), support::FormattedNumber(formula->terms.balance));
+        QCOMPARE(field("yearLengthEdit"), QString::number(formula->terms.yearLength));
 
         // Ctrl+click takes the highlight away: no record is selected any more, for every command.
         QTest::mouseClick(fixture::Controls(f).recordList->viewport(), Qt::LeftButton, Qt::ControlModifier,
@@ -291,8 +291,8 @@ private slots:
         QCOMPARE(f->selectedRecord(), -1);
         QCOMPARE(f->statusText(0), QStringLiteral("Текущая запись: 0"));
         formulaDialog->loadFromMainWindow();
-        QCOMPARE(field("Edit1").isEmpty(), false);
-        QCOMPARE(field("MaskEdit1"), support::DateToText(std::floor(support::NowDateTime()) + 30));
+        QCOMPARE(field("daysEdit").isEmpty(), false);
+        QCOMPARE(field("endDateEdit"), support::DateToText(std::floor(support::NowDateTime()) + 30));
     }
 
     // The explanation can be selected and copied but not changed.

@@ -46,13 +46,14 @@ private slots:
             b->setParent(&form2);
             b->setObjectName(QString::fromLatin1(name));
         };
-        add(new QCheckBox(QStringLiteral("Использовать математическое &округление процентов")), "CheckBox1");
-        add(new QCheckBox(QStringLiteral("Обнулять остаток процентов")), "CheckBox2");
-        add(new QCheckBox(QStringLiteral("Начислять проценты каждое 01 января")), "CheckBox3");
-        add(new QCheckBox(QStringLiteral("с учетом округления")), "CheckBox4");
-        add(new QRadioButton(QStringLiteral("31 декабря")), "RadioButton1");
-        add(new QRadioButton(QStringLiteral("01 января")), "RadioButton2");
-        qobject_cast<QRadioButton *>(form2.findChild<QWidget *>("RadioButton2"))->setChecked(true);
+        add(new QCheckBox(QStringLiteral("Использовать математическое &округление процентов")),
+            "mathRoundingBox");
+        add(new QCheckBox(QStringLiteral("Обнулять остаток процентов")), "zeroingBox");
+        add(new QCheckBox(QStringLiteral("Начислять проценты каждое 01 января")), "yearEndBox");
+        add(new QCheckBox(QStringLiteral("с учетом округления")), "yearEndRoundingBox");
+        add(new QRadioButton(QStringLiteral("31 декабря")), "dec31Button");
+        add(new QRadioButton(QStringLiteral("01 января")), "jan1Button");
+        qobject_cast<QRadioButton *>(form2.findChild<QWidget *>("jan1Button"))->setChecked(true);
 
         ShowSettingsHelp(&form2);
         ShowSettingsHelp(&form2); // each click opens a window of its own

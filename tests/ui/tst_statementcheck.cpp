@@ -162,7 +162,7 @@ private slots:
     void chosenRulesGoIntoTheSettings() {
         // The bank rounds mathematically where the calculation cuts: a statement from that rule.
         f.runSettings([](ui::DepositSettingsDialog *d) {
-            d->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+            d->findChild<QCheckBox *>(QStringLiteral("mathRoundingBox"))->setChecked(true);
             ui::testing::ClickButton(d, QStringLiteral("OK"));
         });
         QCOMPARE(f.form->calculation().flags.text().left(1), QStringLiteral("1"));
@@ -185,7 +185,7 @@ private slots:
         }
         // Back to cutting: the statement then differs, and the rules list offers rounding.
         f.runSettings([](ui::DepositSettingsDialog *d) {
-            d->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(false);
+            d->findChild<QCheckBox *>(QStringLiteral("mathRoundingBox"))->setChecked(false);
             ui::testing::ClickButton(d, QStringLiteral("OK"));
         });
         f.form->computeDeposit();

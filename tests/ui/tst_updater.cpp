@@ -100,10 +100,10 @@ private slots:
         support::UpdaterList() = QStringList{QString(), QString(), QStringLiteral("http://h/zinsora")};
         testing::PushModalScript([](QDialog *w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("Обновление программ"));
-            auto *edit1 = w->findChild<QLineEdit *>(QStringLiteral("Edit1"));
-            auto *edit2 = w->findChild<QLineEdit *>(QStringLiteral("Edit2"));
+            auto *edit1 = w->findChild<QLineEdit *>(QStringLiteral("listAddressEdit"));
+            auto *edit2 = w->findChild<QLineEdit *>(QStringLiteral("programPageEdit"));
             auto *check = w->findChild<QCheckBox *>(QStringLiteral("CheckBox"));
-            auto *status = w->findChild<QLabel *>(QStringLiteral("Label1"));
+            auto *status = w->findChild<QLabel *>(QStringLiteral("statusLabel"));
             QVERIFY(edit1 && edit2 && check && status);
             QCOMPARE(edit1->text(), support::UpdaterBaseUrl()); // line 0 is empty
             QCOMPARE(edit2->text(), QStringLiteral("http://h/zinsora"));
@@ -150,9 +150,9 @@ private slots:
         support::UpdaterList() = QStringList{QString(), QString(), QStringLiteral("http://line2")};
         QStringList seen;
         const auto clickAuto2 = [&seen](QDialog *w) {
-            auto *edit2 = w->findChild<QLineEdit *>(QStringLiteral("Edit2"));
+            auto *edit2 = w->findChild<QLineEdit *>(QStringLiteral("programPageEdit"));
             edit2->clear();
-            w->findChild<QPushButton *>(QStringLiteral("Auto2"))->click();
+            w->findChild<QPushButton *>(QStringLiteral("programPageAutoButton"))->click();
             seen << edit2->text();
             w->close(); // closing saves nothing
         };
@@ -199,12 +199,12 @@ private slots:
         QString question, shown, statusAfter;
         bool progressShown = false;
         testing::PushModalScript([&](QDialog *w) {
-            w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(kBase);
+            w->findChild<QLineEdit *>(QStringLiteral("listAddressEdit"))->setText(kBase);
             auto *cancel = w->findChild<QPushButton *>(QStringLiteral("CancelButton"));
             testing::ClickButton(w, QStringLiteral("Загрузить \"vetrolink.exe\""));
             progressShown = !w->findChild<QProgressBar *>(QStringLiteral("DownloadProgress"))->isHidden();
             QTRY_VERIFY(cancel->isHidden()); // the download runs on while the window answers
-            statusAfter = w->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+            statusAfter = w->findChild<QLabel *>(QStringLiteral("statusLabel"))->text();
             w->close();
         });
         if (!answer.isEmpty())
@@ -246,9 +246,9 @@ private slots:
         server_.net.routes[kFile] = {Failure::None, 200, "never", true};
         QString statusAfter;
         testing::PushModalScript([&](QDialog *w) {
-            w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(kBase);
+            w->findChild<QLineEdit *>(QStringLiteral("listAddressEdit"))->setText(kBase);
             testing::ClickButton(w, QStringLiteral("Загрузить \"vetrolink.exe\""));
-            auto *status = w->findChild<QLabel *>(QStringLiteral("Label1"));
+            auto *status = w->findChild<QLabel *>(QStringLiteral("statusLabel"));
             QCOMPARE(status->text(), QStringLiteral("Началась загрузка программы обновлений..."));
             QVERIFY(!testing::FindButton(w, QStringLiteral("Сохранить и закрыть это окно"))->isEnabled());
             QTest::qWait(30);

@@ -185,8 +185,9 @@ private slots:
             finalFocus = d->focusWidget();
             d->reject();
         });
-        QCOMPARE(seen, QStringList({QStringLiteral("Memo2:xx.01.2024 6"), QStringLiteral("Memo4:01.13.2024"),
-                                    QStringLiteral("Memo4:завтра")}));
+        QCOMPARE(seen, QStringList({QStringLiteral("prolongationsEdit:xx.01.2024 6"),
+                                    QStringLiteral("excludedDatesEdit:01.13.2024"),
+                                    QStringLiteral("excludedDatesEdit:завтра")}));
         QCOMPARE(finalSelection, QStringLiteral("xx.01.2024 6"));
         QCOMPARE(finalFocus, fx.form->settingsDialog()->prolongationsEdit);
     }
@@ -287,9 +288,9 @@ private slots:
     void loanWindowGrowsWithItsSchedule() {
         std::unique_ptr<QDialog> form4(ui::CreateLoanWindow(nullptr));
         form4->show();
-        auto *grid = form4->findChild<QTableView *>(QStringLiteral("StringGrid1"));
-        auto *compute = form4->findChild<QPushButton *>(QStringLiteral("Button3"));
-        auto *amount = form4->findChild<QLineEdit *>(QStringLiteral("Edit5"));
+        auto *grid = form4->findChild<QTableView *>(QStringLiteral("scheduleView"));
+        auto *compute = form4->findChild<QPushButton *>(QStringLiteral("computeButton"));
+        auto *amount = form4->findChild<QLineEdit *>(QStringLiteral("loanEdit"));
         QVERIFY(grid && compute && amount);
         QCOMPARE(grid->height(), 233);
         QVERIFY(form4->width() < 729 * 5 / 4 && form4->height() < 503 * 5 / 4);
@@ -304,8 +305,8 @@ private slots:
     void formulaFieldsShowTheWholeValue() {
         std::unique_ptr<QDialog> formula(ui::CreateInterestFormulaDialog(nullptr));
         formula->show();
-        auto *amount = formula->findChild<QLineEdit *>(QStringLiteral("Edit3"));
-        auto *rate = formula->findChild<QLineEdit *>(QStringLiteral("Edit4"));
+        auto *amount = formula->findChild<QLineEdit *>(QStringLiteral("amountEdit"));
+        auto *rate = formula->findChild<QLineEdit *>(QStringLiteral("rateEdit"));
         QVERIFY(amount && rate);
         for (const QString &value : {QStringLiteral("665276,63"), QStringLiteral("123456789012,987654"),
                                      QStringLiteral("665276,6301369863")}) {
@@ -316,7 +317,7 @@ private slots:
                 QVERIFY2(e->fontMetrics().horizontalAdvance(value) <= room, qPrintable(value));
             }
         }
-        auto *mode = formula->findChild<QRadioButton *>(QStringLiteral("RadioButton1"));
+        auto *mode = formula->findChild<QRadioButton *>(QStringLiteral("solveInterestButton"));
         QVERIFY(mode);
         QVERIFY(mode->font().pixelSize() != amount->font().pixelSize());
         QCOMPARE(amount->font().pixelSize(), 19);

@@ -30,9 +30,9 @@ QString Native(const QString &path) {
 UnsavedAnswer AskSaveChanges(const QString &question) {
     switch (ShowDialog(QString(), question, QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"),
                        QStringLiteral("Отмена"), DialogKind::Question)) {
-    case DialogResult::Button1:
+    case DialogResult::First:
         return UnsavedAnswer::Save;
-    case DialogResult::Button2:
+    case DialogResult::Second:
         return UnsavedAnswer::Discard;
     default:
         return UnsavedAnswer::Cancel;
@@ -53,7 +53,7 @@ bool ConfirmCodePage(const QStringList &lines, const std::function<QString(qsize
                        "вместо него будет знак \"?\".\n\nСохранить все равно?")
             .arg(u.character, support::CodePointName(u.codePoint), place);
     return ShowDialog(QString(), text, QStringLiteral("Сохранить"), QStringLiteral("Отмена"), QString(),
-                      DialogKind::Warning) == DialogResult::Button1;
+                      DialogKind::Warning) == DialogResult::First;
 }
 
 bool ConfirmReplaceFile(const QString &path) {
@@ -61,7 +61,7 @@ bool ConfirmReplaceFile(const QString &path) {
         return true;
     return AskYesNo(QString(),
                     QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(Native(path))) ==
-           DialogResult::Button1;
+           DialogResult::First;
 }
 
 QString AskSaveFileName(QWidget *parent, const QString &caption, const QString &filter,

@@ -24,7 +24,7 @@ void ExportRecordList(MainWindowAccess &main); // "Экспорт в файл *.
 void ShowProgramAboutFromMenu(QWidget *parent, std::function<void()> qrClick); // "О программе..."
 void ShowUpdaterFromMenu(QWidget *parent, ProgramSettings &settings); // "Обновление программы..."
 // The help button of the settings dialog: the help text, with the captions of the dialog's
-// controls found by object name (CheckBox1..4, RadioButton1..2).
+// controls found by object name.
 void ShowSettingsHelp(QWidget *settingsDialog);
 
 // The application-wide key-sequence watcher, installed once at start-up,

@@ -117,7 +117,7 @@ QString ConvertEditMask(const QString &mask) {
 // The edit box of row i (0-based) with its mask, password character and text.
 QLineEdit *NewInputEdit(QWidget *form, qsizetype i, const QString &mask, QChar pw, const QString &text) {
     auto *edit = new QLineEdit(form);
-    edit->setObjectName(QStringLiteral("FormMaskEdit%1").arg(i + 1));
+    edit->setObjectName(QStringLiteral("inputEdit%1").arg(i + 1));
     const QString qtMask = ConvertEditMask(mask);
     if (!qtMask.isEmpty())
         edit->setInputMask(qtMask);
@@ -180,7 +180,7 @@ void InputDialog(const QString &caption, const QStringList &prompts, const QStri
         const QString prompt =
             prompts.value(i).isEmpty() ? QStringLiteral("Введите текст:") : prompts.value(i);
         auto *label = new WrappedLabel(prompt, kPromptWrapWidth, form.get());
-        label->setObjectName(QStringLiteral("FormLabel%1").arg(i + 1));
+        label->setObjectName(QStringLiteral("inputLabel%1").arg(i + 1));
         label->move(8, y);
         w = std::max(w, label->width());
         y += label->height() + 8;
@@ -193,7 +193,7 @@ void InputDialog(const QString &caption, const QStringList &prompts, const QStri
         edits << edit;
 
         auto *side = new QPushButton(buttonCaptions.value(i), form.get());
-        side->setObjectName(QStringLiteral("FormButton%1").arg(i + 1));
+        side->setObjectName(QStringLiteral("choiceButton%1").arg(i + 1));
         const QSize sideSize = ButtonSize(side);
         sideWidth = std::max(sideWidth, sideSize.width());
         side->setGeometry(QRect(QPoint(0, y - 4), sideSize));

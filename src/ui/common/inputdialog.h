@@ -13,7 +13,7 @@ class QWidget;
 namespace ui {
 
 // The input window: one row per element of the longest of prompts, defaults and masks.
-// Row i has the edit box "FormMaskEdit<i+1>" and the side button "FormButton<i+1>" (shown only
+// Row i has the edit box "inputEdit<i+1>" and the side button "choiceButton<i+1>" (shown only
 // when the row has a handler, which gets the window and the 0-based row). Masks are given in the
 // classic masked-edit form "mask;keep-literals;blank" (e.g. "!99/99/9999;1;_", '/' being the date separator
 // '.') and are converted to the toolkit's input masks ("00.00.0000;_"); the text always keeps

@@ -19,16 +19,16 @@ public:
     virtual ~MainWindowAccess() = default;
     // The calculation as the window holds it: its fields, lists, settings and payout choice.
     virtual deposit::Calculation calculation() const = 0;
-    // Replaces the "Расход" list (Memo2) as one step of its undo history.
+    // Replaces the "Расход" list as one step of its undo history.
     virtual void setExpenseLines(const QStringList &lines) = 0;
     // Parts of calculation(), for a window that reads only one.
-    QString intervalText() const { return calculation().interval; }        // Edit1
-    QString yearsText() const { return calculation().years; }              // Edit2
-    QString rateText() const { return calculation().rate; }                // Edit3
-    QStringList incomeLines() const { return calculation().deposits; }     // Memo1 ("Приход")
-    QStringList expenseLines() const { return calculation().withdrawals; } // Memo2 ("Расход")
-    virtual QStringList recordItems() const = 0;                           // ListBox1 summary lines
-    virtual int selectedRecord() const = 0;                 // ListBox1 highlighted row, -1 for none
+    QString intervalText() const { return calculation().interval; }        // the interval field
+    QString yearsText() const { return calculation().years; }              // the years field
+    QString rateText() const { return calculation().rate; }                // the rate field
+    QStringList incomeLines() const { return calculation().deposits; }     // "Приход"
+    QStringList expenseLines() const { return calculation().withdrawals; } // "Расход"
+    virtual QStringList recordItems() const = 0;                           // the record list's lines
+    virtual int selectedRecord() const = 0;                 // the record list's highlighted row, -1 for none
     virtual QString recordExplanation(int index) const = 0; // null QString when none is stored
     // The day and the last formula of record index; nullopt when none is stored.
     virtual std::optional<deposit::RecordFormula> recordFormula(int index) const {

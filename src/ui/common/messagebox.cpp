@@ -108,7 +108,7 @@ DialogResult ShowDialog(const QString &caption, const QString &text, const QStri
     const bool hasIconArea = kind != DialogKind::Plain;
     if (hasIconArea) {
         auto *image = new QLabel(form.get());
-        image->setObjectName(QStringLiteral("Image1"));
+        image->setObjectName(QStringLiteral("iconLabel"));
         image->setGeometry(8, 8, 32, 32);
         image->setAttribute(Qt::WA_TranslucentBackground);
         if (kind < DialogKind::Plain) { // a value past the kinds keeps the area empty
@@ -118,7 +118,7 @@ DialogResult ShowDialog(const QString &caption, const QString &text, const QStri
     }
 
     auto *label = new WrappedLabel(text, kMessageWrapWidth, form.get());
-    label->setObjectName(QStringLiteral("Label1"));
+    label->setObjectName(QStringLiteral("messageLabel"));
     const int labelLeft = hasIconArea ? 48 : 8;
     label->move(labelLeft, 8);
 
@@ -134,7 +134,7 @@ DialogResult ShowDialog(const QString &caption, const QString &text, const QStri
         if (captions.at(i).isEmpty())
             break;
         auto *b = new QPushButton(captions.at(i), form.get());
-        b->setObjectName(QStringLiteral("Button%1").arg(i + 1));
+        b->setObjectName(QStringLiteral("messageButton%1").arg(i + 1));
         const int result = i + 1;
         QObject::connect(b, &QPushButton::clicked, form.get(), [f = form.get(), result] { f->done(result); });
         buttons << b;

@@ -11,23 +11,23 @@ namespace ui {
 // neither, and its text starts at the left margin.
 enum class DialogKind : quint8 { Warning, Error, Information, Question, Plain };
 
-// How a message window was closed: by its first, second or third button (named Button1..Button3),
+// How a message window was closed: by its first, second or third button (messageButton1..3),
 // or without a button (the title-bar close, or Escape where no button cancels).
-enum class DialogResult : quint8 { Closed, Button1, Button2, Button3 };
+enum class DialogResult : quint8 { Closed, First, Second, Third };
 
 // Empty text -> the application title; "+rest" -> "<title>: rest"; anything else unchanged.
 QString DialogCaption(const QString &text);
 // The common message window: icon and event sound by kind, buttons filled from the left
-// (no caption at all gives one "OK"), objects named Image1, Label1, Button1..Button3.
-// Enter presses Button1; Escape presses "Отмена", "Нет" or "Закрыть" (the only button when there is one
-// button; otherwise it closes the window without a button); the title-bar close gives Closed.
+// (no caption at all gives one "OK"), objects named iconLabel, messageLabel, messageButton1..3.
+// Enter presses the first button; Escape presses "Отмена", "Нет" or "Закрыть" (the only button when there is
+// one button; otherwise it closes the window without a button); the title-bar close gives Closed.
 DialogResult ShowDialog(const QString &caption, const QString &text, const QString &button1,
                         const QString &button2, const QString &button3, DialogKind kind);
 // An error with one "OK".
 DialogResult ShowError(const QString &caption, const QString &text);
 // Information with one "OK".
 DialogResult ShowNotice(const QString &caption, const QString &text);
-// A question with "Да" (Button1) and "Нет" (Button2).
+// A question with "Да" (First) and "Нет" (Second).
 DialogResult AskYesNo(const QString &caption, const QString &text);
 // The standard message box without an icon and with one "OK"; an empty caption gives the
 // application title (no "+" rule).

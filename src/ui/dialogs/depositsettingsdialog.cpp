@@ -74,7 +74,7 @@ int CaptionWidth(QAbstractButton *b, const QString &caption) {
 } // namespace
 
 DepositSettingsDialog::DepositSettingsDialog(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QStringLiteral("depositSettingsDialog"));
     setWindowTitle(QStringLiteral("Точные настройки вычисления"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -85,44 +85,46 @@ DepositSettingsDialog::DepositSettingsDialog(QWidget *parent) : QDialog(parent) 
     setFixedSize(kClientWidth, kClientHeight);
 
     initialRateLabel =
-        NewLabel(QStringLiteral("Label1"), QStringLiteral("Процент годовых с момента открытия вклада:"),
-                 QRect(8, 8, 238, 13), this);
+        NewLabel(QStringLiteral("initialRateLabel"),
+                 QStringLiteral("Процент годовых с момента открытия вклада:"), QRect(8, 8, 238, 13), this);
     initialRateEdit = new QLineEdit(this);
-    initialRateEdit->setObjectName(QStringLiteral("Edit1"));
+    initialRateEdit->setObjectName(QStringLiteral("initialRateEdit"));
     initialRateEdit->setGeometry(256, 8, 65, 21);
     initialRateEdit->setToolTip(QStringLiteral("Проценты автоматически изменятся при их вводе"));
-    rateChangesLabel =
-        NewLabel(QStringLiteral("Label2"), QStringLiteral("Изменение процентов:\nДата:           Процент:"),
-                 QRect(8, 32, 117, 26), this);
-    rateChangesEdit = NewMemo(QStringLiteral("Memo1"), QRect(8, 64, 153, 161), true, this);
+    rateChangesLabel = NewLabel(QStringLiteral("rateChangesLabel"),
+                                QStringLiteral("Изменение процентов:\nДата:           Процент:"),
+                                QRect(8, 32, 117, 26), this);
+    rateChangesEdit = NewMemo(QStringLiteral("rateChangesEdit"), QRect(8, 64, 153, 161), true, this);
     prolongationLabel =
-        NewLabel(QStringLiteral("Label3"), QStringLiteral("Пролонгация:\nДата:           Процент:"),
-                 QRect(168, 32, 108, 26), this);
-    prolongationsEdit = NewMemo(QStringLiteral("Memo2"), QRect(168, 64, 153, 161), false, this);
-    accrualDatesLabel = NewLabel(QStringLiteral("Label4"), QStringLiteral("Даты начисления процентов:"),
-                                 QRect(328, 8, 149, 13), this);
-    accrualDatesEdit = NewMemo(QStringLiteral("Memo3"), QRect(328, 24, 153, 201), true, this);
-    excludedDatesLabel = NewLabel(QStringLiteral("Label5"), QStringLiteral("НЕ начислять проценты (даты):"),
-                                  QRect(488, 8, 159, 13), this);
-    excludedDatesEdit = NewMemo(QStringLiteral("Memo4"), QRect(488, 24, 161, 201), true, this);
-    mathRoundingBox = NewCheck<QCheckBox>(QStringLiteral("CheckBox1"),
+        NewLabel(QStringLiteral("prolongationsLabel"),
+                 QStringLiteral("Пролонгация:\nДата:           Процент:"), QRect(168, 32, 108, 26), this);
+    prolongationsEdit = NewMemo(QStringLiteral("prolongationsEdit"), QRect(168, 64, 153, 161), false, this);
+    accrualDatesLabel = NewLabel(QStringLiteral("accrualDatesLabel"),
+                                 QStringLiteral("Даты начисления процентов:"), QRect(328, 8, 149, 13), this);
+    accrualDatesEdit = NewMemo(QStringLiteral("accrualDatesEdit"), QRect(328, 24, 153, 201), true, this);
+    excludedDatesLabel =
+        NewLabel(QStringLiteral("excludedDatesLabel"), QStringLiteral("НЕ начислять проценты (даты):"),
+                 QRect(488, 8, 159, 13), this);
+    excludedDatesEdit = NewMemo(QStringLiteral("excludedDatesEdit"), QRect(488, 24, 161, 201), true, this);
+    mathRoundingBox = NewCheck<QCheckBox>(QStringLiteral("mathRoundingBox"),
                                           QStringLiteral("Использовать математическое округление процентов"),
                                           QRect(8, 232, 305, 17), this);
-    zeroingBox =
-        NewCheck<QCheckBox>(QStringLiteral("CheckBox2"), QStringLiteral("Обнуление процентов при начислении"),
-                            QRect(8, 248, 217, 17), this);
+    zeroingBox = NewCheck<QCheckBox>(QStringLiteral("zeroingBox"),
+                                     QStringLiteral("Обнуление процентов при начислении"),
+                                     QRect(8, 248, 217, 17), this);
     yearEndBox =
-        NewCheck<QCheckBox>(QStringLiteral("CheckBox3"), YearEndCaption().arg(QStringLiteral("31 декабря")),
+        NewCheck<QCheckBox>(QStringLiteral("yearEndBox"), YearEndCaption().arg(QStringLiteral("31 декабря")),
                             QRect(8, 264, 233, 17), this);
-    yearEndRoundingBox = NewCheck<QCheckBox>(
-        QStringLiteral("CheckBox4"), QStringLiteral("с учетом округления"), QRect(240, 264, 137, 17), this);
-    dec31Button = NewCheck<QRadioButton>(QStringLiteral("RadioButton1"), QStringLiteral("31 декабря"),
+    yearEndRoundingBox =
+        NewCheck<QCheckBox>(QStringLiteral("yearEndRoundingBox"), QStringLiteral("с учетом округления"),
+                            QRect(240, 264, 137, 17), this);
+    dec31Button = NewCheck<QRadioButton>(QStringLiteral("dec31Button"), QStringLiteral("31 декабря"),
                                          QRect(8, 280, 81, 17), this);
-    jan1Button = NewCheck<QRadioButton>(QStringLiteral("RadioButton2"), QStringLiteral("01 января"),
+    jan1Button = NewCheck<QRadioButton>(QStringLiteral("jan1Button"), QStringLiteral("01 января"),
                                         QRect(96, 280, 81, 17), this);
     dec31Button->setChecked(true);
     helpButton = new QPushButton(this);
-    helpButton->setObjectName(QStringLiteral("BitBtn1"));
+    helpButton->setObjectName(QStringLiteral("helpButton"));
     helpButton->setGeometry(544, 272, 27, 25);
     // Enter on the focused help button opens the help, not "OK".
     helpButton->setAutoDefault(true);
@@ -130,7 +132,7 @@ DepositSettingsDialog::DepositSettingsDialog(QWidget *parent) : QDialog(parent) 
     helpButton->setAccessibleName(QStringLiteral("Справка"));
     SetStandardGlyph(helpButton, StandardGlyph::Help);
     okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("Button1"));
+    okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(576, 272, 75, 25);
     okButton->setDefault(true);
 
@@ -209,11 +211,11 @@ void DepositSettingsDialog::arrange() {
         FitFontToWidth(okButton, {okButton->text()}, okButton->width() - okChrome);
 }
 
-std::optional<deposit::CalcSettings> DepositSettingsDialog::edit(const deposit::CalcSettings &settings) {
-    m_settings = settings;
+std::optional<deposit::Calculation> DepositSettingsDialog::edit(const deposit::Calculation &calculation) {
+    m_calculation = calculation;
     if (ExecModal(this) != QDialog::Accepted)
         return std::nullopt;
-    return m_settings;
+    return m_calculation;
 }
 
 void DepositSettingsDialog::showEvent(QShowEvent *event) {
@@ -224,34 +226,31 @@ void DepositSettingsDialog::showEvent(QShowEvent *event) {
         FitIntoScreen(this);
     }
     QDialog::showEvent(event);
-    if (first && std::any_of(m_unseen.begin(), m_unseen.end(), [](const QString &s) { return !s.isEmpty(); }))
+    if (first && std::any_of(m_unseen.begin(), m_unseen.end(), [](const auto &lines) { return !lines.empty(); }))
         QTimer::singleShot(0, this, [this] {
             if (isVisible())
                 tellUnseenLines();
         });
 }
 
-QString DepositSettingsDialog::JoinListLines(const QStringList &lines) {
-    QString s;
-    for (const QString &line : lines)
-        s += line + u'|';
-    s.chop(1);
-    return s;
+deposit::SettingsLines DepositSettingsDialog::BoxLines(const QPlainTextEdit *memo) {
+    deposit::SettingsLines lines;
+    for (const QString &text : MemoLines(memo))
+        lines.push_back({text});
+    return lines;
 }
 
-QString DepositSettingsDialog::FillBoxFromList(int skip, const QString &list, QPlainTextEdit *memo) {
-    QStringList lines = MemoLines(memo);
-    const QStringList fields = list.isEmpty() ? QStringList() : list.split(u'|');
-    qsizetype n = skip;
-    for (; n < fields.size() && n < kMaxFields; ++n) {
-        if (fields.at(n).isEmpty())
-            break;
-        lines << fields.at(n);
-    }
-    SetMemoLines(memo, lines);
-    const QStringList rest = fields.mid(n);
-    const bool anyLine = std::any_of(rest.begin(), rest.end(), [](const QString &f) { return !f.isEmpty(); });
-    return anyLine ? rest.join(u'|') : QString();
+deposit::SettingsLines DepositSettingsDialog::FillBox(const deposit::SettingsLines &lines, int skip,
+                                                      QPlainTextEdit *memo) {
+    const deposit::SettingsLines shown = deposit::LinesInEffect(lines, skip);
+    QStringList texts = MemoLines(memo);
+    for (const deposit::SettingsLine &line : shown)
+        texts << line.text;
+    SetMemoLines(memo, texts);
+    const deposit::SettingsLines rest(lines.begin() + qsizetype(shown.size()), lines.end());
+    const bool anyLine = std::any_of(rest.begin(), rest.end(),
+                                     [](const deposit::SettingsLine &l) { return !l.text.isEmpty(); });
+    return anyLine ? rest : deposit::SettingsLines();
 }
 
 void DepositSettingsDialog::tellUnseenLines() {
@@ -259,9 +258,10 @@ void DepositSettingsDialog::tellUnseenLines() {
                                             u"Даты начисления процентов", u"НЕ начислять проценты (даты)"};
     QStringList parts;
     for (size_t i = 0; i < m_unseen.size(); ++i) {
-        if (m_unseen[i].isEmpty())
+        const auto unseen = std::count_if(m_unseen[i].begin(), m_unseen[i].end(),
+                                          [](const deposit::SettingsLine &l) { return !l.text.isEmpty(); });
+        if (unseen == 0)
             continue;
-        const qsizetype unseen = m_unseen[i].split(u'|', Qt::SkipEmptyParts).size();
         parts << QStringLiteral("\"%1\": не показано строк: %2")
                      .arg(QString::fromUtf16(names[i]), QString::number(unseen));
     }
@@ -280,16 +280,17 @@ void DepositSettingsDialog::loadSettings() {
     prolongationsEdit->clear();
     accrualDatesEdit->clear();
     excludedDatesEdit->clear();
-    initialRateEdit->setText(support::ExtractField(m_settings.RateList, 1, u'|'));
-    m_unseen[0] = FillBoxFromList(1, m_settings.RateList, rateChangesEdit);
-    m_unseen[1] = FillBoxFromList(0, m_settings.ProlongList, prolongationsEdit);
-    m_unseen[2] = FillBoxFromList(0, m_settings.AccrualDateList, accrualDatesEdit);
-    m_unseen[3] = FillBoxFromList(0, m_settings.ExcludedDateList, excludedDatesEdit);
-    for (int i = 1; i <= 4; ++i) {
-        if (auto *box = findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(i)))
-            box->setChecked(deposit::SettingFlag(m_settings.OptionFlags, i));
-    }
-    QRadioButton *choice = deposit::YearEndChoice(m_settings.OptionFlags) == 1 ? dec31Button : jan1Button;
+    initialRateEdit->setText(m_calculation.rate);
+    // The rate changes share their list with the rate in the file: one line fewer is read.
+    m_unseen[0] = FillBox(m_calculation.rateChanges, 1, rateChangesEdit);
+    m_unseen[1] = FillBox(m_calculation.prolongations, 0, prolongationsEdit);
+    m_unseen[2] = FillBox(m_calculation.accrualDates, 0, accrualDatesEdit);
+    m_unseen[3] = FillBox(m_calculation.excludedDates, 0, excludedDatesEdit);
+    const QString &flags = m_calculation.flags.text();
+    int position = 1;
+    for (QCheckBox *box : {mathRoundingBox, zeroingBox, yearEndBox, yearEndRoundingBox})
+        box->setChecked(deposit::SettingFlag(flags, position++));
+    QRadioButton *choice = deposit::YearEndChoice(flags) == 1 ? dec31Button : jan1Button;
     choice->setChecked(true);
     yearEndChosen(choice); // also when it was already checked
     initialRateEdit->setFocus();
@@ -329,19 +330,23 @@ void DepositSettingsDialog::acceptSettings() {
     }
 
     // The lines the boxes did not show follow theirs, as they were.
-    const auto join = [this](QPlainTextEdit *memo, size_t list) {
-        const QString shown = JoinListLines(MemoLines(memo));
-        return m_unseen[list].isEmpty() ? shown : shown + u'|' + m_unseen[list];
+    const auto join = [this](const QPlainTextEdit *memo, size_t list) {
+        deposit::SettingsLines lines = BoxLines(memo);
+        lines.insert(lines.end(), m_unseen[list].begin(), m_unseen[list].end());
+        return lines;
     };
-    m_settings.RateList = initialRateEdit->text() + u'|' + join(rateChangesEdit, 0);
-    m_settings.ProlongList = join(prolongationsEdit, 1);
-    m_settings.AccrualDateList = join(accrualDatesEdit, 2);
-    m_settings.ExcludedDateList = join(excludedDatesEdit, 3);
+    m_calculation.rate = initialRateEdit->text();
+    m_calculation.rateChanges = join(rateChangesEdit, 0);
+    if (m_calculation.rateChanges.empty())
+        m_calculation.rateChanges.push_back({}); // the file writes the rate's list as "rate|"
+    m_calculation.prolongations = join(prolongationsEdit, 1);
+    m_calculation.accrualDates = join(accrualDatesEdit, 2);
+    m_calculation.excludedDates = join(excludedDatesEdit, 3);
     QString flags;
     for (QCheckBox *box : {mathRoundingBox, zeroingBox, yearEndBox, yearEndRoundingBox})
         flags += box->isChecked() ? u'1' : u'0';
     flags += dec31Button->isChecked() ? u'1' : u'2';
-    m_settings.OptionFlags = flags;
+    m_calculation.flags = deposit::OptionFlags(flags);
     accept();
 }
 

@@ -2,7 +2,7 @@
 // calculation.
 #pragma once
 
-#include "deposit/entrylines.h"
+#include "deposit/calculation.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -24,9 +24,9 @@ class DepositSettingsDialog : public QDialog {
 public:
     explicit DepositSettingsDialog(QWidget *parent = nullptr);
 
-    // Shows the dialog (modal) on the calculation's settings texts; the settings as edited when the
-    // user leaves it with "OK", nothing otherwise.
-    std::optional<deposit::CalcSettings> edit(const deposit::CalcSettings &settings);
+    // Shows the dialog (modal) on the calculation's rate, dated lists and switches; the calculation
+    // with them as edited when the user leaves it with "OK", nothing otherwise.
+    std::optional<deposit::Calculation> edit(const deposit::Calculation &calculation);
 
     // Fills the controls from the settings texts (on every showing).
     void loadSettings();
@@ -38,11 +38,12 @@ public:
     // The help button: the help text with the captions of the dialog's controls.
     void showHelp();
 
-    // The lines of a box as a "|"-separated list, and back (skipping the first skip fields). The box
-    // shows the fields a calculation reads (up to 255, up to the first empty one); the rest of the
-    // list is returned (from its empty field or its 256th field on), "" when the box shows it all.
-    static QString JoinListLines(const QStringList &lines);
-    static QString FillBoxFromList(int skip, const QString &list, QPlainTextEdit *memo);
+    // The lines of a box, and a list put into a box: the box shows the lines a calculation reads
+    // (deposit::LinesInEffect with skip); the rest of the list is returned (from its empty line or
+    // its limit on), nothing when the rest holds no text.
+    static deposit::SettingsLines BoxLines(const QPlainTextEdit *memo);
+    static deposit::SettingsLines FillBox(const deposit::SettingsLines &lines, int skip,
+                                          QPlainTextEdit *memo);
 
     QLabel *initialRateLabel = nullptr, *rateChangesLabel = nullptr, *prolongationLabel = nullptr,
            *accrualDatesLabel = nullptr, *excludedDatesLabel = nullptr;
@@ -64,10 +65,10 @@ private:
     // Tells which lists hold more than their boxes show (those lines are kept on "OK").
     void tellUnseenLines();
 
-    deposit::CalcSettings m_settings; // what the controls show, then what "OK" wrote
+    deposit::Calculation m_calculation; // what the controls show, then what "OK" wrote
     // Per list (rate changes, prolongations, accrual dates, excluded dates): the part of the list
     // its box does not show, written back after the box's lines.
-    std::array<QString, 4> m_unseen;
+    std::array<deposit::SettingsLines, 4> m_unseen;
 };
 
 } // namespace ui

@@ -82,7 +82,7 @@ qint32 ToInt32(qint64 v) {
 } // namespace
 
 InterestFormulaDialog::InterestFormulaDialog(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form3"));
+    setObjectName(QStringLiteral("interestFormulaDialog"));
     setWindowTitle(QStringLiteral("Формула для вычисления процентов"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -107,47 +107,47 @@ InterestFormulaDialog::InterestFormulaDialog(QWidget *parent) : QDialog(parent) 
 // The controls row by row; the order they are made in is the order of the keyboard focus.
 void InterestFormulaDialog::createControls() {
     // Row 1: end date − start date = days.
-    datesLabel = MakeLabel(this, "Label1", QStringLiteral("Разность дат:"));
-    endDateEdit = MakeEdit(this, "MaskEdit1", 100);
+    datesLabel = MakeLabel(this, "datesLabel", QStringLiteral("Разность дат:"));
+    endDateEdit = MakeEdit(this, "endDateEdit", 100);
     endDateEdit->setInputMask(QLatin1String(DateMask));
     endDateEdit->setText(QStringLiteral("01.01.2100"));
-    minusLabel = MakeLabel(this, "Label2", QStringLiteral("−"), Qt::AlignCenter);
-    startDateEdit = MakeEdit(this, "MaskEdit2", 100);
+    minusLabel = MakeLabel(this, "minusLabel", QStringLiteral("−"), Qt::AlignCenter);
+    startDateEdit = MakeEdit(this, "startDateEdit", 100);
     startDateEdit->setInputMask(QLatin1String(DateMask));
     startDateEdit->setText(QStringLiteral("01.01.2099"));
     datesEqualsLabel = MakeLabel(this, "Label2b", QStringLiteral("="), Qt::AlignCenter);
-    dayCountLabel = MakeLabel(this, "Label3", QString());
+    dayCountLabel = MakeLabel(this, "dayCountLabel", QString());
     dayCountLabel->setMinimumWidth(50);
 
     solveInterestButton = new QRadioButton(QStringLiteral("Вычислить сумму процентов"), this);
-    solveInterestButton->setObjectName(QStringLiteral("RadioButton1"));
+    solveInterestButton->setObjectName(QStringLiteral("solveInterestButton"));
     solveInterestButton->setChecked(true);
     solveRateButton = new QRadioButton(QStringLiteral("Вычислить процентную ставку"), this);
-    solveRateButton->setObjectName(QStringLiteral("RadioButton2"));
+    solveRateButton->setObjectName(QStringLiteral("solveRateButton"));
 
     // Row 2: days ⁄ year length × amount × rate% ⁄ 100% = interest.
-    daysEdit = MakeEdit(this, "Edit1", 60);
-    yearLengthEdit = MakeEdit(this, "Edit2", 60);
+    daysEdit = MakeEdit(this, "daysEdit", 60);
+    yearLengthEdit = MakeEdit(this, "yearLengthEdit", 60);
     daysTimesLabel = MakeLabel(this, "Label4a", QStringLiteral("×"), Qt::AlignCenter);
-    amountEdit = MakeEdit(this, "Edit3", 120);
+    amountEdit = MakeEdit(this, "amountEdit", 120);
     amountTimesLabel = MakeLabel(this, "Label4b", QStringLiteral("×"), Qt::AlignCenter);
-    rateEdit = MakeEdit(this, "Edit4", 80);
-    percentLabel = MakeLabel(this, "Label6", QStringLiteral("%"));
-    solvedRateLabel = MakeLabel(this, "Label5", QString(), Qt::AlignCenter);
+    rateEdit = MakeEdit(this, "rateEdit", 80);
+    percentLabel = MakeLabel(this, "percentLabel", QStringLiteral("%"));
+    solvedRateLabel = MakeLabel(this, "solvedRateLabel", QString(), Qt::AlignCenter);
     solvedRateLabel->setStyleSheet(QStringLiteral("color: blue;"));
     solvedRateLabel->setMinimumWidth(80);
     solvedRateLabel->setVisible(false);
-    hundredPercentLabel = MakeLabel(this, "Label7", QStringLiteral("100%"), Qt::AlignCenter);
+    hundredPercentLabel = MakeLabel(this, "hundredPercentLabel", QStringLiteral("100%"), Qt::AlignCenter);
     equalsLabel = MakeLabel(this, "Label4c", QStringLiteral("="), Qt::AlignCenter);
-    interestLabel = MakeLabel(this, "Label8", QString());
+    interestLabel = MakeLabel(this, "interestLabel", QString());
     interestLabel->setStyleSheet(QStringLiteral("color: blue;"));
     interestLabel->setMinimumWidth(100);
-    interestEdit = MakeEdit(this, "Edit5", 100);
+    interestEdit = MakeEdit(this, "interestEdit", 100);
     interestEdit->setVisible(false);
 
     // Row 3: amount + interest = total.
-    sumLabel = MakeLabel(this, "Label9", QString());
-    totalLabel = MakeLabel(this, "Label10", QString());
+    sumLabel = MakeLabel(this, "sumLabel", QString());
+    totalLabel = MakeLabel(this, "totalLabel", QString());
     totalLabel->setStyleSheet(QStringLiteral("color: green;"));
 }
 

@@ -475,7 +475,7 @@ void StatementCheckDialog::takeOperations() {
                        "выписки (пополнений: %1, снятий: %2)?")
             .arg(deposits.size())
             .arg(withdrawals.size());
-    if (AskYesNo(QStringLiteral("Взять пополнения и снятия из выписки"), question) != DialogResult::Button1)
+    if (AskYesNo(QStringLiteral("Взять пополнения и снятия из выписки"), question) != DialogResult::First)
         return;
     m_main->replaceEntryLists(deposits, withdrawals);
     refresh();

@@ -55,7 +55,7 @@ QrWindow::QrWindow(const QString &text, QWidget *parent)
     setFixedSize(P, P);
 
     picture_ = new QLabel(this);
-    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->setObjectName(QStringLiteral("qrPicture"));
     picture_->setGeometry(0, 0, P, P);
     picture_->setPixmap(QPixmap::fromImage(image));
     picture_->setToolTip(QStringLiteral("Щелкните по картинке для закрытия QR-кода"));

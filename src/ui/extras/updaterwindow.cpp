@@ -110,7 +110,7 @@ void DownloadUpdater(const std::shared_ptr<DownloadUi> &ui) {
     if (present) {
         if (AskYesNo(QStringLiteral("Уточнение..."),
                      QStringLiteral("Программа обновлений уже загружена на Ваш компьютер.\r\n"
-                                    "Вы действительно ее хотите скачать еще раз?")) != DialogResult::Button1)
+                                    "Вы действительно ее хотите скачать еще раз?")) != DialogResult::First)
             return;
     }
     QString local;
@@ -238,7 +238,7 @@ void AddUpdaterHeading(UpdaterForm &form, ProgramSettings &settings) {
     y = intro->y() + intro->height() + 8;
 
     QLabel *status = form.status = new QLabel(f);
-    status->setObjectName(QStringLiteral("Label1"));
+    status->setObjectName(QStringLiteral("statusLabel"));
     status->setTextFormat(Qt::PlainText);
     status->setFont(bold12);
     ShowUpdaterPresence(status);
@@ -279,11 +279,11 @@ void AddUpdaterRow(UpdaterForm &form) {
     y = updaterPrompt->y() + updaterPrompt->height() + 4;
 
     QLineEdit *edit1 = form.edit1 = new QLineEdit(f);
-    edit1->setObjectName(QStringLiteral("Edit1"));
+    edit1->setObjectName(QStringLiteral("listAddressEdit"));
     const QString line0 = support::ListLine(support::UpdaterList(), 0);
     edit1->setText(line0.isEmpty() ? support::UpdaterBaseUrl() : line0);
     QPushButton *auto1 = form.auto1 = Button(f, QStringLiteral("<- Авто"), 75);
-    auto1->setObjectName(QStringLiteral("Auto1"));
+    auto1->setObjectName(QStringLiteral("listAddressAutoButton"));
     QObject::connect(auto1, &QPushButton::clicked, f, [edit1] { edit1->setText(support::UpdaterBaseUrl()); });
     y = AddressRow(edit1, auto1, regular12, y);
 
@@ -353,10 +353,10 @@ void AddProgramRow(UpdaterForm &form, const QString &programPage) {
     y = programPrompt->y() + programPrompt->height() + 4;
 
     QLineEdit *edit2 = form.edit2 = new QLineEdit(f);
-    edit2->setObjectName(QStringLiteral("Edit2"));
+    edit2->setObjectName(QStringLiteral("programPageEdit"));
     edit2->setText(support::ListLine(support::UpdaterList(), 2));
     QPushButton *auto2 = form.auto2 = Button(f, QStringLiteral("<- Авто"), 75);
-    auto2->setObjectName(QStringLiteral("Auto2"));
+    auto2->setObjectName(QStringLiteral("programPageAutoButton"));
     QObject::connect(auto2, &QPushButton::clicked, f, [edit2, programPage] {
         edit2->setText(programPage.isEmpty() ? support::ListLine(support::UpdaterList(), 2) : programPage);
     });

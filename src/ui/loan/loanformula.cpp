@@ -21,7 +21,7 @@ namespace {
 
 const QColor Maroon(128, 0, 0);
 
-// A tall parenthesis drawn to the height of the fraction it encloses (Image1, Image2).
+// A tall parenthesis drawn to the height of the fraction it encloses.
 class Parenthesis : public QWidget {
 public:
     Parenthesis(bool left, QWidget *parent) : QWidget(parent), left_(left) {
@@ -47,11 +47,11 @@ private:
 };
 
 // The debt after n payments, Сₙ = С·Кⁿ − П·Σ Кⁱ with i from 0 to n − 1, drawn in maroon with
-// its subscript, exponents and the limits of the sum (Label10–Label15, Image3).
+// its subscript, exponents and the limits of the sum.
 class DebtFormula : public QWidget {
 public:
     explicit DebtFormula(QWidget *parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("Label10"));
+        setObjectName(QStringLiteral("debtFormula"));
         setAccessibleName(QStringLiteral("Сₙ = С·Кⁿ − П·Σ Кⁱ, i = 0 … n − 1"));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }

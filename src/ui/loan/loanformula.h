@@ -12,7 +12,7 @@ namespace ui {
 QFont FormulaFont(int pixels);
 // A tall parenthesis drawn to the height of the fraction it encloses.
 QWidget *NewParenthesis(bool left, QWidget *parent);
-// The debt after n payments, Сₙ = С·Кⁿ − П·Σ Кⁱ (Label10).
+// The debt after n payments, Сₙ = С·Кⁿ − П·Σ Кⁱ.
 QWidget *NewDebtFormula(QWidget *parent);
 
 } // namespace ui

@@ -33,7 +33,7 @@
 namespace ui {
 
 LoanWindow::LoanWindow(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(QStringLiteral("loanWindow"));
     setWindowTitle(QStringLiteral("Вычисление кредитного потенциала"));
     // A window that can grow (the schedule takes the room) and be maximised.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -277,7 +277,7 @@ void LoanWindow::copyScheduleToExpenses() {
                                   "таблицы?")
                        .arg(current.size()),
                    QStringLiteral("Заменить"), QStringLiteral("Отмена"), QString(),
-                   DialogKind::Question) != DialogResult::Button1)
+                   DialogKind::Question) != DialogResult::First)
         return;
     main->setExpenseLines(lines);
 }

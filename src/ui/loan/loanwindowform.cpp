@@ -48,12 +48,12 @@ QPushButton *EqualsButton(QWidget *parent, const char *name) {
 
 QLayout *LoanWindow::buildCoefficientRow() {
     // Row 1: К = 1 + (rate % ⁄ payments per year × 100%) = value.
-    auto *label1 = MakeLabel(this, "Label1", QStringLiteral("Коэффициент процентной ставки, К = 1 +"));
-    rateEdit_ = MakeEdit(this, "Edit1", 90);
-    auto *label2 = MakeLabel(this, "Label2", QStringLiteral("%"));
-    perYearEdit_ = MakeEdit(this, "Edit2", 60);
-    auto *label3 = MakeLabel(this, "Label3", QStringLiteral("× 100%"));
-    coefficientLabel_ = MakeLabel(this, "Label4", QString());
+    auto *label1 = MakeLabel(this, "rateLabel", QStringLiteral("Коэффициент процентной ставки, К = 1 +"));
+    rateEdit_ = MakeEdit(this, "rateEdit", 90);
+    auto *label2 = MakeLabel(this, "ratePercentLabel", QStringLiteral("%"));
+    perYearEdit_ = MakeEdit(this, "perYearEdit", 60);
+    auto *label3 = MakeLabel(this, "timesHundredLabel", QStringLiteral("× 100%"));
+    coefficientLabel_ = MakeLabel(this, "coefficientLabel", QString());
     coefficientLabel_->setMinimumWidth(150);
 
     auto *numerator = new QHBoxLayout;
@@ -78,11 +78,11 @@ QLayout *LoanWindow::buildCoefficientRow() {
     coefficientRow->setSpacing(4);
     coefficientRow->addWidget(label1);
     auto *image1 = NewParenthesis(true, this);
-    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setObjectName(QStringLiteral("openParenthesis"));
     coefficientRow->addWidget(image1);
     coefficientRow->addLayout(fraction);
     auto *image2 = NewParenthesis(false, this);
-    image2->setObjectName(QStringLiteral("Image2"));
+    image2->setObjectName(QStringLiteral("closeParenthesis"));
     coefficientRow->addWidget(image2);
     coefficientRow->addSpacing(4);
     coefficientRow->addWidget(coefficientLabel_);
@@ -93,8 +93,8 @@ QLayout *LoanWindow::buildCoefficientRow() {
 QLayout *LoanWindow::buildCountRow() {
     // Row 2: n.
     auto *countRow = new QHBoxLayout;
-    countRow->addWidget(MakeLabel(this, "Label5", QStringLiteral("Количество платежей, n =")));
-    countEdit_ = MakeEdit(this, "Edit3", 90);
+    countRow->addWidget(MakeLabel(this, "countLabel", QStringLiteral("Количество платежей, n =")));
+    countEdit_ = MakeEdit(this, "countEdit", 90);
     countRow->addWidget(countEdit_);
     countRow->addStretch(1);
     auto *kindLabel = new QLabel(QStringLiteral("Платежи:"), this);
@@ -110,16 +110,16 @@ QLayout *LoanWindow::buildCountRow() {
 QLayout *LoanWindow::buildTermRow() {
     // Row 3: the term.
     auto *termRow = new QHBoxLayout;
-    termRow->addWidget(MakeLabel(this, "Label6", QStringLiteral("Срок займа с")));
-    startEdit_ = MakeEdit(this, "MaskEdit1", 125);
+    termRow->addWidget(MakeLabel(this, "termLabel", QStringLiteral("Срок займа с")));
+    startEdit_ = MakeEdit(this, "startEdit", 125);
     startEdit_->setInputMask(QStringLiteral("99.99.9999;_")); // '.' whatever the regional settings
     startEdit_->setText(QStringLiteral("01.01.2100"));
     termRow->addWidget(startEdit_);
     termRow->addWidget(MakeLabel(this, nullptr, QStringLiteral("на")));
-    monthsEdit_ = MakeEdit(this, "Edit4", 70);
+    monthsEdit_ = MakeEdit(this, "monthsEdit", 70);
     termRow->addWidget(monthsEdit_);
     termRow->addWidget(MakeLabel(this, nullptr, QStringLiteral("мес.")));
-    termEndLabel_ = MakeLabel(this, "Label7", QString());
+    termEndLabel_ = MakeLabel(this, "termEndLabel", QString());
     termRow->addSpacing(8);
     termRow->addWidget(termEndLabel_);
     termRow->addStretch(1);
@@ -127,7 +127,7 @@ QLayout *LoanWindow::buildTermRow() {
     auto *firstPaymentLabel = new QLabel(QStringLiteral("Первый платеж:"), this);
     termRow->addWidget(firstPaymentLabel);
     firstPaymentEdit_ = new QLineEdit(this);
-    firstPaymentEdit_->setObjectName(QStringLiteral("FirstPaymentEdit"));
+    firstPaymentEdit_->setObjectName(QStringLiteral("firstPaymentEdit"));
     firstPaymentEdit_->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
     firstPaymentEdit_->setFixedWidth(firstPaymentEdit_->fontMetrics().horizontalAdvance(u'0') * 12 + 12);
     firstPaymentEdit_->setToolTip(
@@ -143,16 +143,16 @@ QLayout *LoanWindow::buildMoneyRows() {
     // Rows 4 and 5: С and П with their "=" buttons; the debt formula at their right.
     auto *money = new QGridLayout;
     money->setHorizontalSpacing(6);
-    money->addWidget(MakeLabel(this, "Label8", QStringLiteral("Сумма взятого займа, С")), 0, 0);
-    loanButton_ = EqualsButton(this, "Button1");
+    money->addWidget(MakeLabel(this, "loanLabel", QStringLiteral("Сумма взятого займа, С")), 0, 0);
+    loanButton_ = EqualsButton(this, "loanButton");
     money->addWidget(loanButton_, 0, 1);
-    loanEdit_ = MakeEdit(this, "Edit5", 160);
+    loanEdit_ = MakeEdit(this, "loanEdit", 160);
     money->addWidget(loanEdit_, 0, 2);
     money->addWidget(MakeLabel(this, nullptr, QStringLiteral("руб.")), 0, 3);
-    money->addWidget(MakeLabel(this, "Label9", QStringLiteral("Сумма платежа, П")), 1, 0);
-    paymentButton_ = EqualsButton(this, "Button2");
+    money->addWidget(MakeLabel(this, "paymentLabel", QStringLiteral("Сумма платежа, П")), 1, 0);
+    paymentButton_ = EqualsButton(this, "paymentButton");
     money->addWidget(paymentButton_, 1, 1);
-    paymentEdit_ = MakeEdit(this, "Edit6", 160);
+    paymentEdit_ = MakeEdit(this, "paymentEdit", 160);
     money->addWidget(paymentEdit_, 1, 2);
     paymentUnit_ = MakeLabel(this, nullptr, QStringLiteral("руб."));
     money->addWidget(paymentUnit_, 1, 3);
@@ -171,15 +171,15 @@ QLayout *LoanWindow::buildActionsRow() {
     // Row 6: the replay switch and the buttons.
     auto *actions = new QHBoxLayout;
     replayBox_ = new QCheckBox(QStringLiteral("Вычислить с учетом данных \"Приход\" и \"Расход\""), this);
-    replayBox_->setObjectName(QStringLiteral("CheckBox1"));
+    replayBox_->setObjectName(QStringLiteral("replayBox"));
     actions->addWidget(replayBox_);
     actions->addStretch(1);
     computeButton_ = new QPushButton(QStringLiteral("Вычислить"), this);
-    computeButton_->setObjectName(QStringLiteral("Button3"));
+    computeButton_->setObjectName(QStringLiteral("computeButton"));
     computeButton_->setDefault(true);
     actions->addWidget(computeButton_);
     copyButton_ = new QPushButton(QStringLiteral("Скопировать"), this);
-    copyButton_->setObjectName(QStringLiteral("Button4"));
+    copyButton_->setObjectName(QStringLiteral("copyButton"));
     copyButton_->setToolTip(QStringLiteral(
         "В текстовое поле \"Расход\" копирует значения из столбцов таблицы \"Дата\" и \"К оплате\""));
     actions->addWidget(copyButton_);

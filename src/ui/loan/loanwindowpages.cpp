@@ -24,7 +24,7 @@ namespace ui {
 
 QWidget *LoanWindow::buildSchedulePage() {
     scheduleView_ = new QTableView(this);
-    scheduleView_->setObjectName(QStringLiteral("StringGrid1"));
+    scheduleView_->setObjectName(QStringLiteral("scheduleView"));
     gridModel_ = new ScheduleGridModel(scheduleView_);
     scheduleView_->setModel(gridModel_);
     // The designed size of the schedule is its default; it grows with the window and gives up

@@ -34,12 +34,8 @@ void LoanWindow::computeSchedule() {
     in.texts = texts();
     in.replay = replayBox_->isChecked();
     in.computedPayment = paymentIsComputed();
-    if (main) {
-        const deposit::Calculation deposit = main->calculation();
-        in.income = deposit.deposits;
-        in.expense = deposit.withdrawals;
-        in.settings = deposit::SettingsTexts(deposit);
-    }
+    if (main)
+        in.deposit = main->calculation();
     if (!in.replay) {
         request.kind = kindBox_->currentIndex() == 1 ? calculators::LoanKind::Differentiated
                                                      : calculators::LoanKind::Annuity;

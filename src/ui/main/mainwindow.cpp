@@ -106,7 +106,7 @@ QPushButton *NewButton(const QString &name, const QString &caption, const QRect 
 MainWindow::MainWindow(const QStringList &arguments, std::unique_ptr<ProgramSettings> settings,
                        QWidget *parent)
     : QMainWindow(parent), m_settings(std::move(settings)), m_arguments(arguments) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     SetActiveMainWindow(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -164,10 +164,10 @@ void MainWindow::createEntryControls() {
     m_client->resize(kClientWidth, kClientHeight);
     setCentralWidget(m_client);
 
-    accrualRow = new SentenceRow(QStringLiteral("Label1"),
+    accrualRow = new SentenceRow(QStringLiteral("accrualRow"),
                                  QStringLiteral("Приход:") + QString(35, u' ') + QStringLiteral("Расход:"),
                                  {QStringLiteral("Приход:"), QStringLiteral("Расход:")}, m_client);
-    optionsRow = new SentenceRow(QStringLiteral("Label2"),
+    optionsRow = new SentenceRow(QStringLiteral("optionsRow"),
                                  QStringLiteral("Начислять каждые") + QString(14, u' ') +
                                      QStringLiteral("месяцев. Вычислить на") + QString(14, u' ') +
                                      QStringLiteral("лет. Ставка -") + QString(16, u' ') +
@@ -176,8 +176,8 @@ void MainWindow::createEntryControls() {
                                   QStringLiteral("лет. Ставка -"), QStringLiteral("% годовых.")},
                                  m_client);
 
-    depositsEdit = NewMemo(QStringLiteral("Memo1"), QRect(8, 24, 145, 425), m_client);
-    withdrawalsEdit = NewMemo(QStringLiteral("Memo2"), QRect(152, 24, 145, 425), m_client);
+    depositsEdit = NewMemo(QStringLiteral("depositsEdit"), QRect(8, 24, 145, 425), m_client);
+    withdrawalsEdit = NewMemo(QStringLiteral("withdrawalsEdit"), QRect(152, 24, 145, 425), m_client);
     m_depositLines.watch(depositsEdit);
     m_withdrawalLines.watch(withdrawalsEdit);
     // One entry is one line on screen: a long line scrolls sideways instead of looking like two.
@@ -186,20 +186,20 @@ void MainWindow::createEntryControls() {
         list->setLineWrapMode(QPlainTextEdit::NoWrap);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
-    intervalEdit = NewEdit(QStringLiteral("Edit1"), QRect(416, 8, 33, 21), m_client);
-    yearsEdit = NewEdit(QStringLiteral("Edit2"), QRect(576, 8, 33, 21), m_client);
-    rateEdit = NewEdit(QStringLiteral("Edit3"), QRect(684, 8, 40, 21), m_client);
-    settingsButton =
-        NewButton(QStringLiteral("Button1"), QStringLiteral("Настроить..."), QRect(800, 8, 81, 25), m_client);
-    computeButton =
-        NewButton(QStringLiteral("Button2"), QStringLiteral("Вычислить"), QRect(888, 8, 83, 25), m_client);
+    intervalEdit = NewEdit(QStringLiteral("intervalEdit"), QRect(416, 8, 33, 21), m_client);
+    yearsEdit = NewEdit(QStringLiteral("yearsEdit"), QRect(576, 8, 33, 21), m_client);
+    rateEdit = NewEdit(QStringLiteral("rateEdit"), QRect(684, 8, 40, 21), m_client);
+    settingsButton = NewButton(QStringLiteral("settingsButton"), QStringLiteral("Настроить..."),
+                               QRect(800, 8, 81, 25), m_client);
+    computeButton = NewButton(QStringLiteral("computeButton"), QStringLiteral("Вычислить"),
+                              QRect(888, 8, 83, 25), m_client);
     computeButton->setDefault(true);
 
     recordList = new RecordListView(m_client);
-    recordList->setObjectName(QStringLiteral("ListBox1"));
+    recordList->setObjectName(QStringLiteral("recordList"));
     insights = new DepositInsights(recordList, *m_settings, m_client);
     insights->place(QRect(304, 40, 337, 409));
-    explanationView = NewMemo(QStringLiteral("Memo3"), QRect(648, 40, 321, 409), m_client);
+    explanationView = NewMemo(QStringLiteral("explanationView"), QRect(648, 40, 321, 409), m_client);
     // The explanation is read, selected and copied, never edited.
     explanationView->setReadOnly(true);
     explanationView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -208,7 +208,7 @@ void MainWindow::createEntryControls() {
 // The status bar: the four panels, the hints and the interest setting.
 void MainWindow::createStatusLine() {
     statusLine = new QStatusBar(m_client);
-    statusLine->setObjectName(QStringLiteral("StatusBar1"));
+    statusLine->setObjectName(QStringLiteral("statusLine"));
     statusLine->setSizeGripEnabled(false);
     if (statusLine->layout())
         statusLine->layout()->setContentsMargins(0, 0, 0, 0);

@@ -139,7 +139,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Controls (their object names are those of the window's design: Memo1, Edit1, N2...); other
+    // Controls (their object names are those of their fields: depositsEdit, rateEdit, newAction...); other
     // windows ask the window, tests find them by those names.
     QPlainTextEdit *depositsEdit = nullptr;
     QPlainTextEdit *withdrawalsEdit = nullptr;

@@ -18,7 +18,7 @@ namespace ui {
 
 void MainWindow::createMenu() {
     QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setObjectName(QStringLiteral("menuBar"));
     const auto add = [this](QMenu *menu, const QString &name, const QString &caption, const QKeySequence &key,
                             auto handler) {
         QAction *a = menu->addAction(caption);
@@ -31,26 +31,26 @@ void MainWindow::createMenu() {
     };
 
     QMenu *n1 = bar->addMenu(QStringLiteral("&Файл"));
-    n1->setObjectName(QStringLiteral("N1"));
-    newAction = add(n1, QStringLiteral("N2"), QStringLiteral("&Создать"), QKeySequence(Qt::CTRL | Qt::Key_N),
-                    &MainWindow::newCalculation);
-    openAction = add(n1, QStringLiteral("N3"), QStringLiteral("&Открыть..."),
+    n1->setObjectName(QStringLiteral("fileMenu"));
+    newAction = add(n1, QStringLiteral("newAction"), QStringLiteral("&Создать"),
+                    QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::newCalculation);
+    openAction = add(n1, QStringLiteral("openAction"), QStringLiteral("&Открыть..."),
                      QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::openCalculation);
-    saveAction = add(n1, QStringLiteral("N4"), QStringLiteral("Со&хранить"),
+    saveAction = add(n1, QStringLiteral("saveAction"), QStringLiteral("Со&хранить"),
                      QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveCalculation(); });
-    saveAsAction = add(n1, QStringLiteral("N5"), QStringLiteral("Сохранить &как..."),
+    saveAsAction = add(n1, QStringLiteral("saveAsAction"), QStringLiteral("Сохранить &как..."),
                        QKeySequence(Qt::Key_F12), [this] { saveCalculationAs(); });
-    exportAction = add(n1, QStringLiteral("N6"), QStringLiteral("&Экспорт в файл *.txt..."),
+    exportAction = add(n1, QStringLiteral("exportAction"), QStringLiteral("&Экспорт в файл *.txt..."),
                        QKeySequence(Qt::Key_F11), &MainWindow::exportRecords);
     insights->addExportActions(n1);
     recentMenu = n1->addMenu(QStringLiteral("&Последние расчеты"));
     recentMenu->setObjectName(QStringLiteral("RecentMenu"));
-    n1->addSeparator()->setObjectName(QStringLiteral("N7"));
-    exitAction = add(n1, QStringLiteral("N8"), QStringLiteral("&Выход"), QKeySequence(Qt::ALT | Qt::Key_F4),
-                     [this] { close(); });
+    n1->addSeparator()->setObjectName(QStringLiteral("fileMenuSeparator"));
+    exitAction = add(n1, QStringLiteral("exitAction"), QStringLiteral("&Выход"),
+                     QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
 
     QMenu *n11 = bar->addMenu(QStringLiteral("&Расчеты"));
-    n11->setObjectName(QStringLiteral("N11"));
+    n11->setObjectName(QStringLiteral("calculationsMenu"));
     // "Вычислить" and "Настроить..." of the window, also from the menu and the keyboard.
     computeAction = add(n11, QStringLiteral("NCalc"), QStringLiteral("&Вычислить"), QKeySequence(Qt::Key_F9),
                         &MainWindow::computeDeposit);
@@ -60,24 +60,26 @@ void MainWindow::createMenu() {
         add(n11, QStringLiteral("NRegular"), QStringLiteral("Регулярные &пополнения и снятия..."),
             QKeySequence(), &MainWindow::addRegularOperations);
     n11->addSeparator();
-    formulaAction = add(n11, QStringLiteral("N12"), QStringLiteral("&Формула для вычисления процентов..."),
-                        QKeySequence(Qt::Key_F7), &MainWindow::showInterestFormula);
-    loanAction = add(n11, QStringLiteral("N13"), QStringLiteral("Вычисление &кредитного потенциала..."),
-                     QKeySequence(Qt::Key_F8), &MainWindow::showLoanWindow);
+    formulaAction =
+        add(n11, QStringLiteral("formulaAction"), QStringLiteral("&Формула для вычисления процентов..."),
+            QKeySequence(Qt::Key_F7), &MainWindow::showInterestFormula);
+    loanAction =
+        add(n11, QStringLiteral("loanAction"), QStringLiteral("Вычисление &кредитного потенциала..."),
+            QKeySequence(Qt::Key_F8), &MainWindow::showLoanWindow);
     add(n11, QStringLiteral("NStatement"), QStringLiteral("&Сверка с выпиской банка..."), QKeySequence(),
         &MainWindow::checkStatement);
     n11->addSeparator();
     insights->addTaxAction(n11);
 
     QMenu *n21 = bar->addMenu(QStringLiteral("&Справка"));
-    n21->setObjectName(QStringLiteral("N21"));
+    n21->setObjectName(QStringLiteral("helpMenu"));
     // F1 opens the guide (in every window at its own page); the About box keeps its menu item.
     add(n21, QStringLiteral("NGuide"), QStringLiteral("&Руководство пользователя"), QKeySequence(Qt::Key_F1),
         [this] { ShowHelp(HelpPageFor(this), this); });
     n21->addSeparator();
-    aboutAction = add(n21, QStringLiteral("N22"), QStringLiteral("&О программе..."), QKeySequence(),
+    aboutAction = add(n21, QStringLiteral("aboutAction"), QStringLiteral("&О программе..."), QKeySequence(),
                       &MainWindow::showAbout);
-    updaterAction = add(n21, QStringLiteral("N23"), QStringLiteral("О&бновление программы..."),
+    updaterAction = add(n21, QStringLiteral("updaterAction"), QStringLiteral("О&бновление программы..."),
                         QKeySequence(), &MainWindow::showUpdater);
 
     // F10 opens the menu bar at its first menu.

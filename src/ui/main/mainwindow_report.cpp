@@ -84,10 +84,11 @@ void MainWindow::setResultsStale(bool stale) {
 void MainWindow::editSettings() {
     const deposit::Calculation before = calculation();
     if (m_settingsDialog)
-        if (const std::optional<deposit::CalcSettings> edited =
-                m_settingsDialog->edit(deposit::SettingsTexts(before))) {
-            deposit::SetSettingsTexts(m_settingsPart, *edited);
-            rateEdit->setText(m_settingsPart.rate); // the rate is the box's
+        if (const std::optional<deposit::Calculation> edited = m_settingsDialog->edit(before)) {
+            m_settingsPart = *edited;
+            m_settingsPart.deposits.clear(); // the lists stay in their boxes, with their undo history
+            m_settingsPart.withdrawals.clear();
+            rateEdit->setText(edited->rate); // the rate is the box's
         }
     if (!(calculation() == before))
         contentsEdited();

@@ -161,9 +161,10 @@ QStringList SettingsHelpLines(const QString &checkBox1, const QString &checkBox2
 }
 
 QStringList SettingsHelpLines(QWidget *settingsDialog) {
-    return SettingsHelpLines(Caption(settingsDialog, "CheckBox1"), Caption(settingsDialog, "CheckBox2"),
-                             Caption(settingsDialog, "CheckBox4"), Caption(settingsDialog, "RadioButton1"),
-                             Caption(settingsDialog, "RadioButton2"));
+    return SettingsHelpLines(Caption(settingsDialog, "mathRoundingBox"),
+                             Caption(settingsDialog, "zeroingBox"),
+                             Caption(settingsDialog, "yearEndRoundingBox"),
+                             Caption(settingsDialog, "dec31Button"), Caption(settingsDialog, "jan1Button"));
 }
 
 // The help button of the settings dialog: a new, non-modal notepad window with the help text.

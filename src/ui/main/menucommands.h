@@ -17,7 +17,7 @@ QString ExportFileName(const QString &folder, const QDateTime &moment);
 QString ExportFolder(const QString &calcFileName);
 
 // The settings help text, with the captions of the settings dialog's check boxes
-// (CheckBox1..CheckBox4) and radio buttons (RadioButton1, RadioButton2) found by object name.
+// and radio buttons, found by object name.
 QStringList SettingsHelpLines(QWidget *settingsDialog);
 // The same text for given captions.
 QStringList SettingsHelpLines(const QString &checkBox1, const QString &checkBox2, const QString &checkBox4,

@@ -56,7 +56,7 @@ private:
     std::shared_ptr<const deposit::CalculationResult> m_result;
 };
 
-// ListBox1: the record list, a table of the records with one height for every row. The selected
+// The record list: a table of the records with one height for every row. The selected
 // (highlighted) row is the record that the explanation, the formula dialog and the copy commands
 // act on; the current row alone never counts. The first visible row can be set before the list
 // has been laid out (it is applied once the list knows its size).
