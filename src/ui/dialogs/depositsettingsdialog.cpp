@@ -226,7 +226,8 @@ void DepositSettingsDialog::showEvent(QShowEvent *event) {
         FitIntoScreen(this);
     }
     QDialog::showEvent(event);
-    if (first && std::any_of(m_unseen.begin(), m_unseen.end(), [](const auto &lines) { return !lines.empty(); }))
+    if (first &&
+        std::any_of(m_unseen.begin(), m_unseen.end(), [](const auto &lines) { return !lines.empty(); }))
         QTimer::singleShot(0, this, [this] {
             if (isVisible())
                 tellUnseenLines();
