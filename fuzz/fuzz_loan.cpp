@@ -211,8 +211,8 @@ void CheckSchedule(const ScheduleInput &input, const ScheduleResult &result) {
     };
     const bool validLists =
         !input.replay ||
-        (deposit::ValidateEntryDates(input.income, QStringLiteral("Приход"), false, report) &&
-         deposit::ValidateEntryDates(input.expense, QStringLiteral("Расход"), false, report));
+        (deposit::ValidateEntryDates(input.deposit.deposits, QStringLiteral("Приход"), false, report) &&
+         deposit::ValidateEntryDates(input.deposit.withdrawals, QStringLiteral("Расход"), false, report));
     if (!validLists) {
         FUZZ_CHECK(result.status == ScheduleResult::Status::InvalidDates);
         FUZZ_CHECK_EQ_TEXT(result.message, firstMessage);
@@ -227,8 +227,9 @@ void CheckSchedule(const ScheduleInput &input, const ScheduleResult &result) {
     FUZZ_CHECK(result.ok());
 
     // Each row pays its principal off the debt that the row before it left.
-    double debt = input.replay && !input.income.isEmpty() ? lenient::EntryLineAmount(input.income.at(0))
-                                                          : lenient::TextToFloat(input.texts.amount);
+    double debt = input.replay && !input.deposit.deposits.isEmpty()
+                      ? lenient::EntryLineAmount(input.deposit.deposits.at(0))
+                      : lenient::TextToFloat(input.texts.amount);
     deposit::DayNumber previous = std::numeric_limits<deposit::DayNumber>::min();
     for (const PaymentRow &r : result.rows) {
         FUZZ_CHECK(r.day >= previous);
@@ -309,8 +310,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     // end is held at the calendar's end anyway (any months value, 2^63 - 1 included, runs then).
     const qint64 months = lenient::TextToInt(t.months);
     {
-        const deposit::DayNumber start =
-            input.replay ? lenient::EntryLineDate(input.income.value(0)) : lenient::EntryLineDate(t.start);
+        const deposit::DayNumber start = input.replay
+                                             ? lenient::EntryLineDate(input.deposit.deposits.value(0))
+                                             : lenient::EntryLineDate(t.start);
         int y = 0, m = 0, d = 0;
         support::DecodeDayNumber(start, y, m, d);
         if (months > 1200 && (9999 - qint64(y)) * 12 > 1200)

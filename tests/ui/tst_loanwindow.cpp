@@ -405,12 +405,15 @@ private slots:
         QCOMPARE(std::count_if(shown.begin(), shown.end(),
                                [](const QStringList &r) { return r.at(0) == "15.05.2024"; }),
                  2);
-        QCOMPARE(form->summary()->rows(), calculators::LoanTotalsRows(expected));
+        QCOMPARE(form->summary()->rows(),
+                 calculators::LoanTotalsRows(expected, calculators::MoneyDigits::Grouped));
         const std::vector<QStringList> &summary = form->summary()->rows();
         QCOMPARE(summary.front(), QStringList({"", "С досрочными погашениями", "Без досрочных погашений"}));
-        QCOMPARE(
-            summary.at(summary.size() - 2),
-            QStringList({"Экономия на процентах, руб.", support::MoneyText(expected.interestSaved()), ""}));
+        QCOMPARE(summary.at(summary.size() - 2),
+                 QStringList(
+                     {"Экономия на процентах, руб.",
+                      calculators::MoneyCellText(expected.interestSaved(), calculators::MoneyDigits::Grouped),
+                      ""}));
         const int saved = expected.paymentsSaved();
         QCOMPARE(summary.back(), QStringList({saved < 0 ? "Платежей больше на" : "Платежей меньше на",
                                               QString::number(std::abs(saved)), ""}));
@@ -594,8 +597,10 @@ private slots:
         const std::vector<QStringList> &rows = form->summary()->rows();
         QVERIFY(std::any_of(rows.begin(), rows.end(), [&r](const QStringList &row) {
             return row == QStringList({"Остаток долга после последнего платежа, руб.",
-                                       support::MoneyText(r.totals.debtLeft),
-                                       support::MoneyText(r.withoutExtras.debtLeft)});
+                                       calculators::MoneyCellText(r.totals.debtLeft,
+                                                                  calculators::MoneyDigits::Grouped),
+                                       calculators::MoneyCellText(r.withoutExtras.debtLeft,
+                                                                  calculators::MoneyDigits::Grouped)});
         }));
         // Both columns have their effective rate.
         const auto rate = std::find_if(rows.begin(), rows.end(), [](const QStringList &row) {

@@ -28,7 +28,7 @@ LoanSummary::LoanSummary(QWidget *parent) : QWidget(parent) {
 }
 
 void LoanSummary::setResult(const calculators::LoanResult &result) {
-    display(calculators::LoanTotalsRows(result));
+    display(calculators::LoanTotalsRows(result, calculators::MoneyDigits::Grouped)); // as the pages show them
     note_->setText(calculators::LoanDebtNote(result));
     note_->setVisible(!note_->text().isEmpty());
 }
