@@ -10,9 +10,11 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <locale.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -355,9 +357,32 @@ QString SheetNameProblem(const std::vector<Sheet> &sheets) {
     return sheets.empty() ? QStringLiteral("в книге нет ни одного листа") : QString();
 }
 
+// The C library writes the workbook's numbers by the locale: while a workbook is made, this thread
+// writes them with a decimal point, whatever the user's locale is ("0,5" is no number in XML).
+class PointNumbers {
+public:
+    PointNumbers() : point_(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))) {
+        if (point_)
+            previous_ = uselocale(point_);
+    }
+    ~PointNumbers() {
+        if (!point_)
+            return;
+        uselocale(previous_);
+        freelocale(point_);
+    }
+    PointNumbers(const PointNumbers &) = delete;
+    PointNumbers &operator=(const PointNumbers &) = delete;
+
+private:
+    locale_t point_;
+    locale_t previous_ = LC_GLOBAL_LOCALE;
+};
+
 // Makes the workbook in `file`; the reason of a failure, or empty.
 QString MakeWorkbook(const QString &file, const QString &tmpdir, const std::vector<Sheet> &sheets) {
     QByteArray tmp = QFile::encodeName(tmpdir);
+    const PointNumbers point;
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
     options.tmpdir = tmp.data();

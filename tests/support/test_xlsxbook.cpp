@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 using namespace support;
 
@@ -96,8 +98,13 @@ TEST(XlsxBook, WritesEveryKindAndReadsBack) {
     second.name = QStringLiteral("Без заголовка");
     second.add({SheetCell::Number(1.25, 3)});
 
+    // Written under a locale of the decimal comma, as the program runs for its users.
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "ru_RU.UTF-8");
     QString error;
-    ASSERT_TRUE(WriteWorkbook(path, {first, second}, &error)) << error.toStdString();
+    const bool written = WriteWorkbook(path, {first, second}, &error);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    ASSERT_TRUE(written) << error.toStdString();
     EXPECT_TRUE(error.isEmpty());
     const std::optional<xlsxtest::Book> book = xlsxtest::ReadBook(path, &error);
     ASSERT_TRUE(book) << error.toStdString();
