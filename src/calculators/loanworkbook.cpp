@@ -31,9 +31,9 @@ Sheet ScheduleSheet(const LoanReport &report) {
     const LoanReportTable table = LoanScheduleTable(report, MoneyDigits::Plain);
     std::vector<QStringList> rows{table.headings};
     rows.insert(rows.end(), table.rows.begin(), table.rows.end());
-    Sheet sheet = support::SheetFromTexts(QStringLiteral("График платежей"), rows,
-                                          {CellKind::Date, CellKind::Money, CellKind::Money, CellKind::Money,
-                                           CellKind::Money, CellKind::Text});
+    Sheet sheet = support::SheetFromTexts(
+        QStringLiteral("График платежей"), rows,
+        {CellKind::Date, CellKind::Money, CellKind::Money, CellKind::Money, CellKind::Money, CellKind::Text});
     // The totals row in bold.
     if (report.scheduled && !sheet.rows.empty())
         for (SheetCell &cell : sheet.rows.back())

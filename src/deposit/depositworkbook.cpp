@@ -61,13 +61,15 @@ Sheet YearSheet(const DepositReport &report) {
 std::vector<support::Sheet> DepositWorkbookSheets(const DepositReport &report, DayNumber computedOn) {
     std::vector<Sheet> sheets;
     sheets.push_back(InputSheet(report, computedOn));
-    sheets.push_back(support::SheetFromTexts(QStringLiteral("Операции"), report.recordRows(AmountForm::Plain),
-                                             {CellKind::Date, CellKind::Text, CellKind::Money, CellKind::Money}));
+    sheets.push_back(
+        support::SheetFromTexts(QStringLiteral("Операции"), report.recordRows(AmountForm::Plain),
+                                {CellKind::Date, CellKind::Text, CellKind::Money, CellKind::Money}));
     sheets.push_back(YearSheet(report));
     return sheets;
 }
 
-bool WriteDepositWorkbook(const DepositReport &report, const QString &path, QString *error, DayNumber computedOn) {
+bool WriteDepositWorkbook(const DepositReport &report, const QString &path, QString *error,
+                          DayNumber computedOn) {
     return support::WriteWorkbook(path, DepositWorkbookSheets(report, computedOn), error);
 }
 

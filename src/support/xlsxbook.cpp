@@ -237,7 +237,8 @@ double ColumnWidth(const Sheet &sheet, int column) {
         widest = double(sheet.headings[column].size()) * 1.15; // bold
     for (const std::vector<SheetCell> &row : sheet.rows)
         if (size_t(column) < row.size())
-            widest = std::max(widest, ShownLength(row[size_t(column)]) * (row[size_t(column)].bold ? 1.15 : 1.0));
+            widest =
+                std::max(widest, ShownLength(row[size_t(column)]) * (row[size_t(column)].bold ? 1.15 : 1.0));
     return std::clamp(widest + 2, 8.0, 90.0);
 }
 
@@ -291,13 +292,15 @@ private:
     std::map<std::tuple<int, int, bool>, lxw_format *> made_;
 };
 
-lxw_error WriteCell(lxw_worksheet *ws, lxw_row_t row, lxw_col_t col, const SheetCell &cell, Formats &formats) {
+lxw_error WriteCell(lxw_worksheet *ws, lxw_row_t row, lxw_col_t col, const SheetCell &cell,
+                    Formats &formats) {
     lxw_format *format = formats.of(cell);
     switch (cell.kind) {
     case CellKind::Empty:
         return LXW_NO_ERROR;
     case CellKind::Text:
-        return worksheet_write_string(ws, row, col, cell.text.left(kMaxCellText).toUtf8().constData(), format);
+        return worksheet_write_string(ws, row, col, cell.text.left(kMaxCellText).toUtf8().constData(),
+                                      format);
     case CellKind::Percent:
         // The spreadsheets keep a percent as its fraction: 12,5 % is 0.125.
         return worksheet_write_number(ws, row, col, cell.value / 100.0, format);
@@ -400,7 +403,8 @@ QString MakeWorkbook(const QString &file, const QString &tmpdir, const std::vect
         error = closed;
     if (error == LXW_NO_ERROR)
         return QString();
-    return QStringLiteral("не удалось составить книгу Excel (%1)").arg(QString::fromUtf8(lxw_strerror(error)));
+    return QStringLiteral("не удалось составить книгу Excel (%1)")
+        .arg(QString::fromUtf8(lxw_strerror(error)));
 }
 
 // Why the file could not be put in place.

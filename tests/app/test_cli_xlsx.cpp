@@ -41,19 +41,21 @@ protected:
     }
 
     QStringList report(const QStringList &more) const {
-        return QStringList{QStringLiteral("--report"), file, QStringLiteral("--now"), QStringLiteral("01.06.2026")} +
+        return QStringList{QStringLiteral("--report"), file, QStringLiteral("--now"),
+                           QStringLiteral("01.06.2026")} +
                more;
     }
 
     QString file;
 };
 
-const QStringList kLoan{QStringLiteral("--loan"),       QStringLiteral("--rate"),   QStringLiteral("12"),
-                        QStringLiteral("--per-year"),   QStringLiteral("12"),       QStringLiteral("--payments"),
-                        QStringLiteral("24"),           QStringLiteral("--start"),  QStringLiteral("15.01.2025"),
-                        QStringLiteral("--months"),     QStringLiteral("24"),       QStringLiteral("--amount"),
-                        QStringLiteral("1000000"),      QStringLiteral("--extra"),  QStringLiteral("20.06.2025:100000:term"),
-                        QStringLiteral("--fee"),        QStringLiteral("5000")};
+const QStringList kLoan{
+    QStringLiteral("--loan"),     QStringLiteral("--rate"),  QStringLiteral("12"),
+    QStringLiteral("--per-year"), QStringLiteral("12"),      QStringLiteral("--payments"),
+    QStringLiteral("24"),         QStringLiteral("--start"), QStringLiteral("15.01.2025"),
+    QStringLiteral("--months"),   QStringLiteral("24"),      QStringLiteral("--amount"),
+    QStringLiteral("1000000"),    QStringLiteral("--extra"), QStringLiteral("20.06.2025:100000:term"),
+    QStringLiteral("--fee"),      QStringLiteral("5000")};
 
 QDate DateOf(const QJsonValue &v) {
     return QDate::fromString(v.toString(), QStringLiteral("dd.MM.yyyy"));
@@ -67,8 +69,10 @@ TEST_F(CliXlsxTest, DepositRecordsAsTheJsonTellsThem) {
     const Output o = run(report({QStringLiteral("--xlsx"), path}));
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, plain.out); // the workbook comes beside the usual output
-    const QJsonArray records =
-        QJsonDocument::fromJson(run(report({QStringLiteral("--json")})).rawOut).object().value(QStringLiteral("records")).toArray();
+    const QJsonArray records = QJsonDocument::fromJson(run(report({QStringLiteral("--json")})).rawOut)
+                                   .object()
+                                   .value(QStringLiteral("records"))
+                                   .toArray();
     ASSERT_GT(records.size(), 10);
 
     QString error;
@@ -83,8 +87,10 @@ TEST_F(CliXlsxTest, DepositRecordsAsTheJsonTellsThem) {
         const QJsonObject r = records[i].toObject();
         const int row = int(i) + 1;
         EXPECT_EQ(book->date(*ops, row, 0), DateOf(r.value(QStringLiteral("date"))));
-        EXPECT_EQ(Kopecks(book->number(*ops, row, 2).value_or(-1)), Kopecks(r.value(QStringLiteral("amount")).toDouble()));
-        EXPECT_EQ(Kopecks(book->number(*ops, row, 3).value_or(-1)), Kopecks(r.value(QStringLiteral("balance")).toDouble()));
+        EXPECT_EQ(Kopecks(book->number(*ops, row, 2).value_or(-1)),
+                  Kopecks(r.value(QStringLiteral("amount")).toDouble()));
+        EXPECT_EQ(Kopecks(book->number(*ops, row, 3).value_or(-1)),
+                  Kopecks(r.value(QStringLiteral("balance")).toDouble()));
     }
 }
 
@@ -93,7 +99,8 @@ TEST_F(CliXlsxTest, LoanScheduleAsTheJsonTellsIt) {
     const Output o = run(kLoan + QStringList{QStringLiteral("--xlsx"), path});
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, run(kLoan).out);
-    const QJsonObject json = QJsonDocument::fromJson(run(kLoan + QStringList{QStringLiteral("--json")}).rawOut).object();
+    const QJsonObject json =
+        QJsonDocument::fromJson(run(kLoan + QStringList{QStringLiteral("--json")}).rawOut).object();
     const QJsonArray rows = json.value(QStringLiteral("rows")).toArray();
     ASSERT_GT(rows.size(), 10);
 
@@ -123,7 +130,8 @@ TEST_F(CliXlsxTest, LoanScheduleAsTheJsonTellsIt) {
         if (book->text(*totals, r, 0) != QStringLiteral("Полная стоимость кредита, % годовых"))
             continue;
         found = true;
-        const double psk = json.value(QStringLiteral("totals")).toObject().value(QStringLiteral("psk")).toDouble();
+        const double psk =
+            json.value(QStringLiteral("totals")).toObject().value(QStringLiteral("psk")).toDouble();
         EXPECT_NEAR(book->number(*totals, r, 1).value_or(0) * 100, psk, 0.0005 + 1e-9);
     }
     EXPECT_TRUE(found);
@@ -131,12 +139,13 @@ TEST_F(CliXlsxTest, LoanScheduleAsTheJsonTellsIt) {
 
 TEST_F(CliXlsxTest, AFailedWriteSaysSoWithStatusOne) {
     const QString missing = dir.filePath(QStringLiteral("нет/отчет.xlsx"));
-    for (const QStringList &args : {report({QStringLiteral("--xlsx"), missing}),
-                                    kLoan + QStringList{QStringLiteral("--xlsx"), missing},
-                                    report({QStringLiteral("--xlsx"), dir.path()})}) {
+    for (const QStringList &args :
+         {report({QStringLiteral("--xlsx"), missing}), kLoan + QStringList{QStringLiteral("--xlsx"), missing},
+          report({QStringLiteral("--xlsx"), dir.path()})}) {
         const Output o = run(args);
         EXPECT_EQ(o.exitCode, 1);
-        EXPECT_TRUE(o.err.startsWith(QStringLiteral("zinsora: Не удалось записать файл"))) << o.err.toStdString();
+        EXPECT_TRUE(o.err.startsWith(QStringLiteral("zinsora: Не удалось записать файл")))
+            << o.err.toStdString();
         EXPECT_TRUE(o.out.isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(missing));

@@ -28,9 +28,14 @@ protected:
 
 // A monthly loan of 500 000 at 12 % for a year from 15.01.2024, the payment as "=" computes it.
 LoanReport Report(const QList<ExtraPayment> &extras, double fee) {
-    LoanTexts texts{QStringLiteral("12"),         QStringLiteral("12"), QStringLiteral("12"),
-                    QStringLiteral("15.01.2024"), QStringLiteral("12"), QStringLiteral("500000"),
-                    QString(),                    QString()};
+    LoanTexts texts{QStringLiteral("12"),
+                    QStringLiteral("12"),
+                    QStringLiteral("12"),
+                    QStringLiteral("15.01.2024"),
+                    QStringLiteral("12"),
+                    QStringLiteral("500000"),
+                    QString(),
+                    QString()};
     LoanModel model;
     texts.payment = model.PaymentFromLoan(ReadLoanPlan(texts));
     ScheduleInput in;
@@ -111,9 +116,11 @@ TEST_F(LoanWorkbookTest, ScheduleIsDatesAndAmountsToTheKopeck) {
         EXPECT_TRUE(book.style(*book.cell(*schedule, total, 1)).bold);
         // An early repayment's row is named in the last column.
         if (withExtras) {
-            const auto extra = std::find_if(rows.begin(), rows.end(), [](const LoanRow &r) { return r.extra; });
+            const auto extra =
+                std::find_if(rows.begin(), rows.end(), [](const LoanRow &r) { return r.extra; });
             ASSERT_NE(extra, rows.end());
-            EXPECT_EQ(book.text(*schedule, int(extra - rows.begin()) + 1, 5), QStringLiteral("досрочное погашение"));
+            EXPECT_EQ(book.text(*schedule, int(extra - rows.begin()) + 1, 5),
+                      QStringLiteral("досрочное погашение"));
             const xlsxtest::Sheet *early = book.sheet(QStringLiteral("Досрочные погашения"));
             ASSERT_TRUE(early);
             EXPECT_EQ(book.date(*early, 1, 0), QDate(2024, 5, 20));

@@ -141,7 +141,8 @@ inline std::vector<Style> Styles(const QByteArray &xml) {
         if (r.isStartElement()) {
             const auto a = r.attributes();
             if (r.name() == QLatin1String("numFmt"))
-                formats.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+                formats.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                               a.value(QLatin1String("formatCode")).toString());
             else if (r.name() == QLatin1String("fonts"))
                 section = Fonts;
             else if (r.name() == QLatin1String("cellXfs"))
@@ -177,7 +178,8 @@ inline Sheet ReadSheet(const QString &name, const QByteArray &xml) {
             sheet.frozenFirstRow = a.value(QLatin1String("state")) == QLatin1String("frozen") &&
                                    a.value(QLatin1String("ySplit")) == QLatin1String("1");
         } else if (r.name() == QLatin1String("col")) {
-            for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt(); ++c)
+            for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt();
+                 ++c)
                 sheet.widths[c - 1] = a.value(QLatin1String("width")).toDouble();
         } else if (r.name() == QLatin1String("c")) {
             Cell &c = sheet.cells[CellPlace(a.value(QLatin1String("r")).toString())];

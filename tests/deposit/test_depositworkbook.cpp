@@ -168,5 +168,6 @@ TEST(DepositWorkbook, InputsComeFirstAsThePageShowsThem) {
     EXPECT_NEAR(*rate, *e.report.summary.effectiveRate / 100, 1e-12);
     EXPECT_TRUE(e.book.style(*e.book.cell(inputs, row + 3, 1)).numberFormat.endsWith(u'%'));
     // Wide enough for the longest label.
-    EXPECT_GE(inputs.widths.at(0), double(QStringLiteral("Эффективная ставка после налога, % годовых").size()));
+    EXPECT_GE(inputs.widths.at(0),
+              double(QStringLiteral("Эффективная ставка после налога, % годовых").size()));
 }

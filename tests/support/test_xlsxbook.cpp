@@ -89,7 +89,8 @@ TEST(XlsxBook, WritesEveryKindAndReadsBack) {
     first.headings = {QStringLiteral("Дата"), QStringLiteral("Сумма"), QStringLiteral("Ставка"),
                       QStringLiteral("Год"), QStringLiteral("Описание очень длинного столбца")};
     first.add({SheetCell::Date(qint32(Serial(2024, 2, 29))), SheetCell::Kopecks(123456789),
-               SheetCell::Percent(12.5), SheetCell::Integer(2024), SheetCell::Text(QStringLiteral("Приход"))});
+               SheetCell::Percent(12.5), SheetCell::Integer(2024),
+               SheetCell::Text(QStringLiteral("Приход"))});
     SheetCell total = SheetCell::Kopecks(-5);
     total.bold = true;
     first.add({SheetCell::Text(QStringLiteral("Итого")), total});

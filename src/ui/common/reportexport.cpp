@@ -425,7 +425,8 @@ bool ExportCsv(QWidget *parent, const std::vector<QStringList> &rows, const QStr
     return true;
 }
 
-bool ExportWorkbook(QWidget *parent, const std::vector<support::Sheet> &sheets, const QString &suggestedPath) {
+bool ExportWorkbook(QWidget *parent, const std::vector<support::Sheet> &sheets,
+                    const QString &suggestedPath) {
     const QString path = AskExportPath(parent, QStringLiteral("Экспорт в Excel"),
                                        QStringLiteral("Книги Excel (*.xlsx)|*.xlsx|Все файлы (*.*)|*.*"),
                                        suggestedPath, QStringLiteral("xlsx"));
