@@ -364,9 +364,16 @@ QString SheetNameProblem(const std::vector<Sheet> &sheets) {
 // writes them with a decimal point, whatever the user's locale is ("0,5" is no number in XML).
 class PointNumbers {
 public:
-    PointNumbers() : point_(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))) {
-        if (point_)
-            previous_ = uselocale(point_);
+    PointNumbers() {
+        locale_t base = duplocale(LC_GLOBAL_LOCALE);
+        if (!base)
+            return;
+        point_ = newlocale(LC_NUMERIC_MASK, "C", base); // takes base over when it succeeds
+        if (!point_) {
+            freelocale(base);
+            return;
+        }
+        previous_ = uselocale(point_);
     }
     ~PointNumbers() {
         if (!point_)
@@ -378,7 +385,7 @@ public:
     PointNumbers &operator=(const PointNumbers &) = delete;
 
 private:
-    locale_t point_;
+    locale_t point_ = nullptr;
     locale_t previous_ = LC_GLOBAL_LOCALE;
 };
 
