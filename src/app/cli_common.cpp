@@ -1,5 +1,6 @@
 #include "app/cli_common.h"
 #include "app/cli_pdf.h"
+#include "app/cli_xlsx.h"
 
 #include "buildinfo.h"
 
@@ -169,7 +170,8 @@ QList<QCommandLineOption> ReportOptions() {
                    QStringLiteral("размер графика в точках, от 100 до 4000 по каждой стороне\n"
                                   "(по умолчанию 1200x700)"),
                    QStringLiteral("ШxВ")),
-            PdfOption()};
+            PdfOption(),
+            XlsxOption()};
 }
 
 QList<QCommandLineOption> LoanOptions() {
@@ -211,7 +213,8 @@ QList<QCommandLineOption> LoanOptions() {
                               "(например 0,5%); платится в день выдачи и каждую годовщину"),
                QStringLiteral("СУММА|P%")),
         Option(QStringLiteral("json"), QStringLiteral("вывод в формате JSON")),
-        PdfOption()};
+        PdfOption(),
+        XlsxOption()};
 }
 
 QList<QCommandLineOption> QrOptions() {
@@ -248,7 +251,8 @@ CliMode ReportMode() {
             {QStringLiteral("--report ФАЙЛ.zsr [--now дд.мм.гггг] [--json | --years | --csv]"),
              QStringLiteral(
                  "[--tax [--tax-rate R] [--key-rate дд.мм.гггг:R]... [--other-income СУММА]] [--payout]"),
-             QStringLiteral("[--chart ФАЙЛ.png|ФАЙЛ.svg [--chart-size ШxВ]] [--pdf ФАЙЛ.pdf]")},
+             QStringLiteral("[--chart ФАЙЛ.png|ФАЙЛ.svg [--chart-size ШxВ]] [--pdf ФАЙЛ.pdf]"),
+             QStringLiteral("[--xlsx ФАЙЛ.xlsx]")},
             QStringLiteral("Вычисление расчета (--report ФАЙЛ.zsr):"),
             QStringLiteral("Вычисляет расчет из файла и выводит список записей и строку состояния."),
             ReportOptions(),
@@ -262,7 +266,7 @@ CliMode LoanMode() {
              QStringLiteral("[--replay] [--type ВИД]"),
              QStringLiteral("[--extra дд.мм.гггг:СУММА:term|payment]..."),
              QStringLiteral("[--extra-monthly СУММА:term|payment:дд.мм.гггг] [--fee СУММА]"),
-             QStringLiteral("[--insurance СУММА|P%] [--json] [--pdf ФАЙЛ.pdf]")},
+             QStringLiteral("[--insurance СУММА|P%] [--json] [--pdf ФАЙЛ.pdf] [--xlsx ФАЙЛ.xlsx]")},
             QStringLiteral("График платежей по займу (--loan):"),
             QStringLiteral("Выводит график платежей по займу, как окно \"Кредит\"."),
             LoanOptions(),

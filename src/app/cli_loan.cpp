@@ -12,6 +12,7 @@
 #include "app/cli.h"
 #include "app/cli_common.h"
 #include "app/cli_pdf.h"
+#include "app/cli_xlsx.h"
 
 #include "calculators/loan.h"
 #include "calculators/loankinds.h"
@@ -155,6 +156,7 @@ struct LoanOptions {
     bool replay = false;
     bool json = false;
     std::optional<QString> pdfPath;
+    std::optional<QString> xlsxPath;
     calculators::LoanRequest request;
     // The option and the value each early repayment comes from, for a message about it.
     QList<std::pair<QString, QString>> extraOptions;
@@ -256,6 +258,8 @@ int ReadLoanOptions(const QStringList &fullArgs, LoanOptions &o) {
     o.json = parser.isSet(QStringLiteral("json"));
     if (parser.isSet(QStringLiteral("pdf")))
         o.pdfPath = parser.value(QStringLiteral("pdf"));
+    if (parser.isSet(QStringLiteral("xlsx")))
+        o.xlsxPath = parser.value(QStringLiteral("xlsx"));
     for (const QString &required : valued.mid(0, 6)) {
         if (!o.values.contains(QStringLiteral("--") + required))
             return UsageError(mode);
@@ -387,6 +391,10 @@ int RunLoanCli(const QStringList &fullArgs) {
         return status;
     if (options.pdfPath) { // the printed report, as the window prints it
         if (const int status = WritePdf(*options.pdfPath, ui::LoanReportPage(run.report)))
+            return status;
+    }
+    if (options.xlsxPath) { // the report as a workbook
+        if (const int status = WriteLoanXlsx(*options.xlsxPath, run.report))
             return status;
     }
     Write(stdout, options.json ? LoanJson(run) : LoanText(run.report));

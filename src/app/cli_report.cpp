@@ -8,6 +8,7 @@
 #include "app/cli.h"
 #include "app/cli_common.h"
 #include "app/cli_pdf.h"
+#include "app/cli_xlsx.h"
 #include "ui/common/settingkeys.h"
 
 #include "deposit/calcfile.h"
@@ -341,6 +342,10 @@ int WriteReportOutputs(const QCommandLineParser &parser, const ReportOptions &op
     }
     if (parser.isSet(QStringLiteral("pdf"))) { // the printed report, as the window prints it
         if (const int status = WriteDepositPdf(parser.value(QStringLiteral("pdf")), path, model))
+            return status;
+    }
+    if (parser.isSet(QStringLiteral("xlsx"))) { // the report as a workbook
+        if (const int status = WriteDepositXlsx(parser.value(QStringLiteral("xlsx")), model))
             return status;
     }
     if (options.csv) {

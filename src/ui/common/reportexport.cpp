@@ -425,6 +425,21 @@ bool ExportCsv(QWidget *parent, const std::vector<QStringList> &rows, const QStr
     return true;
 }
 
+bool ExportWorkbook(QWidget *parent, const std::vector<support::Sheet> &sheets,
+                    const QString &suggestedPath) {
+    const QString path = AskExportPath(parent, QStringLiteral("Экспорт в Excel"),
+                                       QStringLiteral("Книги Excel (*.xlsx)|*.xlsx|Все файлы (*.*)|*.*"),
+                                       suggestedPath, QStringLiteral("xlsx"));
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (!support::WriteWorkbook(path, sheets, &error)) {
+        ShowError(QString(), error);
+        return false;
+    }
+    return true;
+}
+
 QString SuggestedExportPath(const QString &calcFileName, const QString &name, const QString &extension) {
     const QString fileName = name + QLatin1Char('.') + extension;
     if (!calcFileName.isEmpty()) {

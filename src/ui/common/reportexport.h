@@ -1,7 +1,10 @@
 // The one print path and the one file-export path of the windows: a report page (a title, an HTML
 // body with tables, and images such as charts) is previewed and printed, or written as PDF; tables
-// are exported as CSV. Every failed write says so in a message naming the file and the reason.
+// are exported as CSV or as an Excel workbook. Every failed write says so in a message naming the
+// file and the reason.
 #pragma once
+
+#include "support/xlsxbook.h"
 
 #include <QImage>
 #include <QList>
@@ -44,6 +47,8 @@ bool WriteReportPdf(const QString &path, const PrintableReport &report, QString 
 // writing failed. True when the file was written.
 bool ExportReportPdf(QWidget *parent, const PrintableReport &report, const QString &suggestedPath);
 bool ExportCsv(QWidget *parent, const std::vector<QStringList> &rows, const QString &suggestedPath);
+// The same for an Excel workbook of these sheets.
+bool ExportWorkbook(QWidget *parent, const std::vector<support::Sheet> &sheets, const QString &suggestedPath);
 
 // A suggestion for an export: the name (which says what the file holds) with the extension, in the
 // calculation's folder, or in the Documents folder when there is no calculation file (or its folder

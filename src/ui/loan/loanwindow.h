@@ -48,6 +48,8 @@ public:
     // Whether the schedule, the totals and the chart show figures of inputs changed since.
     bool resultsStale() const { return stale_; }
     void exportSchedulePdf();
+    // The loan report as an Excel workbook.
+    void exportScheduleXlsx();
     void printSchedule();
 
     // The schedule grid as a string grid: row 0 holds the headings, then the payments and the totals.

@@ -1,6 +1,7 @@
 // The loan window's schedule as a file and on paper: the loan report of the last computation as
-// CSV rows, and its report page printed or written as PDF.
+// CSV rows or an Excel workbook, and its report page printed or written as PDF.
 #include "calculators/loanreport.h"
+#include "calculators/loanworkbook.h"
 #include "ui/common/mainaccess.h"
 #include "ui/common/reportexport.h"
 #include "ui/loan/loanreport.h"
@@ -20,6 +21,10 @@ void LoanWindow::exportScheduleCsv() {
 
 void LoanWindow::exportSchedulePdf() {
     ExportReportPdf(this, report(), suggestedPath(QStringLiteral("pdf")));
+}
+
+void LoanWindow::exportScheduleXlsx() {
+    ExportWorkbook(this, calculators::LoanWorkbookSheets(report_), suggestedPath(QStringLiteral("xlsx")));
 }
 
 void LoanWindow::printSchedule() {

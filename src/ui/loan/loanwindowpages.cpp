@@ -133,11 +133,14 @@ QWidget *LoanWindow::buildExportButtons() {
                                    QStringLiteral("Сохранить график платежей в файл CSV"));
     auto *pdfButton = exportButton("ExportPdf", QStringLiteral("PDF..."),
                                    QStringLiteral("Сохранить отчет о кредите в файл PDF"));
+    auto *xlsxButton = exportButton("ExportXlsx", QStringLiteral("Excel..."),
+                                    QStringLiteral("Сохранить отчет о кредите в книгу Excel"));
     auto *printButton = exportButton("PrintSchedule", QStringLiteral("Печать..."),
                                      QStringLiteral("Просмотреть и напечатать отчет о кредите"));
 
     connect(csvButton, &QPushButton::clicked, this, [this] { exportScheduleCsv(); });
     connect(pdfButton, &QPushButton::clicked, this, [this] { exportSchedulePdf(); });
+    connect(xlsxButton, &QPushButton::clicked, this, [this] { exportScheduleXlsx(); });
     connect(printButton, &QPushButton::clicked, this, [this] { printSchedule(); });
     return exports;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/main/balancechart.h"
 
+#include "deposit/depositworkbook.h"
 #include "support/convert.h"
 #include "support/textlist.h"
 #include "ui/common/mainaccess.h"
@@ -290,11 +291,14 @@ DepositInsights::DepositInsights(RecordListView *recordList, ProgramSettings &se
     PrintAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     PdfAction = new QAction(QStringLiteral("Экспорт в P&DF..."), this);
     PdfAction->setObjectName(QStringLiteral("NPdf"));
+    XlsxAction = new QAction(QStringLiteral("Экспорт в &Excel..."), this);
+    XlsxAction->setObjectName(QStringLiteral("NXlsx"));
     connect(TaxAction, &QAction::triggered, this, [this] { editTaxSettings(); });
     connect(ExportRecordsAction, &QAction::triggered, this, [this] { exportRecords(); });
     connect(ExportYearsAction, &QAction::triggered, this, [this] { exportYears(); });
     connect(PrintAction, &QAction::triggered, this, [this] { previewAndPrint(); });
     connect(PdfAction, &QAction::triggered, this, [this] { exportPdf(); });
+    connect(XlsxAction, &QAction::triggered, this, [this] { exportXlsx(); });
 
     // The list's model is reset whenever it shows another calculation or is emptied.
     connect(m_list->recordModel(), &QAbstractItemModel::modelReset, this, [this] { resultChanged(); });
@@ -304,7 +308,7 @@ DepositInsights::DepositInsights(RecordListView *recordList, ProgramSettings &se
 DepositInsights::~DepositInsights() = default;
 
 void DepositInsights::addExportActions(QMenu *menu) {
-    for (QAction *a : {ExportRecordsAction, ExportYearsAction, PrintAction, PdfAction}) {
+    for (QAction *a : {ExportRecordsAction, ExportYearsAction, PrintAction, PdfAction, XlsxAction}) {
         menu->addAction(a);
         if (QWidget *w = window(); w && !a->shortcut().isEmpty())
             w->addAction(a); // the shortcut works while the menu is closed
@@ -426,7 +430,7 @@ QString DepositInsights::insuranceText() const {
 }
 
 void DepositInsights::updateActions() {
-    for (QAction *a : {ExportRecordsAction, ExportYearsAction, PrintAction, PdfAction})
+    for (QAction *a : {ExportRecordsAction, ExportYearsAction, PrintAction, PdfAction, XlsxAction})
         a->setEnabled(m_run != nullptr);
 }
 
@@ -489,6 +493,18 @@ void DepositInsights::exportPdf() {
                         SuggestedExportPath(calcFileName(),
                                             DepositExportName(calcFileName(), QStringLiteral("расчет")),
                                             QStringLiteral("pdf")));
+}
+
+// The report as a workbook: the inputs, the records and the years as numbers and dates.
+void DepositInsights::exportXlsx() {
+    if (!m_run)
+        return;
+    double computedOn = 0;
+    support::TextToDate(m_computedOn, computedOn);
+    ExportWorkbook(window(), deposit::DepositWorkbookSheets(depositReport(), deposit::DayNumber(computedOn)),
+                   SuggestedExportPath(calcFileName(),
+                                       DepositExportName(calcFileName(), QStringLiteral("расчет")),
+                                       QStringLiteral("xlsx")));
 }
 
 } // namespace ui

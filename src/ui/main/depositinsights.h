@@ -127,6 +127,7 @@ public:
     void exportYears();
     void previewAndPrint();
     void exportPdf();
+    void exportXlsx();
     // Shows the records tab with the record selected (a point clicked in the chart).
     void selectRecord(int record);
 
@@ -135,6 +136,7 @@ public:
     QAction *ExportYearsAction = nullptr;   // "Экспорт итогов по годам в CSV..."
     QAction *PrintAction = nullptr; // "Предварительный просмотр и печать..."
     QAction *PdfAction = nullptr;   // "Экспорт в PDF..."
+    QAction *XlsxAction = nullptr;  // "Экспорт в Excel..."
 
 signals:
     // The yearly summary was made again (another calculation or other tax settings).
