@@ -181,7 +181,7 @@ private:
     void scheduleNextAccrual() { nextAccrual_ = AddMonths(day_, interval_, anchor_); }
 
     // The year-end split: 31 December next to a leap year (choice 1) or 1 January after or in one
-    // (choice 2); every year end with CheckBox3.
+    // (choice 2); every year end with the year-end switch.
     bool yearEnd() const {
         int y, m, d;
         support::DecodeDayNumber(day_, y, m, d);

@@ -124,13 +124,13 @@ int main(int argc, char **argv) {
     ui::TaxSettingsDialog tax(deposit::TaxSettings(), &form);
     ok = SaveModal(&tax, folder, QStringLiteral("tax.png")) && ok;
     // The loan of 1 000 000 for 5 years at 12 %: the schedule and its chart.
-    const std::pair<const char *, const char *> fields[] = {{"Edit1", "12"}, {"Edit2", "12"},
-                                                            {"Edit3", "60"}, {"MaskEdit1", "15.01.2025"},
-                                                            {"Edit4", "60"}, {"Edit5", "1000000"}};
+    const std::pair<const char *, const char *> fields[] = {{"rateEdit", "12"},   {"perYearEdit", "12"},
+                                                            {"countEdit", "60"},  {"startEdit", "15.01.2025"},
+                                                            {"monthsEdit", "60"}, {"loanEdit", "1000000"}};
     for (const auto &[name, value] : fields)
         if (auto *edit = loan->findChild<QLineEdit *>(QLatin1String(name)))
             edit->setText(QLatin1String(value));
-    for (const char *button : {"Button2", "Button3"}) // П from С, then the schedule
+    for (const char *button : {"paymentButton", "computeButton"}) // П from С, then the schedule
         if (auto *b = loan->findChild<QPushButton *>(QLatin1String(button)))
             b->click();
     ok = SaveModal(loan, folder, QStringLiteral("loan.png")) && ok;

@@ -115,8 +115,8 @@ private slots:
             w->close();
         };
         ui::testing::PushModalScript(record);              // InterestFormulaDialog
-        ui::testing::PushModalScript(record);              // TForm4
-        ui::testing::PushModalScript([&](QDialog *about) { // its "QR-код" runs N22QRClick
+        ui::testing::PushModalScript(record);              // LoanWindow
+        ui::testing::PushModalScript([&](QDialog *about) { // its "QR-код" opens the QR window
             shown << about;
             classes << QString::fromLatin1(about->metaObject()->className());
             ui::testing::ClickButton(about, QStringLiteral("QR-код"));

@@ -74,7 +74,7 @@ private slots:
     void mainWindowExportsTheReport() {
         ui::MainWindow *f = startWithCalculation();
         ui::DepositInsights *tabs = fixture::Controls(f).insights;
-        auto *fileMenu = f->menuBar()->findChild<QMenu *>(QStringLiteral("N1"));
+        auto *fileMenu = f->menuBar()->findChild<QMenu *>(QStringLiteral("fileMenu"));
         QVERIFY(fileMenu && fileMenu->actions().contains(tabs->XlsxAction));
         QCOMPARE(ui::StripMnemonics(tabs->XlsxAction->text()), QStringLiteral("Экспорт в Excel..."));
         QVERIFY(tabs->XlsxAction->isEnabled());
