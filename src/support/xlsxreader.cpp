@@ -311,7 +311,9 @@ XlsxCell ReadCell(QXmlStreamReader &xml, int column, const SheetContext &ctx) {
         cell.text = value; // an ISO 8601 date, which the statement reader takes as it is
     } else {
         bool ok = false;
-        const double number = value.trimmed().toDouble(&ok);
+        double number = value.trimmed().toDouble(&ok);
+        if (!ok && value.count(u',') == 1 && !value.contains(u'.')) // a writer under a decimal-comma locale
+            number = QString(value).replace(u',', u'.').trimmed().toDouble(&ok);
         if (!ok) {
             cell.text = value;
         } else if (style >= 0 && size_t(style) < ctx.dateStyles->size() && (*ctx.dateStyles)[size_t(style)] &&
