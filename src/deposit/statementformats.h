@@ -21,7 +21,7 @@ StatementTable StatementTableFromTextBytes(const QByteArray &bytes, QString *enc
 
 // The table of a workbook's statement: the first sheet whose rows name a date and an amount
 // (else the first with a date column, else the first sheet), its rows numbered as the sheet numbers
-// them. Dates are written "dd.mm.yyyy", numbers with a decimal point. False with a Russian reason
+// them. Dates are written "dd.mm.yyyy", numbers with a decimal comma. False with a Russian reason
 // when the workbook cannot be read or holds no cells; *sheetName is the sheet taken.
 bool StatementTableFromWorkbook(const QByteArray &bytes, StatementTable &table, QString *sheetName,
                                 QString *error);

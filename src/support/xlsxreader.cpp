@@ -322,7 +322,8 @@ XlsxCell ReadCell(QXmlStreamReader &xml, int column, const SheetContext &ctx) {
         } else {
             cell.kind = XlsxCell::Kind::Number;
             cell.number = number;
-            cell.text = QString::number(number, 'g', 15);
+            // Fifteen digits, as Excel shows them, with the decimal comma of Russian statements.
+            cell.text = QString::number(number, 'g', 15).replace(u'.', u',');
         }
     }
     return cell;

@@ -18,7 +18,7 @@ struct XlsxCell {
     int column = 0; // counted from 0 ("A" is 0)
     Kind kind = Kind::Text;
     QString text;      // the text, or the value as the statement reader takes it: "15.01.2024",
-                       // "15.01.2024 10:30", "1234.5", "ИСТИНА"
+                       // "15.01.2024 10:30", "1234,5", "ИСТИНА"
     double number = 0; // a number's or a date's value (days since 30.12.1899 for a date)
 };
 

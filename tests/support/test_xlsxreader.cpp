@@ -118,8 +118,8 @@ TEST_F(XlsxReaderTest, ReadsCellsAndSheets) {
             {1, 0, XlsxCell::Kind::Text, QStringLiteral("Дата")},
             {2, 0, XlsxCell::Kind::Date, QStringLiteral("29.02.2024")},
             {3, 0, XlsxCell::Kind::Date, QStringLiteral("31.12.2023 18:45")},
-            {2, 1, XlsxCell::Kind::Number, QStringLiteral("-1234.56")}, // a money format is no date
-            {3, 1, XlsxCell::Kind::Number, QStringLiteral("0.3")},
+            {2, 1, XlsxCell::Kind::Number, QStringLiteral("-1234,56")}, // a money format is no date
+            {3, 1, XlsxCell::Kind::Number, QStringLiteral("0,3")},
             {2, 2, XlsxCell::Kind::Boolean, QStringLiteral("ИСТИНА")},
             {3, 27, XlsxCell::Kind::Text, QStringLiteral("Ячейка AB3 — «кириллица» & <знаки>")},
         };
