@@ -25,6 +25,7 @@ constexpr double kCellGap = 0.8;  // of the line's height, between two words of 
 constexpr double kWrapGap = 0.9;  // of the line's height, between a row's line and its continuation
 constexpr double kMaxCoordinate = 1e6;
 constexpr size_t kMaxBoxes = 4'000'000;
+constexpr size_t kMaxColumns = 64; // a line of more cells is no line of headings
 
 struct Cell {
     double left = 0, right = 0;
@@ -138,7 +139,7 @@ bool HoldsValue(const QString &text) {
 
 // A line of headings: they name a date and an amount, and no cell holds a value.
 bool IsHeadingLine(const Line &line) {
-    if (!FindStatementColumns(TextsOf(line.cells)).usable())
+    if (line.cells.size() > kMaxColumns || !FindStatementColumns(TextsOf(line.cells)).usable())
         return false;
     return std::none_of(line.cells.begin(), line.cells.end(),
                         [](const Cell &c) { return HoldsValue(c.text); });

@@ -8,9 +8,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QTableWidget>
+#include <QTimer>
 
 using namespace fixture;
 
@@ -95,6 +98,38 @@ private slots:
                          QStringLiteral("Строка 34: не прочитана дата \"Итого\"")),
                      qPrintable(d->problemsView->toPlainText()));
         });
+    }
+
+    // A long PDF is read off the window's thread: the progress window appears, and "Отмена" stops
+    // the reading without a message.
+    void longPdfCanBeCancelled() {
+        std::vector<samples::Operation> ops = Operations(), many;
+        for (int i = 0; i < 400; ++i)
+            many.insert(many.end(), ops.begin(), ops.end());
+        samples::PdfStatement pdf = samples::DepositLayout(many);
+        pdf.fontSize = 4;
+        for (samples::PdfColumn &c : pdf.columns)
+            c.wrap = 0;
+        const QString path = f.path(QStringLiteral("длинная.pdf"));
+        QVERIFY(samples::WritePdf(path, pdf));
+        bool sawProgress = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&sawProgress] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<QProgressDialog *>(w); p && p->isVisible() && p->value() >= 1) {
+                    sawProgress = true;
+                    p->cancel();
+                }
+        });
+        poll.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        ui::testing::PushFileName(path);
+        f.form->findChild<QAction *>(QStringLiteral("NStatement"))->trigger();
+        poll.stop();
+        QVERIFY(sawProgress);
+        QVERIFY(f.messages.isEmpty());
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void scanIsRefusedWithItsReason() {
