@@ -37,7 +37,8 @@ bool ReadPdfTextBoxes(const QByteArray &bytes, std::vector<deposit::StatementTex
     if (!document)
         return fail(QStringLiteral("PDF-файл поврежден или это не PDF"));
     if (document->isLocked())
-        return fail(QStringLiteral("PDF-файл защищен паролем: откройте его и сохраните выписку без пароля"));
+        return fail(QStringLiteral("PDF-файл защищен паролем: ") +
+                    QStringLiteral("откройте его и сохраните выписку без пароля"));
     const int pages = document->numPages();
     if (pages <= 0)
         return fail(QStringLiteral("в PDF-файле нет страниц"));

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -118,7 +119,8 @@ private slots:
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *p = qobject_cast<QProgressDialog *>(w); p && p->isVisible() && p->value() >= 1) {
                     sawProgress = true;
-                    p->cancel();
+                    if (auto *button = p->findChild<QPushButton *>(); button && !p->wasCanceled())
+                        button->click();
                 }
         });
         poll.start(20);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 namespace ui {
@@ -29,8 +30,8 @@ bool LoadStatementSource(QWidget *parent, const QString &fileName, platform::Sta
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    progress.setMinimumDuration(0);
-    progress.hide(); // the constructor's own timer would show it after its own delay
+    // Shown by the delay below only: never by the dialog's own timer or by its first value.
+    progress.setMinimumDuration(std::numeric_limits<int>::max());
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&cancel] { cancel = true; });
     QPointer<QProgressDialog> shown(&progress);
     const auto onPage = [shown](int done, int pages) {
