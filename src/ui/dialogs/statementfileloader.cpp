@@ -30,6 +30,10 @@ bool LoadStatementSource(QWidget *parent, const QString &fileName, platform::Sta
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
+    // As wide as its longest text from the start: the window keeps its size while the pages count.
+    progress.setMinimumWidth(
+        progress.fontMetrics().horizontalAdvance(QStringLiteral("Чтение выписки: страница 00000 из 00000")) +
+        progress.fontMetrics().height() * 4);
     // Shown by the delay below only: never by the dialog's own timer or by its first value.
     progress.setMinimumDuration(std::numeric_limits<int>::max());
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&cancel] { cancel = true; });
