@@ -1,6 +1,7 @@
 // Statements as banks hand them out, read by their content: PDFs in two layouts and workbooks in
 // two, each written from a calculation's own operations, match it completely, and one credit
-// changed by a kopeck is found on its day only. A scan and a broken PDF are refused with a reason.
+// changed by a kopeck is found on its day only. A scan, a locked and a broken PDF are refused with
+// a reason.
 #include "common/statement_samples.h"
 
 #include "deposit/statementcheck.h"
@@ -39,6 +40,25 @@ bool Write(Sample sample, const QString &path, const std::vector<samples::Operat
         return samples::WriteXlsx(path, samples::SignedColumnWorkbook(ops));
     }
     return false;
+}
+
+// A one-page PDF locked with a password nobody knows: the standard security handler's entries
+// that no password opens.
+QByteArray LockedPdf() {
+    const QByteArray objects[] = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                  "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+                                  "<< /Filter /Standard /V 1 /R 2 /O <" + QByteArray(32, '\xab').toHex() +
+                                      "> /U <" + QByteArray(32, '\xcd').toHex() + "> /P -4 >>"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QByteArray xref = "xref\n0 5\n0000000000 65535 f \n";
+    for (int i = 0; i < 4; ++i) {
+        xref += QByteArray::number(pdf.size()).rightJustified(10, '0') + " 00000 n \n";
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const QByteArray id = QByteArray(16, '\x01').toHex();
+    return pdf + xref + "trailer\n<< /Size 5 /Root 1 0 R /Encrypt 4 0 R /ID [<" + id + "><" + id +
+           ">] >>\nstartxref\n" + QByteArray::number(pdf.size()) + "\n%%EOF\n";
 }
 
 } // namespace
@@ -152,6 +172,9 @@ private slots:
             << QByteArray("cut") << QStringLiteral("PDF-файл поврежден или это не PDF");
         QTest::newRow("мусор после %PDF-")
             << QByteArray("junk") << QStringLiteral("PDF-файл поврежден или это не PDF");
+        QTest::newRow("пароль")
+            << QByteArray("locked")
+            << QStringLiteral("PDF-файл защищен паролем: откройте его и сохраните выписку без пароля");
         QTest::newRow("архив без книги") << QByteArray("zip") << QString(); // read as text: no columns
     }
     void refusedFilesSayWhy() {
@@ -168,6 +191,8 @@ private slots:
                 QFile f(path);
                 QVERIFY(f.open(QIODevice::ReadOnly));
                 bytes = f.read(700);
+            } else if (kind == "locked") {
+                bytes = LockedPdf();
             } else if (kind == "junk") {
                 bytes = "%PDF-1.7\n" + QByteArray(3000, '\x7f');
             } else {
