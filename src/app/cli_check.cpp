@@ -1,5 +1,7 @@
 // zinsora --check FILE.zsr --statement STATEMENT [--json]
 //
+// The statement may be CSV, TSV or plain text, a PDF with a text layer or an Excel workbook: the
+// format is taken from the file's content.
 // Computes the calculation file as "Вычислить" does and checks the bank's statement against it:
 // every interest credit of the statement beside the calculation's credit of that day, the verdict,
 // and the combinations of the rounding and year-end rules that give every credit of the statement.
@@ -14,6 +16,7 @@
 #include "deposit/report.h"
 #include "deposit/statementcheck.h"
 #include "deposit/validation.h"
+#include "platform/statementfile.h"
 #include "support/convert.h"
 #include "support/paths.h"
 
@@ -144,7 +147,7 @@ int RunCheckCli(const QStringList &args) {
 
     deposit::Statement statement;
     QString reason;
-    if (!deposit::ReadStatementFile(QFileInfo(statementName).absoluteFilePath(), statement, &reason))
+    if (!platform::ReadAnyStatementFile(QFileInfo(statementName).absoluteFilePath(), statement, &reason))
         return NamedFailure(
             QStringLiteral("не удалось прочитать выписку \"%1\": %2").arg(statementName, reason));
     if (!statement.failure.isEmpty())

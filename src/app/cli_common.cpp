@@ -234,7 +234,8 @@ QList<QCommandLineOption> CheckOptions() {
     return {Option(QStringLiteral("check"), QStringLiteral("сверить выписку банка с расчетом из файла"),
                    QStringLiteral("ФАЙЛ.zsr")),
             Option(QStringLiteral("statement"),
-                   QStringLiteral("файл выписки: CSV, TSV или строки \"дд.мм.гггг сумма\""),
+                   QStringLiteral("файл выписки: CSV, TSV, строки \"дд.мм.гггг сумма\", ") +
+                       QStringLiteral("PDF с текстом или Excel (.xlsx)"),
                    QStringLiteral("ВЫПИСКА")),
             Option(QStringLiteral("json"), QStringLiteral("вывод одним объектом JSON"))};
 }

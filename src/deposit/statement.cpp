@@ -13,7 +13,7 @@
 // first, so that the two rows make one payout.
 #include "deposit/statement.h"
 
-#include "support/codepage.h"
+#include "deposit/statementformats.h"
 #include "support/dates.h"
 
 #include <QFile>
@@ -298,7 +298,11 @@ StatementColumns FindStatementColumns(const QStringList &headings) {
         const QString h = Folded(headings.at(i));
         if (h.isEmpty())
             continue;
-        if (h.startsWith(QStringLiteral("дата"))) {
+        // "Остаток", "Сумма остатка", "Баланс после операции": the balance, never the amount.
+        if (ContainsAny(h, {u"остат", u"баланс", u"сальдо"})) {
+            if (c.balance < 0)
+                c.balance = i;
+        } else if (h.startsWith(QStringLiteral("дата"))) {
             // "Дата операции" is preferred to "Дата проводки" or "Дата валютирования".
             if (c.date < 0 || h == QStringLiteral("дата операции"))
                 c.date = i;
@@ -320,6 +324,34 @@ StatementColumns FindStatementColumns(const QStringList &headings) {
     if (c.incoming >= 0 || c.outgoing >= 0)
         c.amount = -1;
     return c;
+}
+
+void FindStatementHeadings(StatementTable &table) {
+    table.headingRow = -1;
+    table.columns = StatementColumns();
+    const int search = std::min<int>(int(table.rows.size()), kHeadingSearchRows);
+    for (int i = 0; i < search; ++i) {
+        const StatementColumns c = FindStatementColumns(table.rows[size_t(i)]);
+        if (c.usable()) {
+            table.headingRow = i;
+            table.columns = c;
+            return;
+        }
+    }
+    // No headings: one of the first rows made of a date and an amount gives those columns (and a
+    // description after them, when there is one).
+    for (int i = 0; i < search; ++i) {
+        const QStringList &row = table.rows[size_t(i)];
+        DayNumber day = 0;
+        qint64 kopecks = 0;
+        if (row.size() >= 2 && ReadStatementDate(row.at(0), day) && ReadStatementAmount(row.at(1), kopecks)) {
+            table.columns.date = 0;
+            table.columns.amount = 1;
+            if (row.size() >= 3)
+                table.columns.description = 2;
+            break;
+        }
+    }
 }
 
 StatementTable SplitStatementText(const QString &text) {
@@ -357,35 +389,13 @@ StatementTable SplitStatementText(const QString &text) {
         table.rows.push_back(std::move(r.fields));
         table.lines.push_back(r.line);
     }
-    const int search = std::min<int>(int(table.rows.size()), kHeadingSearchRows);
-    for (int i = 0; i < search; ++i) {
-        const StatementColumns c = FindStatementColumns(table.rows[size_t(i)]);
-        if (c.usable()) {
-            table.headingRow = i;
-            table.columns = c;
-            return table;
-        }
-    }
-    // No headings: one of the first rows made of a date and an amount gives those columns (and a
-    // description after them, when there is one).
-    for (int i = 0; i < search; ++i) {
-        const QStringList &row = table.rows[size_t(i)];
-        DayNumber day = 0;
-        qint64 kopecks = 0;
-        if (row.size() >= 2 && ReadStatementDate(row.at(0), day) && ReadStatementAmount(row.at(1), kopecks)) {
-            table.columns.date = 0;
-            table.columns.amount = 1;
-            if (row.size() >= 3)
-                table.columns.description = 2;
-            break;
-        }
-    }
+    FindStatementHeadings(table);
     return table;
 }
 
-Statement ReadStatementText(const QString &text, const StatementColumns *columns) {
+Statement ReadStatementTable(StatementTable table, const StatementColumns *columns) {
     Statement s;
-    s.table = SplitStatementText(text);
+    s.table = std::move(table);
     const StatementTable &t = s.table;
     s.columns = columns ? *columns : t.columns;
     const StatementColumns &c = s.columns;
@@ -476,10 +486,14 @@ Statement ReadStatementText(const QString &text, const StatementColumns *columns
     return s;
 }
 
+Statement ReadStatementText(const QString &text, const StatementColumns *columns) {
+    return ReadStatementTable(SplitStatementText(text), columns);
+}
+
 Statement ReadStatementBytes(const QByteArray &bytes, const StatementColumns *columns) {
-    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF") || support::IsUtf8WithNonAscii(bytes);
-    Statement s = ReadStatementText(support::DecodeListFileBytes(bytes), columns);
-    s.encoding = utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1251");
+    QString encoding;
+    Statement s = ReadStatementTable(StatementTableFromTextBytes(bytes, &encoding), columns);
+    s.encoding = encoding;
     return s;
 }
 

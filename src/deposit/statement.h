@@ -49,6 +49,8 @@ struct StatementColumns {
     int incoming = -1;    // "Приход", "Зачисление"
     int outgoing = -1;    // "Расход", "Списание"
     int description = -1; // "Описание", "Назначение", "Операция"
+    // "Остаток", "Баланс", "Сальдо": the balance after the row, never taken for its amount.
+    int balance = -1;
     // A date and some amount are enough to read rows.
     bool usable() const { return date >= 0 && (amount >= 0 || incoming >= 0 || outgoing >= 0); }
     bool operator==(const StatementColumns &) const = default;
@@ -70,7 +72,7 @@ struct StatementTable {
 };
 
 struct Statement {
-    QString encoding; // "UTF-8" or "Windows-1251"
+    QString encoding; // "UTF-8" or "Windows-1251"; for a PDF or Excel statement its format ("PDF")
     StatementTable table;
     StatementColumns columns; // the columns the rows were read with
     std::vector<StatementRow> rows;
@@ -101,9 +103,17 @@ constexpr int kPayoutTransferDays = 10;
 // The columns named by these headings ("Дата операции", "Сумма", "Приход", "Назначение"...).
 StatementColumns FindStatementColumns(const QStringList &headings);
 
+// Finds the row of the column headings among the first 30 rows of the table and the columns it
+// names; without headings, the columns of the first rows made of a date and an amount.
+void FindStatementHeadings(StatementTable &table);
+
 // The fields of the text: the separator (";", tab or ",") and the layout are found from the text,
 // quoted fields follow RFC 4180 (a field may hold separators, doubled quotes and line breaks).
 StatementTable SplitStatementText(const QString &text);
+// Reads the rows of a table (from a text, a PDF or a workbook): with the given columns, or with
+// those found by the headings. The rows after the headings that have no date are listed as
+// problems.
+Statement ReadStatementTable(StatementTable table, const StatementColumns *columns = nullptr);
 // Reads the rows: with the given columns, or with those found by the headings.
 Statement ReadStatementText(const QString &text, const StatementColumns *columns = nullptr);
 // The same from the bytes of a file (UTF-8 or Windows-1251, told apart as list files are).

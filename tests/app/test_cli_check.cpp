@@ -1,5 +1,6 @@
 // zinsora --check: a bank statement checked against a calculation file from the command line.
 #include "common/cli_run.h"
+#include "common/statement_samples.h"
 #include "deposit/engine.h"
 #include "deposit/plan.h"
 #include "support/codepage.h"
@@ -213,6 +214,64 @@ TEST_F(CliCheckTest, WrongCommandLinesAndUnreadableFiles) {
     EXPECT_EQ(noColumns.exitCode, 1);
     EXPECT_TRUE(noColumns.err.contains(QStringLiteral("не найден столбец с датой")))
         << noColumns.err.toStdString();
+}
+
+// Drawing a PDF needs the GUI application object instead of the plain one.
+class CliCheckFormatsTest : public CliCheckTest {
+protected:
+    static void SetUpTestSuite() { samples::GuiApplication(); }
+};
+
+// The same statement as a bank's PDF and as its Excel workbook, read by their content whatever
+// their names: every credit matches, and one credit changed by a kopeck is the only difference.
+TEST_F(CliCheckFormatsTest, PdfAndExcelStatements) {
+    const auto rows = credits();
+    auto operations = [&rows](int changed) {
+        std::vector<samples::Operation> ops{{QDate(2002, 12, 22), 1'000'000, false, 1'000'000}};
+        qint64 balance = 1'000'000;
+        bool toppedUp = false;
+        for (int i = 0; i < int(rows.size()); ++i) {
+            const QDate day = QDate::fromString(rows[size_t(i)].first, QStringLiteral("dd.MM.yyyy"));
+            if (!toppedUp && day > QDate(2003, 6, 15)) { // the top-up, after the credits before it
+                toppedUp = true;
+                balance += 250'000;
+                ops.push_back({QDate(2003, 6, 15), 250'000, false, balance});
+            }
+            const qint64 k = rows[size_t(i)].second + (i == changed ? 1 : 0);
+            balance += k;
+            ops.push_back({day, k, true, balance});
+        }
+        return ops;
+    };
+    for (const bool pdf : {true, false}) {
+        SCOPED_TRACE(pdf ? "PDF" : "Excel");
+        const QString path =
+            dir.filePath(pdf ? QStringLiteral("выписка.pdf") : QStringLiteral("выписка.bin"));
+        for (const int changed : {-1, 11}) {
+            const auto ops = operations(changed);
+            ASSERT_TRUE(pdf ? samples::WritePdf(path, samples::DepositLayout(ops))
+                            : samples::WriteXlsx(path, samples::SplitColumnsWorkbook(ops)));
+            const Output o = run({QStringLiteral("--check"), calculation(), QStringLiteral("--statement"),
+                                  path, QStringLiteral("--json")});
+            EXPECT_EQ(o.exitCode, changed < 0 ? 0 : 1) << o.out.toStdString() << o.err.toStdString();
+            const QJsonObject j = QJsonDocument::fromJson(o.rawOut).object();
+            EXPECT_EQ(j[QStringLiteral("matched")].toInt(), changed < 0 ? 24 : 23) << o.out.toStdString();
+            EXPECT_EQ(j[QStringLiteral("differ")].toInt(), changed < 0 ? 0 : 1);
+            if (changed >= 0) {
+                const QJsonObject row = j[QStringLiteral("rows")].toArray()[changed].toObject();
+                EXPECT_EQ(row[QStringLiteral("date")].toString(), rows[size_t(changed)].first);
+                EXPECT_EQ(row[QStringLiteral("difference")].toDouble(), 0.01);
+            }
+        }
+    }
+    // A scan is refused with its reason.
+    const QString scan = dir.filePath(QStringLiteral("скан.pdf"));
+    ASSERT_TRUE(samples::WriteScannedPdf(scan));
+    const Output o = run({QStringLiteral("--check"), calculation(), QStringLiteral("--statement"), scan});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(o.err.contains(
+        QStringLiteral("в PDF-файле нет текста: похоже, это скан. Нужна выписка с текстовым слоем")))
+        << o.err.toStdString();
 }
 
 } // namespace

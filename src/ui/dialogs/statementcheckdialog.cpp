@@ -6,11 +6,10 @@
 #include "ui/common/messagebox.h"
 #include "ui/common/modal.h"
 #include "ui/common/windowfit.h"
+#include "ui/dialogs/statementfileloader.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,7 +35,8 @@ const QColor kDifferent(255, 214, 214); // the two amounts differ
 const QColor kOneSided(255, 236, 190);  // a credit on one side only
 
 QString StatementFilter() {
-    return QStringLiteral("Выписки (*.csv *.tsv *.txt)|*.csv;*.tsv;*.txt|Все файлы (*.*)|*.*");
+    return QStringLiteral("Выписки (*.csv *.tsv *.txt *.pdf *.xlsx)|*.csv;*.tsv;*.txt;*.pdf;*.xlsx|"
+                          "Все файлы (*.*)|*.*");
 }
 
 QTableWidgetItem *Cell(const QString &text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter) {
@@ -209,29 +209,16 @@ bool StatementCheckDialog::openStatement() {
 }
 
 bool StatementCheckDialog::loadStatementFile(const QString &fileName) {
-    const QFileInfo info(fileName);
+    platform::StatementSource source;
     QString reason;
-    if (!info.exists())
-        reason = QStringLiteral("файл не найден");
-    else if (!info.isFile())
-        reason = QStringLiteral("это не файл");
-    else if (info.size() > 64 * 1024 * 1024)
-        reason = QStringLiteral("файл слишком большой для выписки");
-    QByteArray bytes;
-    if (reason.isEmpty()) {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            reason = QStringLiteral("не удалось прочитать файл");
-        else
-            bytes = file.readAll();
-    }
-    if (!reason.isEmpty()) {
-        ShowError(QString(), QStringLiteral("Не удалось прочитать выписку \"%1\": %2.")
-                                 .arg(QDir::toNativeSeparators(fileName), reason));
+    if (!LoadStatementSource(this, fileName, source, &reason)) {
+        if (!reason.isEmpty()) // a cancelled reading needs no message
+            ShowError(QString(), QStringLiteral("Не удалось прочитать выписку \"%1\": %2.")
+                                     .arg(QDir::toNativeSeparators(fileName), reason));
         return false;
     }
     m_fileName = fileName;
-    m_bytes = bytes;
+    m_source = std::move(source);
     readStatement(nullptr);
     return true;
 }
@@ -241,7 +228,7 @@ void StatementCheckDialog::setColumns(const deposit::StatementColumns &columns) 
 }
 
 void StatementCheckDialog::readStatement(const deposit::StatementColumns *columns) {
-    m_statement = deposit::ReadStatementBytes(m_bytes, columns);
+    m_statement = platform::ReadStatementFromSource(m_source, columns);
     fileLabel->setText(
         QStringLiteral("Выписка: %1 (%2)").arg(QDir::toNativeSeparators(m_fileName), m_statement.encoding));
     fillPreview();

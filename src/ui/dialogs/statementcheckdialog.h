@@ -6,8 +6,8 @@
 #include "deposit/report.h"
 #include "deposit/statement.h"
 #include "deposit/statementcheck.h"
+#include "platform/statementfile.h"
 
-#include <QByteArray>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -92,7 +92,7 @@ private:
 
     StatementCheckTarget *m_main;
     QString m_fileName;
-    QByteArray m_bytes;
+    platform::StatementSource m_source; // the file's table, whatever its format
     deposit::Statement m_statement;
     deposit::DepositPlan m_plan;
     deposit::CalculationResult m_result;
