@@ -218,6 +218,12 @@ std::optional<double> EffectiveRateOfFlows(const DepositRun &run,
     }
     flows.push_back({run.records.back().day, run.records.back().balance});
     flows.insert(flows.end(), extra.begin(), extra.end());
+    return EffectiveRatePercent(std::move(flows));
+}
+
+} // namespace
+
+std::optional<double> EffectiveRatePercent(std::vector<support::DatedFlow> flows) {
     std::stable_sort(flows.begin(), flows.end(),
                      [](const support::DatedFlow &a, const support::DatedFlow &b) { return a.day < b.day; });
     const std::optional<double> rate = support::EffectiveAnnualRate(flows);
@@ -226,8 +232,6 @@ std::optional<double> EffectiveRateOfFlows(const DepositRun &run,
     // Percent, to ten decimals: enough for any comparison, and 11.733552 stays 11.733552 in JSON.
     return std::round(*rate * 1e12) / 1e10;
 }
-
-} // namespace
 
 std::optional<double> EffectiveRateOfRun(const DepositRun &run) {
     return EffectiveRateOfFlows(run, {});

@@ -6,6 +6,7 @@
 
 #include "deposit/engine.h"
 #include "deposit/keyrates.h"
+#include "support/ratesolver.h"
 
 #include <QString>
 #include <QStringList>
@@ -125,6 +126,9 @@ DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax = nu
 // The effective annual rate (percent) of a run's records: deposits paid in, withdrawals and payouts
 // of interest received, and the last balance on the last record's day.
 std::optional<double> EffectiveRateOfRun(const DepositRun &run);
+// The effective annual rate (percent, to ten decimals) of dated flows in any order: what the holder
+// pays in negative, what comes back positive. Nothing when no rate solves them.
+std::optional<double> EffectiveRatePercent(std::vector<support::DatedFlow> flows);
 
 std::optional<InsuranceExcess> FirstInsuranceExcess(const DepositRun &run, qint64 limitKopecks);
 // "С 15.03.2027 остаток превышает страховую сумму 1 400 000 ₽ на 12 345,67

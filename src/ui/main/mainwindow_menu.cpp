@@ -2,6 +2,7 @@
 // command "Регулярные пополнения и снятия...", which puts the dialog's lines into a list.
 #include "ui/main/mainwindow.h"
 
+#include "ui/common/forms.h"
 #include "ui/common/modal.h"
 #include "ui/dialogs/regularoperationsdialog.h"
 #include "ui/extras/helpwindow.h"
@@ -45,6 +46,17 @@ void MainWindow::createMenu() {
     insights->addExportActions(n1);
     recentMenu = n1->addMenu(QStringLiteral("&Последние расчеты"));
     recentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    // "Мои вклады...": every deposit of the person together; the window opens a member here.
+    add(n1, QStringLiteral("NPortfolio"), QStringLiteral("&Мои вклады..."), QKeySequence(), [this] {
+        ShowPortfolioWindow(this, {[this] { return calculationFileName; },
+                                   [this](const QString &fileName) {
+                                       if (openCalculationFile(fileName)) {
+                                           raise();
+                                           activateWindow();
+                                       }
+                                   },
+                                   [this] { return insights->taxSettings(); }});
+    });
     n1->addSeparator()->setObjectName(QStringLiteral("N7"));
     exitAction = add(n1, QStringLiteral("N8"), QStringLiteral("&Выход"), QKeySequence(Qt::ALT | Qt::Key_F4),
                      [this] { close(); });
