@@ -80,8 +80,8 @@ struct BankInsurance {
     };
     std::vector<Step> steps;
 
-    // "С dd.mm.yyyy в банке X вклады превышают страховую сумму на N ₽", or
-    // empty.
+    // The insurance message ("С dd.mm.yyyy в банке X вклады превышают
+    // страховую сумму на N ₽"); empty while the sum stays within the limit.
     QString message() const;
     // The sum of the balances at the end of the day.
     qint64 balanceOn(DayNumber day) const;

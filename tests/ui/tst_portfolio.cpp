@@ -4,6 +4,7 @@
 #include "deposit/portfoliofile.h"
 #include "support/codepage.h"
 #include "ui/common/modal.h"
+#include "ui/extras/helpwindow.h"
 #include "ui/portfolio/portfoliochart.h"
 #include "ui/portfolio/portfoliowindow.h"
 
@@ -171,6 +172,8 @@ private slots:
         QVERIFY(w.memberTable()->item(2, 2)->text().contains(QStringLiteral("\";\"")));
         QVERIFY(w.yearTable()->rowCount() > 1);
         QVERIFY(!w.isModified());
+        // F1 opens the guide at the window's page.
+        QCOMPARE(HelpPageFor(&w), QStringLiteral("portfolio"));
     }
 };
 

@@ -37,7 +37,7 @@ PortfolioWindow::PortfolioWindow(PortfolioHooks hooks, QWidget *parent)
     setObjectName(QStringLiteral("PortfolioWindow"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     createControls();
-    resize(1040, 720);
+    resize(1280, 820);
     recompute();
     updateCaption();
 }
@@ -77,8 +77,9 @@ void PortfolioWindow::createControls() {
     splitter->addWidget(createMemberPane());
     createResultPages();
     splitter->addWidget(m_pages);
-    splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(1, 5);
+    splitter->setChildrenCollapsible(false);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 4);
     layout->addWidget(splitter, 1);
     m_rateLine = new QLabel(this);
     m_rateLine->setObjectName(QStringLiteral("RateLine"));
@@ -102,6 +103,9 @@ QWidget *PortfolioWindow::createMemberPane() {
     m_members->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_members->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_members->horizontalHeader()->setStretchLastSection(true);
+    // Five lines at least, however small the window.
+    m_members->setMinimumHeight(m_members->horizontalHeader()->sizeHint().height() +
+                                5 * m_members->verticalHeader()->defaultSectionSize() + 4);
     row->addWidget(m_members, 1);
     connect(m_members, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!m_filling && item->column() == 0)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -90,7 +91,7 @@ private:
     QPushButton *m_openButton = nullptr;
     QTabWidget *m_pages = nullptr;
     QTableWidget *m_years = nullptr;
-    QLabel *m_yearNotes = nullptr;
+    QPlainTextEdit *m_yearNotes = nullptr;
     QTableWidget *m_banks = nullptr;
     QLabel *m_bankNotes = nullptr;
     QTableWidget *m_calendar = nullptr;

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -34,6 +36,7 @@ QLabel *NotesLabel(const QString &name, QWidget *parent) {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
@@ -44,7 +47,18 @@ void FillTable(QTableWidget *table, const std::vector<QStringList> &rows, int fi
     table->clear();
     if (rows.empty())
         return;
-    const QStringList &headings = rows.front();
+    // Headings of several words on two lines, so that the amounts set the columns' widths.
+    QStringList headings = rows.front();
+    for (QString &heading : headings) {
+        const qsizetype middle = heading.size() / 2;
+        const qsizetype before = heading.lastIndexOf(u' ', middle), after = heading.indexOf(u' ', middle);
+        const qsizetype at = before < 0                          ? after
+                             : after < 0                         ? before
+                             : middle - before <= after - middle ? before
+                                                                 : after;
+        if (heading.size() > 10 && at > 0)
+            heading[at] = u'\n';
+    }
     table->setColumnCount(int(headings.size()));
     table->setRowCount(int(rows.size()) - 1);
     table->setHorizontalHeaderLabels(headings);
@@ -59,11 +73,15 @@ void FillTable(QTableWidget *table, const std::vector<QStringList> &rows, int fi
 }
 
 QWidget *Page(QWidget *parent, QWidget *top, QWidget *bottom) {
-    auto *page = new QWidget(parent);
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(top, 1);
-    if (bottom)
-        layout->addWidget(bottom);
+    if (!bottom)
+        return top;
+    // The notes under the table, the border between them movable.
+    auto *page = new QSplitter(Qt::Vertical, parent);
+    page->addWidget(top);
+    page->addWidget(bottom);
+    page->setStretchFactor(0, 3);
+    page->setStretchFactor(1, 2);
+    page->setChildrenCollapsible(false);
     return page;
 }
 
@@ -73,7 +91,9 @@ void PortfolioWindow::createResultPages() {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("ResultPages"));
     m_years = ResultTable(QStringLiteral("YearTable"), m_pages);
-    m_yearNotes = NotesLabel(QStringLiteral("YearNotes"), m_pages);
+    m_yearNotes = new QPlainTextEdit(m_pages);
+    m_yearNotes->setObjectName(QStringLiteral("YearNotes"));
+    m_yearNotes->setReadOnly(true);
     m_pages->addTab(Page(m_pages, m_years, m_yearNotes), QStringLiteral("По годам и налог"));
     m_banks = ResultTable(QStringLiteral("BankTable"), m_pages);
     m_bankNotes = NotesLabel(QStringLiteral("BankNotes"), m_pages);
@@ -136,10 +156,12 @@ void PortfolioWindow::showResults() {
     using deposit::AmountForm;
     FillTable(m_years, deposit::PortfolioYearRows(m_report, AmountForm::Grouped), 1);
     QStringList notes = deposit::PortfolioTaxNotes(m_report);
+    if (!notes.isEmpty())
+        notes.prepend(QStringLiteral("Как получен налог года:"));
     const QStringList shares = deposit::PortfolioShareNotes(m_report);
     if (!shares.isEmpty())
         notes << QStringLiteral("Откуда проценты года:") << shares;
-    m_yearNotes->setText(notes.join(u'\n'));
+    m_yearNotes->setPlainText(notes.join(u'\n'));
     FillTable(m_banks, deposit::PortfolioBankRows(m_report, AmountForm::Grouped), 1);
     m_bankNotes->setText(deposit::PortfolioInsuranceNotes(m_report).join(u'\n'));
     FillTable(m_calendar, deposit::PortfolioCalendarRows(m_report, AmountForm::Grouped), 4);
