@@ -97,7 +97,6 @@ void WriteJsonDeposits(JsonWriter &json, const deposit::PortfolioReport &report)
             .member(QStringLiteral("interest"), JsonKopecks(s.interest))
             .member(QStringLiteral("paid_out"), JsonKopecks(s.paidOut))
             .member(QStringLiteral("closing"), JsonKopecks(d.finalBalance))
-            .member(QStringLiteral("effective_rate"), Rate(s.effectiveRate))
             .endObject();
     }
     json.endArray();

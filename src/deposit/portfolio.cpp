@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 
 namespace deposit {
@@ -83,7 +84,7 @@ PortfolioDeposit ComputeMember(const QString &portfolioFileName, const Portfolio
 void Summarize(PortfolioDeposit &d) {
     if (!d.computed())
         return;
-    d.summary = SummarizeYears(*d.run);
+    d.summary = SummarizeYears(*d.run, nullptr, false); // the rate is the portfolio's
     d.firstDay = d.run->records.front().day;
     d.lastDay = d.run->records.back().day;
     d.finalBalance = Kopecks(d.run->records.back().balance);
@@ -157,16 +158,20 @@ void AddTotals(PortfolioReport &report) {
     }
     if (flows.empty())
         return;
-    t.effectiveRate = EffectiveRatePercent(flows);
-    bool taxed = false;
+    std::vector<support::DatedFlow> afterTax = flows;
     for (const PortfolioYear &y : report.years) {
         if (y.tax.taxKopecks == 0)
             continue;
         const DayNumber yearEnd = support::EncodeDayNumber(y.year, 12, 31);
-        flows.push_back({std::min(yearEnd, lastDay), -double(y.tax.taxKopecks) / 100});
-        taxed = true;
+        afterTax.push_back({std::min(yearEnd, lastDay), -double(y.tax.taxKopecks) / 100});
     }
-    t.effectiveRateAfterTax = taxed ? EffectiveRatePercent(std::move(flows)) : t.effectiveRate;
+    // Thousands of flows: the two rates are found side by side.
+    const bool taxed = afterTax.size() > flows.size();
+    std::future<std::optional<double>> second;
+    if (taxed)
+        second = std::async(std::launch::async, EffectiveRatePercent, std::move(afterTax));
+    t.effectiveRate = EffectiveRatePercent(std::move(flows));
+    t.effectiveRateAfterTax = taxed ? second.get() : t.effectiveRate;
 }
 
 // One deposit's balance at the end of each day with records, then 0 from the day after its term.

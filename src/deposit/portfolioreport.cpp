@@ -133,9 +133,9 @@ QStringList PortfolioInsuranceNotes(const PortfolioReport &report) {
         if (const QString text = b.message(); !text.isEmpty())
             notes << text;
     if (notes.isEmpty() && !report.banks.empty())
-        notes << QStringLiteral("Вклады каждого банка не превышают страховую сумму %1 "
-                                "₽")
-                     .arg(support::GroupedKopecksText(report.tax.insuranceLimit, true));
+        notes << QStringLiteral("Вклады каждого банка не превышают ") +
+                     QStringLiteral("страховую сумму %1 ₽")
+                         .arg(support::GroupedKopecksText(report.tax.insuranceLimit, true));
     return notes;
 }
 

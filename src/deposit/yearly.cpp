@@ -254,7 +254,7 @@ QString InsuranceExcessText(const InsuranceExcess &excess, qint64 limitKopecks) 
              support::GroupedKopecksText(excess.excess));
 }
 
-DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax) {
+DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax, bool effectiveRate) {
     DepositSummary summary;
     if (run.records.empty())
         return summary;
@@ -336,8 +336,10 @@ DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax) {
     summary.afterTax = totalAfterTax.get(clamped);
     summary.tax = totalTax.get(clamped);
     summary.approximate = clamped;
-    summary.effectiveRate = EffectiveRateOfRun(run);
     summary.taxed = tax != nullptr;
+    if (!effectiveRate)
+        return summary;
+    summary.effectiveRate = EffectiveRateOfRun(run);
     if (tax)
         summary.effectiveRateAfterTax =
             taxFlows.empty() ? summary.effectiveRate : EffectiveRateOfFlows(run, taxFlows);

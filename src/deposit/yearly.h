@@ -120,8 +120,10 @@ struct DepositSummary {
     bool approximate = false;
 };
 
-// The summary of a run; with tax settings, the tax of every year.
-DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax = nullptr);
+// The summary of a run; with tax settings, the tax of every year. Without effectiveRate the
+// effective rates are left out (a caller that only adds up the years).
+DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax = nullptr,
+                              bool effectiveRate = true);
 
 // The effective annual rate (percent) of a run's records: deposits paid in, withdrawals and payouts
 // of interest received, and the last balance on the last record's day.
