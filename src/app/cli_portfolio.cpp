@@ -42,11 +42,11 @@ struct PortfolioOptions {
 int ReadPortfolioOptions(const QStringList &args, QCommandLineParser &parser, PortfolioOptions &options) {
     const CliMode mode = PortfolioMode();
     SetUpParser(parser, mode.options);
-    if (!parser.parse(ParserArguments(args)))
+    if (!parser.parse(ParserArguments(args))) {
+        const QString unknown = UnknownArgument(parser, args);
         return UsageError(
-            mode, UnknownArgument(parser, args).isEmpty()
-                      ? parser.errorText()
-                      : QStringLiteral("неизвестный параметр \"%1\"").arg(UnknownArgument(parser, args)));
+            mode, unknown.isEmpty() ? QString() : QStringLiteral("неизвестный параметр \"%1\"").arg(unknown));
+    }
     if (const int status = HandleGeneralOptions(parser); status >= 0)
         return status;
     options.json = parser.isSet(QStringLiteral("json"));

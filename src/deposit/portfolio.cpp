@@ -18,12 +18,14 @@ namespace deposit {
 
 namespace {
 
-// A balance in whole kopecks, as the yearly summary counts it.
+// A balance in whole kopecks, as the yearly summary counts it. A computed run stops before its
+// amounts pass about 9e13 roubles; the bound keeps the sums of many deposits within 64 bits.
 qint64 Kopecks(double roubles) {
+    constexpr long double bound = 9e15L;
     const long double k = static_cast<long double>(roubles) * 100.0L;
     if (!std::isfinite(k))
         return 0;
-    return std::llround(k);
+    return std::llround(std::clamp(k, -bound, bound));
 }
 
 // The entry dates as "Вычислить" checks them: the first wrong line's message, or empty.

@@ -21,6 +21,18 @@ QString Table(std::vector<QStringList> rows, const QList<int> &numeric) {
     return HtmlTable(headings, rows, numeric);
 }
 
+// The columns of a table, in the order given.
+std::vector<QStringList> Columns(const std::vector<QStringList> &rows, const QList<int> &columns) {
+    std::vector<QStringList> picked;
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (int c : columns)
+            cells << row.value(c);
+        picked.push_back(cells);
+    }
+    return picked;
+}
+
 QString Paragraphs(const QStringList &lines, bool small = false) {
     QString html;
     for (const QString &line : lines)
@@ -42,12 +54,19 @@ PrintableReport PortfolioReportPage(const deposit::PortfolioReport &report, cons
     PrintableReport page;
     page.title = title;
     QString html = QStringLiteral("<h3>Вклады</h3>");
-    html += Table(deposit::PortfolioDepositRows(report, AmountForm::Grouped), {5, 6, 7, 8, 9});
+    // The line of the file is left out: a deposit not computed says why in its row.
+    html += Table(
+        Columns(deposit::PortfolioDepositRows(report, AmountForm::Grouped), {1, 2, 3, 4, 5, 6, 7, 8, 9}),
+        {4, 5, 6, 7, 8});
     html += QStringLiteral("<p>Вычислен %1; налог и страховая сумма — по всем вкладам вместе</p>")
                 .arg(HtmlText(computedOn));
 
-    html += QStringLiteral("<h3>Итоги по годам и налог</h3>");
-    html += Table(deposit::PortfolioYearRows(report, AmountForm::Grouped), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    // The years in two tables, so that each keeps to the page: the money, then the tax.
+    const std::vector<QStringList> years = deposit::PortfolioYearRows(report, AmountForm::Grouped);
+    html += QStringLiteral("<h3>Итоги по годам</h3>");
+    html += Table(Columns(years, {0, 1, 2, 3, 4, 5}), {1, 2, 3, 4, 5});
+    html += QStringLiteral("<h3>Налог за год по всем вкладам</h3>");
+    html += Table(Columns(years, {0, 6, 7, 8, 9, 10}), {1, 2, 3, 4});
     html += QStringLiteral("<p><b>%1</b></p>").arg(HtmlText(deposit::PortfolioRateLine(report)));
     html += Paragraphs(deposit::PortfolioTaxNotes(report), true);
     html += QStringLiteral("<p><b>Откуда проценты года</b></p>");
