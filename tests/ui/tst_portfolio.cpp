@@ -2,12 +2,14 @@
 // opening again, the question about unsaved changes, and the results it shows.
 #include "common/test_main.h"
 #include "deposit/portfoliofile.h"
+#include "mainwindow_fixture.h"
 #include "support/codepage.h"
 #include "ui/common/modal.h"
 #include "ui/extras/helpwindow.h"
 #include "ui/portfolio/portfoliochart.h"
 #include "ui/portfolio/portfoliowindow.h"
 
+#include <QAction>
 #include <QAreaSeries>
 #include <QFile>
 #include <QLabel>
@@ -157,6 +159,36 @@ private slots:
         });
         QVERIFY(!failing.saveTo(path(QStringLiteral("нет/такой/папки.zsp"))));
         QVERIFY(failing.isModified());
+    }
+
+    // "Файл → Мои вклады..." of the main window: the window adds the main window's calculation and
+    // opens a member there.
+    void mainWindowMenuAndMembersOpenedThere() {
+        fixture::MainWindowFixture fx;
+        fx.setUp();
+        const QString first = fx.writeCalc(QStringLiteral("первый.zsr"), QStringLiteral("1"),
+                                           QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("11011"),
+                                           {QStringLiteral("01.02.2025 500000")});
+        const QString second = fx.writeCalc(QStringLiteral("второй.zsr"), QStringLiteral("1"),
+                                            QStringLiteral("2"), QStringLiteral("12"),
+                                            QStringLiteral("11011"), {QStringLiteral("01.03.2025 700000")});
+        ui::MainWindow *f = fx.start({first});
+        f->findChild<QAction *>(QStringLiteral("NPortfolio"))->trigger();
+        auto *w = f->findChild<PortfolioWindow *>();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        AnswerBank(QStringLiteral("Сбер"));
+        QVERIFY(w->addCurrentCalculation());
+        QVERIFY(w->addMember(second, QStringLiteral("ВТБ")));
+        QCOMPARE(w->memberCount(), 2);
+        QCOMPARE(w->report().deposits.front().fileName, first);
+        w->memberTable()->selectRow(1);
+        w->openSelected();
+        QCOMPARE(f->calcFileName(), second);
+        testing::PushModalScript([](QDialog *q) { testing::ClickButton(q, QStringLiteral("Не сохранять")); });
+        QVERIFY(w->close());
+        QCOMPARE(testing::PendingScripts(), 0);
+        fx.tearDown();
     }
 
     void aMemberThatCannotBeReadIsShownWithItsReason() {
