@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -185,9 +186,17 @@ private slots:
         w->memberTable()->selectRow(1);
         w->openSelected();
         QCOMPARE(f->calcFileName(), second);
+        // Escape asks as closing does; the changes not saved are gone with the window.
+        QPointer<PortfolioWindow> gone = w;
         testing::PushModalScript([](QDialog *q) { testing::ClickButton(q, QStringLiteral("Не сохранять")); });
-        QVERIFY(w->close());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY(!gone);
         QCOMPARE(testing::PendingScripts(), 0);
+        f->findChild<QAction *>(QStringLiteral("NPortfolio"))->trigger();
+        w = f->findChild<PortfolioWindow *>();
+        QVERIFY(w);
+        QCOMPARE(w->memberCount(), 0);
+        QVERIFY(w->close());
         fx.tearDown();
     }
 

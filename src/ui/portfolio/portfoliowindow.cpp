@@ -257,11 +257,14 @@ void PortfolioWindow::closeEvent(QCloseEvent *event) {
 }
 
 void PortfolioWindow::done(int result) {
-    // Escape ends a dialog without a close event: it asks the same.
-    if (maySaveChanges()) {
-        m_modified = false;
-        QDialog::done(result);
-    }
+    // Escape ends a dialog without a close event: it asks the same, and the window goes as it does
+    // when closed (changes not saved are not shown again by the next "Мои вклады...").
+    if (!maySaveChanges())
+        return;
+    m_modified = false;
+    QDialog::done(result);
+    if (testAttribute(Qt::WA_DeleteOnClose))
+        deleteLater();
 }
 
 // ---- the members ----
