@@ -2,8 +2,9 @@
 #   -DCHECK=layers   fails when a file of src/ui includes a header of a folder above its own. The
 #                    folders, from the bottom: common (message and input windows, shared parts, what
 #                    other windows may ask of the main window), dialogs (include only common), extras
-#                    (common and dialogs), then main and loan (anything below them; loan never
-#                    includes main). A folder of src/ui that holds C++ files but is not in the table
+#                    (common and dialogs), then main, loan and portfolio (anything below them; loan
+#                    never includes main, portfolio includes only common, dialogs and extras). A
+#                    folder of src/ui that holds C++ files but is not in the table
 #                    fails too, so that a new folder is given its place.
 #   -DCHECK=lengths  fails when a C++ file of src/ (.cpp, .h, .in) has more than 600 lines, or a
 #                    function of a .cpp file more than 100.
@@ -33,7 +34,7 @@ function(ui_rank folder out)
     set(${out} 1 PARENT_SCOPE)
   elseif(folder STREQUAL "extras")
     set(${out} 2 PARENT_SCOPE)
-  elseif(folder STREQUAL "main" OR folder STREQUAL "loan")
+  elseif(folder STREQUAL "main" OR folder STREQUAL "loan" OR folder STREQUAL "portfolio")
     set(${out} 3 PARENT_SCOPE)
   else()
     set(${out} "" PARENT_SCOPE)
@@ -65,6 +66,8 @@ function(check_layers)
         list(APPEND _bad "ui/${rel}: ${line} (${_to} is above ${_folder})")
       elseif(_folder STREQUAL "loan" AND _to STREQUAL "main")
         list(APPEND _bad "ui/${rel}: ${line} (the loan window does not reach into the main window)")
+      elseif(_folder STREQUAL "portfolio" AND NOT _to MATCHES "^(common|dialogs|extras|portfolio)$")
+        list(APPEND _bad "ui/${rel}: ${line} (the portfolio window includes only common, dialogs and extras)")
       endif()
     endforeach()
   endforeach()

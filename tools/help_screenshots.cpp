@@ -1,7 +1,8 @@
 // Pictures of the windows for the user's guide, made from the program itself off screen:
 //   help_screenshots OUTPUT_FOLDER [SCALE]
-// writes main.png, years.png, chart.png, settings.png, formula.png and loan.png. Run by
-// scripts/help-screenshots.sh whenever the windows change; the pictures go into the resources.
+// writes main.png, years.png, chart.png, settings.png, formula.png, loan.png, portfolio.png and
+// portfolio_chart.png. Run by scripts/help-screenshots.sh whenever the windows change; the pictures
+// go into the resources.
 #include "support/convert.h"
 #include "support/settingsstore.h"
 #include "support/textlist.h"
@@ -13,12 +14,14 @@
 #include "ui/dialogs/taxsettingsdialog.h"
 #include "ui/main/depositinsights.h"
 #include "ui/main/mainwindow.h"
+#include "ui/portfolio/portfoliowindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -71,6 +74,37 @@ bool SaveModal(QDialog *dialog, const QString &folder, const QString &name) {
     });
     dialog->exec();
     return ok;
+}
+
+// Three deposits in two banks beside a portfolio file: the two of one bank together pass the
+// insurance limit, and the interest of all three passes the tax-free amount.
+QString WritePortfolioSample(const QTemporaryDir &dir) {
+    struct Member {
+        const char *bank, *file, *period, *rate, *prolong, *deposit;
+        bool payout;
+    };
+    const Member members[] = {
+        {"Сбер", "Сбер накопительный.zsr", "2", "18", "", "01.02.2025 900000", false},
+        {"Сбер", "Сбер с выплатой.zsr", "3", "17", "", "15.04.2025 700000", true},
+        {"ВТБ", "ВТБ годовой.zsr", "3", "20", "10.06.2026 16", "10.06.2025 500000", false}};
+    QStringList portfolio{QStringLiteral("# Мои вклады")};
+    for (const Member &m : members) {
+        QStringList lines{QStringLiteral("Interval=1"),
+                          QStringLiteral("Period=") + QString::fromUtf8(m.period),
+                          QStringLiteral("Procent=") + QString::fromUtf8(m.rate),
+                          QStringLiteral("Prolong=") + QString::fromUtf8(m.prolong),
+                          QStringLiteral("Dop="),
+                          QStringLiteral("No="),
+                          QStringLiteral("Round=11011")};
+        if (m.payout)
+            lines << QStringLiteral("Payout=1");
+        lines << QStringLiteral("[Приход]") << QString::fromUtf8(m.deposit) << QStringLiteral("[Расход]");
+        support::SaveListFile(lines, dir.filePath(QString::fromUtf8(m.file)));
+        portfolio << QString::fromUtf8(m.bank) + u';' + QString::fromUtf8(m.file);
+    }
+    const QString file = dir.filePath(QStringLiteral("Мои вклады.zsp"));
+    support::SaveListFile(portfolio, file, support::TextEncoding::Utf8);
+    return file;
 }
 
 } // namespace
@@ -134,5 +168,13 @@ int main(int argc, char **argv) {
         if (auto *b = loan->findChild<QPushButton *>(QLatin1String(button)))
             b->click();
     ok = SaveModal(loan, folder, QStringLiteral("loan.png")) && ok;
+    // "Мои вклады": three deposits in two banks, the years with the tax and the balances by bank.
+    ui::PortfolioWindow portfolio({{}, {}, [] { return deposit::TaxSettings(); }});
+    portfolio.openFile(WritePortfolioSample(dir));
+    portfolio.show();
+    ok = Save(&portfolio, folder, QStringLiteral("portfolio.png")) && ok;
+    portfolio.resultPages()->setCurrentIndex(3);
+    ok = Save(&portfolio, folder, QStringLiteral("portfolio_chart.png")) && ok;
+    portfolio.close();
     return ok ? 0 : 1;
 }

@@ -240,6 +240,26 @@ QList<QCommandLineOption> CheckOptions() {
             Option(QStringLiteral("json"), QStringLiteral("вывод одним объектом JSON"))};
 }
 
+QList<QCommandLineOption> PortfolioOptions() {
+    return {Option(QStringLiteral("portfolio"),
+                   QStringLiteral("все вклады человека вместе: налог за год по всем вкладам,\n"
+                                  "страховая сумма по банкам, что предстоит"),
+                   QStringLiteral("ФАЙЛ.zsp")),
+            Option(QStringLiteral("now"), QStringLiteral("сегодняшняя дата (по умолчанию текущая)"),
+                   QStringLiteral("дд.мм.гггг")),
+            Option(QStringLiteral("json"), QStringLiteral("вывод одним объектом JSON")),
+            Option(QStringLiteral("years"), QStringLiteral("вывести сводку по годам с налогом")),
+            Option(QStringLiteral("key-rate"),
+                   QStringLiteral("ключевая ставка R % с даты, для этого запуска (можно\n"
+                                  "несколько раз); дополняет историю ставок программы"),
+                   QStringLiteral("дд.мм.гггг:R")),
+            Option(QStringLiteral("other-income"),
+                   QStringLiteral("другие доходы за год, которые делят с процентами порог\n"
+                                  "ставки 15 %, ₽ (по умолчанию 0)"),
+                   QStringLiteral("СУММА")),
+            PdfOption()};
+}
+
 // The synopsis lines after "zinsora" with the continuation lines indented by `indent`.
 QString SynopsisText(const CliMode &mode, int indent) {
     return mode.synopsis.join(u'\n' + QString(indent, u' '));
@@ -293,8 +313,19 @@ CliMode CheckMode() {
                            "или файл не прочитан, 2 - неверные параметры командной строки.\n")};
 }
 
+CliMode PortfolioMode() {
+    return {QStringLiteral("portfolio"),
+            {QStringLiteral("--portfolio ФАЙЛ.zsp [--now дд.мм.гггг] [--json | --years] [--pdf ФАЙЛ.pdf]"),
+             QStringLiteral("[--key-rate дд.мм.гггг:R]... [--other-income СУММА]")},
+            QStringLiteral("Мои вклады (--portfolio ФАЙЛ.zsp):"),
+            QStringLiteral("Вычисляет все вклады из файла вместе: налог и страховую сумму."),
+            PortfolioOptions(),
+            QStringLiteral("Код завершения: 0 - успешно, 1 - не прочитан один из вкладов (строка\n"
+                           "названа), 2 - неверные параметры или файл не прочитан.\n")};
+}
+
 QList<CliMode> CliModes() {
-    return {ReportMode(), LoanMode(), QrMode(), CheckMode()};
+    return {ReportMode(), LoanMode(), QrMode(), CheckMode(), PortfolioMode()};
 }
 
 QString ModeUsageText(const CliMode &mode) {
@@ -405,7 +436,7 @@ QStringList LoanArguments(const QStringList &args) {
 
 bool DrawsPictures(const CliMode &mode, const QStringList &args) {
     const bool report = mode.name == QLatin1String("report");
-    if (!report && mode.name != QLatin1String("loan"))
+    if (!report && mode.name != QLatin1String("loan") && mode.name != QLatin1String("portfolio"))
         return false;
     QCommandLineParser parser;
     SetUpParser(parser, mode.options);

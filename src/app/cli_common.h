@@ -65,6 +65,7 @@ CliMode ReportMode();
 CliMode LoanMode();
 CliMode QrMode();
 CliMode CheckMode();
+CliMode PortfolioMode();
 // The modes in the order the help lists them.
 QList<CliMode> CliModes();
 

@@ -7,6 +7,7 @@
 // draws the balance chart into a picture file (the window's chart, drawn off screen).
 #include "app/cli.h"
 #include "app/cli_common.h"
+#include "app/cli_options.h"
 #include "app/cli_pdf.h"
 #include "app/cli_xlsx.h"
 #include "ui/common/settingkeys.h"
@@ -200,6 +201,20 @@ int ReadTaxOptions(const QCommandLineParser &parser, const CliMode &mode, Report
         taxSettings.ratePercent = *rate;
         taxSettings.byLaw = false; // one flat rate
     }
+    if (const int status = ReadPersonTaxOptions(parser, taxSettings); status >= 0)
+        return status;
+    options.tax = parser.isSet(QStringLiteral("tax")) || !taxRates.isEmpty();
+    return -1;
+}
+
+// --now: -1, or the exit status of a wrong date.
+int ReadNowOption(const QCommandLineParser &parser, ReportOptions &options) {
+    return app::ReadNowOption(parser, options.now, options.haveNow);
+}
+
+} // namespace
+
+int ReadPersonTaxOptions(const QCommandLineParser &parser, deposit::TaxSettings &taxSettings) {
     // Key-rate changes for this run, set over the shipped history.
     for (const QString &value : parser.values(QStringLiteral("key-rate"))) {
         const std::optional<deposit::KeyRateChange> change = deposit::ReadKeyRateChange(value);
@@ -218,12 +233,10 @@ int ReadTaxOptions(const QCommandLineParser &parser, const CliMode &mode, Report
                     .arg(value));
         taxSettings.otherIncome = std::llround(*roubles * 100);
     }
-    options.tax = parser.isSet(QStringLiteral("tax")) || !taxRates.isEmpty();
     return -1;
 }
 
-// --now: -1, or the exit status of a wrong date.
-int ReadNowOption(const QCommandLineParser &parser, ReportOptions &options) {
+int ReadNowOption(const QCommandLineParser &parser, double &nowDay, bool &haveNow) {
     const QStringList nowValues = parser.values(QStringLiteral("now"));
     double now = 0;
     for (const QString &value : nowValues) {
@@ -234,10 +247,12 @@ int ReadNowOption(const QCommandLineParser &parser, ReportOptions &options) {
             return OptionError(
                 QStringLiteral("неверная дата \"%1\" в --now: нужна дата дд.мм.гггг").arg(value));
     }
-    options.now = now;
-    options.haveNow = !nowValues.isEmpty();
+    nowDay = now;
+    haveNow = !nowValues.isEmpty();
     return -1;
 }
+
+namespace {
 
 // --chart and --chart-size: -1, or the exit status of a wrong file or size.
 int ReadChartOptions(const QCommandLineParser &parser, ReportOptions &options) {

@@ -112,5 +112,7 @@ int main(int argc, char **argv) {
         return app::RunLoanCli(args);
     if (mode->name == QLatin1String("check"))
         return app::RunCheckCli(args);
+    if (mode->name == QLatin1String("portfolio"))
+        return app::RunPortfolioCli(args);
     return app::RunQrCli(args);
 }

@@ -218,6 +218,12 @@ std::optional<double> EffectiveRateOfFlows(const DepositRun &run,
     }
     flows.push_back({run.records.back().day, run.records.back().balance});
     flows.insert(flows.end(), extra.begin(), extra.end());
+    return EffectiveRatePercent(std::move(flows));
+}
+
+} // namespace
+
+std::optional<double> EffectiveRatePercent(std::vector<support::DatedFlow> flows) {
     std::stable_sort(flows.begin(), flows.end(),
                      [](const support::DatedFlow &a, const support::DatedFlow &b) { return a.day < b.day; });
     const std::optional<double> rate = support::EffectiveAnnualRate(flows);
@@ -226,8 +232,6 @@ std::optional<double> EffectiveRateOfFlows(const DepositRun &run,
     // Percent, to ten decimals: enough for any comparison, and 11.733552 stays 11.733552 in JSON.
     return std::round(*rate * 1e12) / 1e10;
 }
-
-} // namespace
 
 std::optional<double> EffectiveRateOfRun(const DepositRun &run) {
     return EffectiveRateOfFlows(run, {});
@@ -250,7 +254,7 @@ QString InsuranceExcessText(const InsuranceExcess &excess, qint64 limitKopecks) 
              support::GroupedKopecksText(excess.excess));
 }
 
-DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax) {
+DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax, bool effectiveRate) {
     DepositSummary summary;
     if (run.records.empty())
         return summary;
@@ -332,8 +336,10 @@ DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax) {
     summary.afterTax = totalAfterTax.get(clamped);
     summary.tax = totalTax.get(clamped);
     summary.approximate = clamped;
-    summary.effectiveRate = EffectiveRateOfRun(run);
     summary.taxed = tax != nullptr;
+    if (!effectiveRate)
+        return summary;
+    summary.effectiveRate = EffectiveRateOfRun(run);
     if (tax)
         summary.effectiveRateAfterTax =
             taxFlows.empty() ? summary.effectiveRate : EffectiveRateOfFlows(run, taxFlows);

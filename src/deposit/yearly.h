@@ -6,6 +6,7 @@
 
 #include "deposit/engine.h"
 #include "deposit/keyrates.h"
+#include "support/ratesolver.h"
 
 #include <QString>
 #include <QStringList>
@@ -119,12 +120,17 @@ struct DepositSummary {
     bool approximate = false;
 };
 
-// The summary of a run; with tax settings, the tax of every year.
-DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax = nullptr);
+// The summary of a run; with tax settings, the tax of every year. Without effectiveRate the
+// effective rates are left out (a caller that only adds up the years).
+DepositSummary SummarizeYears(const DepositRun &run, const TaxSettings *tax = nullptr,
+                              bool effectiveRate = true);
 
 // The effective annual rate (percent) of a run's records: deposits paid in, withdrawals and payouts
 // of interest received, and the last balance on the last record's day.
 std::optional<double> EffectiveRateOfRun(const DepositRun &run);
+// The effective annual rate (percent, to ten decimals) of dated flows in any order: what the holder
+// pays in negative, what comes back positive. Nothing when no rate solves them.
+std::optional<double> EffectiveRatePercent(std::vector<support::DatedFlow> flows);
 
 std::optional<InsuranceExcess> FirstInsuranceExcess(const DepositRun &run, qint64 limitKopecks);
 // "С 15.03.2027 остаток превышает страховую сумму 1 400 000 ₽ на 12 345,67

@@ -74,9 +74,9 @@ inline MainControls Controls(const ui::MainWindow *w) {
     find(c.saveAsAction, "saveAsAction");
     find(c.exportAction, "exportAction");
     find(c.exitAction, "exitAction");
-    find(c.computeAction, "NCalc");
-    find(c.settingsAction, "NSettings");
-    find(c.regularOperationsAction, "NRegular");
+    find(c.computeAction, "computeAction");
+    find(c.settingsAction, "settingsAction");
+    find(c.regularOperationsAction, "regularAction");
     find(c.formulaAction, "formulaAction");
     find(c.loanAction, "loanAction");
     find(c.aboutAction, "aboutAction");

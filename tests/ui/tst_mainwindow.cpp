@@ -520,7 +520,7 @@ private slots:
         QTest::newRow("loanAction") << "loanAction"
                                     << "Вычисление кредитного потенциала..."
                                     << "F8";
-        QTest::newRow("NGuide") << "NGuide"
+        QTest::newRow("guideAction") << "guideAction"
                                 << "Руководство пользователя"
                                 << "F1";
         QTest::newRow("aboutAction") << "aboutAction"

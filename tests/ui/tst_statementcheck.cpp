@@ -116,7 +116,7 @@ class TstStatementCheck : public QObject {
             script(d);
             w->accept();
         });
-        f.form->findChild<QAction *>(QStringLiteral("NStatement"))->trigger();
+        f.form->findChild<QAction *>(QStringLiteral("statementAction"))->trigger();
         QCOMPARE(ui::testing::PendingScripts(), 0);
     }
 
@@ -133,7 +133,7 @@ private slots:
 
     void cancelledFileDialogShowsNothing() {
         ui::testing::PushFileName(QString());
-        f.form->findChild<QAction *>(QStringLiteral("NStatement"))->trigger();
+        f.form->findChild<QAction *>(QStringLiteral("statementAction"))->trigger();
         QCOMPARE(ui::testing::PendingFileNames(), 0);
     }
 
@@ -304,7 +304,7 @@ private slots:
     void unreadableFileIsNamed() {
         f.expectMessages(1);
         ui::testing::PushFileName(f.path(QStringLiteral("нет.csv")));
-        f.form->findChild<QAction *>(QStringLiteral("NStatement"))->trigger();
+        f.form->findChild<QAction *>(QStringLiteral("statementAction"))->trigger();
         QCOMPARE(f.messages.size(), 1);
         QVERIFY(f.messages.first().contains(QStringLiteral("нет.csv\": файл не найден")));
     }

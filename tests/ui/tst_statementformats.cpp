@@ -48,7 +48,7 @@ class TstStatementFormats : public QObject {
             script(d);
             w->accept();
         });
-        f.form->findChild<QAction *>(QStringLiteral("NStatement"))->trigger();
+        f.form->findChild<QAction *>(QStringLiteral("statementAction"))->trigger();
         QCOMPARE(ui::testing::PendingScripts(), 0);
     }
 
@@ -127,7 +127,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         ui::testing::PushFileName(path);
-        f.form->findChild<QAction *>(QStringLiteral("NStatement"))->trigger();
+        f.form->findChild<QAction *>(QStringLiteral("statementAction"))->trigger();
         poll.stop();
         QVERIFY(sawProgress);
         QVERIFY(f.messages.isEmpty());
@@ -139,7 +139,7 @@ private slots:
         QVERIFY(samples::WriteScannedPdf(path));
         f.expectMessages(1);
         ui::testing::PushFileName(path);
-        f.form->findChild<QAction *>(QStringLiteral("NStatement"))->trigger();
+        f.form->findChild<QAction *>(QStringLiteral("statementAction"))->trigger();
         QCOMPARE(f.messages.size(), 1);
         QVERIFY2(
             f.messages.first().contains(QStringLiteral(

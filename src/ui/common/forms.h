@@ -1,6 +1,10 @@
 // Entry points of the windows that the main window opens. Each is implemented beside its window.
 #pragma once
 
+#include "deposit/yearly.h"
+
+#include <QString>
+
 #include <functional>
 
 class QDialog;
@@ -26,6 +30,18 @@ void ShowUpdaterFromMenu(QWidget *parent, ProgramSettings &settings); // "Обн
 // The help button of the settings dialog: the help text, with the captions of the dialog's
 // controls found by object name.
 void ShowSettingsHelp(QWidget *settingsDialog);
+
+// What the portfolio window ("Мои вклады...") asks of the main window, given by the menu.
+struct PortfolioHooks {
+    // The file of the calculation the main window shows (empty for one without a file).
+    std::function<QString()> currentCalculationFile;
+    // Opens a calculation file in the main window (asking about its unsaved changes first).
+    std::function<void(const QString &fileName)> openCalculation;
+    // The program's tax settings: the key rates, the other income and the insurance limit.
+    std::function<deposit::TaxSettings()> taxSettings;
+};
+// "Мои вклады...": the one portfolio window, shown (not modal) and brought to the front.
+void ShowPortfolioWindow(QWidget *parent, const PortfolioHooks &hooks);
 
 // The application-wide key-sequence watcher, installed once at start-up,
 // before any window is created.

@@ -67,6 +67,7 @@ constexpr WindowPage kWindowPages[] = {
     {"UpdaterWindow", "other"},
     {"ui::StatementCheckDialog", "statement"},
     {"ui::RegularOperationsDialog", "payouts"},
+    {"ui::PortfolioWindow", "portfolio"},
 };
 
 QPointer<HelpWindow> &OpenGuide() {
@@ -111,6 +112,7 @@ const QList<HelpPage> &HelpPages() {
         {QStringLiteral("loan"), QStringLiteral("Кредит: виды платежей и досрочные погашения")},
         {QStringLiteral("payouts"), QStringLiteral("Выплата процентов и регулярные операции")},
         {QStringLiteral("statement"), QStringLiteral("Сверка с выпиской банка")},
+        {QStringLiteral("portfolio"), QStringLiteral("Мои вклады: все вклады вместе")},
         {QStringLiteral("files"), QStringLiteral("Файлы, экспорт, печать и PDF")},
         {QStringLiteral("cli"), QStringLiteral("Командная строка")},
         {QStringLiteral("other"), QStringLiteral("Блокнот, QR-код, обновление, о программе")},

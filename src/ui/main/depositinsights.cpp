@@ -281,18 +281,18 @@ DepositInsights::DepositInsights(RecordListView *recordList, ProgramSettings &se
     };
 
     TaxAction = new QAction(QStringLiteral("Нало&г на проценты..."), this);
-    TaxAction->setObjectName(QStringLiteral("NTax"));
+    TaxAction->setObjectName(QStringLiteral("taxAction"));
     ExportRecordsAction = new QAction(QStringLiteral("Экспорт &записей в CSV..."), this);
-    ExportRecordsAction->setObjectName(QStringLiteral("NExportRecords"));
+    ExportRecordsAction->setObjectName(QStringLiteral("exportRecordsAction"));
     ExportYearsAction = new QAction(QStringLiteral("Экспорт итогов по &годам в CSV..."), this);
-    ExportYearsAction->setObjectName(QStringLiteral("NExportYears"));
+    ExportYearsAction->setObjectName(QStringLiteral("exportYearsAction"));
     PrintAction = new QAction(QStringLiteral("Предварительный п&росмотр и печать..."), this);
-    PrintAction->setObjectName(QStringLiteral("NPrint"));
+    PrintAction->setObjectName(QStringLiteral("printAction"));
     PrintAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     PdfAction = new QAction(QStringLiteral("Экспорт в P&DF..."), this);
-    PdfAction->setObjectName(QStringLiteral("NPdf"));
+    PdfAction->setObjectName(QStringLiteral("pdfAction"));
     XlsxAction = new QAction(QStringLiteral("Экспорт в &Excel..."), this);
-    XlsxAction->setObjectName(QStringLiteral("NXlsx"));
+    XlsxAction->setObjectName(QStringLiteral("xlsxAction"));
     connect(TaxAction, &QAction::triggered, this, [this] { editTaxSettings(); });
     connect(ExportRecordsAction, &QAction::triggered, this, [this] { exportRecords(); });
     connect(ExportYearsAction, &QAction::triggered, this, [this] { exportYears(); });

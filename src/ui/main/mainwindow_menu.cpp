@@ -2,6 +2,7 @@
 // command "Регулярные пополнения и снятия...", which puts the dialog's lines into a list.
 #include "ui/main/mainwindow.h"
 
+#include "ui/common/forms.h"
 #include "ui/common/modal.h"
 #include "ui/dialogs/regularoperationsdialog.h"
 #include "ui/extras/helpwindow.h"
@@ -45,6 +46,17 @@ void MainWindow::createMenu() {
     insights->addExportActions(n1);
     recentMenu = n1->addMenu(QStringLiteral("&Последние расчеты"));
     recentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    // "Мои вклады...": every deposit of the person together; the window opens a member here.
+    add(n1, QStringLiteral("portfolioAction"), QStringLiteral("&Мои вклады..."), QKeySequence(), [this] {
+        ShowPortfolioWindow(this, {[this] { return calculationFileName; },
+                                   [this](const QString &fileName) {
+                                       if (openCalculationFile(fileName)) {
+                                           raise();
+                                           activateWindow();
+                                       }
+                                   },
+                                   [this] { return insights->taxSettings(); }});
+    });
     n1->addSeparator()->setObjectName(QStringLiteral("fileMenuSeparator"));
     exitAction = add(n1, QStringLiteral("exitAction"), QStringLiteral("&Выход"),
                      QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
@@ -52,12 +64,12 @@ void MainWindow::createMenu() {
     QMenu *n11 = bar->addMenu(QStringLiteral("&Расчеты"));
     n11->setObjectName(QStringLiteral("calculationsMenu"));
     // "Вычислить" and "Настроить..." of the window, also from the menu and the keyboard.
-    computeAction = add(n11, QStringLiteral("NCalc"), QStringLiteral("&Вычислить"), QKeySequence(Qt::Key_F9),
-                        &MainWindow::computeDeposit);
-    settingsAction = add(n11, QStringLiteral("NSettings"), QStringLiteral("&Настроить..."),
+    computeAction = add(n11, QStringLiteral("computeAction"), QStringLiteral("&Вычислить"),
+                        QKeySequence(Qt::Key_F9), &MainWindow::computeDeposit);
+    settingsAction = add(n11, QStringLiteral("settingsAction"), QStringLiteral("&Настроить..."),
                          QKeySequence(Qt::Key_F6), &MainWindow::editSettings);
     regularOperationsAction =
-        add(n11, QStringLiteral("NRegular"), QStringLiteral("Регулярные &пополнения и снятия..."),
+        add(n11, QStringLiteral("regularAction"), QStringLiteral("Регулярные &пополнения и снятия..."),
             QKeySequence(), &MainWindow::addRegularOperations);
     n11->addSeparator();
     formulaAction =
@@ -66,7 +78,7 @@ void MainWindow::createMenu() {
     loanAction =
         add(n11, QStringLiteral("loanAction"), QStringLiteral("Вычисление &кредитного потенциала..."),
             QKeySequence(Qt::Key_F8), &MainWindow::showLoanWindow);
-    add(n11, QStringLiteral("NStatement"), QStringLiteral("&Сверка с выпиской банка..."), QKeySequence(),
+    add(n11, QStringLiteral("statementAction"), QStringLiteral("&Сверка с выпиской банка..."), QKeySequence(),
         &MainWindow::checkStatement);
     n11->addSeparator();
     insights->addTaxAction(n11);
@@ -74,8 +86,8 @@ void MainWindow::createMenu() {
     QMenu *n21 = bar->addMenu(QStringLiteral("&Справка"));
     n21->setObjectName(QStringLiteral("helpMenu"));
     // F1 opens the guide (in every window at its own page); the About box keeps its menu item.
-    add(n21, QStringLiteral("NGuide"), QStringLiteral("&Руководство пользователя"), QKeySequence(Qt::Key_F1),
-        [this] { ShowHelp(HelpPageFor(this), this); });
+    add(n21, QStringLiteral("guideAction"), QStringLiteral("&Руководство пользователя"),
+        QKeySequence(Qt::Key_F1), [this] { ShowHelp(HelpPageFor(this), this); });
     n21->addSeparator();
     aboutAction = add(n21, QStringLiteral("aboutAction"), QStringLiteral("&О программе..."), QKeySequence(),
                       &MainWindow::showAbout);
