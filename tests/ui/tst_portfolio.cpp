@@ -47,7 +47,7 @@ class TestPortfolioWindow : public QObject {
 
     static void AnswerBank(const QString &bank) {
         testing::PushModalScript([bank](QDialog *w) {
-            auto *edit = w->findChild<QLineEdit *>(QStringLiteral("FormMaskEdit1"));
+            auto *edit = w->findChild<QLineEdit *>(QStringLiteral("inputEdit1"));
             QVERIFY(edit);
             edit->setText(bank);
             testing::ClickButton(w, QStringLiteral("OK"));
