@@ -257,7 +257,8 @@ QList<QCommandLineOption> PortfolioOptions() {
                    QStringLiteral("другие доходы за год, которые делят с процентами порог\n"
                                   "ставки 15 %, ₽ (по умолчанию 0)"),
                    QStringLiteral("СУММА")),
-            PdfOption()};
+            PdfOption(),
+            XlsxOption()};
 }
 
 // The synopsis lines after "zinsora" with the continuation lines indented by `indent`.
@@ -316,7 +317,7 @@ CliMode CheckMode() {
 CliMode PortfolioMode() {
     return {QStringLiteral("portfolio"),
             {QStringLiteral("--portfolio ФАЙЛ.zsp [--now дд.мм.гггг] [--json | --years] [--pdf ФАЙЛ.pdf]"),
-             QStringLiteral("[--key-rate дд.мм.гггг:R]... [--other-income СУММА]")},
+             QStringLiteral("[--xlsx ФАЙЛ.xlsx] [--key-rate дд.мм.гггг:R]... [--other-income СУММА]")},
             QStringLiteral("Мои вклады (--portfolio ФАЙЛ.zsp):"),
             QStringLiteral("Вычисляет все вклады из файла вместе: налог и страховую сумму."),
             PortfolioOptions(),

@@ -1,4 +1,4 @@
-// zinsora --portfolio FILE.zsp [--now dd.mm.yyyy] [--json | --years] [--pdf OUT.pdf]
+// zinsora --portfolio FILE.zsp [--now dd.mm.yyyy] [--json | --years] [--pdf OUT.pdf] [--xlsx OUT.xlsx]
 //                              [--key-rate dd.mm.yyyy:R]... [--other-income AMOUNT]
 //
 // All of a person's deposits together: each line of the portfolio file names a bank and a
@@ -10,6 +10,7 @@
 #include "app/cli_common.h"
 #include "app/cli_options.h"
 #include "app/cli_pdf.h"
+#include "app/cli_xlsx.h"
 
 #include "deposit/portfolio.h"
 #include "deposit/portfolioreport.h"
@@ -22,6 +23,7 @@
 #include <QJsonValue>
 
 #include <cstdio>
+#include <optional>
 
 namespace app {
 
@@ -37,6 +39,7 @@ struct PortfolioOptions {
     deposit::TaxSettings tax;
     QString fileName;
     QString pdf; // empty without --pdf
+    std::optional<QString> xlsx;
 };
 
 int ReadPortfolioOptions(const QStringList &args, QCommandLineParser &parser, PortfolioOptions &options) {
@@ -64,6 +67,11 @@ int ReadPortfolioOptions(const QStringList &args, QCommandLineParser &parser, Po
     if (parser.isSet(QStringLiteral("pdf"))) {
         options.pdf = parser.value(QStringLiteral("pdf"));
         if (options.pdf.isEmpty())
+            return UsageError(mode);
+    }
+    if (parser.isSet(QStringLiteral("xlsx"))) {
+        options.xlsx = parser.value(QStringLiteral("xlsx"));
+        if (options.xlsx->isEmpty())
             return UsageError(mode);
     }
     return -1;
@@ -222,6 +230,9 @@ int RunPortfolioCli(const QStringList &args) {
         if (const int status = WritePdf(options.pdf, page))
             return status;
     }
+    if (options.xlsx) // the years, banks and calendar as numbers and dates
+        if (const int status = WritePortfolioXlsx(*options.xlsx, report))
+            return status;
     if (options.json)
         WriteText(stdout, JsonText(report));
     else if (options.years)

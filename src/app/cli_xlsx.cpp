@@ -3,6 +3,7 @@
 #include "app/cli_common.h"
 #include "calculators/loanworkbook.h"
 #include "deposit/depositworkbook.h"
+#include "deposit/portfolioworkbook.h"
 #include "support/dates.h"
 
 #include <cmath>
@@ -27,6 +28,13 @@ int WriteDepositXlsx(const QString &path, const deposit::DepositReport &report) 
 int WriteLoanXlsx(const QString &path, const calculators::LoanReport &report) {
     QString error;
     if (!calculators::WriteLoanWorkbook(report, path, &error))
+        return NamedFailure(error);
+    return 0;
+}
+
+int WritePortfolioXlsx(const QString &path, const deposit::PortfolioReport &report) {
+    QString error;
+    if (!deposit::WritePortfolioWorkbook(report, path, &error))
         return NamedFailure(error);
     return 0;
 }

@@ -1,5 +1,6 @@
 // zinsora --portfolio: every deposit of a portfolio file together from the command line.
 #include "common/cli_run.h"
+#include "common/xlsx_reader.h"
 #include "support/codepage.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,47 @@ TEST_F(CliPortfolioTest, TextYearsAndPdf) {
     ASSERT_EQ(years.exitCode, 0);
     EXPECT_TRUE(years.out.startsWith(QStringLiteral("Год"))) << years.out.toStdString();
     EXPECT_TRUE(years.out.contains(QStringLiteral("Эффективная ставка всех вкладов")));
+}
+
+// --xlsx: the years as numbers and dates, the same figures as the JSON; a failed write exits 1.
+TEST_F(CliPortfolioTest, WorkbookHoldsTheYearsOfTheJson) {
+    const QString file = portfolio();
+    const QString book = dir.filePath(QStringLiteral("мои.xlsx"));
+    const Output o =
+        run({QStringLiteral("--portfolio"), file, QStringLiteral("--now"), QStringLiteral("01.06.2025"),
+             QStringLiteral("--json"), QStringLiteral("--xlsx"), book});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QJsonArray years = QJsonDocument::fromJson(o.rawOut).object()[QStringLiteral("years")].toArray();
+    QString error;
+    const std::optional<xlsxtest::Book> read = xlsxtest::ReadBook(book, &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    for (const char *name : {"Вклады", "По годам", "Банки", "Что предстоит"})
+        EXPECT_TRUE(read->sheet(QString::fromUtf8(name))) << name;
+    const xlsxtest::Sheet *sheet = read->sheet(QStringLiteral("По годам"));
+    ASSERT_TRUE(sheet && sheet->frozenFirstRow);
+    ASSERT_FALSE(years.isEmpty());
+    for (int i = 0; i < years.size(); ++i) {
+        const QJsonObject y = years[i].toObject();
+        const int row = i + 1;
+        EXPECT_EQ(read->number(*sheet, row, 0), y[QStringLiteral("year")].toDouble());
+        // Проценты, Выплачено процентов, Налог, Проценты после налога: to the kopeck.
+        const std::pair<int, const char *> money[] = {
+            {3, "interest"}, {4, "paid_out"}, {5, "closing"}, {8, "tax"}, {9, "interest_after_tax"}};
+        for (const auto &[column, key] : money) {
+            const std::optional<double> cell = read->number(*sheet, row, column);
+            ASSERT_TRUE(cell) << key;
+            EXPECT_EQ(std::llround(*cell * 100), std::llround(y[QLatin1String(key)].toDouble() * 100)) << key;
+        }
+        const QJsonValue due = y[QStringLiteral("tax_due")];
+        if (due.isString()) {
+            EXPECT_EQ(read->date(*sheet, row, 10),
+                      QDate::fromString(due.toString(), QStringLiteral("dd.MM.yyyy")));
+        }
+    }
+    const Output failed = run({QStringLiteral("--portfolio"), file, QStringLiteral("--xlsx"),
+                               dir.filePath(QStringLiteral("нет/мои.xlsx"))});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("Не удалось записать файл"))) << failed.err.toStdString();
 }
 
 TEST_F(CliPortfolioTest, ExitStatusesAndTheLineOfAMemberNotRead) {

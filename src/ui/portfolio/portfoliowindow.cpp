@@ -61,6 +61,9 @@ void PortfolioWindow::createControls() {
     file->addSeparator();
     add(file, QStringLiteral("&Печать..."), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { printReport(); });
     add(file, QStringLiteral("Сохранить в P&DF..."), QKeySequence(), [this] { exportPdf(); });
+    add(file, QStringLiteral("Экспорт в &Excel..."), QKeySequence(), [this] {
+        exportXlsx();
+    })->setObjectName(QStringLiteral("xlsxAction"));
     file->addSeparator();
     add(file, QStringLiteral("&Закрыть"), QKeySequence(), [this] { close(); });
     QMenu *members = bar->addMenu(QStringLiteral("&Вклады"));

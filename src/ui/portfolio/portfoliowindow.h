@@ -45,6 +45,7 @@ public:
     void openSelected();
     void printReport();
     void exportPdf();
+    void exportXlsx();
 
     bool isModified() const { return m_modified; }
     const QString &fileName() const { return m_fileName; }

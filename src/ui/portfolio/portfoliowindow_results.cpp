@@ -3,6 +3,7 @@
 #include "ui/portfolio/portfoliowindow.h"
 
 #include "deposit/portfolioreport.h"
+#include "deposit/portfolioworkbook.h"
 #include "support/convert.h"
 #include "ui/common/reportexport.h"
 #include "ui/portfolio/portfoliochart.h"
@@ -181,6 +182,14 @@ void PortfolioWindow::exportPdf() {
         this,
         PortfolioReportPage(m_report, PortfolioReportTitle(m_fileName), support::DateToText(m_report.today)),
         SuggestedExportPath(m_fileName, name, QStringLiteral("pdf")));
+}
+
+// The years, banks and calendar as a workbook of numbers and dates.
+void PortfolioWindow::exportXlsx() {
+    const QString name =
+        m_fileName.isEmpty() ? QStringLiteral("Мои вклады") : QFileInfo(m_fileName).completeBaseName();
+    ExportWorkbook(this, deposit::PortfolioWorkbookSheets(m_report),
+                   SuggestedExportPath(m_fileName, name, QStringLiteral("xlsx")));
 }
 
 } // namespace ui
