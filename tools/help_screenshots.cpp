@@ -1,6 +1,7 @@
 // Pictures of the windows for the user's guide, made from the program itself off screen:
 //   help_screenshots OUTPUT_FOLDER [SCALE]
-// writes main.png, years.png, chart.png, settings.png, formula.png and loan.png. Run by
+// writes main.png, years.png, chart.png, settings.png, formula.png, tax.png, loan.png and
+// loan_totals.png (and years_tax.png). Run by
 // scripts/help-screenshots.sh whenever the windows change; the pictures go into the resources.
 #include "support/convert.h"
 #include "support/settingsstore.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -124,15 +126,25 @@ int main(int argc, char **argv) {
     ui::TaxSettingsDialog tax(deposit::TaxSettings(), &form);
     ok = SaveModal(&tax, folder, QStringLiteral("tax.png")) && ok;
     // The loan of 1 000 000 for 5 years at 12 %: the schedule and its chart.
-    const std::pair<const char *, const char *> fields[] = {{"Edit1", "12"}, {"Edit2", "12"},
-                                                            {"Edit3", "60"}, {"MaskEdit1", "15.01.2025"},
-                                                            {"Edit4", "60"}, {"Edit5", "1000000"}};
-    for (const auto &[name, value] : fields)
-        if (auto *edit = loan->findChild<QLineEdit *>(QLatin1String(name)))
-            edit->setText(QLatin1String(value));
-    for (const char *button : {"Button2", "Button3"}) // П from С, then the schedule
+    // The fee and the insurance make the full cost differ from the rate.
+    const std::pair<const char *, const char *> fields[] = {
+        {"rateEdit", "12"},   {"perYearEdit", "12"},   {"countEdit", "60"},  {"startEdit", "15.01.2025"},
+        {"monthsEdit", "60"}, {"loanEdit", "1000000"}, {"LoanFee", "10000"}, {"LoanInsurance", "0,5%"}};
+    for (const auto &[name, value] : fields) {
+        auto *edit = loan->findChild<QLineEdit *>(QLatin1String(name));
+        if (!edit) {
+            std::fprintf(stderr, "help_screenshots: the loan window has no %s\n", name);
+            return 1;
+        }
+        edit->setText(QLatin1String(value));
+    }
+    for (const char *button : {"paymentButton", "computeButton"}) // П from С, then the schedule
         if (auto *b = loan->findChild<QPushButton *>(QLatin1String(button)))
             b->click();
     ok = SaveModal(loan, folder, QStringLiteral("loan.png")) && ok;
+    // Its totals: the fee, the insurance and the full cost.
+    if (auto *tabs = loan->findChild<QTabBar *>(QStringLiteral("LoanTabs")))
+        tabs->setCurrentIndex(1);
+    ok = SaveModal(loan, folder, QStringLiteral("loan_totals.png")) && ok;
     return ok ? 0 : 1;
 }

@@ -305,8 +305,10 @@ std::optional<deposit::CalculationResult> ComputeReport(const deposit::Calculati
         if (failure.isEmpty())
             failure = message;
     };
-    if (!deposit::ValidateEntryDates(calculation.deposits, QStringLiteral("Приход"), false, report) ||
-        !deposit::ValidateEntryDates(calculation.withdrawals, QStringLiteral("Расход"), false, report)) {
+    if (!deposit::ValidateEntryDates(calculation.deposits, QStringLiteral("Приход"), false,
+                                     deposit::NamingBlankLines(calculation.deposits, report)) ||
+        !deposit::ValidateEntryDates(calculation.withdrawals, QStringLiteral("Расход"), false,
+                                     deposit::NamingBlankLines(calculation.withdrawals, report))) {
         status = Failure(failure);
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include "support/convert.h"
 #include "ui/common/convertmessages.h"
 #include "ui/common/dialogparts.h"
+#include "ui/common/editaids.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/windowhelpers.h"
 
@@ -127,11 +128,15 @@ RegularOperationsDialog::RegularOperationsDialog(QWidget *parent) : QDialog(pare
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Список:"), ListBox);
     form->addRow(QStringLiteral("С&умма:"), AmountEdit);
-    form->addRow(QStringLiteral("&Первая дата:"), FirstDateEdit);
+    auto *first = new QHBoxLayout;
+    first->addWidget(FirstDateEdit, 1);
+    first->addWidget(NewCalendarButton(FirstDateEdit, this));
+    form->addRow(QStringLiteral("&Первая дата:"), first);
     form->addRow(QStringLiteral("Каждые, &месяцев:"), IntervalBox);
     auto *until = new QHBoxLayout;
     until->addWidget(UntilButton);
     until->addWidget(UntilDateEdit, 1);
+    until->addWidget(NewCalendarButton(UntilDateEdit, this));
     auto *count = new QHBoxLayout;
     count->addWidget(CountButton);
     count->addWidget(CountBox, 1);
