@@ -23,7 +23,9 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -64,11 +66,13 @@ bool Save(QWidget *window, const QString &folder, const QString &name) {
     return true;
 }
 
-// Shows a modal window, takes its picture and closes it.
-bool SaveModal(QDialog *dialog, const QString &folder, const QString &name) {
+// Shows a modal window, readies it (once it is shown: a window may fill its fields as it opens),
+// takes its picture and closes it.
+bool SaveModal(QDialog *dialog, const QString &folder, const QString &name,
+               const std::function<bool()> &ready = {}) {
     bool ok = false;
     QTimer::singleShot(0, dialog, [&] {
-        ok = Save(dialog, folder, name);
+        ok = (!ready || ready()) && Save(dialog, folder, name);
         dialog->reject();
     });
     dialog->exec();
@@ -126,25 +130,35 @@ int main(int argc, char **argv) {
     ui::TaxSettingsDialog tax(deposit::TaxSettings(), &form);
     ok = SaveModal(&tax, folder, QStringLiteral("tax.png")) && ok;
     // The loan of 1 000 000 for 5 years at 12 %: the schedule and its chart.
-    // The fee and the insurance make the full cost differ from the rate.
-    const std::pair<const char *, const char *> fields[] = {
-        {"rateEdit", "12"},   {"perYearEdit", "12"},   {"countEdit", "60"},  {"startEdit", "15.01.2025"},
-        {"monthsEdit", "60"}, {"loanEdit", "1000000"}, {"LoanFee", "10000"}, {"LoanInsurance", "0,5%"}};
-    for (const auto &[name, value] : fields) {
-        auto *edit = loan->findChild<QLineEdit *>(QLatin1String(name));
-        if (!edit) {
-            std::fprintf(stderr, "help_screenshots: the loan window has no %s\n", name);
-            return 1;
+    // The loan of 1 000 000 for 5 years at 12 %, with a fee and insurance that make the full cost
+    // differ from the rate: the schedule, then the totals.
+    const auto fillLoan = [loan] {
+        const std::pair<const char *, const char *> fields[] = {
+            {"rateEdit", "12"},   {"perYearEdit", "12"},   {"countEdit", "60"},  {"startEdit", "15.01.2025"},
+            {"monthsEdit", "60"}, {"loanEdit", "1000000"}, {"LoanFee", "10000"}, {"LoanInsurance", "0,5%"}};
+        for (const auto &[name, value] : fields) {
+            auto *edit = loan->findChild<QLineEdit *>(QLatin1String(name));
+            if (!edit) {
+                std::fprintf(stderr, "help_screenshots: the loan window has no %s\n", name);
+                return false;
+            }
+            edit->setText(QLatin1String(value));
         }
-        edit->setText(QLatin1String(value));
-    }
-    for (const char *button : {"paymentButton", "computeButton"}) // П from С, then the schedule
-        if (auto *b = loan->findChild<QPushButton *>(QLatin1String(button)))
-            b->click();
-    ok = SaveModal(loan, folder, QStringLiteral("loan.png")) && ok;
-    // Its totals: the fee, the insurance and the full cost.
-    if (auto *tabs = loan->findChild<QTabBar *>(QStringLiteral("LoanTabs")))
-        tabs->setCurrentIndex(1);
-    ok = SaveModal(loan, folder, QStringLiteral("loan_totals.png")) && ok;
+        for (const char *button : {"paymentButton", "computeButton"}) // П from С, then the schedule
+            if (auto *b = loan->findChild<QPushButton *>(QLatin1String(button)))
+                b->click();
+        return true;
+    };
+    ok = SaveModal(loan, folder, QStringLiteral("loan.png"), fillLoan) && ok;
+    ok = SaveModal(loan, folder, QStringLiteral("loan_totals.png"),
+                   [&] {
+                       if (!fillLoan())
+                           return false;
+                       if (auto *tabs = loan->findChild<QTabBar *>(QStringLiteral("LoanTabs")))
+                           tabs->setCurrentIndex(1);
+                       loan->resize(loan->width(), std::max(loan->height(), 860));
+                       return true;
+                   }) &&
+         ok;
     return ok ? 0 : 1;
 }
