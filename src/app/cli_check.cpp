@@ -157,10 +157,8 @@ int RunCheckCli(const QStringList &args) {
             failure = message;
     };
     const deposit::Calculation &calculation = file.calculation;
-    if (!deposit::ValidateEntryDates(calculation.deposits, QStringLiteral("Приход"), false,
-                                     deposit::NamingBlankLines(calculation.deposits, report)) ||
-        !deposit::ValidateEntryDates(calculation.withdrawals, QStringLiteral("Расход"), false,
-                                     deposit::NamingBlankLines(calculation.withdrawals, report)))
+    if (!deposit::ValidateEntryDates(calculation.deposits, QStringLiteral("Приход"), false, report) ||
+        !deposit::ValidateEntryDates(calculation.withdrawals, QStringLiteral("Расход"), false, report))
         return NamedFailure(failure);
 
     const deposit::DepositPlan plan = deposit::ReadDepositPlan({calculation, support::NowDateTime()});

@@ -305,10 +305,8 @@ std::optional<deposit::CalculationResult> ComputeReport(const deposit::Calculati
         if (failure.isEmpty())
             failure = message;
     };
-    if (!deposit::ValidateEntryDates(calculation.deposits, QStringLiteral("Приход"), false,
-                                     deposit::NamingBlankLines(calculation.deposits, report)) ||
-        !deposit::ValidateEntryDates(calculation.withdrawals, QStringLiteral("Расход"), false,
-                                     deposit::NamingBlankLines(calculation.withdrawals, report))) {
+    if (!deposit::ValidateEntryDates(calculation.deposits, QStringLiteral("Приход"), false, report) ||
+        !deposit::ValidateEntryDates(calculation.withdrawals, QStringLiteral("Расход"), false, report)) {
         status = Failure(failure);
         return std::nullopt;
     }

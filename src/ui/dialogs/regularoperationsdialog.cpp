@@ -131,7 +131,9 @@ RegularOperationsDialog::RegularOperationsDialog(QWidget *parent) : QDialog(pare
     auto *first = new QHBoxLayout;
     first->addWidget(FirstDateEdit, 1);
     first->addWidget(NewCalendarButton(FirstDateEdit, this));
-    form->addRow(QStringLiteral("&Первая дата:"), first);
+    auto *firstLabel = new QLabel(QStringLiteral("&Первая дата:"), this);
+    firstLabel->setBuddy(FirstDateEdit);
+    form->addRow(firstLabel, first);
     form->addRow(QStringLiteral("Каждые, &месяцев:"), IntervalBox);
     auto *until = new QHBoxLayout;
     until->addWidget(UntilButton);
