@@ -122,6 +122,13 @@ void AddRedoKey(QWidget *edit) {
     edit->installEventFilter(filter);
 }
 
+void AddRedoKeys(QWidget *window) {
+    for (QWidget *edit : window->findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(edit) || qobject_cast<QPlainTextEdit *>(edit) ||
+            qobject_cast<QTextEdit *>(edit))
+            AddRedoKey(edit);
+}
+
 QWidget *NewCalendarButton(QLineEdit *field, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setObjectName(field->objectName() + QStringLiteral("Calendar"));

@@ -12,6 +12,8 @@ namespace ui {
 // Ctrl+Y redoes in the field or text box, as Ctrl+Shift+Z does (the toolkit gives only the
 // latter on Linux). Works for QLineEdit, QPlainTextEdit and QTextEdit.
 void AddRedoKey(QWidget *edit);
+// The same for every field and text box of a window.
+void AddRedoKeys(QWidget *window);
 
 // A small button for beside a date field ("dd.mm.yyyy", masked or not): it opens a calendar with
 // Russian month and day names, Monday first, at the field's date (today when the field holds

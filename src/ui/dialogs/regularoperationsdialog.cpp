@@ -164,6 +164,7 @@ RegularOperationsDialog::RegularOperationsDialog(QWidget *parent) : QDialog(pare
         updatePreview();
     });
     UntilDateEdit->setEnabled(false);
+    AddRedoKeys(this);
     updatePreview();
     resize(std::max(sizeHint().width(), 340), std::max(sizeHint().height(), 420));
 }

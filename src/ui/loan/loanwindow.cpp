@@ -71,8 +71,7 @@ LoanWindow::LoanWindow(QWidget *parent) : QDialog(parent) {
     // The grid's columns share the grid's width.
     scheduleView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     KeepHintsWhileHovered(this);
-    for (QLineEdit *field : findChildren<QLineEdit *>())
-        AddRedoKey(field);
+    AddRedoKeys(this);
     connectHandlers();
 
     // The schedule's columns share its designed width until the window is laid out.
