@@ -1,8 +1,8 @@
 // Pictures of the windows for the user's guide, made from the program itself off screen:
 //   help_screenshots OUTPUT_FOLDER [SCALE]
-// writes main.png, years.png, chart.png, settings.png, formula.png, loan.png, portfolio.png and
-// portfolio_chart.png. Run by scripts/help-screenshots.sh whenever the windows change; the pictures
-// go into the resources.
+// writes main.png, years.png, chart.png, settings.png, formula.png, tax.png, loan.png,
+// loan_totals.png, portfolio.png and portfolio_chart.png (and years_tax.png). Run by
+// scripts/help-screenshots.sh whenever the windows change; the pictures go into the resources.
 #include "support/convert.h"
 #include "support/settingsstore.h"
 #include "support/textlist.h"
@@ -22,9 +22,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -65,11 +68,13 @@ bool Save(QWidget *window, const QString &folder, const QString &name) {
     return true;
 }
 
-// Shows a modal window, takes its picture and closes it.
-bool SaveModal(QDialog *dialog, const QString &folder, const QString &name) {
+// Shows a modal window, readies it (once it is shown: a window may fill its fields as it opens),
+// takes its picture and closes it.
+bool SaveModal(QDialog *dialog, const QString &folder, const QString &name,
+               const std::function<bool()> &ready = {}) {
     bool ok = false;
     QTimer::singleShot(0, dialog, [&] {
-        ok = Save(dialog, folder, name);
+        ok = (!ready || ready()) && Save(dialog, folder, name);
         dialog->reject();
     });
     dialog->exec();
@@ -158,16 +163,36 @@ int main(int argc, char **argv) {
     ui::TaxSettingsDialog tax(deposit::TaxSettings(), &form);
     ok = SaveModal(&tax, folder, QStringLiteral("tax.png")) && ok;
     // The loan of 1 000 000 for 5 years at 12 %: the schedule and its chart.
-    const std::pair<const char *, const char *> fields[] = {{"rateEdit", "12"},   {"perYearEdit", "12"},
-                                                            {"countEdit", "60"},  {"startEdit", "15.01.2025"},
-                                                            {"monthsEdit", "60"}, {"loanEdit", "1000000"}};
-    for (const auto &[name, value] : fields)
-        if (auto *edit = loan->findChild<QLineEdit *>(QLatin1String(name)))
+    // The loan of 1 000 000 for 5 years at 12 %, with a fee and insurance that make the full cost
+    // differ from the rate: the schedule, then the totals.
+    const auto fillLoan = [loan] {
+        const std::pair<const char *, const char *> fields[] = {
+            {"rateEdit", "12"},   {"perYearEdit", "12"},   {"countEdit", "60"},  {"startEdit", "15.01.2025"},
+            {"monthsEdit", "60"}, {"loanEdit", "1000000"}, {"LoanFee", "10000"}, {"LoanInsurance", "0,5%"}};
+        for (const auto &[name, value] : fields) {
+            auto *edit = loan->findChild<QLineEdit *>(QLatin1String(name));
+            if (!edit) {
+                std::fprintf(stderr, "help_screenshots: the loan window has no %s\n", name);
+                return false;
+            }
             edit->setText(QLatin1String(value));
-    for (const char *button : {"paymentButton", "computeButton"}) // П from С, then the schedule
-        if (auto *b = loan->findChild<QPushButton *>(QLatin1String(button)))
-            b->click();
-    ok = SaveModal(loan, folder, QStringLiteral("loan.png")) && ok;
+        }
+        for (const char *button : {"paymentButton", "computeButton"}) // П from С, then the schedule
+            if (auto *b = loan->findChild<QPushButton *>(QLatin1String(button)))
+                b->click();
+        return true;
+    };
+    ok = SaveModal(loan, folder, QStringLiteral("loan.png"), fillLoan) && ok;
+    ok = SaveModal(loan, folder, QStringLiteral("loan_totals.png"),
+                   [&] {
+                       if (!fillLoan())
+                           return false;
+                       if (auto *tabs = loan->findChild<QTabBar *>(QStringLiteral("LoanTabs")))
+                           tabs->setCurrentIndex(1);
+                       loan->resize(loan->width(), std::max(loan->height(), 860));
+                       return true;
+                   }) &&
+         ok;
     // "Мои вклады": three deposits in two banks, the years with the tax and the balances by bank.
     ui::PortfolioWindow portfolio({{}, {}, [] { return deposit::TaxSettings(); }});
     portfolio.openFile(WritePortfolioSample(dir));

@@ -9,6 +9,20 @@
 
 namespace deposit {
 
+QString WithoutEmptyStretches(const QString &explanation) {
+    const QStringList lines = explanation.split(QStringLiteral("\r\n"));
+    QStringList kept;
+    kept.reserve(lines.size());
+    for (const QString &line : lines) {
+        // "0/<days of the year> * <balance> * <rate>/100 = 0": no day counted.
+        const bool empty = line.startsWith(QStringLiteral("0/")) && line.endsWith(QStringLiteral(" = 0")) &&
+                           line.count(QStringLiteral(" * ")) == 2;
+        if (!empty)
+            kept << line;
+    }
+    return kept.join(QStringLiteral("\r\n"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The texts of a computed run
 

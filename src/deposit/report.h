@@ -10,6 +10,10 @@
 
 namespace deposit {
 
+// An explanation for a reader: without the lines of stretches of no days that add nothing
+// ("0/365 * 0 * 12/100 = 0"). The stored explanation keeps them, as the engine wrote it.
+QString WithoutEmptyStretches(const QString &explanation);
+
 // The explanations stored beside the record list. They are read from the calculation's shared log
 // when asked for, so a long list never holds a private copy of every formula line.
 class RecordExplanations {

@@ -3,6 +3,8 @@
 
 #include "support/convert.h"
 
+#include <memory>
+
 namespace deposit {
 
 QString InvalidDateMessage(const QString &caption, int lineNumber, const QString &line) {
@@ -24,6 +26,25 @@ bool ValidateEntryDates(const QStringList &lines, const QString &caption, bool r
             break;
     }
     return valid;
+}
+
+QString BlankLineText() {
+    return QStringLiteral("пустая строка (удалите ее "
+                          "или впишите дату и сумму)");
+}
+
+ValidationReporter NamingBlankLines(const QStringList &lines, ValidationReporter report) {
+    // The check reports the bad lines in order: the next one after the last reported is meant.
+    auto next = std::make_shared<qsizetype>(0);
+    return [lines, next, report = std::move(report)](const QString &message) {
+        while (*next < lines.size() && support::IsDateText(lines.at(*next).left(10)))
+            ++*next;
+        const bool blank = *next < lines.size() && lines.at(*next).trimmed().isEmpty();
+        ++*next;
+        if (report)
+            report(blank ? message.left(message.size() - lines.at(*next - 1).size()) + BlankLineText()
+                         : message);
+    };
 }
 
 } // namespace deposit

@@ -98,6 +98,10 @@ QString ReverseText(const QString &text) {
 }
 
 QString CountWithNoun(qint64 n, const QString &one, const QString &few, const QString &many) {
+    return QString::number(n) + u' ' + NounForCount(n, one, few, many);
+}
+
+QString NounForCount(qint64 n, const QString &one, const QString &few, const QString &many) {
     const qint64 r10 = n % 10;
     const qint64 r100 = n % 100;
     const QString *form = &many;
@@ -107,7 +111,7 @@ QString CountWithNoun(qint64 n, const QString &one, const QString &few, const QS
         form = &few;
     if (r100 >= 11 && r100 <= 14)
         form = &many;
-    return QString::number(n) + u' ' + *form;
+    return *form;
 }
 
 int MaxOfInts(std::initializer_list<int> values) {

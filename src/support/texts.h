@@ -21,6 +21,8 @@ QString ReplaceAll(const QString &text, const QString &find, const QString &repl
 QString ReverseText(const QString &text);
 // "1 день", "2 дня", "5 дней": the number and the noun in the form Russian uses after it.
 QString CountWithNoun(qint64 n, const QString &one, const QString &few, const QString &many);
+// The noun alone in that form ("день", "дня", "дней" for 1, 2, 5).
+QString NounForCount(qint64 n, const QString &one, const QString &few, const QString &many);
 int MaxOfInts(std::initializer_list<int> values);
 
 } // namespace support

@@ -216,10 +216,10 @@ private slots:
                                           QStringLiteral("5"), QString(), {QStringLiteral("01.01.2024 100")});
         startProgram({file});
         QCOMPARE(fx.started.size(), 0);
-        // The opened file also heads the recent-files list.
+        // The opened file is the last file (the next start opens it) and heads the recent files.
         QCOMPARE(fx.readLines(settings),
                  (QStringList{QStringLiteral("[Программа: ") + Title() + u']', QStringLiteral("Обновление=1"),
-                              QStringLiteral("Файл="), QStringLiteral("Недавний1=") + file,
+                              QStringLiteral("Файл=") + file, QStringLiteral("Недавний1=") + file,
                               QStringLiteral("Недавний2="), QStringLiteral("Недавний3="),
                               QStringLiteral("Недавний4="), QStringLiteral("Недавний5=")}));
         windows.mainWindow->calculationFileName = file;

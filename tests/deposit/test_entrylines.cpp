@@ -162,6 +162,23 @@ TEST_F(EntryLinesTest, OptionFlags) {
     EXPECT_FALSE(IsYearEndAccrualDate(QString(), D(2004, 1, 1)));
 }
 
+// A blank line (or one of spaces) is named after the colon; other bad lines keep their text, and
+// each message names its own line whatever comes between.
+TEST_F(EntryLinesTest, BlankLinesAreNamed) {
+    const QString blank = QStringLiteral("пустая строка (удалите ее "
+                                         "или впишите дату и сумму)");
+    const QStringList list = {QStringLiteral("01.01.2020 1"), QString(), QStringLiteral("1.1.2020 5"),
+                              QStringLiteral("05.05.2024 1"), QStringLiteral("   ")};
+    QStringList reported;
+    EXPECT_FALSE(ValidateEntryDates(list, QStringLiteral("Приход"), true,
+                                    NamingBlankLines(list, [&](const QString &m) { reported << m; })));
+    const QString head = QStringLiteral("В текстовом поле \"Приход\" %1-я строка содержит неверную дату: ");
+    EXPECT_EQ(reported, (QStringList{head.arg(2) + blank, head.arg(3) + QStringLiteral("1.1.2020 5"),
+                                     head.arg(5) + blank}));
+    EXPECT_TRUE(ValidateEntryDates({QStringLiteral("01.01.2020 1")}, QStringLiteral("x"), true,
+                                   NamingBlankLines({QStringLiteral("01.01.2020 1")}, {})));
+}
+
 TEST_F(EntryLinesTest, ValidateEntryDates) {
     QStringList reported;
     const ValidationReporter report = [&](const QString &m) { reported << m; };

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -141,6 +142,50 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(notepad));
         QCOMPARE(PageAfterF1(notepad), QStringLiteral("other"));
         notepad->close();
+    }
+
+    // The guide takes at most nine tenths of its screen's free area each way and lies wholly on
+    // that screen, however large it was left; it opens again where and as large as it was closed.
+    void guideFitsItsScreenAndKeepsItsPlace() {
+        ui::MainWindow *f = fx.start();
+        f->show();
+        const QRect area = f->screen()->availableGeometry();
+        const auto within = [&area](const HelpWindow *g) {
+            return g->width() <= int(area.width() * ui::kGuideScreenShare) &&
+                   g->height() <= int(area.height() * ui::kGuideScreenShare) &&
+                   area.contains(g->frameGeometry());
+        };
+        HelpWindow *g = ui::ShowHelp(QStringLiteral("index"), f);
+        QVERIFY2(within(g), qPrintable(QStringLiteral("%1x%2").arg(g->width()).arg(g->height())));
+        // Left smaller somewhere else: so it comes back.
+        g->setGeometry(area.x() + 30, area.y() + 40, 400, 300);
+        const QRect left = g->geometry();
+        const auto closeGuide = [](HelpWindow *guide) {
+            QPointer<HelpWindow> gone = guide;
+            guide->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return gone.isNull();
+        };
+        QVERIFY(closeGuide(g));
+        g = ui::ShowHelp(QStringLiteral("index"), f);
+        QCOMPARE(g->size(), left.size());
+        QVERIFY(within(g));
+        QVERIFY(closeGuide(g));
+        // A place larger than the screen and above its top (as an older version could leave it).
+        f->settings().setGuidePlace(QStringLiteral("%1,%2,5000,4000").arg(area.x() + 10).arg(area.y() - 900));
+        g = ui::ShowHelp(QStringLiteral("index"), f);
+        QVERIFY2(within(g), qPrintable(QStringLiteral("%1x%2").arg(g->width()).arg(g->height())));
+        QVERIFY(g->frameGeometry().top() >= area.top());
+    }
+
+    // A window without a page of its own gets the contents; the portfolio's window, by its name,
+    // its own page.
+    void pageOfAWindowByItsName() {
+        QWidget plain;
+        QCOMPARE(ui::HelpPageFor(&plain), QStringLiteral("index"));
+        QWidget portfolio;
+        portfolio.setObjectName(QStringLiteral("PortfolioWindow"));
+        QCOMPARE(ui::HelpPageFor(&portfolio), QStringLiteral("portfolio"));
     }
 
     // F1 in a modal window opens the guide over it (it takes input while the window stays open).

@@ -17,6 +17,7 @@
 #include "ui/loan/loanwindow.h"
 
 #include <QBarSet>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QStackedBarSeries>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -753,6 +755,35 @@ private slots:
         QVERIFY(!ui::IsFieldMarkedInvalid(edit("firstPaymentEdit")));
         click("computeButton");
         QCOMPARE(row(1).at(0), QString("15.02.2024"));
+    }
+
+    // The calendar beside a date field puts the day picked into the field as typing would (one
+    // undo step, the results marked out of date); Ctrl+Y redoes what Ctrl+Z undid in any field.
+    void calendarAndRedoInTheFields() {
+        open();
+        form->show();
+        for (const char *name : {"startEdit", "firstPaymentEdit"}) {
+            QLineEdit *field = edit(name);
+            const QString before = field->text();
+            auto *button = form->findChild<QToolButton *>(QString::fromLatin1(name) + "Calendar");
+            QVERIFY2(button && button->isVisible(), name);
+            click((QByteArray(name) + "Calendar").constData());
+            auto *calendar = button->findChild<QCalendarWidget *>("CalendarPopup");
+            QVERIFY2(calendar && calendar->isVisible(), name);
+            QCOMPARE(calendar->locale().language(), QLocale::Russian);
+            QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+            if (before.count(u'_') == 0 && !before.isEmpty())
+                QCOMPARE(calendar->selectedDate(), QDate::fromString(before, "dd.MM.yyyy"));
+            emit calendar->clicked(QDate(2024, 2, 29));
+            QCOMPARE(field->text(), QString("29.02.2024"));
+            QVERIFY(!calendar->isVisible());
+            QVERIFY(form->resultsStale());
+            field->undo();
+            QCOMPARE(field->text(), before);
+            QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+            QCOMPARE(field->text(), QString("29.02.2024"));
+        }
+        form->hide();
     }
 
     void reportHoldsTheSchedule() {

@@ -54,8 +54,8 @@ private slots:
     }
 
     // The argument wins over the remembered file; a relative argument names a file in the current
-    // folder; a missing file opens as an empty calculation under its name. The argument is not
-    // remembered.
+    // folder; a missing file opens as an empty calculation under its name. A file that opens is
+    // the last file from then on (the next start reopens it); a missing one is not.
     void startsWithArgument_data() {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("expectedFile");
@@ -102,7 +102,50 @@ private slots:
             QCOMPARE(fixture::Controls(f).recordList->count(), 0);
             QVERIFY(!QFileInfo::exists(f->calculationFileName)); // opening creates nothing
         }
-        QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=") + remembered));
+        const QString last = exists ? fx.path(expectedFile) : remembered;
+        QVERIFY(fx.settingsLines().contains(QStringLiteral("Файл=") + last));
+    }
+
+    // Whichever way a calculation was opened or saved last, the next start reopens it.
+    void lastFileReopensAtNextStart_data() {
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"command line", "open dialog", "recent list", "dropped file", "save as"})
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+    void lastFileReopensAtNextStart() {
+        QFETCH(QString, way);
+        const QString first =
+            fx.writeCalc(QStringLiteral("первый.zsr"), QStringLiteral("1"), QStringLiteral("1"),
+                         QStringLiteral("5"), QString(), {QStringLiteral("01.01.2020 10")});
+        const QString second =
+            fx.writeCalc(QStringLiteral("второй.zsr"), QStringLiteral("3"), QStringLiteral("2"),
+                         QStringLiteral("7"), QString(), {QStringLiteral("01.01.2021 20")});
+        const QString saved = fx.path(QStringLiteral("сохранен.zsr"));
+        const QString expected = way == QLatin1String("save as") ? saved : second;
+        if (way == QLatin1String("command line")) {
+            fx.start({second});
+        } else {
+            ui::MainWindow *f = fx.start({first});
+            if (way == QLatin1String("open dialog")) {
+                ui::testing::PushFileName(second);
+                f->openCalculation();
+            } else if (way == QLatin1String("recent list")) {
+                fx.start({second});
+                f = fx.start({first});
+                QAction *recent = f->findChild<QAction *>(QStringLiteral("Recent2"));
+                QVERIFY(recent && recent->data().toString() == second);
+                recent->trigger();
+            } else if (way == QLatin1String("dropped file")) {
+                QVERIFY(f->openCalculationFile(second));
+            } else {
+                ui::testing::PushFileName(saved);
+                QVERIFY(f->saveCalculationAs());
+            }
+        }
+        fx.form.reset();
+        ui::MainWindow *next = fx.start();
+        QCOMPARE(next->calculationFileName, expected);
+        QCOMPARE(next->windowTitle(), QFileInfo(expected).fileName() + QStringLiteral(" - ") + Title());
     }
 
     void startsWithRememberedFile_data() {
@@ -248,7 +291,16 @@ private slots:
         QTest::newRow("withdrawals") << QStringList{QStringLiteral("01.01.2020 1000")}
                                      << QStringList{QStringLiteral("01.02.2020 5"), QString()}
                                      << QStringLiteral("В текстовом поле \"Расход\" 2-я строка "
-                                                       "содержит неверную дату: ");
+                                                       "содержит неверную дату: пустая строка "
+                                                       "(удалите ее или впишите дату и сумму)");
+        // A blank line between entries is named, not left as nothing after the colon.
+        QTest::newRow("blank line between entries")
+            << QStringList{QStringLiteral("01.01.2020 1000"), QStringLiteral("  "),
+                           QStringLiteral("01.03.2020 5")}
+            << QStringList{}
+            << QStringLiteral("В текстовом поле \"Приход\" 2-я строка "
+                              "содержит неверную дату: пустая строка "
+                              "(удалите ее или впишите дату и сумму)");
     }
     void calculateWithBadLine() {
         QFETCH(QStringList, income);
@@ -541,14 +593,113 @@ private slots:
         QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
     }
 
+    // The nouns after the interval and the term agree with the numbers typed; the rule is
+    // written here again from the grammar: 1, 21, 101 take the singular, 2-4 and 22-24 the second
+    // form, 5-20, 11-14 and 111-114 the plural; a number that is not whole reads as plural.
+    void termNounsAgreeWithNumbers() {
+        ui::MainWindow *f = fx.start();
+        const auto form = [](const QString &typed, const QString &one, const QString &few,
+                             const QString &many) {
+            bool whole = false;
+            const int n = typed.toInt(&whole);
+            if (!whole || (n % 100 >= 11 && n % 100 <= 14))
+                return many;
+            return n % 10 == 1 ? one : (n % 10 >= 2 && n % 10 <= 4 ? few : many);
+        };
+        QCOMPARE(fixture::Controls(f).yearsEdit->text(), QStringLiteral("24"));
+        QCOMPARE(fixture::Controls(f).optionsRow->part(2)->text(), QStringLiteral("года. Ставка -"));
+        QCOMPARE(fixture::Controls(f).optionsRow->part(1)->text(), QStringLiteral("месяц. Вычислить на"));
+        for (const char *typed :
+             {"1", "2", "4", "5", "11", "12", "14", "21", "22", "25", "100", "101", "111", "1,5", ""}) {
+            const QString t = QString::fromLatin1(typed);
+            fixture::Controls(f).yearsEdit->setText(t);
+            fixture::Controls(f).intervalEdit->setText(t);
+            QCOMPARE(fixture::Controls(f).optionsRow->part(2)->text(),
+                     form(t, QStringLiteral("год"), QStringLiteral("года"), QStringLiteral("лет")) +
+                         QStringLiteral(". Ставка -"));
+            QCOMPARE(fixture::Controls(f).optionsRow->part(1)->text(),
+                     form(t, QStringLiteral("месяц"), QStringLiteral("месяца"), QStringLiteral("месяцев")) +
+                         QStringLiteral(". Вычислить на"));
+        }
+    }
+
+    // Ctrl+Y redoes what Ctrl+Z undid, in the fields and in the lists, as Ctrl+Shift+Z does.
+    void ctrlYRedoes() {
+        ui::MainWindow *f = fx.start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QLineEdit *rate = fixture::Controls(f).rateEdit;
+        rate->setFocus();
+        QTest::keyClicks(rate, QStringLiteral("7,5"));
+        QTest::keyClick(rate, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rate->text(), QString());
+        QTest::keyClick(rate, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(rate->text(), QStringLiteral("7,5"));
+        QPlainTextEdit *list = fixture::Controls(f).depositsEdit;
+        list->setFocus();
+        QTest::keyClicks(list, QStringLiteral("01.01.2024 100"));
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(list->toPlainText() != QStringLiteral("01.01.2024 100"));
+        QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(list->toPlainText(), QStringLiteral("01.01.2024 100"));
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(list->toPlainText(), QStringLiteral("01.01.2024 100"));
+    }
+
+    // The notes above the tables show their whole text, wrapped to the room there is, at the
+    // designed size and in a narrow window, and push the tables down instead of covering them.
+    void notesShowTheirWholeText() {
+        const QString file = fx.writeCalc(
+            QStringLiteral("большой.zsr"), QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("0"),
+            QString(), {QStringLiteral("01.01.2026 1300000"), QStringLiteral("15.03.2027 112345,67")});
+        ui::MainWindow *f = fx.start({file});
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        fixture::Controls(f).rateEdit->setText(QStringLiteral("1"));
+        QLabel *stale = fixture::Controls(f).staleHint;
+        QLabel *insurance = fixture::Controls(f).insuranceHint;
+        QVERIFY(stale->isVisible() && insurance->isVisible());
+        QVERIFY(insurance->text().startsWith(QStringLiteral("С 15.03.2027 остаток превышает")));
+        for (const int width : {977, 620}) {
+            f->centralWidget()->setMinimumSize(480, 300);
+            f->resize(width, f->height());
+            QTest::qWait(1);
+            const QRect client = f->centralWidget()->rect();
+            const int tablesTop = fixture::Controls(f).insights->geometry().top();
+            QCOMPARE(fixture::Controls(f).explanationView->geometry().top(), tablesTop);
+            int bottom = 0;
+            for (QLabel *note : {stale, insurance}) {
+                const QRect g = note->geometry();
+                QVERIFY2(client.contains(g), qPrintable(note->text()));
+                QVERIFY(g.top() >= bottom);
+                bottom = g.bottom() + 1;
+                // Every line of the wrapped text has its room: no cut-off words.
+                QVERIFY(note->wordWrap());
+                QVERIFY2(g.height() >= note->heightForWidth(g.width()), qPrintable(note->text()));
+                const QRect needed = note->fontMetrics().boundingRect(g, Qt::TextWordWrap, note->text());
+                QVERIFY2(needed.width() <= g.width() && needed.height() <= g.height(),
+                         qPrintable(note->text()));
+            }
+            QVERIFY(tablesTop > bottom);
+        }
+        f->computeDeposit();
+        QVERIFY(!stale->isVisible());
+    }
+
     // The designed client area, with the edits in the gaps of the sentence and no text clipped.
     void layoutKeepsTextsWhole() {
         ui::MainWindow *f = fx.start();
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QCOMPARE(f->centralWidget()->size(), QSize(977, 475));
-        // The record list's place holds its tabs ("Записи", "По годам", "График").
-        QCOMPARE(fixture::Controls(f).insights->geometry(), QRect(304, 40, 337, 409));
+        // The record list's place holds its tabs ("Записи", "По годам", "График"), under the row of
+        // the payout choice.
+        QCOMPARE(fixture::Controls(f).insights->geometry(), QRect(304, 64, 337, 385));
+        const QRect mode = fixture::Controls(f).interestModeBox->geometry();
+        QVERIFY(mode.top() >= fixture::Controls(f).rateEdit->geometry().bottom());
+        QVERIFY(mode.bottom() < 64);
+        QVERIFY(mode.left() >= fixture::Controls(f).optionsRow->x());
         QCOMPARE(fixture::Controls(f).statusLine->geometry().bottom(), 474);
         const QList<QWidget *> row{
             fixture::Controls(f).optionsRow->part(0), fixture::Controls(f).intervalEdit,

@@ -125,6 +125,22 @@ private slots:
         QVERIFY(log.first().contains(QStringLiteral("Открыть файл")));
     }
 
+    // A file dialog asked for by a window not yet shown (a dialog that asks before it opens, as
+    // the statement check does) opens over the shown window it belongs to, not at the screen's
+    // corner; a shown window keeps its own.
+    void fileDialogsOpenOverAShownWindow() {
+        QWidget main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QDialog hidden(&main);
+        QCOMPARE(FileDialogOwner(&hidden), &main);
+        QLabel inside(&hidden);
+        QCOMPARE(FileDialogOwner(&inside), &main);
+        hidden.show();
+        QCOMPARE(FileDialogOwner(&inside), &hidden);
+        QCOMPARE(FileDialogOwner(nullptr), nullptr);
+    }
+
     void fileFilter_data() {
         QTest::addColumn<QString>("pipe");
         QTest::addColumn<QString>("qt");

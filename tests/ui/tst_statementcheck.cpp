@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <cmath>
@@ -138,7 +139,7 @@ private slots:
     }
 
     void differenceIsShownWithItsExplanation() {
-        runCheck(writeStatement(Statement(7)), [](ui::StatementCheckDialog *d) {
+        runCheck(writeStatement(Statement(7)), [this](ui::StatementCheckDialog *d) {
             QCOMPARE(
                 d->verdictLabel->text(),
                 QStringLiteral(
@@ -156,6 +157,21 @@ private slots:
             QVERIFY(d->explanationView->toPlainText().startsWith(QStringLiteral("Начисление 22.01.2003")));
             QVERIFY(
                 d->summaryLabel->text().contains(QStringLiteral("Сумма разниц: \u22120,02 ₽.")));
+            // No explanation shows a stretch of no days ("0/365 * 0 * 6/100 = 0"), though the first
+            // credit's stored one starts with such a line.
+            bool stored = false;
+            for (int i = 0; i < f.form->recordItems().size(); ++i)
+                stored = stored || f.form->recordExplanation(i).contains(
+                                       QRegularExpression(QStringLiteral("(^|\n)0/36[56] \\* ")));
+            QVERIFY(stored);
+            for (int r = 0; r < d->checkTable->rowCount(); ++r) {
+                d->checkTable->selectRow(r);
+                const QString text = d->explanationView->toPlainText();
+                QVERIFY2(text.contains(QStringLiteral("Итого: ")), qPrintable(text));
+                QVERIFY2(!text.contains(
+                             QRegularExpression(QStringLiteral("(^|\n)0/\\d+ \\* [^\n]* = 0(\r?\n|$)"))),
+                         qPrintable(text));
+            }
         });
     }
 
@@ -210,6 +226,27 @@ private slots:
             QVERIFY(!d->undoApplyButton->isEnabled());
             d->rulesTable->selectRow(0);
             d->applyButton->click();
+            QCOMPARE(f.form->calculation().flags.text(), applied);
+            // The row applied stays the chosen one when the table is filled again, wherever it is.
+            const auto rowOf = [d](const QString &flags) {
+                for (int r = 0; r < d->rulesTable->rowCount(); ++r)
+                    if (d->rulesTable->item(r, 0)->text() == flags)
+                        return r;
+                return -1;
+            };
+            const auto chosen = [d] { return d->rulesTable->item(d->rulesTable->currentRow(), 0)->text(); };
+            const int last = d->rulesTable->rowCount() - 1;
+            QVERIFY(last > 0);
+            const QString before = chosen();
+            const QString other = d->rulesTable->item(last, 0)->text();
+            QVERIFY(other != before);
+            d->rulesTable->selectRow(last);
+            QVERIFY(d->applyButton->isEnabled());
+            d->applyButton->click();
+            QCOMPARE(chosen(), other);
+            d->rulesTable->selectRow(rowOf(before));
+            d->applyButton->click();
+            QCOMPARE(chosen(), before);
             QCOMPARE(f.form->calculation().flags.text(), applied);
         });
         QCOMPARE(f.form->calculation().flags.text().left(1), QStringLiteral("1"));

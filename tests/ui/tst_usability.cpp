@@ -246,7 +246,10 @@ private slots:
         const int explanationWidth = fixture::Controls(f).explanationView->width();
         f->resize(designed + QSize(200, 150));
         QTRY_COMPARE(fixture::Controls(f).recordList->height(), listHeight + 150);
-        QCOMPARE(fixture::Controls(f).depositsEdit->height(), fixture::Controls(f).insights->height() + 16);
+        // The lists and the tables beside them end on one line (the tables start lower, under the
+        // payout choice).
+        QCOMPARE(fixture::Controls(f).depositsEdit->geometry().bottom(),
+                 fixture::Controls(f).insights->geometry().bottom());
         QCOMPARE(fixture::Controls(f).explanationView->x() + fixture::Controls(f).explanationView->width(),
                  f->centralWidget()->width() - 8);
         QVERIFY(fixture::Controls(f).explanationView->width() > explanationWidth);

@@ -153,11 +153,18 @@ QString TakeFileName(const QString &caption) {
 
 } // namespace
 
+QWidget *FileDialogOwner(QWidget *parent) {
+    QWidget *w = parent ? parent->window() : nullptr;
+    while (w && !w->isVisible() && w->parentWidget())
+        w = w->parentWidget()->window();
+    return w && w->isVisible() ? w : parent;
+}
+
 QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &filter) {
     if (testing::TestMode())
         return TakeFileName(caption);
-    return QFileDialog::getOpenFileName(parent, caption, QString(), ConvertFileFilter(filter), nullptr,
-                                        QFileDialog::DontUseNativeDialog);
+    return QFileDialog::getOpenFileName(FileDialogOwner(parent), caption, QString(),
+                                        ConvertFileFilter(filter), nullptr, QFileDialog::DontUseNativeDialog);
 }
 
 QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &filter) {
@@ -168,7 +175,8 @@ QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &
                         const QString &suggested) {
     if (testing::TestMode())
         return TakeFileName(caption);
-    return QFileDialog::getSaveFileName(parent, caption, suggested, ConvertFileFilter(filter), nullptr,
+    return QFileDialog::getSaveFileName(FileDialogOwner(parent), caption, suggested,
+                                        ConvertFileFilter(filter), nullptr,
                                         QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
 }
 

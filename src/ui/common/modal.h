@@ -31,6 +31,9 @@ QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &
 // The same, starting at the suggested file (its folder and name).
 QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
                         const QString &suggested);
+// The window a file dialog asked for by parent opens over: the nearest shown window of parent's
+// own or of the windows it belongs to (a dialog that asks before it shows has none of its own).
+QWidget *FileDialogOwner(QWidget *parent);
 // "Desc (*.zsr)|*.zsr|Все файлы (*.*)|*.*" -> "Desc (*.zsr);;Все файлы (*)". A text without "|"
 // is returned unchanged. "*.*" becomes "*" (files without an extension are listed too).
 QString ConvertFileFilter(const QString &pipeFilter);

@@ -101,8 +101,9 @@ void ProgramSettings::rebuildWithDefaults(int recentFileCount) {
     for (int i = 0; i < recentFileCount; ++i)
         if (file_.ValueExists(KeyRecent(i)))
             kept.push_back({KeyRecent(i), QString()});
-    if (file_.ValueExists(keys::WindowPlace.nameText()))
-        kept.push_back({keys::WindowPlace.nameText(), QString()});
+    for (const SettingKey *key : {&keys::WindowPlace, &keys::GuidePlace})
+        if (file_.ValueExists(key->nameText()))
+            kept.push_back({key->nameText(), QString()});
     // The key rates of the years that earlier versions kept: a year past the shipped history
     // becomes a line from its 1st of January; the others are the shipped history's own.
     carryOverYearKeyRates();
@@ -150,6 +151,14 @@ QString ProgramSettings::windowPlace() {
 
 bool ProgramSettings::setWindowPlace(const QString &place) {
     return file_.WriteString(keys::WindowPlace.nameText(), place, true);
+}
+
+QString ProgramSettings::guidePlace() {
+    return file_.ReadString(keys::GuidePlace.nameText(), QString(), false);
+}
+
+bool ProgramSettings::setGuidePlace(const QString &place) {
+    return file_.WriteString(keys::GuidePlace.nameText(), place, true);
 }
 
 deposit::TaxSettings ProgramSettings::taxSettings() {

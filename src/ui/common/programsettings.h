@@ -43,6 +43,9 @@ public:
     // "Окно": the main window's place on the screen.
     QString windowPlace();
     bool setWindowPlace(const QString &place);
+    // "ОкноРуководства": the user's guide's place and size.
+    QString guidePlace();
+    bool setGuidePlace(const QString &place);
 
     // "НалогУчитывать", "НалогСтавка", "НалогПоЗакону", "СтраховаяСумма", "НалогДругиеДоходы"
     // (roubles) and "КлючевыеСтавки": the user's own key-rate lines ("dd.mm.yyyy:R" joined by ";"),

@@ -49,6 +49,8 @@ inline constexpr SettingKey LastFile{u"Файл", SettingStore::ProgramFile, Set
 inline constexpr SettingKey RecentFile{u"Недавний", SettingStore::ProgramFile, SettingType::Text};
 // The main window's place on the screen.
 inline constexpr SettingKey WindowPlace{u"Окно", SettingStore::ProgramFile, SettingType::Text};
+// The user's guide's place and size on the screen.
+inline constexpr SettingKey GuidePlace{u"ОкноРуководства", SettingStore::ProgramFile, SettingType::Text};
 
 // The tax on deposit interest.
 inline constexpr SettingKey TaxApply{u"НалогУчитывать", SettingStore::ProgramFile, SettingType::Flag, 0};

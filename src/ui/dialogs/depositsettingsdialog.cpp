@@ -4,6 +4,7 @@
 
 #include "deposit/validation.h"
 #include "support/convert.h"
+#include "ui/common/editaids.h"
 #include "ui/common/forms.h"
 #include "ui/common/glyphs.h"
 #include "ui/common/messagebox.h"
@@ -144,6 +145,7 @@ DepositSettingsDialog::DepositSettingsDialog(QWidget *parent) : QDialog(parent) 
 
     arrange();
     KeepHintsWhileHovered(this);
+    AddRedoKeys(this);
 
     setTabOrder(initialRateEdit, rateChangesEdit);
     setTabOrder(rateChangesEdit, prolongationsEdit);

@@ -3,6 +3,7 @@
 #include "support/convert.h"
 #include "ui/common/convertmessages.h"
 #include "ui/common/dialogparts.h"
+#include "ui/common/editaids.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/windowhelpers.h"
 
@@ -127,11 +128,17 @@ RegularOperationsDialog::RegularOperationsDialog(QWidget *parent) : QDialog(pare
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Список:"), ListBox);
     form->addRow(QStringLiteral("С&умма:"), AmountEdit);
-    form->addRow(QStringLiteral("&Первая дата:"), FirstDateEdit);
+    auto *first = new QHBoxLayout;
+    first->addWidget(FirstDateEdit, 1);
+    first->addWidget(NewCalendarButton(FirstDateEdit, this));
+    auto *firstLabel = new QLabel(QStringLiteral("&Первая дата:"), this);
+    firstLabel->setBuddy(FirstDateEdit);
+    form->addRow(firstLabel, first);
     form->addRow(QStringLiteral("Каждые, &месяцев:"), IntervalBox);
     auto *until = new QHBoxLayout;
     until->addWidget(UntilButton);
     until->addWidget(UntilDateEdit, 1);
+    until->addWidget(NewCalendarButton(UntilDateEdit, this));
     auto *count = new QHBoxLayout;
     count->addWidget(CountButton);
     count->addWidget(CountBox, 1);
@@ -157,6 +164,7 @@ RegularOperationsDialog::RegularOperationsDialog(QWidget *parent) : QDialog(pare
         updatePreview();
     });
     UntilDateEdit->setEnabled(false);
+    AddRedoKeys(this);
     updatePreview();
     resize(std::max(sizeHint().width(), 340), std::max(sizeHint().height(), 420));
 }

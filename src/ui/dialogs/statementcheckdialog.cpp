@@ -1,6 +1,7 @@
 // "Сверка с выпиской банка".
 #include "ui/dialogs/statementcheckdialog.h"
 
+#include "deposit/report.h"
 #include "deposit/validation.h"
 #include "support/convert.h"
 #include "ui/common/messagebox.h"
@@ -377,7 +378,8 @@ void StatementCheckDialog::showSelectedExplanation() {
         text += QStringLiteral("Разница: %1\r\n").arg(support::SignedKopecksText(row.difference(), true));
     text += QStringLiteral("\r\n");
     if (row.record >= 0)
-        text += QStringLiteral("Как вычислено начисление:\r\n") + m_result.explanation(row.record);
+        text += QStringLiteral("Как вычислено начисление:\r\n") +
+                deposit::WithoutEmptyStretches(m_result.explanation(row.record));
     else
         text += QStringLiteral("В расчете нет начисления за этот день.");
     explanationView->setPlainText(text);
@@ -385,6 +387,10 @@ void StatementCheckDialog::showSelectedExplanation() {
 
 void StatementCheckDialog::fillRules() {
     const QSignalBlocker block(rulesTable);
+    // The row chosen stays chosen (by its rules) when the table is filled again, after "Применить".
+    const QTableWidgetItem *chosen =
+        rulesTable->currentRow() >= 0 ? rulesTable->item(rulesTable->currentRow(), 0) : nullptr;
+    const QString keep = chosen ? chosen->text() : QString();
     rulesTable->clearContents();
     rulesTable->setRowCount(int(m_rules.size()));
     for (int r = 0; r < int(m_rules.size()); ++r) {
@@ -408,8 +414,14 @@ void StatementCheckDialog::fillRules() {
     }
     rulesTable->resizeColumnToContents(0);
     rulesTable->resizeColumnToContents(2);
-    if (!m_rules.empty())
-        rulesTable->selectRow(0);
+    if (m_rules.empty())
+        return;
+    int row = 0;
+    for (int r = 0; r < int(m_rules.size()); ++r)
+        if (!keep.isEmpty() && m_rules[size_t(r)].flags == keep)
+            row = r;
+    rulesTable->selectRow(row);
+    rulesTable->scrollToItem(rulesTable->item(row, 0));
 }
 
 void StatementCheckDialog::updateButtons() {

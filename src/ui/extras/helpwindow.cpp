@@ -1,20 +1,27 @@
 #include "ui/extras/helpwindow.h"
 
+#include "ui/common/programsettings.h"
+#include "ui/common/windowhelpers.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace ui {
@@ -67,12 +74,30 @@ constexpr WindowPage kWindowPages[] = {
     {"UpdaterWindow", "other"},
     {"ui::StatementCheckDialog", "statement"},
     {"ui::RegularOperationsDialog", "payouts"},
+    // The portfolio of deposits has its own page.
     {"ui::PortfolioWindow", "portfolio"},
+    {"PortfolioWindow", "portfolio"},
 };
 
 QPointer<HelpWindow> &OpenGuide() {
     static QPointer<HelpWindow> guide;
     return guide;
+}
+
+ProgramSettings *&GuidePlaceStore() {
+    static ProgramSettings *settings = nullptr;
+    return settings;
+}
+
+// The screen a window lies on, or the one under its centre, or the first.
+QScreen *ScreenOf(const QWidget *window) {
+    if (window && window->isVisible()) {
+        if (QScreen *s = QGuiApplication::screenAt(window->frameGeometry().center()))
+            return s;
+        if (window->screen())
+            return window->screen();
+    }
+    return QGuiApplication::primaryScreen();
 }
 
 // F1 anywhere but in the main window (whose menu command has the key) and the guide itself.
@@ -173,6 +198,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(splitter);
     resize(880, 600);
+    setMinimumSize(320, 240);
 
     connect(m_contents, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         if (item)
@@ -251,6 +277,38 @@ void HelpWindow::findNext() {
     }
 }
 
+void HelpWindow::hideEvent(QHideEvent *event) {
+    if (ProgramSettings *settings = GuidePlaceStore(); settings && !event->spontaneous())
+        settings->setGuidePlace(WindowPlaceText(this));
+    QDialog::hideEvent(event);
+}
+
+void SetGuidePlaceStore(ProgramSettings *settings) {
+    GuidePlaceStore() = settings;
+}
+
+void FitGuideToScreen(QWidget *guide, QScreen *screen) {
+    if (!guide || !screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // Before the window shows, its frame is a typical title bar and border.
+    QSize chrome = guide->frameGeometry().size() - guide->size();
+    if (!guide->isVisible() || chrome.isEmpty())
+        chrome = QSize(8, guide->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, guide) + 4);
+    const QSize most(std::max(1, int(area.width() * kGuideScreenShare) - chrome.width()),
+                     std::max(1, int(area.height() * kGuideScreenShare) - chrome.height()));
+    guide->setMinimumSize(guide->minimumSize().boundedTo(most));
+    guide->resize(guide->size().boundedTo(most));
+    const QSize outer = guide->size() + chrome;
+    QPoint at = guide->pos();
+    // A place on another screen (or none yet): the middle of this one.
+    if (!area.contains(QRect(at, outer).center()))
+        at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    guide->move(at);
+}
+
 HelpWindow *ShowHelp(const QString &page, QWidget *over) {
     // Over a modal dialog the guide must belong to it to take input; otherwise it stands alone.
     QWidget *owner = QApplication::activeModalWidget();
@@ -261,8 +319,21 @@ HelpWindow *ShowHelp(const QString &page, QWidget *over) {
         guide->close();
         guide = nullptr;
     }
-    if (!guide)
+    if (!guide) {
         guide = new HelpWindow(owner);
+        // The place of the last guide when it lies on the screen of the window asking for it; over
+        // the middle of that window otherwise.
+        QWidget *asking = over ? over->window() : owner;
+        QScreen *screen = ScreenOf(asking);
+        ProgramSettings *settings = GuidePlaceStore();
+        if (!settings || !RestoreWindowPlace(guide, settings->guidePlace())) {
+            const QRect around = asking && asking->isVisible()
+                                     ? asking->frameGeometry()
+                                     : (screen ? screen->availableGeometry() : guide->geometry());
+            guide->move(around.center() - QPoint(guide->width() / 2, guide->height() / 2));
+        }
+        FitGuideToScreen(guide, screen);
+    }
     guide->showPage(page);
     guide->show();
     guide->raise();

@@ -9,10 +9,13 @@
 
 class QApplication;
 class QLineEdit;
+class QScreen;
 class QListWidget;
 class QTextBrowser;
 
 namespace ui {
+
+class ProgramSettings;
 
 struct HelpPage {
     QString name;  // the file's name without ".html" ("main", "loan", ...)
@@ -40,6 +43,9 @@ public:
     QListWidget *contents() const { return m_contents; }
     QLineEdit *searchEdit() const { return m_search; }
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void findNext();
 
@@ -48,6 +54,15 @@ private:
     QLineEdit *m_search = nullptr;
     QString m_page;
 };
+
+// The largest share of its screen's free area (each way) that the guide's window takes.
+inline constexpr double kGuideScreenShare = 0.9;
+// Where the guide keeps its place and size between runs (null: nowhere). The settings must live
+// while the guide can open.
+void SetGuidePlaceStore(ProgramSettings *settings);
+// Sizes the guide to at most kGuideScreenShare of the screen's free area and moves it wholly onto
+// that screen (its title bar never above the top).
+void FitGuideToScreen(QWidget *guide, QScreen *screen);
 
 // Opens the guide at a page: the open guide window is reused, except that a window opened over a
 // modal dialog belongs to that dialog (it could not take input otherwise). Returns the window.

@@ -3,6 +3,7 @@
 #include "deposit/entrylines.h"
 #include "support/convert.h"
 #include "ui/common/convertmessages.h"
+#include "ui/common/editaids.h"
 #include "ui/common/forms.h"
 #include "ui/common/mainaccess.h"
 #include "ui/common/messagebox.h"
@@ -70,6 +71,7 @@ LoanWindow::LoanWindow(QWidget *parent) : QDialog(parent) {
     // The grid's columns share the grid's width.
     scheduleView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     KeepHintsWhileHovered(this);
+    AddRedoKeys(this);
     connectHandlers();
 
     // The schedule's columns share its designed width until the window is laid out.

@@ -1,6 +1,7 @@
 // The loan window's input form: the coefficient formula K, the number of payments and the kind,
 // the term and the first payment day, С and П with their "=" buttons and the debt formula, and the
 // row of the replay switch and the buttons.
+#include "ui/common/editaids.h"
 #include "ui/common/forms.h"
 #include "ui/dialogs/formulaparts.h"
 #include "ui/loan/loanformula.h"
@@ -115,6 +116,7 @@ QLayout *LoanWindow::buildTermRow() {
     startEdit_->setInputMask(QStringLiteral("99.99.9999;_")); // '.' whatever the regional settings
     startEdit_->setText(QStringLiteral("01.01.2100"));
     termRow->addWidget(startEdit_);
+    termRow->addWidget(NewCalendarButton(startEdit_, this));
     termRow->addWidget(MakeLabel(this, nullptr, QStringLiteral("на")));
     monthsEdit_ = MakeEdit(this, "monthsEdit", 70);
     termRow->addWidget(monthsEdit_);
@@ -136,6 +138,7 @@ QLayout *LoanWindow::buildTermRow() {
                        "первый платеж через период после выдачи"));
     firstPaymentLabel->setBuddy(firstPaymentEdit_);
     termRow->addWidget(firstPaymentEdit_);
+    termRow->addWidget(NewCalendarButton(firstPaymentEdit_, this));
     return termRow;
 }
 

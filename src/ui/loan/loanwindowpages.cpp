@@ -165,15 +165,21 @@ QLayout *LoanWindow::buildTabs(QWidget *summaryPage, QWidget *extrasPage, QWidge
     staleLabel_ = new QLabel(QStringLiteral("Результаты устарели: нажмите «Вычислить»"), this);
     staleLabel_->setObjectName(QStringLiteral("LoanStaleLabel"));
     staleLabel_->setStyleSheet(QStringLiteral("color: #b00000"));
+    // The mark has a line of its own above the tabs: it wraps in a narrow window and never takes
+    // the tabs' room.
+    staleLabel_->setWordWrap(true);
+    staleLabel_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     staleLabel_->hide();
     auto *tabRow = new QHBoxLayout;
     tabRow->setSpacing(0);
     tabRow->addWidget(tabBar_);
-    tabRow->addSpacing(12);
-    tabRow->addWidget(staleLabel_);
     tabRow->addStretch(1);
     tabRow->addWidget(exports);
-    return tabRow;
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(2);
+    rows->addWidget(staleLabel_);
+    rows->addLayout(tabRow);
+    return rows;
 }
 
 } // namespace ui

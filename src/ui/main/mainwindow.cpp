@@ -12,12 +12,14 @@
 #include "support/convert.h"
 #include "support/textlist.h"
 #include "support/updaterlist.h"
+#include "ui/common/editaids.h"
 #include "ui/common/filesafety.h"
 #include "ui/common/forms.h"
 #include "ui/common/modal.h"
 #include "ui/common/programsettings.h"
 #include "ui/common/windowfit.h"
 #include "ui/dialogs/depositsettingsdialog.h"
+#include "ui/extras/helpwindow.h"
 #include "ui/extras/notepad.h"
 
 #include <QAction>
@@ -108,6 +110,7 @@ MainWindow::MainWindow(const QStringList &arguments, std::unique_ptr<ProgramSett
     : QMainWindow(parent), m_settings(std::move(settings)), m_arguments(arguments) {
     setObjectName(QStringLiteral("mainWindow"));
     SetActiveMainWindow(this);
+    SetGuidePlaceStore(m_settings.get());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     QFont f = font();
@@ -125,6 +128,7 @@ MainWindow::MainWindow(const QStringList &arguments, std::unique_ptr<ProgramSett
 MainWindow::~MainWindow() {
     if (ActiveMainWindow() == this)
         SetActiveMainWindow(nullptr);
+    SetGuidePlaceStore(nullptr);
 }
 
 void MainWindow::setDialogs(DepositSettingsDialog *settings, QDialog *formula, QDialog *loan) {
@@ -136,14 +140,17 @@ void MainWindow::setDialogs(DepositSettingsDialog *settings, QDialog *formula, Q
 void MainWindow::createControls() {
     createEntryControls();
     createStatusLine();
+    createTermsRow();
 
     arrangeLabelRows();
+    placeControls(); // the row under the terms, and the tables below it
 
     setTabOrder(depositsEdit, withdrawalsEdit);
     setTabOrder(withdrawalsEdit, intervalEdit);
     setTabOrder(intervalEdit, yearsEdit);
     setTabOrder(yearsEdit, rateEdit);
-    setTabOrder(rateEdit, settingsButton);
+    setTabOrder(rateEdit, interestModeBox);
+    setTabOrder(interestModeBox, settingsButton);
     setTabOrder(settingsButton, computeButton);
     setTabOrder(computeButton, recordList);
     setTabOrder(recordList, explanationView);
@@ -198,87 +205,11 @@ void MainWindow::createEntryControls() {
     recordList = new RecordListView(m_client);
     recordList->setObjectName(QStringLiteral("recordList"));
     insights = new DepositInsights(recordList, *m_settings, m_client);
-    insights->place(QRect(304, 40, 337, 409));
-    explanationView = NewMemo(QStringLiteral("explanationView"), QRect(648, 40, 321, 409), m_client);
+    insights->place(QRect(304, 64, 337, 385));
+    explanationView = NewMemo(QStringLiteral("explanationView"), QRect(648, 64, 321, 385), m_client);
     // The explanation is read, selected and copied, never edited.
     explanationView->setReadOnly(true);
     explanationView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-}
-
-// The status bar: the four panels, the hints and the interest setting.
-void MainWindow::createStatusLine() {
-    statusLine = new QStatusBar(m_client);
-    statusLine->setObjectName(QStringLiteral("statusLine"));
-    statusLine->setSizeGripEnabled(false);
-    if (statusLine->layout())
-        statusLine->layout()->setContentsMargins(0, 0, 0, 0);
-    const int widths[4] = {130, 200, 140, 50};
-    for (int i = 0; i < 4; ++i) {
-        auto *panel = new QLabel(statusLine);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setTextFormat(Qt::PlainText);
-        panel->setIndent(2);
-        panel->setFixedWidth(widths[i]);
-        statusLine->addWidget(panel);
-        m_panels[size_t(i)] = panel;
-    }
-    // Panel 3 is too narrow for its own text ("На будущий период: " and a count); it is as wide as
-    // a three-digit count needs. Every panel widens further when a text would not fit.
-    {
-        QLabel *p3 = m_panels[3];
-        const int need = p3->fontMetrics().horizontalAdvance(QStringLiteral("На будущий период: 000")) +
-                         2 * p3->frameWidth() + 2 * p3->indent() + 4;
-        p3->setFixedWidth(std::max(p3->width(), need));
-    }
-    staleHint = new QLabel(QStringLiteral("Результаты устарели: нажмите «Вычислить»"), statusLine);
-    staleHint->setObjectName(QStringLiteral("StaleLabel"));
-    staleHint->setTextFormat(Qt::PlainText);
-    staleHint->setIndent(4);
-    {
-        QPalette p = staleHint->palette();
-        p.setColor(QPalette::WindowText, QColor(0xA0, 0x20, 0x20));
-        staleHint->setPalette(p);
-    }
-    statusLine->addWidget(staleHint, 1);
-    staleHint->hide();
-    insuranceHint = new QLabel(statusLine);
-    insuranceHint->setObjectName(QStringLiteral("InsuranceLabel"));
-    insuranceHint->setTextFormat(Qt::PlainText);
-    insuranceHint->setIndent(4);
-    statusLine->addWidget(insuranceHint, 1);
-    insuranceHint->hide();
-    // The hints give up their width to the panels and the interest setting (their whole text is
-    // their tool tip).
-    for (QLabel *hint : {staleHint, insuranceHint}) {
-        hint->setSizePolicy(QSizePolicy::Ignored, hint->sizePolicy().verticalPolicy());
-        hint->setMinimumWidth(0);
-    }
-    staleHint->setToolTip(staleHint->text());
-    {
-        // A calculation setting, kept small beside the status texts.
-        auto *label = new QLabel(QStringLiteral("Проценты:"), statusLine);
-        interestModeBox = new QComboBox(statusLine);
-        interestModeBox->setObjectName(QStringLiteral("InterestModeBox"));
-        interestModeBox->addItems({QStringLiteral("капитализировать"), QStringLiteral("выплачивать")});
-        interestModeBox->setFrame(false);
-        interestModeBox->setToolTip(
-            QStringLiteral("Проценты прибавляются к вкладу или выплачиваются в дни начисления"));
-        interestModeBox->setMaximumHeight(19);
-        label->setBuddy(interestModeBox);
-        statusLine->addPermanentWidget(label);
-        statusLine->addPermanentWidget(interestModeBox);
-        connect(interestModeBox, &QComboBox::currentIndexChanged, this, [this] { contentsEdited(); });
-    }
-    connect(insights, &DepositInsights::summaryChanged, this, [this] {
-        const QString text = insights->insuranceText();
-        insuranceHint->setText(text);
-        insuranceHint->setToolTip(text);
-        insuranceHint->setVisible(!text.isEmpty());
-    });
-    statusLine->setGeometry(0, kClientHeight - 19, kClientWidth, 19);
-    if (statusLine->height() > 19) // a taller status bar keeps its bottom at the window's edge
-        statusLine->move(0, kClientHeight - statusLine->height());
 }
 
 // What the controls do when edited, clicked or given a dropped file.
@@ -287,6 +218,8 @@ void MainWindow::connectControls() {
         connect(list, &QPlainTextEdit::textChanged, this, [this] { contentsEdited(); });
     for (QLineEdit *edit : {intervalEdit, yearsEdit, rateEdit})
         connect(edit, &QLineEdit::textChanged, this, [this] { contentsEdited(); });
+    for (QLineEdit *edit : {intervalEdit, yearsEdit})
+        connect(edit, &QLineEdit::textChanged, this, [this] { agreeTermNouns(); });
     m_listPalette = recordList->palette();
     m_explanationPalette = explanationView->palette();
     // A calculation file dropped anywhere on the window opens; the boxes would take it as text.
@@ -294,8 +227,12 @@ void MainWindow::connectControls() {
     for (QAbstractScrollArea *area : std::initializer_list<QAbstractScrollArea *>{
              depositsEdit, withdrawalsEdit, explanationView, recordList})
         area->viewport()->installEventFilter(this);
-    for (QLineEdit *edit : {intervalEdit, yearsEdit, rateEdit})
+    for (QLineEdit *edit : {intervalEdit, yearsEdit, rateEdit}) {
         edit->installEventFilter(this);
+        AddRedoKey(edit);
+    }
+    AddRedoKey(depositsEdit);
+    AddRedoKey(withdrawalsEdit);
     connect(settingsButton, &QPushButton::clicked, this, [this] { editSettings(); });
     connect(computeButton, &QPushButton::clicked, this, [this] { computeDeposit(); });
     // A click, the keyboard and the program all change the highlighted row; a click on the row
@@ -389,11 +326,14 @@ void MainWindow::placeControls() {
     const int listHeight = std::max(60, 409 + dy);
     depositsEdit->setGeometry(8, 24, 145, listHeight + 16);
     withdrawalsEdit->setGeometry(152, 24, 145, listHeight + 16);
+    // The payout choice and the notes lie between the terms and the tables.
+    const int top = placeTermsRow();
+    const int tableHeight = std::max(60, listHeight + 40 - top);
     const int recordWidth = std::max(120, 337 + dx / 2);
-    insights->place(QRect(304, 40, recordWidth, listHeight));
+    insights->place(QRect(304, top, recordWidth, tableHeight));
     const int explanationX = 304 + recordWidth + 7;
-    explanationView->setGeometry(explanationX, 40, std::max(120, m_client->width() - 8 - explanationX),
-                                 listHeight);
+    explanationView->setGeometry(explanationX, top, std::max(120, m_client->width() - 8 - explanationX),
+                                 tableHeight);
     const int buttonShift = std::min(0, dx);
     if (settingsButton->x() != 800 + buttonShift) {
         settingsButton->move(800 + buttonShift, 8);

@@ -159,9 +159,12 @@ private:
     QAction *computeAction = nullptr,
             *settingsAction = nullptr; // "Вычислить" (F9) and "Настроить..." (F6) in "Расчеты"
     QMenu *recentMenu = nullptr; // "Последние расчеты" in "Файл"
-    QLabel *staleHint = nullptr; // the status bar's hint while the results are out of date
-    QLabel *insuranceHint = nullptr; // "С dd.mm.yyyy остаток превышает страховую сумму ..."
-    // "Проценты: капитализировать / выплачивать" (index 1: paid out), in the status bar.
+    // The notes above the tables, wrapped to their width: the results are out of date, and
+    // "С dd.mm.yyyy остаток превышает страховую сумму ...".
+    QLabel *staleHint = nullptr;
+    QLabel *insuranceHint = nullptr;
+    // "Проценты: капитализировать / выплачивать" (index 1: paid out), under the deposit's terms.
+    QLabel *interestModeLabel = nullptr;
     QComboBox *interestModeBox = nullptr;
     QAction *regularOperationsAction = nullptr; // "Регулярные пополнения и снятия..." in "Расчеты"
     // The tabs in the record list's place: the records, the yearly summary and the balance chart.
@@ -170,6 +173,9 @@ private:
     void createControls();
     void createEntryControls();
     void createStatusLine();
+    void createTermsRow();
+    int placeTermsRow(); // returns where the tables begin
+    void agreeTermNouns(); // "месяц / месяца / месяцев", "год / года / лет" after the numbers
     void connectControls();
     // The entry lists being put into their boxes are there now (see MemoLineCache).
     void settleEntryLists();

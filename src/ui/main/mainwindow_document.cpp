@@ -64,8 +64,12 @@ void MainWindow::startUp() {
     }
 
     loadCalculation();
-    if (!m_arguments.isEmpty() && QFileInfo(calculationFileName).isFile())
+    // A file given on the command line (or by the file manager) is the last file as much as one
+    // chosen in the window.
+    if (!m_arguments.isEmpty() && QFileInfo(calculationFileName).isFile()) {
+        rememberLastFile();
         rememberRecentFile(calculationFileName);
+    }
     rebuildRecentMenu();
 
     support::SetUpdaterLine(2, support::ProgramPageUrl(), false, false);
@@ -220,6 +224,7 @@ bool MainWindow::saveCalculation() {
     }
     m_fileLines = lines; // the file as it stands now
     takeSavedState();
+    rememberLastFile();
     return true;
 }
 

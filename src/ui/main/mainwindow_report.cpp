@@ -74,6 +74,7 @@ void MainWindow::setResultsStale(bool stale) {
         return;
     m_stale = stale;
     staleHint->setVisible(stale);
+    placeControls(); // the note moves the tables down
     recordList->setPalette(stale ? GreyedPalette(m_listPalette) : m_listPalette);
     explanationView->setPalette(stale ? GreyedPalette(m_explanationPalette) : m_explanationPalette);
     insights->setStale(stale);
@@ -109,11 +110,13 @@ void MainWindow::computeDeposit() {
         };
     };
     const deposit::Calculation shown = calculation();
-    if (!deposit::ValidateEntryDates(shown.deposits, QStringLiteral("Приход"), false,
-                                     reporter(depositsEdit, shown.deposits)))
+    if (!deposit::ValidateEntryDates(
+            shown.deposits, QStringLiteral("Приход"), false,
+            deposit::NamingBlankLines(shown.deposits, reporter(depositsEdit, shown.deposits))))
         return;
-    if (!deposit::ValidateEntryDates(shown.withdrawals, QStringLiteral("Расход"), false,
-                                     reporter(withdrawalsEdit, shown.withdrawals)))
+    if (!deposit::ValidateEntryDates(
+            shown.withdrawals, QStringLiteral("Расход"), false,
+            deposit::NamingBlankLines(shown.withdrawals, reporter(withdrawalsEdit, shown.withdrawals))))
         return;
 
     // Texts that cannot be read count as 0, each shown in the order the calculation comes to it.
