@@ -573,8 +573,8 @@ private slots:
                                     << "Вычисление кредитного потенциала..."
                                     << "F8";
         QTest::newRow("guideAction") << "guideAction"
-                                << "Руководство пользователя"
-                                << "F1";
+                                     << "Руководство пользователя"
+                                     << "F1";
         QTest::newRow("aboutAction") << "aboutAction"
                                      << "О программе..."
                                      << "";

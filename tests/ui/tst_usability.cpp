@@ -214,7 +214,8 @@ private slots:
         QVERIFY(!fixture::Controls(f).loanAction->shortcut().isEmpty());
         QCOMPARE(fixture::Controls(f).newAction->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_N)); // the old keys stay
-        QCOMPARE(f->findChild<QAction *>(QStringLiteral("guideAction"))->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(f->findChild<QAction *>(QStringLiteral("guideAction"))->shortcut(),
+                 QKeySequence(Qt::Key_F1));
 
         // Each menu's mnemonics are distinct.
         for (QAction *top : f->menuBar()->actions()) {
