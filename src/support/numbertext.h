@@ -57,6 +57,10 @@ inline QString KopecksText(qint64 kopecks) {
 inline QString SignedKopecksText(qint64 kopecks, bool plus) {
     return FormatKopecks(kopecks, {.minus = kTypographicMinus, .plus = plus});
 }
+// "−12 345,67", and with plus "+12 345,67": the same grouped by thousands, as tables show them.
+inline QString GroupedSignedKopecksText(qint64 kopecks, bool plus) {
+    return FormatKopecks(kopecks, {.group = u' ', .minus = kTypographicMinus, .plus = plus});
+}
 // "12 345,67"; whole roubles without decimals when wholeRoubles is set ("1 400 000").
 inline QString GroupedKopecksText(qint64 kopecks, bool wholeRoubles = false) {
     using D = NumberFormat::Decimals;

@@ -311,8 +311,8 @@ private slots:
                     const qint64 k = paid[size_t(r)].second;
                     QCOMPARE(d->checkTable->item(r, 0)->text(),
                              paid[size_t(r)].first.toString(QStringLiteral("dd.MM.yyyy")));
-                    QCOMPARE(d->checkTable->item(r, 1)->text(), support::SignedKopecksText(k, false));
-                    QCOMPARE(d->checkTable->item(r, 2)->text(), support::SignedKopecksText(k, false));
+                    QCOMPARE(d->checkTable->item(r, 1)->text(), support::GroupedSignedKopecksText(k, false));
+                    QCOMPARE(d->checkTable->item(r, 2)->text(), support::GroupedSignedKopecksText(k, false));
                 }
             });
             QCOMPARE(f.form->incomeLines(), (QStringList{QStringLiteral("10.02.2021 200000,00"),

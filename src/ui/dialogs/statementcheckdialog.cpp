@@ -48,7 +48,7 @@ QTableWidgetItem *Cell(const QString &text, Qt::Alignment alignment = Qt::AlignR
 }
 
 QString Amount(const std::optional<qint64> &kopecks) {
-    return kopecks ? support::SignedKopecksText(*kopecks, false) : QStringLiteral("нет");
+    return kopecks ? support::GroupedSignedKopecksText(*kopecks, false) : QStringLiteral("нет");
 }
 
 QTableWidget *NewTable(const QStringList &headings) {
@@ -326,7 +326,8 @@ void StatementCheckDialog::fillCheck() {
         checkTable->setItem(r, 1, Cell(Amount(row.bank)));
         checkTable->setItem(r, 2, Cell(Amount(row.program)));
         checkTable->setItem(
-            r, 3, Cell(row.matches() ? QString() : support::SignedKopecksText(row.difference(), true)));
+            r, 3,
+            Cell(row.matches() ? QString() : support::GroupedSignedKopecksText(row.difference(), true)));
         if (!row.matches()) {
             const QColor back = row.bank && row.program ? kDifferent : kOneSided;
             for (int c = 0; c < 4; ++c) {
@@ -339,7 +340,7 @@ void StatementCheckDialog::fillCheck() {
     summary << QStringLiteral("Период выписки: %1 - %2.")
                    .arg(support::DateToText(m_statement.firstDay), support::DateToText(m_statement.lastDay));
     summary << QStringLiteral("Сумма разниц: %1 ₽.")
-                   .arg(support::SignedKopecksText(m_check.totalDifference, true));
+                   .arg(support::GroupedSignedKopecksText(m_check.totalDifference, true));
     if (const QString note = deposit::PayoutModeNote(m_plan, m_statement); !note.isEmpty())
         summary << note + u'.';
     if (m_check.onlyInStatement > 0)
@@ -375,7 +376,8 @@ void StatementCheckDialog::showSelectedExplanation() {
         text += QStringLiteral(" (строка %1 выписки)").arg(row.statementLine);
     text += QStringLiteral("\r\nПрограмма: %1\r\n").arg(Amount(row.program));
     if (!row.matches())
-        text += QStringLiteral("Разница: %1\r\n").arg(support::SignedKopecksText(row.difference(), true));
+        text +=
+            QStringLiteral("Разница: %1\r\n").arg(support::GroupedSignedKopecksText(row.difference(), true));
     text += QStringLiteral("\r\n");
     if (row.record >= 0)
         text += QStringLiteral("Как вычислено начисление:\r\n") +
@@ -463,8 +465,8 @@ void StatementCheckDialog::takeOperations() {
         [](const deposit::StatementRow *a, const deposit::StatementRow *b) { return a->day < b->day; });
     QStringList deposits, withdrawals;
     for (const deposit::StatementRow *row : rows) {
-        const QString line =
-            support::DateToText(row->day) + u' ' + support::SignedKopecksText(row->kopecks, false);
+        const QString line = support::DateToText(row->day) + u' ' +
+                             support::SignedKopecksText(row->kopecks, false); // an entry line
         (row->kind == deposit::StatementRowKind::Deposit ? deposits : withdrawals) << line;
     }
     if (deposits.isEmpty() && withdrawals.isEmpty())
