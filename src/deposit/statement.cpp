@@ -16,8 +16,6 @@
 #include "deposit/statementformats.h"
 #include "support/dates.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -495,31 +493,6 @@ Statement ReadStatementBytes(const QByteArray &bytes, const StatementColumns *co
     Statement s = ReadStatementTable(StatementTableFromTextBytes(bytes, &encoding), columns);
     s.encoding = encoding;
     return s;
-}
-
-bool ReadStatementFile(const QString &fileName, Statement &statement, QString *error,
-                       const StatementColumns *columns) {
-    auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        return fail(QStringLiteral("файл не найден"));
-    if (!info.isFile())
-        return fail(QStringLiteral("это не файл"));
-    // A statement of many years is a few megabytes; anything far larger is not one.
-    if (info.size() > 64 * 1024 * 1024)
-        return fail(QStringLiteral("файл слишком большой для выписки"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("не удалось прочитать файл"));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("не удалось прочитать файл"));
-    statement = ReadStatementBytes(bytes, columns);
-    return true;
 }
 
 } // namespace deposit

@@ -118,8 +118,6 @@ Statement ReadStatementTable(StatementTable table, const StatementColumns *colum
 Statement ReadStatementText(const QString &text, const StatementColumns *columns = nullptr);
 // The same from the bytes of a file (UTF-8 or Windows-1251, told apart as list files are).
 Statement ReadStatementBytes(const QByteArray &bytes, const StatementColumns *columns = nullptr);
-// Reads a file; false with a Russian reason ("файл не найден") when it cannot be read.
-bool ReadStatementFile(const QString &fileName, Statement &statement, QString *error,
-                       const StatementColumns *columns = nullptr);
+// A file of any format (text, PDF, Excel) is read by platform::ReadStatementSource.
 
 } // namespace deposit

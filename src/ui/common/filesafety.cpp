@@ -39,6 +39,21 @@ UnsavedAnswer AskSaveChanges(const QString &question) {
     }
 }
 
+bool MaySaveChanges(const QString &shownName, const QString &newQuestion, const std::function<bool()> &save) {
+    const QString question = shownName.isEmpty()
+                                 ? newQuestion
+                                 : QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(shownName);
+    switch (AskSaveChanges(question)) {
+    case UnsavedAnswer::Save:
+        return save();
+    case UnsavedAnswer::Discard:
+        return true;
+    case UnsavedAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 QString LinePlace(qsizetype line) {
     return QStringLiteral("строке %1").arg(line + 1);
 }

@@ -16,6 +16,10 @@ enum class UnsavedAnswer { Save, Discard, Cancel };
 
 // "Сохранить" / "Не сохранять" / "Отмена" under the question; closing the window cancels.
 UnsavedAnswer AskSaveChanges(const QString &question);
+// Before a document's changes are lost: asks whether to save them to the file shownName (or, for a
+// document never saved, asks newQuestion, "Сохранить изменения в новом расчете?"). True when the
+// work may go on: after "Сохранить" once save() succeeded, and after "Не сохранять".
+bool MaySaveChanges(const QString &shownName, const QString &newQuestion, const std::function<bool()> &save);
 
 // Before a Windows-1251 file is written: when a line holds a character the code page lacks, warns
 // with the character and its place (where(line) names the 0-based line's place, e.g.

@@ -147,20 +147,8 @@ void NotepadWindow::UpdateCaption() {
 bool NotepadWindow::MayDiscardText() {
     if (!isModified())
         return true;
-    const QString name = StatusText();
-    const QString question =
-        name.isEmpty()
-            ? QStringLiteral("Сохранить изменения в новом тексте?")
-            : QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(QDir::toNativeSeparators(name));
-    switch (AskSaveChanges(question)) {
-    case UnsavedAnswer::Save:
-        return save();
-    case UnsavedAnswer::Discard:
-        return true;
-    case UnsavedAnswer::Cancel:
-        break;
-    }
-    return false;
+    return MaySaveChanges(QDir::toNativeSeparators(StatusText()),
+                          QStringLiteral("Сохранить изменения в новом тексте?"), [this] { return save(); });
 }
 
 QStringList NotepadWindow::Lines() const {

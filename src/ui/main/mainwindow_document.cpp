@@ -258,18 +258,9 @@ bool MainWindow::saveCalculationAs() {
 bool MainWindow::maySaveChanges() {
     if (!m_modified)
         return true;
-    const QString name = support::FileNameOf(calculationFileName, true);
-    const QString question = name.isEmpty() ? QStringLiteral("Сохранить изменения в новом расчете?")
-                                            : QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(name);
-    switch (AskSaveChanges(question)) {
-    case UnsavedAnswer::Save:
-        return saveCalculation();
-    case UnsavedAnswer::Discard:
-        return true;
-    case UnsavedAnswer::Cancel:
-        break;
-    }
-    return false;
+    return MaySaveChanges(support::FileNameOf(calculationFileName, true),
+                          QStringLiteral("Сохранить изменения в новом расчете?"),
+                          [this] { return saveCalculation(); });
 }
 
 void MainWindow::takeSavedState() {

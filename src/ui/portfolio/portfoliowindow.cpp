@@ -164,19 +164,8 @@ void PortfolioWindow::updateCaption() {
 bool PortfolioWindow::maySaveChanges() {
     if (!m_modified)
         return true;
-    const QString question =
-        m_fileName.isEmpty()
-            ? QStringLiteral("Сохранить изменения в новом портфеле?")
-            : QStringLiteral("Сохранить изменения в файле \"%1\"?").arg(QDir::toNativeSeparators(m_fileName));
-    switch (AskSaveChanges(question)) {
-    case UnsavedAnswer::Save:
-        return save();
-    case UnsavedAnswer::Discard:
-        return true;
-    case UnsavedAnswer::Cancel:
-        break;
-    }
-    return false;
+    return MaySaveChanges(QDir::toNativeSeparators(m_fileName),
+                          QStringLiteral("Сохранить изменения в новом портфеле?"), [this] { return save(); });
 }
 
 void PortfolioWindow::newPortfolio() {
