@@ -137,13 +137,10 @@ int RunCheckCli(const QStringList &args) {
     const QString fileName = files.first();
     const QString statementName = statements.first();
 
-    const QString path = support::PathBesideProgram(QFileInfo(fileName).absoluteFilePath());
-    const QFileInfo info(path);
-    if (!info.exists())
-        return NamedFailure(QStringLiteral("файл \"%1\" не найден").arg(fileName));
-    if (QFile probe(path); !info.isFile() || !probe.open(QIODevice::ReadOnly))
-        return NamedFailure(QStringLiteral("не удалось прочитать файл \"%1\"").arg(fileName));
-    const deposit::CalculationFile file = deposit::ReadCalculationFile(path);
+    QString path;
+    deposit::CalculationFile file;
+    if (const int status = ReadNamedCalculation(fileName, path, file))
+        return status;
 
     deposit::Statement statement;
     QString reason;

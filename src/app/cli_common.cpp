@@ -3,8 +3,11 @@
 #include "app/cli_xlsx.h"
 
 #include "buildinfo.h"
+#include "support/paths.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -417,6 +420,17 @@ int Failure(const QString &message) {
 
 int NamedFailure(const QString &message) {
     return Failure(QStringLiteral("zinsora: ") + message);
+}
+
+int ReadNamedCalculation(const QString &fileName, QString &path, deposit::CalculationFile &file) {
+    path = support::PathBesideProgram(QFileInfo(fileName).absoluteFilePath());
+    const QFileInfo info(path);
+    if (!info.exists())
+        return NamedFailure(QStringLiteral("файл \"%1\" не найден").arg(fileName));
+    if (QFile probe(path); !info.isFile() || !probe.open(QIODevice::ReadOnly))
+        return NamedFailure(QStringLiteral("не удалось прочитать файл \"%1\"").arg(fileName));
+    file = deposit::ReadCalculationFile(path);
+    return 0;
 }
 
 std::optional<CliMode> CommandLineMode(const QStringList &args) {

@@ -2,6 +2,8 @@
 // toolkit's writer, the option tables of every mode and the program's usage text.
 #pragma once
 
+#include "deposit/calcfile.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QJsonValue>
@@ -86,6 +88,10 @@ int OptionError(const QString &message);
 // "zinsora: " in front of it.
 int Failure(const QString &message);
 int NamedFailure(const QString &message);
+// Reads the calculation file named on the command line into file (path: where it was found; the
+// program opens names beside itself, so a script means its working folder). 0 when read; otherwise
+// the message ("файл ... не найден", "не удалось прочитать файл ...") is written and 1 returned.
+int ReadNamedCalculation(const QString &fileName, QString &path, deposit::CalculationFile &file);
 
 // A parser for one mode: --help, --version and the mode's options.
 void SetUpParser(QCommandLineParser &parser, const QList<QCommandLineOption> &modeOptions);

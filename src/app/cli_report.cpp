@@ -387,14 +387,10 @@ int RunReportCli(const QStringList &args) {
         return status;
     const QString &fileName = options.fileName;
 
-    // The program opens names beside itself; a script means its working folder.
-    const QString path = support::PathBesideProgram(QFileInfo(fileName).absoluteFilePath());
-    const QFileInfo info(path);
-    if (!info.exists())
-        return NamedFailure(QStringLiteral("файл \"%1\" не найден").arg(fileName));
-    if (QFile probe(path); !info.isFile() || !probe.open(QIODevice::ReadOnly))
-        return NamedFailure(QStringLiteral("не удалось прочитать файл \"%1\"").arg(fileName));
-    const deposit::CalculationFile file = deposit::ReadCalculationFile(path);
+    QString path;
+    deposit::CalculationFile file;
+    if (const int status = ReadNamedCalculation(fileName, path, file))
+        return status;
     deposit::CalculationRequest request{file.calculation,
                                         options.haveNow ? options.now : support::NowDateTime()};
     request.calculation.payout = request.calculation.payout || parser.isSet(QStringLiteral("payout"));
